@@ -1,0 +1,47 @@
+# Shared settings for every target of the project.
+set(SWEEPSTEAD_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+
+# sweepstead_layer(name DEPENDS deps...) — one static library per layer, its
+# sources collected from its folder so adding a file needs no CMake edit. A
+# layer with no sources yet is an interface library that passes its
+# dependencies on.
+function(sweepstead_layer name)
+  cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+  if(_sources)
+    file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${name} STATIC ${_sources} ${_headers})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${name} PRIVATE ${SWEEPSTEAD_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${L_DEPENDS})
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch.h)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${L_DEPENDS})
+  endif()
+endfunction()
+
+# sweepstead_tests(area DEPENDS libs...) — one test executable per area with
+# every *.cpp of tests/<area>, registered test by test with ctest.
+function(sweepstead_tests area)
+  cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  set(_target test_${area})
+  add_executable(${_target} ${_sources})
+  target_compile_options(${_target} PRIVATE ${SWEEPSTEAD_WARNINGS})
+  target_link_libraries(${_target} PRIVATE sweepstead_testsupport ${T_DEPENDS})
+  target_precompile_headers(${_target} REUSE_FROM sweepstead_testsupport)
+  target_compile_definitions(${_target} PRIVATE
+    SWEEPSTEAD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    SWEEPSTEAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${_target}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${area}."
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,3 @@
+#include "app/AppShell.h"
+
+int main(int argc, char **argv) { return runSweepstead(argc, argv); }

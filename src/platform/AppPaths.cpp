@@ -1,0 +1,73 @@
+#include "platform/AppPaths.h"
+
+#include "platform/PathUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+#include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QString dataHome()
+{
+    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+    if (!xdg.isEmpty() && xdg.startsWith('/'))
+        return standardizePath(QString::fromLocal8Bit(xdg));
+    return homeFolderPath() + QStringLiteral("/.local/share");
+}
+
+QMutex resourceMutex;
+QString resourceOverride;
+} // namespace
+
+namespace AppPaths {
+
+QString applicationDataFolder() { return dataHome() + QStringLiteral("/Sweepstead"); }
+
+QString ensureApplicationDataFolder()
+{
+    const QString folder = applicationDataFolder();
+    if (!QDir().mkpath(folder))
+        return QString();
+    return folder;
+}
+
+QString trashFolder() { return dataHome() + QStringLiteral("/Trash"); }
+QString trashFilesFolder() { return trashFolder() + QStringLiteral("/files"); }
+QString trashInfoFolder() { return trashFolder() + QStringLiteral("/info"); }
+
+QString privateTempFolder()
+{
+    const QString folder = standardizePath(QDir::tempPath()) + QStringLiteral("/sweepstead-")
+        + QString::number(::getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return QString();
+    if ((st.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return QString();
+    return folder;
+}
+
+QString resourceFolder()
+{
+    {
+        QMutexLocker locker(&resourceMutex);
+        if (!resourceOverride.isEmpty())
+            return resourceOverride;
+    }
+    const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return standardizePath(appDir + QStringLiteral("/../share/sweepstead"));
+}
+
+void setResourceFolderForTesting(const QString &path)
+{
+    QMutexLocker locker(&resourceMutex);
+    resourceOverride = path;
+}
+
+} // namespace AppPaths

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+// The application's own folders. Every location follows the XDG variables and
+// $HOME at the moment of the call, so tests point them at temporary folders.
+namespace AppPaths {
+// $XDG_DATA_HOME/Sweepstead (not created).
+QString applicationDataFolder();
+// Creates the application-data folder when missing; empty on failure.
+QString ensureApplicationDataFolder();
+// The freedesktop.org Trash of the home volume: $XDG_DATA_HOME/Trash, with
+// its "files" and "info" folders.
+QString trashFolder();
+QString trashFilesFolder();
+QString trashInfoFolder();
+// A private 0700 folder of ours inside the temporary folder, created on
+// demand and refused (empty result) when someone else owns it.
+QString privateTempFolder();
+// The installed resources beside the executable (…/share/sweepstead).
+QString resourceFolder();
+void setResourceFolderForTesting(const QString &path);
+} // namespace AppPaths

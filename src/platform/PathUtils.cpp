@@ -1,0 +1,103 @@
+#include "platform/PathUtils.h"
+
+#include <QDir>
+#include <QStringList>
+
+QString homeFolderPath()
+{
+    QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    if (home.isEmpty())
+        home = QDir::homePath();
+    // Standardise without tilde expansion (home itself never starts with "~").
+    return home.startsWith(QLatin1Char('~')) ? home : standardizePath(home);
+}
+
+QString standardizePath(const QString &input)
+{
+    if (input.isEmpty())
+        return input;
+    QString path = input;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
+        const QString home = homeFolderPath();
+        path = home + path.mid(1);
+    }
+    const bool absolute = path.startsWith(QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList out;
+    out.reserve(parts.size());
+    for (const QString &part : parts) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..") && absolute) {
+            if (!out.isEmpty())
+                out.removeLast();
+            continue;
+        }
+        out.append(part);
+    }
+    QString joined = out.join(QLatin1Char('/'));
+    if (absolute)
+        return QLatin1Char('/') + joined;
+    return joined;
+}
+
+QString appendingPath(const QString &base, const QString &component)
+{
+    if (component.isEmpty())
+        return standardizePath(base);
+    if (base.isEmpty())
+        return standardizePath(component);
+    return standardizePath(base + QLatin1Char('/') + component);
+}
+
+QString lastPathComponent(const QString &path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    if (p == QLatin1String("/"))
+        return QStringLiteral("/");
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? p : p.mid(slash + 1);
+}
+
+QString deletingLastPathComponent(const QString &path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    if (slash == 0)
+        return QStringLiteral("/");
+    return p.left(slash);
+}
+
+QString pathExtension(const QString &path)
+{
+    const QString name = lastPathComponent(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1)
+        return QString();
+    return name.mid(dot + 1);
+}
+
+namespace PathMatch {
+bool isSameOrInside(const QString &path, const QString &folder)
+{
+    if (path == folder)
+        return true;
+    if (folder.isEmpty())
+        return false;
+    if (folder == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path.size() > folder.size() && path.startsWith(folder)
+        && path.at(folder.size()) == QLatin1Char('/');
+}
+
+bool overlaps(const QString &a, const QString &b)
+{
+    return isSameOrInside(a, b) || isSameOrInside(b, a);
+}
+} // namespace PathMatch

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+
+// Path texts as the whole application compares them. No function here touches
+// the file system.
+
+// Tilde expanded to the home folder, empty and "." components dropped, ".."
+// resolved in absolute paths, no trailing slash ("/" stays "/").
+QString standardizePath(const QString &path);
+
+// The user's home folder ($HOME), standardised.
+QString homeFolderPath();
+
+// `path` joined with a relative `component`, standardised.
+QString appendingPath(const QString &base, const QString &component);
+
+// The last path component ("" for "/").
+QString lastPathComponent(const QString &path);
+
+// The parent folder's path ("/" for a top-level item and for "/").
+QString deletingLastPathComponent(const QString &path);
+
+// The extension after the last "." of the last component, without the dot
+// ("" when there is none or the name starts with its only dot).
+QString pathExtension(const QString &path);
+
+namespace PathMatch {
+// Equal, or `path` starts with `folder` followed by "/". A shared text prefix
+// alone never counts: "/a/bc" is not inside "/a/b". Both sides are taken as
+// given; callers standardise first.
+bool isSameOrInside(const QString &path, const QString &folder);
+// Either is at or inside the other.
+bool overlaps(const QString &a, const QString &b);
+} // namespace PathMatch

@@ -1,0 +1,122 @@
+#include "platform/Preferences.h"
+
+#include "platform/PathUtils.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace {
+// A list is stored as a tagged value so that empty and one-element lists come
+// back as lists: the INI format cannot tell them from "nothing" and a string.
+constexpr char kListTag[] = "@sweepstead-list";
+
+QString configHome()
+{
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && xdg.startsWith('/'))
+        return standardizePath(QString::fromLocal8Bit(xdg));
+    return homeFolderPath() + QStringLiteral("/.config");
+}
+
+QSettings settings() { return QSettings(Preferences::filePath(), QSettings::IniFormat); }
+} // namespace
+
+namespace Preferences {
+
+QString filePath() { return configHome() + QStringLiteral("/Sweepstead/Sweepstead.conf"); }
+
+bool contains(const QString &key) { return settings().contains(key); }
+
+void remove(const QString &key)
+{
+    QSettings s = settings();
+    s.remove(key);
+    s.sync();
+}
+
+QVariant value(const QString &key) { return settings().value(key); }
+
+void setValue(const QString &key, const QVariant &value)
+{
+    QSettings s = settings();
+    s.setValue(key, value);
+    s.sync();
+}
+
+std::optional<QByteArray> data(const QString &key)
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+void setData(const QString &key, const QByteArray &bytes) { setValue(key, QVariant(bytes)); }
+
+std::optional<QString> string(const QString &key)
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+void setString(const QString &key, const QString &value) { setValue(key, value); }
+
+std::optional<bool> boolean(const QString &key)
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s == QLatin1String("true"))
+            return true;
+        if (s == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+void setBoolean(const QString &key, bool value) { setValue(key, value); }
+
+std::optional<qint64> integer(const QString &key)
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
+void setInteger(const QString &key, qint64 value) { setValue(key, QVariant(value)); }
+
+std::optional<QStringList> stringList(const QString &key)
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QStringList && v.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList list = v.toStringList();
+    if (list.isEmpty() || list.first() != QLatin1String(kListTag))
+        return std::nullopt;
+    list.removeFirst();
+    return list;
+}
+
+void setStringList(const QString &key, const QStringList &list)
+{
+    QStringList tagged;
+    tagged.reserve(list.size() + 1);
+    tagged.append(QLatin1String(kListTag));
+    tagged.append(list);
+    setValue(key, tagged);
+}
+
+void sync() { settings().sync(); }
+
+} // namespace Preferences

@@ -1,0 +1,91 @@
+#include "platform/ProcessRunner.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <atomic>
+
+namespace {
+std::atomic<ProcessRunner *> g_shared{nullptr};
+
+// How often a waiting run wakes up to look at its cancel token.
+constexpr int kPollMs = 50;
+} // namespace
+
+ProcessRunner &ProcessRunner::shared()
+{
+    static QProcessRunner real;
+    ProcessRunner *r = g_shared.load();
+    return r ? *r : real;
+}
+
+void ProcessRunner::setSharedForTesting(ProcessRunner *runner) { g_shared.store(runner); }
+
+ProcessResult QProcessRunner::run(const ProcessRequest &request)
+{
+    ProcessResult result;
+    QProcess process;
+    process.setProgram(request.program);
+    process.setArguments(request.arguments);
+    if (!request.workingDirectory.isEmpty())
+        process.setWorkingDirectory(request.workingDirectory);
+    if (!request.setEnvironment.isEmpty() || !request.unsetEnvironment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : request.unsetEnvironment)
+            env.remove(name);
+        for (auto it = request.setEnvironment.constBegin(); it != request.setEnvironment.constEnd(); ++it)
+            env.insert(it.key(), it.value());
+        process.setProcessEnvironment(env);
+    }
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QIODevice::ReadWrite);
+    if (!process.waitForStarted(10'000)) {
+        result.started = false;
+        result.errorText = process.errorString();
+        process.kill();
+        process.waitForFinished(1000);
+        return result;
+    }
+    result.started = true;
+    if (!request.standardInput.isEmpty())
+        process.write(request.standardInput);
+    process.closeWriteChannel();
+
+    QElapsedTimer timer;
+    timer.start();
+    // QProcess reads both pipes into its own buffers while we wait, so a
+    // child that writes a lot to either channel never blocks on a full pipe.
+    while (process.state() != QProcess::NotRunning) {
+        if (request.cancel.isCancelled()) {
+            result.cancelled = true;
+            break;
+        }
+        if (timer.elapsed() >= request.timeoutMs) {
+            result.timedOut = true;
+            break;
+        }
+        const int remaining = int(std::max<qint64>(1, request.timeoutMs - timer.elapsed()));
+        process.waitForFinished(std::min(kPollMs, remaining));
+    }
+    if (result.cancelled || result.timedOut) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    if (!result.cancelled && !result.timedOut) {
+        result.crashed = process.exitStatus() == QProcess::CrashExit;
+        result.exitCode = process.exitCode();
+    }
+    return result;
+}
+
+ProcessResult runProcess(const QString &program, const QStringList &arguments, int timeoutMs, const CancelToken &cancel)
+{
+    ProcessRequest request;
+    request.program = program;
+    request.arguments = arguments;
+    request.timeoutMs = timeoutMs;
+    request.cancel = cancel;
+    return ProcessRunner::shared().run(request);
+}

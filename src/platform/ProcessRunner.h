@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/Cancel.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Child processes: an argument list (never a shell string), both output
+// channels drained, a time-out on every run. Runs synchronously on the calling
+// worker thread; never call it on the GUI thread.
+struct ProcessRequest {
+    QString program;
+    QStringList arguments;
+    QHash<QString, QString> setEnvironment; // added or replaced
+    QStringList unsetEnvironment;           // removed
+    QString workingDirectory;
+    QByteArray standardInput;
+    int timeoutMs = 60'000;
+    CancelToken cancel = CancelToken::never();
+};
+
+struct ProcessResult {
+    bool started = false;    // false: the program could not be started at all
+    bool timedOut = false;   // killed after the time-out
+    bool cancelled = false;  // killed because the cancel token was raised
+    bool crashed = false;    // ended by a signal
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+    QString errorText;       // why it could not start, when it could not
+
+    // Started, ran to its end on its own and exited with status 0.
+    bool succeeded() const { return started && !timedOut && !cancelled && !crashed && exitCode == 0; }
+    bool finished() const { return started && !timedOut && !cancelled && !crashed; }
+};
+
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+    virtual ProcessResult run(const ProcessRequest &request) = 0;
+
+    // The runner in force for the process; tests may replace it.
+    static ProcessRunner &shared();
+    static void setSharedForTesting(ProcessRunner *runner); // nullptr restores the real one
+};
+
+// The real runner (QProcess).
+class QProcessRunner : public ProcessRunner {
+public:
+    ProcessResult run(const ProcessRequest &request) override;
+};
+
+// Convenience for the common case.
+ProcessResult runProcess(const QString &program, const QStringList &arguments, int timeoutMs = 60'000,
+                         const CancelToken &cancel = CancelToken::never());

@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The one table of absolute system locations and outside tools. Nothing else
+// in the application spells an absolute system path: tests re-root the
+// locations into a fixture tree and point the tools at fake executables.
+class SystemPaths {
+public:
+    enum Location {
+        VolumeRoot,          // "/": the root the volume map walks
+        Applications,        // "/Applications"
+        SystemApplications,  // "/System/Applications"
+        Library,             // "/Library"
+        SystemLibrary,       // "/System/Library"
+        SystemVolumes,       // "/System/Volumes"
+        HomebrewArm,         // "/opt/homebrew"
+        UsrLocal,            // "/usr/local"
+        Opt,                 // "/opt"
+        Usr,                 // "/usr"
+        Etc,                 // "/etc"
+        Private,             // "/private"
+        MachineIdFile,       // "/etc/machine-id"
+        ProductNameFile,     // "/sys/devices/virtual/dmi/id/product_name"
+        MountInfoFile,       // "/proc/self/mountinfo"
+        ProcFolder,          // "/proc"
+        LocationCount
+    };
+    enum Tool {
+        Xcrun,      // "/usr/bin/xcrun"
+        Osascript,  // "/usr/bin/osascript"
+        Launchctl,  // "/bin/launchctl"
+        Lsof,       // "/usr/bin/lsof", else "/usr/sbin/lsof"
+        Ps,         // "/bin/ps"
+        Which,      // "/usr/bin/which"
+        Env,        // "/usr/bin/env"
+        ToolCount
+    };
+
+    static QString location(Location which);
+    static QString tool(Tool which);
+
+    // Test seams. `setRoot` prefixes every location (not the tools) with a
+    // fixture folder; overrides win over the root.
+    static void setRoot(const QString &prefix);
+    static void setLocation(Location which, const QString &path);
+    static void setTool(Tool which, const QString &path);
+    static void reset();
+};

@@ -1,0 +1,166 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/AppPaths.h"
+#include "platform/MachineIdentity.h"
+#include "platform/SystemPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR", "PATH"};
+
+void pointAt(const QString &root)
+{
+    QDir().mkpath(root + "/home");
+    QDir().mkpath(root + "/home/.config");
+    QDir().mkpath(root + "/home/.local/share");
+    QDir().mkpath(root + "/home/.cache");
+    QDir().mkpath(root + "/tmp");
+    QDir().mkpath(root + "/bin");
+    qputenv("HOME", QFile::encodeName(root + "/home"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/home/.config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/home/.local/share"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/home/.cache"));
+    qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
+}
+} // namespace
+
+void TestEnvironment::isolateProcess()
+{
+    static QTemporaryDir processRoot(QDir::tempPath() + "/sweepstead-test-XXXXXX");
+    pointAt(processRoot.path());
+}
+
+TestEnvironment::TestEnvironment()
+{
+    for (const char *name : kVariables)
+        m_saved.append({QByteArray(name), qgetenv(name)});
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/sweepstead-env-XXXXXX");
+    // The canonical path, so tests compare with what the code standardises.
+    pointAt(root());
+    qputenv("PATH", QFile::encodeName(binFolder()) + ":" + qgetenv("PATH"));
+    SystemPaths::reset();
+    MachineIdentity::resetForTesting();
+    AppPaths::setResourceFolderForTesting(QString());
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    for (const auto &[name, value] : m_saved)
+        qputenv(name.constData(), value);
+    SystemPaths::reset();
+    MachineIdentity::resetForTesting();
+}
+
+QString TestEnvironment::root() const { return QFileInfo(m_dir->path()).canonicalFilePath(); }
+QString TestEnvironment::home() const { return root() + "/home"; }
+QString TestEnvironment::configHome() const { return home() + "/.config"; }
+QString TestEnvironment::dataHome() const { return home() + "/.local/share"; }
+QString TestEnvironment::cacheHome() const { return home() + "/.cache"; }
+QString TestEnvironment::tempFolder() const { return root() + "/tmp"; }
+QString TestEnvironment::binFolder() const { return root() + "/bin"; }
+QString TestEnvironment::path(const QString &relative) const { return root() + "/" + relative; }
+
+QString TestEnvironment::makeFolder(const QString &relative)
+{
+    const QString p = path(relative);
+    QDir().mkpath(p);
+    return p;
+}
+
+QString TestEnvironment::makeFile(const QString &relative, qint64 bytes)
+{
+    const QString p = path(relative);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly)) {
+        const QByteArray chunk(64 * 1024, 'x');
+        qint64 left = bytes;
+        while (left > 0) {
+            const qint64 n = std::min<qint64>(left, chunk.size());
+            f.write(chunk.constData(), n);
+            left -= n;
+        }
+    }
+    return p;
+}
+
+QString TestEnvironment::writeText(const QString &relative, const QByteArray &text)
+{
+    const QString p = path(relative);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text);
+    return p;
+}
+
+static QByteArray shellQuote(const QByteArray &s)
+{
+    QByteArray out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+QString FakeTool::create(const QString &folder, const QString &name, const FakeToolSpec &spec)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + name;
+    const QString outFile = path + ".stdout";
+    const QString errFile = path + ".stderr";
+    {
+        QFile f(outFile);
+        f.open(QIODevice::WriteOnly);
+        f.write(spec.standardOutput);
+    }
+    {
+        QFile f(errFile);
+        f.open(QIODevice::WriteOnly);
+        f.write(spec.standardError);
+    }
+    QByteArray script = "#!/bin/bash\n";
+    script += "{ printf '>'; first=1; for a in \"$@\"; do if [ $first = 1 ]; then first=0; else printf '\\t'; fi; "
+              "printf '%s' \"$a\"; done; printf '\\n'; } >> " + shellQuote(QFile::encodeName(path + ".args.log")) + "\n";
+    script += "cat " + shellQuote(QFile::encodeName(outFile)) + "\n";
+    script += "cat " + shellQuote(QFile::encodeName(errFile)) + " >&2\n";
+    if (spec.sleepSeconds > 0)
+        script += "sleep " + QByteArray::number(spec.sleepSeconds) + "\n";
+    script += "exit " + QByteArray::number(spec.exitCode) + "\n";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(script);
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), 0755);
+    return path;
+}
+
+QList<QStringList> FakeTool::calls(const QString &toolPath)
+{
+    QList<QStringList> out;
+    QFile f(toolPath + ".args.log");
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (!line.startsWith('>'))
+            continue;
+        const QString args = QString::fromUtf8(line.mid(1));
+        out.append(args.isEmpty() ? QStringList() : args.split('\t'));
+    }
+    return out;
+}
+
+qint64 allocatedBytesOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return qint64(st.st_blocks) * 512;
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A temporary world for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_CACHE_HOME and TMPDIR inside a fresh folder, the system-path table
+// reset, the machine identity forgotten. Restores the previous values when
+// destroyed.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    QString root() const;         // the temporary folder holding everything
+    QString home() const;         // $HOME
+    QString configHome() const;   // $XDG_CONFIG_HOME
+    QString dataHome() const;     // $XDG_DATA_HOME
+    QString cacheHome() const;    // $XDG_CACHE_HOME
+    QString tempFolder() const;   // $TMPDIR
+    QString binFolder() const;    // a folder prepended to PATH for fake tools
+
+    // Create a file (parents included) with `bytes` bytes of content, or
+    // with the given text. Returns its absolute path.
+    QString makeFile(const QString &relativeToRoot, qint64 bytes);
+    QString writeText(const QString &relativeToRoot, const QByteArray &text);
+    QString makeFolder(const QString &relativeToRoot);
+    QString path(const QString &relativeToRoot) const;
+
+    // Called once by the test main: isolate the whole process.
+    static void isolateProcess();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<QPair<QByteArray, QByteArray>> m_saved;
+};
+
+// A fixture with a TestEnvironment per test.
+class IsolatedTest : public ::testing::Test {
+protected:
+    TestEnvironment env;
+};
+
+// A fake outside tool: a bash script that logs its arguments (one run per
+// line, arguments separated by a tab), prints recorded standard output and
+// standard error, optionally sleeps, and exits with a chosen status.
+struct FakeToolSpec {
+    QByteArray standardOutput;
+    QByteArray standardError;
+    int exitCode = 0;
+    double sleepSeconds = 0;
+};
+
+class FakeTool {
+public:
+    // Creates `folder`/`name` (mode 0755) and returns its path.
+    static QString create(const QString &folder, const QString &name, const FakeToolSpec &spec);
+    // The runs logged so far, each the list of its arguments.
+    static QList<QStringList> calls(const QString &toolPath);
+};
+
+// Bytes a file of `bytes` logical bytes takes on disk here (st_blocks * 512).
+qint64 allocatedBytesOf(const QString &path);

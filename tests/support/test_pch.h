@@ -1,0 +1,5 @@
+#pragma once
+#include "../../src/pch.h"
+#include <QtTest/QSignalSpy>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
