@@ -1,6 +1,7 @@
 #pragma once
 // TEMPORARY stand-ins until the model's project records land; removed then.
 #include "model/ProjectKind.h"
+#include "model/ProjectSearchRoots.h"
 #include "platform/PathUtils.h"
 
 #include <QDateTime>
@@ -41,12 +42,3 @@ struct ScanProgress {
 namespace FlutterSDK {
 inline bool isSDKRoot(const QString &folder) { return QFileInfo::exists(standardizePath(folder) + "/bin/flutter"); }
 } // namespace FlutterSDK
-
-namespace ProjectSearchRoots {
-inline QStringList &testRoots()
-{
-    static QStringList roots;
-    return roots;
-}
-inline QStringList effective() { return testRoots(); }
-} // namespace ProjectSearchRoots

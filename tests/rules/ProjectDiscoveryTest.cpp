@@ -135,7 +135,7 @@ protected:
         // The editor's Flutter logo, for Dart projects without a picture.
         file(".vscode/extensions/dart-code.flutter-3.1.0/media/flutter.png");
 
-        ProjectSearchRoots::testRoots() = searchRoots();
+        ASSERT_EQ(ProjectSearchRoots::effective(), searchRoots());
     }
 };
 
