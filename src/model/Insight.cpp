@@ -5,23 +5,6 @@
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 
-namespace {
-// INTERIM until the official command's own JSON coding lands.
-QJsonObject shellActionJson(const ReclaimShellAction &a)
-{
-    return QJsonObject{{QStringLiteral("label"), a.label},
-                       {QStringLiteral("executable"), a.executable},
-                       {QStringLiteral("arguments"), Json::stringArray(a.arguments)}};
-}
-
-ReclaimShellAction shellActionFromJson(const QJsonObject &o)
-{
-    return ReclaimShellAction{Json::requireString(o, QStringLiteral("label")),
-                              Json::requireString(o, QStringLiteral("executable")),
-                              Json::requireStringList(o, QStringLiteral("arguments"))};
-}
-} // namespace
-
 // MARK: ReclaimInsightBreakdownLine
 
 QJsonObject ReclaimInsightBreakdownLine::toJson() const
@@ -75,7 +58,7 @@ QJsonObject ReclaimInsight::toJson() const
     Json::putOptional(o, QStringLiteral("similarGroupId"), similarGroupId);
     Json::putOptional(o, QStringLiteral("installedItemId"), installedItemId);
     if (reclaimShell)
-        o.insert(QStringLiteral("reclaimShell"), shellActionJson(*reclaimShell));
+        o.insert(QStringLiteral("reclaimShell"), reclaimShell->toJson());
     return o;
 }
 
@@ -102,7 +85,7 @@ ReclaimInsight ReclaimInsight::fromJson(const QJsonObject &o)
     i.similarGroupId = Json::optionalString(o, QStringLiteral("similarGroupId"));
     i.installedItemId = Json::optionalString(o, QStringLiteral("installedItemId"));
     if (auto shell = Json::optionalObject(o, QStringLiteral("reclaimShell")))
-        i.reclaimShell = shellActionFromJson(*shell);
+        i.reclaimShell = ReclaimShellAction::fromJson(*shell);
     return i;
 }
 

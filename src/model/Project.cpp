@@ -2,6 +2,7 @@
 
 #include "model/AgeLabel.h"
 #include "model/Hashing.h"
+#include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/NaturalCompare.h"
@@ -87,6 +88,8 @@ ProjectKind Project::primaryKind() const
     return ProjectKind::unknown;
 }
 
+std::optional<QString> Project::searchRoot() const { return searchRoot(ProjectSearchRoots::effective()); }
+
 std::optional<QString> Project::searchRoot(const QStringList &searchRoots) const
 {
     const QString root = standardizePath(rootPath);
@@ -102,6 +105,11 @@ std::optional<QString> Project::searchRoot(const QStringList &searchRoots) const
         }
     }
     return best;
+}
+
+std::optional<QString> Project::pathInSearchRoot() const
+{
+    return pathInSearchRoot(ProjectSearchRoots::effective());
 }
 
 std::optional<QString> Project::pathInSearchRoot(const QStringList &searchRoots) const

@@ -39,11 +39,14 @@ struct Project {
     // "Flutter runtime · " lead where it applies. Looks at the file system.
     QString subtitle() const;
     ProjectKind primaryKind() const;
-    // The longest of the given search roots that holds the project (the first
-    // of equally long ones), as the list spells it.
+    // The longest effective project search root that holds the project (the
+    // first of equally long ones), as the list spells it. Reads the roots
+    // afresh; the overload takes roots the caller already has.
+    std::optional<QString> searchRoot() const;
     std::optional<QString> searchRoot(const QStringList &searchRoots) const;
     // The project's path relative to that root ("clientA/app"), or its name
     // when it is the root itself.
+    std::optional<QString> pathInSearchRoot() const;
     std::optional<QString> pathInSearchRoot(const QStringList &searchRoots) const;
     // Lies in a Flutter SDK's own tree (its examples, packages, dev or engine
     // folders, or right below an SDK root). Looks at the file system.

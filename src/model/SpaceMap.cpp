@@ -2,23 +2,12 @@
 
 #include "model/AgeLabel.h"
 #include "model/Hashing.h"
+#include "model/ProjectSearchRoots.h"
 #include "model/RecordJson.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
-
-namespace {
-// Folder names that usually hold projects (the search roots' default names).
-const QStringList &projectFolderNames()
-{
-    static const QStringList names = {QStringLiteral("Developer"), QStringLiteral("Projects"),
-                                      QStringLiteral("Code"),      QStringLiteral("dev"),
-                                      QStringLiteral("src"),       QStringLiteral("workspace"),
-                                      QStringLiteral("Work")};
-    return names;
-}
-} // namespace
 
 // MARK: ProtectedSystemVolume
 
@@ -73,6 +62,8 @@ std::optional<QString> SpaceBucket::idleLabel() const
     return texts.forDays(n);
 }
 
+bool SpaceBucket::isProjectsFolder() const { return isProjectsFolder(ProjectSearchRoots::effective()); }
+
 bool SpaceBucket::isProjectsFolder(const QStringList &searchRoots) const
 {
     const QString standardized = standardizePath(path);
@@ -80,7 +71,7 @@ bool SpaceBucket::isProjectsFolder(const QStringList &searchRoots) const
         if (standardizePath(root) == standardized)
             return true;
     const QString name = lastPathComponent(path);
-    if (projectFolderNames().contains(name) && path.startsWith(homeFolderPath())
+    if (ProjectSearchRoots::defaultFolderNames().contains(name) && path.startsWith(homeFolderPath())
         && !path.contains(QLatin1String("/Library/")))
         return true;
     return name.toLower() == QLatin1String("projects");

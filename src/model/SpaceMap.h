@@ -48,8 +48,10 @@ struct SpaceBucket {
     // "14 days idle", "1 month idle", "7 months idle", "1 year idle", …; none
     // below 14 days or without a date.
     std::optional<QString> idleLabel() const;
-    // Whether the map treats the bucket as a folder of developer projects,
-    // given the effective project search roots.
+    // Whether the map treats the bucket as a folder of developer projects.
+    // Reads the effective project search roots afresh; the overload takes
+    // roots the caller already has.
+    bool isProjectsFolder() const;
     bool isProjectsFolder(const QStringList &searchRoots) const;
 
     // The first bucket with `id` anywhere in the trees, parents before children.

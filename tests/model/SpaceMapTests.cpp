@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "model/ProjectSearchRoots.h"
 #include "model/SpaceMap.h"
 #include "platform/Json.h"
 
@@ -76,6 +77,15 @@ TEST_F(SpaceMapTest, ProjectsFolderRules)
     };
     for (const Case &c : cases)
         EXPECT_EQ(bucket("b", c.path).isProjectsFolder(roots), c.expected) << c.path.toStdString();
+}
+
+TEST_F(SpaceMapTest, ProjectsFolderFromTheEffectiveRoots)
+{
+    const QString clients = env.makeFolder("clients");
+    EXPECT_FALSE(bucket("b", clients).isProjectsFolder());
+    ProjectSearchRoots::saveCustom({clients});
+    EXPECT_TRUE(bucket("b", clients).isProjectsFolder());
+    EXPECT_TRUE(bucket("b", env.home() + "/Work").isProjectsFolder()); // by name, existing or not
 }
 
 TEST_F(SpaceMapTest, FindSearchesParentsBeforeChildren)

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 #include "model/Project.h"
+#include "model/ProjectSearchRoots.h"
 
 #include <QDir>
 
@@ -104,6 +105,27 @@ TEST_F(ProjectTest, SearchRootIsTheLongestHoldingRoot)
 
     EXPECT_EQ(makeProject("/elsewhere/app").searchRoot(roots), std::nullopt);
     EXPECT_EQ(makeProject("/elsewhere/app").pathInSearchRoot(roots), std::nullopt);
+}
+
+TEST_F(ProjectTest, SearchRootComesFromTheEffectiveRoots)
+{
+    const QString home = env.home();
+    env.makeFolder("home/Developer/clients/app");
+    env.makeFolder("home/Developer/clients");
+    ProjectSearchRoots::saveCustom({home + "/Developer/clients", "/missing"});
+    const Project p = makeProject(home + "/Developer/clients/app");
+    EXPECT_EQ(p.searchRoot(), home + "/Developer/clients");
+    EXPECT_EQ(p.pathInSearchRoot(), "app");
+    EXPECT_EQ(makeProject(home + "/Developer/tool").pathInSearchRoot(), "tool");
+    EXPECT_EQ(makeProject(home + "/Desktop/tool").searchRoot(), std::nullopt);
+}
+
+TEST_F(ProjectTest, KindNamesAreRawTexts)
+{
+    QStringList names = ProjectKinds::names({ProjectKind::xcode, ProjectKind::dart, ProjectKind::ml});
+    names.sort();
+    EXPECT_EQ(names, QStringList({"dart", "ml", "xcode"}));
+    EXPECT_TRUE(ProjectKinds::names({}).isEmpty());
 }
 
 TEST_F(ProjectTest, FlutterSdkTreesAreRecognised)
