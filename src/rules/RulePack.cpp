@@ -11,24 +11,6 @@ QJsonObject objectOf(const QJsonValue &value, const char *record)
     return Json::asObject(value, QString::fromLatin1(record));
 }
 
-ReclaimShellAction shellActionFromJson(const QJsonObject &o)
-{
-    ReclaimShellAction action;
-    action.label = Json::requireString(o, QStringLiteral("label"));
-    action.executable = Json::requireString(o, QStringLiteral("executable"));
-    action.arguments = Json::requireStringList(o, QStringLiteral("arguments"));
-    return action;
-}
-
-QJsonObject shellActionToJson(const ReclaimShellAction &action)
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("label"), action.label);
-    o.insert(QStringLiteral("executable"), action.executable);
-    o.insert(QStringLiteral("arguments"), Json::stringArray(action.arguments));
-    return o;
-}
-
 } // namespace
 
 RuleMatch RuleMatch::fromJson(const QJsonValue &value)
@@ -90,7 +72,7 @@ RuleDefinition RuleDefinition::fromJson(const QJsonValue &value)
     r.reason = Json::requireString(o, QStringLiteral("reason"));
     r.reclaimHint = Json::optionalString(o, QStringLiteral("reclaimHint"));
     if (const auto shell = Json::optionalObject(o, QStringLiteral("reclaimShell")))
-        r.reclaimShell = shellActionFromJson(*shell);
+        r.reclaimShell = ReclaimShellAction::fromJson(*shell);
     r.match = RuleMatch::fromJson(Json::require(o, QStringLiteral("match")));
     return r;
 }
@@ -104,7 +86,7 @@ QJsonObject RuleDefinition::toJson() const
     o.insert(QStringLiteral("reason"), reason);
     Json::putOptional(o, QStringLiteral("reclaimHint"), reclaimHint);
     if (reclaimShell)
-        o.insert(QStringLiteral("reclaimShell"), shellActionToJson(*reclaimShell));
+        o.insert(QStringLiteral("reclaimShell"), reclaimShell->toJson());
     o.insert(QStringLiteral("match"), match.toJson());
     return o;
 }
