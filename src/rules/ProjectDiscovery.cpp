@@ -1,5 +1,6 @@
 #include "rules/ProjectDiscovery.h"
 
+#include "model/ProjectSearchRoots.h"
 #include "platform/NaturalCompare.h"
 #include "platform/PathUtils.h"
 #include "rules/ReadmeSummary.h"

@@ -1,6 +1,7 @@
 #pragma once
+#include "model/Insight.h"
+#include "model/Project.h"
 #include "platform/Cancel.h"
-#include "rules/DiscoveryShim.h"
 
 #include <QList>
 #include <QSet>

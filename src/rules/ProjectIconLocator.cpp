@@ -1,5 +1,6 @@
 #include "rules/ProjectIconLocator.h"
 
+#include "model/Project.h"
 #include "platform/Graphemes.h"
 #include "platform/PathUtils.h"
 
@@ -218,23 +219,6 @@ std::optional<QString> bestScoredName(const QString &folder, bool preferIconPref
     });
     return appendingPath(folder, candidates.front().name);
 }
-
-// TEMPORARY until the model's FlutterSDK lands.
-namespace FlutterSDK {
-std::optional<QString> enclosingRoot(const QString &path)
-{
-    QString current = standardizePath(path);
-    for (int i = 0; i < 8; ++i) {
-        if (QFileInfo::exists(appendingPath(current, kFlutterTool)))
-            return current;
-        const QString parent = deletingLastPathComponent(current);
-        if (parent == current || parent.isEmpty())
-            break;
-        current = parent;
-    }
-    return std::nullopt;
-}
-} // namespace FlutterSDK
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "model/ProjectSearchRoots.h"
 #include "rules/ProjectDiscovery.h"
 #include "rules/ProjectIconLocator.h"
 #include "support/TestEnvironment.h"
