@@ -1,6 +1,8 @@
 #include "scan/ScanService.h"
 
 #include "platform/Clock.h"
+#include "platform/Json.h"
+#include "scan/PhaseWalkPipeline.h"
 #include "scan/ScanResultCache.h"
 
 #include <QThread>
@@ -35,14 +37,17 @@ QDateTime now() { return Clock::current().now(); }
 ScanServiceEnvironment ScanServiceEnvironment::defaults()
 {
     ScanServiceEnvironment env;
-    env.currentVolumeStats = [] { return VolumeStats::current(false); };
-    env.trashSize = [] { return VolumeStats::trashSize(); };
+    env.currentVolumeStats = [] { return VolumeStats::empty(); };
+    env.trashSize = [] { return qint64(0); };
     env.recordScanStarted = [] {};
     env.clearSimulatorAvailability = [] {};
     return env;
 }
 
-ScanService::ScanService(QObject *parent) : ScanService(ScanServiceEnvironment::defaults(), ScanPipeline(), parent) {}
+ScanService::ScanService(QObject *parent)
+    : ScanService(ScanServiceEnvironment::defaults(), phaseWalkPipeline(), parent)
+{
+}
 
 ScanService::ScanService(ScanServiceEnvironment environment, ScanPipeline pipeline, QObject *parent)
     : QObject(parent),
@@ -321,7 +326,7 @@ void ScanService::setUnusedPreferences(const UnusedFilePreferences &preferences)
 {
     m_unusedPreferences = preferences;
     emit unusedPreferencesChanged();
-    m_unusedPreferences.save();
+    UnusedFilePreferences::save(m_unusedPreferences);
 }
 
 void ScanService::setPhase(const QString &phase)

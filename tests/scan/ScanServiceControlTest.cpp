@@ -121,9 +121,9 @@ TEST_F(ScanServiceControlTest, ARestartLeavesNoTraceOfTheOldScan)
     // The first scan keeps writing after it was superseded; none of it lands.
     auto oldReleased = std::make_shared<QSemaphore>();
     auto oldReached = std::make_shared<QSemaphore>();
-    int started = 0;
+    auto secondGate = std::make_shared<QSemaphore>();
     ScanService service(volume.environment(), {});
-    service.setPipeline([&, oldReleased, oldReached](ScanRun &run, const ScanInputs &) {
+    service.setPipeline([oldReleased, oldReached, secondGate](ScanRun &run, const ScanInputs &) {
         if (run.generation() == 1) {
             oldReached->release();
             oldReleased->acquire();
@@ -134,9 +134,9 @@ TEST_F(ScanServiceControlTest, ARestartLeavesNoTraceOfTheOldScan)
             throw std::runtime_error("old scan failed late");
         }
         run.apply([](ScanService &s) { s.setPhase(QStringLiteral("second scan")); });
+        secondGate->acquire();
         run.waitIfPaused();
     });
-    (void)started;
     service.startScan();
     ASSERT_TRUE(oldReached->tryAcquire(1, 5000));
     service.startScan();
@@ -149,6 +149,7 @@ TEST_F(ScanServiceControlTest, ARestartLeavesNoTraceOfTheOldScan)
     EXPECT_FALSE(service.errorMessage().has_value());
     EXPECT_TRUE(service.isScanning());
     service.stop();
+    secondGate->release();
 }
 
 TEST_F(ScanServiceControlTest, AnErrorEndsTheScanWithItsMessage)
@@ -199,7 +200,14 @@ TEST_F(ScanServiceControlTest, TheScanSeesTheInputsOfItsStart)
 
 TEST_F(ScanServiceControlTest, RecordReclaimedCountsBytesAndRemeasuresTheTrash)
 {
-    ScanService service(volume.environment(), {});
+    // The Trash measurement waits for the test, to show the reading before it.
+    auto measuring = std::make_shared<QSemaphore>(1);
+    ScanServiceEnvironment env = volume.environment();
+    env.trashSize = [this, measuring] {
+        measuring->acquire();
+        return volume.trashBytes;
+    };
+    ScanService service(env, {});
     ASSERT_TRUE(waitUntil([&] { return service.volumeStats().trashBytes == 8192; }));
     service.recordReclaimed(0);
     service.recordReclaimed(-5);
@@ -208,10 +216,32 @@ TEST_F(ScanServiceControlTest, RecordReclaimedCountsBytesAndRemeasuresTheTrash)
     volume.trashBytes = 12288;
     service.recordReclaimed(4096);
     EXPECT_EQ(service.sessionDeletedBytes(), 4096);
+    QTest::qWait(50);
     EXPECT_EQ(service.volumeStats().trashBytes, 0); // until the measurement arrives
+    measuring->release(10);
     ASSERT_TRUE(waitUntil([&] { return service.volumeStats().trashBytes == 12288; }));
     service.recordReclaimed(1);
     EXPECT_EQ(service.sessionDeletedBytes(), 4097);
 }
 
+} // namespace
+
+#include "scan/PhaseWalkPipeline.h"
+
+namespace {
+TEST_F(ScanServiceControlTest, EveryPhaseTextIsShownInOrder)
+{
+    ScanService service(volume.environment(), phaseWalkPipeline());
+    QStringList seen;
+    QObject::connect(&service, &ScanService::progressChanged, [&] {
+        if (seen.isEmpty() || seen.last() != service.progress().phase)
+            seen.append(service.progress().phase);
+    });
+    service.startScan();
+    ASSERT_TRUE(waitUntil([&] { return !service.isScanning(); }));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), "Stopped"); // start stops whatever ran before
+    seen.removeFirst();
+    EXPECT_EQ(seen, ScanPhases::all());
+}
 } // namespace
