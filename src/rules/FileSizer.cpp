@@ -90,7 +90,12 @@ Measurement directorySize(const QString &path, bool skipsPackageDescendants, con
     if (progress) {
         const QString phase = QStringLiteral("Measuring ") + lastPathComponent(standardized);
         options.progress = [&progress, phase](const TreeSizeWalk::Progress &p) {
-            progress(ScanProgress{p.files, p.bytes, QFile::decodeName(QByteArray::fromStdString(p.path)), phase});
+            ScanProgress report;
+            report.filesVisited = static_cast<decltype(report.filesVisited)>(p.files);
+            report.bytesSeen = p.bytes;
+            report.currentPath = QFile::decodeName(QByteArray::fromStdString(p.path));
+            report.phase = phase;
+            progress(report);
         };
     }
     const TreeSizeWalk::Result result = TreeSizeWalk::measure(QFile::encodeName(standardized).toStdString(), options);
