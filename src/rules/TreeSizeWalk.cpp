@@ -2,6 +2,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -56,9 +57,11 @@ constexpr size_t kStreamingDepth = 32;
 constexpr qint64 kFirstHelperAfter = 128;
 constexpr qint64 kLongestHelperBackoff = qint64(1) << 16;
 
+// A folder stream to walk to its end, with everything below it: a fresh
+// subfolder, or the unread rest of a folder another walker gave away.
 struct Task {
-    int fd = -1;      // an open folder, owned by the task
-    std::string path; // its path
+    DIR *dir = nullptr; // owned by the task
+    std::string path;
 };
 
 // What all threads of one walk share. Kept alive by every helper that was
@@ -75,7 +78,7 @@ struct Shared {
     ~Shared()
     {
         for (const Task &t : pending)
-            ::close(t.fd);
+            ::closedir(t.dir);
     }
 
     const bool skipsPackages;
@@ -86,7 +89,7 @@ struct Shared {
 
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<Task> pending;            // offered subfolders, guarded
+    std::deque<Task> pending;            // work given away, guarded
     int busy = 0;                        // threads inside a task, guarded
     std::map<qint64, Progress> reports;  // progress waiting for the caller, guarded
 
@@ -187,10 +190,12 @@ private:
     int statEntry(const Frame &f, const char *name, struct stat &st);
     void descend(const char *name);
     bool pushStreaming(int fd, size_t pathLength);
+    void pushStream(DIR *dir, size_t pathLength);
     bool pushBuffered(size_t parentIndex, const char *name, size_t pathLength);
     void pop();
     void countFile(qint64 size, const char *name);
-    bool wantsOffer();
+    bool shouldShare();
+    bool giveAwayShallowestFolder();
     void offer(Task task);
 
     std::shared_ptr<Shared> m_shared;
@@ -204,6 +209,7 @@ private:
     qint64 m_entries = 0;
     qint64 m_nextHelperAttempt = kFirstHelperAfter;
     qint64 m_helperBackoff = kFirstHelperAfter;
+    bool m_offerNextFolder = false;
 };
 
 // Runs tasks until the walk has none left and no thread is inside one.
@@ -240,43 +246,47 @@ void serve(Shared &s, Walker &walker, Delivery *delivery)
 void Walker::walk(Task task)
 {
     m_path = std::move(task.path);
-    if (pushStreaming(task.fd, m_path.size())) {
-        while (!m_stack.empty()) {
-            Frame &f = m_stack.back();
-            const char *name = nullptr;
-            unsigned char type = DT_UNKNOWN;
-            if (!nextEntry(f, name, type)) {
-                pop();
-                continue;
-            }
-            if (m_s.cancel.isCancelled() || m_s.stopped.load(std::memory_order_relaxed)) {
-                if (m_s.cancel.isCancelled())
-                    m_s.cancelled.store(true, std::memory_order_relaxed);
-                while (!m_stack.empty())
-                    pop();
-                break;
-            }
-            if (m_delivery && m_s.reportsWaiting.load(std::memory_order_relaxed))
-                m_delivery->deliver();
-            ++m_entries;
-
-            if (type == DT_UNKNOWN || type == DT_REG) {
-                struct stat st;
-                if (statEntry(f, name, st) != 0)
-                    continue;
-                if (S_ISREG(st.st_mode)) {
-                    countFile(qint64(st.st_blocks) * 512, name);
-                    continue;
-                }
-                if (!S_ISDIR(st.st_mode))
-                    continue;
-            } else if (type != DT_DIR) {
-                continue; // links, devices, sockets and pipes add nothing
-            }
-            if (m_s.skipsPackages && isPackageName(name))
-                continue;
-            descend(name);
+    pushStream(task.dir, m_path.size());
+    while (!m_stack.empty()) {
+        // Someone is idle: the biggest piece of work this walker can part
+        // with is the rest of its shallowest open folder; failing that,
+        // the next subfolder it meets.
+        if (shouldShare() && !giveAwayShallowestFolder())
+            m_offerNextFolder = true;
+        Frame &f = m_stack.back();
+        const char *name = nullptr;
+        unsigned char type = DT_UNKNOWN;
+        if (!nextEntry(f, name, type)) {
+            pop();
+            continue;
         }
+        if (m_s.cancel.isCancelled() || m_s.stopped.load(std::memory_order_relaxed)) {
+            if (m_s.cancel.isCancelled())
+                m_s.cancelled.store(true, std::memory_order_relaxed);
+            while (!m_stack.empty())
+                pop();
+            break;
+        }
+        if (m_delivery && m_s.reportsWaiting.load(std::memory_order_relaxed))
+            m_delivery->deliver();
+        ++m_entries;
+
+        if (type == DT_UNKNOWN || type == DT_REG) {
+            struct stat st;
+            if (statEntry(f, name, st) != 0)
+                continue;
+            if (S_ISREG(st.st_mode)) {
+                countFile(qint64(st.st_blocks) * 512, name);
+                continue;
+            }
+            if (!S_ISDIR(st.st_mode))
+                continue;
+        } else if (type != DT_DIR) {
+            continue; // links, devices, sockets and pipes add nothing
+        }
+        if (m_s.skipsPackages && isPackageName(name))
+            continue;
+        descend(name);
     }
     if (!m_s.countsEachFile) {
         m_s.bytes.fetch_add(m_bytes, std::memory_order_relaxed);
@@ -346,12 +356,16 @@ void Walker::descend(const char *name)
     m_path += name;
     const size_t childLength = m_path.size();
 
-    const bool offering = wantsOffer();
+    const bool offering = m_offerNextFolder;
+    m_offerNextFolder = false;
     if (offering || m_stack.size() < kStreamingDepth) {
         const int fd = openEntry(m_stack[parentIndex], name);
         if (fd >= 0) {
             if (offering) {
-                offer(Task{fd, m_path});
+                if (DIR *dir = ::fdopendir(fd))
+                    offer(Task{dir, m_path});
+                else
+                    ::close(fd);
                 m_path.resize(parentLength);
                 return;
             }
@@ -373,11 +387,16 @@ bool Walker::pushStreaming(int fd, size_t pathLength)
         ::close(fd);
         return false;
     }
+    pushStream(dir, pathLength);
+    return true;
+}
+
+void Walker::pushStream(DIR *dir, size_t pathLength)
+{
     Frame frame;
     frame.dir = dir;
     frame.pathLength = pathLength;
     m_stack.push_back(std::move(frame));
-    return true;
 }
 
 bool Walker::pushBuffered(size_t parentIndex, const char *name, size_t pathLength)
@@ -437,9 +456,9 @@ void Walker::countFile(qint64 size, const char *name)
         m_s.wake.notify_all();
 }
 
-// A subfolder goes to another thread when one is waiting for work, or when
-// the pool just gave the walk a new helper.
-bool Walker::wantsOffer()
+// True when another thread waits for work, or the pool just gave the walk a
+// new helper.
+bool Walker::shouldShare()
 {
     if (m_s.hungry.load(std::memory_order_relaxed) > m_s.pendingCount.load(std::memory_order_relaxed))
         return true;
@@ -466,6 +485,28 @@ bool Walker::wantsOffer()
     return false;
 }
 
+// Hands the unread rest of the shallowest open folder below the top one to
+// whoever takes it; this walker goes on with the folders above it. A stream
+// whose descriptor anchors deeper buffered folders stays.
+bool Walker::giveAwayShallowestFolder()
+{
+    for (size_t i = 0; i + 1 < m_stack.size(); ++i) {
+        const Frame &f = m_stack[i];
+        if (!f.dir)
+            continue;
+        const int fd = ::dirfd(f.dir);
+        const bool anchors = std::any_of(m_stack.begin() + qsizetype(i) + 1, m_stack.end(),
+                                         [fd](const Frame &g) { return !g.dir && g.anchorFd == fd; });
+        if (anchors)
+            continue;
+        Task task{f.dir, m_path.substr(0, f.pathLength)};
+        m_stack.erase(m_stack.begin() + qsizetype(i));
+        offer(std::move(task));
+        return true;
+    }
+    return false;
+}
+
 void Walker::offer(Task task)
 {
     {
@@ -483,11 +524,16 @@ Result measure(const std::string &root, const Options &options)
     const int fd = ::open(root.c_str(), kFolderOpenFlags);
     if (fd < 0)
         return {};
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return {};
+    }
     auto shared = std::make_shared<Shared>(options);
     std::unique_ptr<Delivery> delivery;
     if (options.progress)
         delivery = std::make_unique<Delivery>(*shared, options.progress);
-    shared->pending.push_back(Task{fd, root});
+    shared->pending.push_back(Task{dir, root});
     shared->pendingCount.store(1);
     {
         Walker walker(shared, delivery.get());

@@ -15,9 +15,11 @@ class QThreadPool;
 // (deeper than a fixed number of levels, a folder's names are read in one go
 // and its descriptor closed), so memory and descriptors grow with the tree's
 // depth, never with its file count. When the pool has free threads, helpers
-// join the walk and are handed subfolders as the walkers meet them; the
-// calling thread walks as well and takes back whatever no helper took, so a
-// walk finishes even when every pool thread is busy.
+// join the walk; a thread without work is handed the unread rest of a busy
+// walker's shallowest open folder (the largest piece it can part with). The
+// calling thread walks as well and takes whatever no helper took, so a walk
+// finishes even when every pool thread is busy, and a walk nested in pool
+// work never waits for queued work.
 namespace TreeSizeWalk {
 
 inline constexpr qint64 kProgressInterval = 2500;
