@@ -25,10 +25,11 @@ function(sweepstead_layer name)
 endfunction()
 
 # sweepstead_tests(area DEPENDS libs...) — one test executable per area with
-# every *.cpp of tests/<area>, registered test by test with ctest.
+# every *.cpp of the folder of the calling CMakeLists.txt (tests/<area>),
+# registered test by test with ctest.
 function(sweepstead_tests area)
   cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   if(NOT _sources)
     return()
   endif()
