@@ -43,7 +43,9 @@ function(sweepstead_tests area)
   add_executable(${_target} ${_sources})
   target_compile_options(${_target} PRIVATE ${SWEEPSTEAD_WARNINGS})
   target_link_libraries(${_target} PRIVATE sweepstead_testsupport ${T_DEPENDS})
-  target_precompile_headers(${_target} REUSE_FROM sweepstead_testsupport)
+  # Its own precompiled header: Qt's test module defines per-folder macros, so a
+  # header precompiled for the support library would not match.
+  target_precompile_headers(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
   target_compile_definitions(${_target} PRIVATE
     SWEEPSTEAD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     SWEEPSTEAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,11 @@ struct ReclaimShellAction {
     QStringList arguments;
 
     bool operator==(const ReclaimShellAction &) const = default;
+
+    // Keys "label", "executable", "arguments", all required when reading;
+    // `fromJson` throws JsonDecodeError on a missing or mistyped one.
+    QJsonObject toJson() const;
+    static ReclaimShellAction fromJson(const QJsonObject &object);
 };
 
 size_t qHash(const ReclaimShellAction &action, size_t seed = 0);

@@ -10,13 +10,16 @@ QString safetyRawValue(Safety safety)
     return QString();
 }
 
+const QList<Safety> &safetyAllCases()
+{
+    static const QList<Safety> all = {Safety::safeRegenerable, Safety::review, Safety::doNotTouch};
+    return all;
+}
+
 std::optional<Safety> safetyFromRaw(const QString &raw)
 {
-    if (raw == QLatin1String("safeRegenerable"))
-        return Safety::safeRegenerable;
-    if (raw == QLatin1String("review"))
-        return Safety::review;
-    if (raw == QLatin1String("doNotTouch"))
-        return Safety::doNotTouch;
+    for (Safety safety : safetyAllCases())
+        if (safetyRawValue(safety) == raw)
+            return safety;
     return std::nullopt;
 }

@@ -1,0 +1,135 @@
+#include "model/FolderAccess.h"
+
+#include "model/TextRules.h"
+#include "platform/PathUtils.h"
+#include "platform/Preferences.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+
+namespace {
+
+const QString kPreferenceKey = QStringLiteral("FolderAccess.decisions");
+
+struct State {
+    QHash<QString, bool> decisions;
+    bool loaded = false;
+    FolderAccess::Lister lister;
+};
+
+State &state()
+{
+    // Lives on the GUI thread only; no lock of its own.
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    static State s;
+    return s;
+}
+
+// A folder can be read when its direct entries can be listed to the end.
+bool listsWithoutError(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    bool ok = true;
+    for (;;) {
+        errno = 0;
+        if (::readdir(dir))
+            continue;
+        ok = errno == 0;
+        break;
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+QStringList storedFailures() { return Preferences::stringList(kPreferenceKey).value_or(QStringList()); }
+
+} // namespace
+
+namespace FolderAccess {
+
+void loadDecisions()
+{
+    State &s = state();
+    if (s.loaded)
+        return;
+    s.loaded = true;
+    for (const QString &path : storedFailures())
+        s.decisions.insert(path, false);
+}
+
+void record(const QString &path, bool readable, bool store)
+{
+    state().decisions.insert(path, readable);
+    if (!store || readable)
+        return;
+    QStringList stored = storedFailures();
+    if (!stored.contains(path))
+        stored.append(path);
+    std::sort(stored.begin(), stored.end(), TextRules::codePointLess);
+    Preferences::setStringList(kPreferenceKey, stored);
+}
+
+bool canRead(const QString &path)
+{
+    loadDecisions();
+    const QString folder = standardizePath(path);
+    State &s = state();
+    const auto known = s.decisions.constFind(folder);
+    if (known != s.decisions.cend())
+        return *known;
+    if (QFileInfo(folder).isDir()) {
+        const bool readable = s.lister ? s.lister(folder) : listsWithoutError(folder);
+        record(folder, readable, !readable);
+        return readable;
+    }
+    s.decisions.insert(folder, false);
+    return false;
+}
+
+QStringList readableHomeFolders()
+{
+    loadDecisions();
+    static const QStringList names = {QStringLiteral("Desktop"),  QStringLiteral("Documents"),
+                                      QStringLiteral("Downloads"), QStringLiteral("Pictures"),
+                                      QStringLiteral("Movies"),    QStringLiteral("Music")};
+    QStringList readable;
+    for (const QString &name : names) {
+        const QString folder = appendingPath(homeFolderPath(), name);
+        if (canRead(folder))
+            readable.append(folder);
+    }
+    return readable;
+}
+
+int deniedFolderCount()
+{
+    loadDecisions();
+    return int(storedFailures().size());
+}
+
+void reset()
+{
+    State &s = state();
+    s.decisions.clear();
+    Preferences::remove(kPreferenceKey);
+    s.loaded = true;
+}
+
+void setListerForTesting(Lister lister) { state().lister = std::move(lister); }
+
+void forgetForTesting()
+{
+    State &s = state();
+    s.decisions.clear();
+    s.loaded = false;
+}
+
+} // namespace FolderAccess

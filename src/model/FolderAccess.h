@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Protected home folders (Desktop, Documents, Downloads…) are probed once by
+// listing them. The answer is kept for the rest of the process; folders whose
+// listing failed are also stored under "FolderAccess.decisions" so that the
+// next run does not ask again. Process-wide state, used on the GUI thread
+// only.
+namespace FolderAccess {
+
+// Reads the stored failures into the table, once per process.
+void loadDecisions();
+// Sets the table entry; with `store` and not readable, also adds the path to
+// the stored failures (sorted, no duplicates).
+void record(const QString &path, bool readable, bool store);
+// The remembered answer, or a fresh probe: a folder is readable when it can
+// be listed. A missing path or a file is not readable and not stored.
+bool canRead(const QString &path);
+// The readable ones of ~/Desktop, Documents, Downloads, Pictures, Movies and
+// Music, in that order.
+QStringList readableHomeFolders();
+// The number of stored failures (failures known only in memory don't count).
+int deniedFolderCount();
+// Forgets every decision, in memory and in the preferences; the next probe of
+// each folder lists it again.
+void reset();
+
+// Test seams: replace the listing probe (nullptr restores the real one), and
+// forget the in-memory state as a new process would.
+using Lister = std::function<bool(const QString &folder)>;
+void setListerForTesting(Lister lister);
+void forgetForTesting();
+
+} // namespace FolderAccess

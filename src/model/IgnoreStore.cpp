@@ -1,0 +1,62 @@
+#include "model/IgnoreStore.h"
+
+#include "model/TextRules.h"
+#include "platform/Json.h"
+#include "platform/PathUtils.h"
+#include "platform/Preferences.h"
+
+#include <algorithm>
+
+namespace {
+const QString kPreferenceKey = QStringLiteral("sweepstead.ignoredPaths");
+const QString kPathsKey = QStringLiteral("paths");
+} // namespace
+
+IgnoreStore IgnoreStore::load()
+{
+    const std::optional<QByteArray> stored = Preferences::data(kPreferenceKey);
+    if (!stored)
+        return {};
+    try {
+        return IgnoreStore{Json::requireStringList(Json::parseObject(*stored), kPathsKey)};
+    } catch (const JsonDecodeError &) {
+        return {};
+    }
+}
+
+void IgnoreStore::save() const
+{
+    QJsonObject object;
+    object.insert(kPathsKey, Json::stringArray(paths));
+    Preferences::setData(kPreferenceKey, Json::compact(object));
+}
+
+void IgnoreStore::add(const QString &path)
+{
+    const QString standardized = standardizePath(path);
+    if (paths.contains(standardized))
+        return;
+    paths.append(standardized);
+    save();
+}
+
+void IgnoreStore::remove(const QString &path)
+{
+    if (paths.removeAll(standardizePath(path)) > 0)
+        save();
+}
+
+bool IgnoreStore::isIgnored(const QString &path) const
+{
+    const QString standardized = standardizePath(path);
+    return std::any_of(paths.cbegin(), paths.cend(),
+                       [&](const QString &entry) { return TextRules::isEqualOrBelow(standardized, entry); });
+}
+
+namespace PathMatch {
+bool isInDownloads(const QString &path)
+{
+    const QString downloads = appendingPath(homeFolderPath(), QStringLiteral("Downloads"));
+    return TextRules::isEqualOrBelow(standardizePath(path), downloads);
+}
+} // namespace PathMatch
