@@ -128,11 +128,13 @@ TEST(PropertyList, ReadsTwoByteReferencesAndOffsets)
     EXPECT_EQ(items.last().toString(), "item-299");
 }
 
-TEST(PropertyList, ReadFileReportsAMissingFile)
+TEST(PropertyList, ReadFileReportsWhatItCannotRead)
 {
-    QString error;
-    EXPECT_FALSE(PropertyList::readFile(kData + "missing.plist", &error));
-    EXPECT_FALSE(error.isEmpty());
+    for (const QString &path : {kData + "missing.plist", kData}) {
+        QString error;
+        EXPECT_FALSE(PropertyList::readFile(path, &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
 }
 
 TEST(PropertyList, BinaryEncodingsOfEveryWidth)
