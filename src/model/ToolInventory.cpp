@@ -1,0 +1,83 @@
+#include "model/ToolInventory.h"
+
+#include "model/Hashing.h"
+#include "platform/Format.h"
+#include "platform/PathUtils.h"
+
+#include <QSet>
+
+namespace ToolManagers {
+
+QString displayName(ToolManager manager)
+{
+    switch (manager) {
+    case ToolManager::rvm: return QStringLiteral("RVM");
+    case ToolManager::conda: return QStringLiteral("conda / mamba");
+    case ToolManager::sdkman: return QStringLiteral("SDKMAN");
+    case ToolManager::java: return QStringLiteral("JDK installs");
+    default: return rawValue(manager);
+    }
+}
+
+} // namespace ToolManagers
+
+namespace {
+// A conda environment made by name lies in an "envs" folder; the base
+// environment (the installation root) does not. Other managers' runtimes pass.
+bool isNamedEnvironment(const InstalledRuntime &runtime)
+{
+    if (runtime.manager != ToolManager::conda)
+        return true;
+    return lastPathComponent(deletingLastPathComponent(runtime.path)) == QLatin1String("envs");
+}
+} // namespace
+
+int ToolInventoryEntry::pinnedProjectCount() const
+{
+    QSet<QString> projects;
+    for (const ProjectToolPin &pin : pins)
+        projects.insert(pin.projectId);
+    return int(projects.size());
+}
+
+bool ToolInventoryEntry::hasNamedCondaEnvironments() const
+{
+    if (manager != ToolManager::conda)
+        return false;
+    return std::any_of(runtimes.begin(), runtimes.end(), isNamedEnvironment);
+}
+
+QString ToolInventoryEntry::statusText() const
+{
+    if (!isInstalled)
+        return pins.isEmpty() ? QStringLiteral("Not installed") : QStringLiteral("Needed — not installed");
+    if (!pins.isEmpty()) {
+        const QString projects = countedWord(pinnedProjectCount(), QStringLiteral("project"));
+        if (!runtimes.isEmpty())
+            return QStringLiteral("In use by ") + projects;
+        return QStringLiteral("Pinned by ") + projects + QStringLiteral(" — runtime missing");
+    }
+    if (hasNamedCondaEnvironments()) {
+        const auto named = std::count_if(runtimes.begin(), runtimes.end(), isNamedEnvironment);
+        return QStringLiteral("Installed — ") + countedWord(named, QStringLiteral("named env"))
+            + QStringLiteral(" (no project environment.yml)");
+    }
+    return QStringLiteral("Installed — no project needs it");
+}
+
+size_t qHash(const InstalledRuntime &v, size_t seed)
+{
+    return hashFields(seed, v.id, v.manager, v.toolName, v.version, v.path, v.size);
+}
+
+size_t qHash(const ProjectToolPin &v, size_t seed)
+{
+    return hashFields(seed, v.id, v.manager, v.toolName, v.version, v.evidence, v.projectId, v.projectName,
+                      v.projectPath);
+}
+
+size_t qHash(const ToolInventoryEntry &v, size_t seed)
+{
+    return hashFields(seed, v.id, v.manager, v.isInstalled, v.binaryPath, v.dataPath, v.dataSize, v.pins,
+                      v.runtimes);
+}

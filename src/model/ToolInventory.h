@@ -1,0 +1,82 @@
+#pragma once
+#include "model/EnumText.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The version managers the inventory knows, in their listed order.
+enum class ToolManager { mise, asdf, nvm, fnm, rbenv, chruby, rvm, pyenv, conda, rustup, sdkman, jenv, java };
+template <>
+struct EnumText<ToolManager> {
+    static constexpr std::array<std::u16string_view, 13> names{u"mise",   u"asdf",  u"nvm",    u"fnm",   u"rbenv",
+                                                               u"chruby", u"rvm",   u"pyenv",  u"conda", u"rustup",
+                                                               u"sdkman", u"jenv",  u"java"};
+};
+
+namespace ToolManagers {
+// "mise", "asdf", "nvm", "fnm", "rbenv", "chruby", "RVM", "pyenv",
+// "conda / mamba", "rustup", "SDKMAN", "jenv", "JDK installs".
+QString displayName(ToolManager manager);
+} // namespace ToolManagers
+
+// One runtime, toolchain or environment that a manager installed.
+struct InstalledRuntime {
+    QString id;
+    ToolManager manager = ToolManager::mise;
+    QString toolName;
+    QString version;
+    QString path;
+    qint64 size = 0;
+
+    bool operator==(const InstalledRuntime &) const = default;
+};
+
+// A project's declaration that it needs a tool version.
+struct ProjectToolPin {
+    QString id;
+    ToolManager manager = ToolManager::mise;
+    QString toolName;
+    std::optional<QString> version;
+    QString evidence;
+    QString projectId;
+    QString projectName;
+    QString projectPath;
+
+    bool operator==(const ProjectToolPin &) const = default;
+};
+
+// One version manager as the scan found it.
+struct ToolInventoryEntry {
+    QString id; // the manager's raw text
+    ToolManager manager = ToolManager::mise;
+    bool isInstalled = false;
+    std::optional<QString> binaryPath;
+    std::optional<QString> dataPath;
+    qint64 dataSize = 0;
+    QList<ProjectToolPin> pins;
+    QList<InstalledRuntime> runtimes;
+
+    bool operator==(const ToolInventoryEntry &) const = default;
+
+    // The number of distinct projects among the pins.
+    int pinnedProjectCount() const;
+    // A conda entry with at least one environment inside an "envs" folder.
+    bool hasNamedCondaEnvironments() const;
+    // "Not installed", "Needed — not installed", "In use by 2 projects",
+    // "Pinned by 1 project — runtime missing", "Installed — 2 named envs (no
+    // project environment.yml)" or "Installed — no project needs it".
+    QString statusText() const;
+};
+
+// The version-manager inventory of one scan; empty before the first scan.
+struct ToolInventoryReport {
+    QList<ToolInventoryEntry> entries;
+    QList<ProjectToolPin> pins;
+
+    bool operator==(const ToolInventoryReport &) const = default;
+};
+
+size_t qHash(const InstalledRuntime &value, size_t seed = 0);
+size_t qHash(const ProjectToolPin &value, size_t seed = 0);
+size_t qHash(const ToolInventoryEntry &value, size_t seed = 0);

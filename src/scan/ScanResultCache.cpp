@@ -1,0 +1,89 @@
+#include "scan/ScanResultCache.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/Json.h"
+#include "platform/MachineIdentity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace ScanResultCache {
+
+QString filePath() { return AppPaths::applicationDataFolder() + QStringLiteral("/last-scan-cache.json"); }
+
+void clear() { QFile::remove(filePath()); }
+
+void save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
+          const std::optional<QDateTime> &lastScanDate)
+{
+    QSet<QUuid> pointedTo;
+    for (const ReclaimInsight &insight : insights)
+        if (insight.findingId)
+            pointedTo.insert(*insight.findingId);
+
+    QJsonArray savedFindings;
+    for (const Finding &finding : findings)
+        if (!finding.children.isEmpty() || pointedTo.contains(finding.id))
+            savedFindings.append(finding.toJson());
+    QJsonArray savedInsights;
+    for (const ReclaimInsight &insight : insights)
+        savedInsights.append(insight.toJson());
+
+    QJsonObject payload;
+    payload.insert(QStringLiteral("version"), kVersion);
+    payload.insert(QStringLiteral("machineId"), MachineIdentity::current());
+    payload.insert(QStringLiteral("homePath"), MachineIdentity::homePath());
+    payload.insert(QStringLiteral("savedAt"), Json::dateValue(Clock::current().now()));
+    Json::putOptional(payload, QStringLiteral("lastScanDate"), lastScanDate);
+    payload.insert(QStringLiteral("spaceMap"), spaceMap.toJson());
+    payload.insert(QStringLiteral("insights"), savedInsights);
+    payload.insert(QStringLiteral("findings"), savedFindings);
+
+    QDir().mkpath(AppPaths::applicationDataFolder());
+    writeFileAtomically(filePath(), Json::compact(payload));
+}
+
+std::optional<Snapshot> load()
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    Snapshot snapshot;
+    qint64 version = 0;
+    QString machineId, homePath;
+    QDateTime savedAt;
+    try {
+        const QJsonObject payload = Json::parseObject(bytes);
+        version = Json::requireInt(payload, QStringLiteral("version"));
+        machineId = Json::requireString(payload, QStringLiteral("machineId"));
+        homePath = Json::requireString(payload, QStringLiteral("homePath"));
+        savedAt = Json::requireDate(payload, QStringLiteral("savedAt"));
+        snapshot.lastScanDate = Json::optionalDate(payload, QStringLiteral("lastScanDate"));
+        snapshot.spaceMap = SpaceMapReport::fromJson(Json::requireObject(payload, QStringLiteral("spaceMap")));
+        for (const QJsonValue &v : Json::requireArray(payload, QStringLiteral("insights")))
+            snapshot.insights.append(ReclaimInsight::fromJson(Json::asObject(v, QStringLiteral("insights"))));
+        for (const QJsonValue &v : Json::requireArray(payload, QStringLiteral("findings")))
+            snapshot.findings.append(Finding::fromJson(Json::asObject(v, QStringLiteral("findings"))));
+    } catch (const JsonDecodeError &) {
+        return std::nullopt;
+    }
+    if (version != kVersion)
+        return std::nullopt;
+    if (!MachineIdentity::matches(machineId, homePath)) {
+        clear();
+        return std::nullopt;
+    }
+    if (savedAt.msecsTo(Clock::current().now()) > kMaximumAgeSeconds * 1000)
+        return std::nullopt;
+    if (!snapshot.lastScanDate)
+        snapshot.lastScanDate = savedAt;
+    return snapshot;
+}
+
+} // namespace ScanResultCache

@@ -1,0 +1,35 @@
+#pragma once
+#include "model/Finding.h"
+#include "model/Insight.h"
+#include "model/SpaceMap.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The last scan kept on disk so the window is not empty after a restart:
+// "last-scan-cache.json" in the application-data folder, format version 4,
+// bound to this machine and home folder, shown for 14 days.
+namespace ScanResultCache {
+inline constexpr int kVersion = 4;
+inline constexpr qint64 kMaximumAgeSeconds = 1'209'600; // 14 days
+
+struct Snapshot {
+    std::optional<QDateTime> lastScanDate;
+    SpaceMapReport spaceMap;
+    QList<ReclaimInsight> insights;
+    QList<Finding> findings;
+};
+
+// The file's location; the folder is not created here.
+QString filePath();
+// Never fails: every problem gives none. A file of another machine or home
+// folder is deleted; one of another version, undecodable or too old is left.
+std::optional<Snapshot> load();
+// Never fails (problems are ignored). Keeps only the findings with children
+// and those an insight points to, in their order.
+void save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
+          const std::optional<QDateTime> &lastScanDate);
+void clear();
+} // namespace ScanResultCache

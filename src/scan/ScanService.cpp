@@ -1,0 +1,397 @@
+#include "scan/ScanService.h"
+
+#include "platform/Clock.h"
+#include "platform/Json.h"
+#include "scan/PhaseWalkPipeline.h"
+#include "scan/ScanResultCache.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+
+namespace {
+const QString kIdle = QStringLiteral("Idle");
+const QString kPaused = QStringLiteral("Paused");
+const QString kStopped = QStringLiteral("Stopped");
+const QString kError = QStringLiteral("Error");
+
+// Scans run on threads of their own: a superseded scan finishing its step
+// never holds up the scan that replaced it.
+QThreadPool &scanThreadPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        p->setExpiryTimeout(30'000);
+        return p;
+    }();
+    return *pool;
+}
+
+double secondsBetween(const QDateTime &from, const QDateTime &to) { return double(from.msecsTo(to)) / 1000.0; }
+
+QDateTime now() { return Clock::current().now(); }
+} // namespace
+
+ScanServiceEnvironment ScanServiceEnvironment::defaults()
+{
+    ScanServiceEnvironment env;
+    env.currentVolumeStats = [] { return VolumeStats::empty(); };
+    env.trashSize = [] { return qint64(0); };
+    env.recordScanStarted = [] {};
+    env.clearSimulatorAvailability = [] {};
+    return env;
+}
+
+ScanService::ScanService(QObject *parent)
+    : ScanService(ScanServiceEnvironment::defaults(), phaseWalkPipeline(), parent)
+{
+}
+
+ScanService::ScanService(ScanServiceEnvironment environment, ScanPipeline pipeline, QObject *parent)
+    : QObject(parent),
+      m_environment(std::move(environment)),
+      m_pipeline(std::move(pipeline)),
+      m_link(std::make_shared<ScanServiceLink>()),
+      m_volumeStats(VolumeStats::empty()),
+      m_ignoreStore(IgnoreStore::load()),
+      m_unusedPreferences(UnusedFilePreferences::load()),
+      m_lastFindingsPublishAt(Json::distantPast()),
+      m_lastProgressPublishAt(Json::distantPast())
+{
+    m_progress.phase = kIdle;
+    {
+        std::lock_guard<std::mutex> lock(m_link->mutex);
+        m_link->service = this;
+    }
+    restoreLastScan();
+    refreshVolumeStats(true);
+}
+
+ScanService::~ScanService()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_link->mutex);
+        m_link->service = nullptr;
+    }
+    if (m_scanTask)
+        m_scanTask->cancel();
+    cancelFindingsPublishTask();
+}
+
+void ScanService::assertGuiThread() const
+{
+    Q_ASSERT_X(QThread::currentThread() == thread(), "ScanService", "used off its own thread");
+}
+
+void ScanService::setPipeline(ScanPipeline pipeline) { m_pipeline = std::move(pipeline); }
+
+void ScanService::restoreLastScan()
+{
+    const std::optional<ScanResultCache::Snapshot> snapshot = ScanResultCache::load();
+    if (!snapshot)
+        return;
+    setSpaceMap(snapshot->spaceMap);
+    setInsights(snapshot->insights);
+    setFindings(snapshot->findings);
+    setLastScanDate(snapshot->lastScanDate);
+    setShowingCachedResults(!snapshot->spaceMap.roots.isEmpty() || !snapshot->insights.isEmpty());
+}
+
+// MARK: scan control
+
+void ScanService::startScan()
+{
+    assertGuiThread();
+    stop();
+    const qint64 generation = m_scanGeneration;
+    if (!m_isScanning) {
+        m_isScanning = true;
+        emit isScanningChanged();
+    }
+    if (m_isPaused) {
+        m_isPaused = false;
+        emit isPausedChanged();
+    }
+    setErrorMessage(std::nullopt);
+    m_scanStartedAt = now();
+    if (m_environment.recordScanStarted)
+        m_environment.recordScanStarted();
+    if (m_environment.clearSimulatorAvailability)
+        m_environment.clearSimulatorAvailability();
+    setShowingCachedResults(!m_spaceMap.roots.isEmpty() || !m_insights.isEmpty() || !m_findings.isEmpty());
+
+    auto run = std::make_shared<ScanRun>(m_link, generation);
+    m_scanTask = run;
+    const ScanInputs inputs{m_ignoreStore, m_unusedPreferences, largeThreshold, *m_scanStartedAt};
+    const ScanPipeline pipeline = m_pipeline;
+    scanThreadPool().start([run, inputs, pipeline] {
+        try {
+            if (pipeline)
+                pipeline(*run, inputs);
+            else
+                run->waitIfPaused();
+        } catch (const CancelledError &) {
+            run->apply([](ScanService &s) { s.setPhase(kStopped); });
+        } catch (const std::exception &error) {
+            const QString message = QString::fromUtf8(error.what());
+            run->apply([message](ScanService &s) {
+                s.setErrorMessage(message);
+                s.setPhase(kError);
+            });
+        } catch (...) {
+            run->apply([](ScanService &s) {
+                s.setErrorMessage(QStringLiteral("The scan failed."));
+                s.setPhase(kError);
+            });
+        }
+        const qint64 generation = run->generation();
+        run->apply([generation](ScanService &s) { s.finishScan(generation); });
+    });
+}
+
+void ScanService::stop()
+{
+    assertGuiThread();
+    const bool wasScanning = m_isScanning;
+    ++m_scanGeneration;
+    const bool wasPaused = m_isPaused;
+    if (wasPaused) {
+        m_isPaused = false;
+        emit isPausedChanged();
+    }
+    if (m_scanTask) {
+        m_scanTask->cancel();
+        m_scanTask->setPaused(false);
+        m_scanTask.reset();
+    }
+    cancelFindingsPublishTask();
+    if (m_pendingLiveFindings) {
+        setFindings(*m_pendingLiveFindings);
+        m_pendingLiveFindings.reset();
+    }
+    if (m_isScanning) {
+        m_isScanning = false;
+        emit isScanningChanged();
+    }
+    // The stopped scan itself never writes again, so the service ends it here.
+    if (wasScanning)
+        setLastScanDate(now());
+    setPhase(kStopped);
+}
+
+void ScanService::pause()
+{
+    assertGuiThread();
+    if (!m_isScanning || m_isPaused)
+        return;
+    m_phaseBeforePause = m_progress.phase;
+    m_isPaused = true;
+    emit isPausedChanged();
+    if (m_scanTask)
+        m_scanTask->setPaused(true);
+    setPhase(kPaused);
+}
+
+void ScanService::resume()
+{
+    assertGuiThread();
+    if (!m_isScanning || !m_isPaused)
+        return;
+    m_isPaused = false;
+    emit isPausedChanged();
+    setPhase(m_phaseBeforePause);
+    if (m_scanTask)
+        m_scanTask->setPaused(false);
+}
+
+void ScanService::finishScan(qint64 generation)
+{
+    assertGuiThread();
+    if (generation != m_scanGeneration)
+        return;
+    setLastScanDate(now());
+    if (m_isPaused) {
+        m_isPaused = false;
+        emit isPausedChanged();
+    }
+    if (m_scanTask)
+        m_scanTask->setPaused(false);
+    if (m_pendingLiveFindings) {
+        setFindings(*m_pendingLiveFindings);
+        m_pendingLiveFindings.reset();
+    }
+    cancelFindingsPublishTask();
+    if (m_isScanning) {
+        m_isScanning = false;
+        emit isScanningChanged();
+    }
+    refreshVolumeStats(true);
+}
+
+void ScanService::recordReclaimed(qint64 bytes)
+{
+    assertGuiThread();
+    if (bytes < 1)
+        return;
+    m_sessionDeletedBytes += bytes;
+    emit sessionDeletedBytesChanged();
+    refreshVolumeStats(true);
+}
+
+void ScanService::refreshVolumeStats(bool measureTrash)
+{
+    VolumeStats stats = m_environment.currentVolumeStats ? m_environment.currentVolumeStats() : VolumeStats::empty();
+    stats.trashBytes = 0;
+    const quint64 reading = ++m_volumeReading;
+    setVolumeStats(stats);
+    if (!measureTrash || !m_environment.trashSize)
+        return;
+    const auto trashSize = m_environment.trashSize;
+    QtConcurrent::run(QThreadPool::globalInstance(), [trashSize] { return trashSize(); })
+        .then(this, [this, reading](qint64 size) {
+            if (reading != m_volumeReading)
+                return; // a newer reading brings its own measurement
+            VolumeStats updated = m_volumeStats;
+            updated.trashBytes = size;
+            updated.refreshedAt = now();
+            setVolumeStats(updated);
+        });
+}
+
+// MARK: live publishing
+
+void ScanService::cancelFindingsPublishTask()
+{
+    if (m_findingsPublishTask) {
+        DelayedCalls::shared().cancel(*m_findingsPublishTask);
+        m_findingsPublishTask.reset();
+    }
+}
+
+void ScanService::publishLiveFindings(const QList<Finding> &findings, bool force)
+{
+    assertGuiThread();
+    if (force) {
+        cancelFindingsPublishTask();
+        m_pendingLiveFindings.reset();
+        setFindings(findings);
+        m_lastFindingsPublishAt = now();
+        return;
+    }
+    m_pendingLiveFindings = findings;
+    const double elapsed = secondsBetween(m_lastFindingsPublishAt, now());
+    if (elapsed >= liveFindingsInterval) {
+        cancelFindingsPublishTask();
+        setFindings(findings);
+        m_pendingLiveFindings.reset();
+        m_lastFindingsPublishAt = now();
+        return;
+    }
+    if (m_findingsPublishTask)
+        return;
+    const double delay = std::max(liveFindingsInterval - elapsed, minimumPublishDelay);
+    auto handle = std::make_shared<DelayedCalls::Handle>(0);
+    *handle = DelayedCalls::shared().schedule(delay, this, [this, handle] { runDelayedPublication(*handle); });
+    m_findingsPublishTask = *handle;
+}
+
+void ScanService::runDelayedPublication(DelayedCalls::Handle handle)
+{
+    // A cancelled publication was replaced or cleared by whoever cancelled it.
+    if (m_findingsPublishTask != handle)
+        return;
+    if (m_pendingLiveFindings) {
+        setFindings(*m_pendingLiveFindings);
+        m_pendingLiveFindings.reset();
+        m_lastFindingsPublishAt = now();
+    }
+    m_findingsPublishTask.reset();
+}
+
+void ScanService::publishProgress(const ScanProgress &progress, bool force)
+{
+    assertGuiThread();
+    const QDateTime at = now();
+    if (!force && secondsBetween(m_lastProgressPublishAt, at) < liveProgressInterval)
+        return;
+    setProgress(progress);
+    m_lastProgressPublishAt = at;
+}
+
+// MARK: setters
+
+void ScanService::setUnusedPreferences(const UnusedFilePreferences &preferences)
+{
+    m_unusedPreferences = preferences;
+    emit unusedPreferencesChanged();
+    UnusedFilePreferences::save(m_unusedPreferences);
+}
+
+void ScanService::setPhase(const QString &phase)
+{
+    m_progress.phase = phase;
+    emit progressChanged();
+}
+
+void ScanService::setProgress(const ScanProgress &progress)
+{
+    m_progress = progress;
+    emit progressChanged();
+}
+
+#define SWEEPSTEAD_SETTER(Name, member, signal)                                                                        \
+    void ScanService::Name(const decltype(member) &value)                                                             \
+    {                                                                                                                  \
+        member = value;                                                                                                \
+        emit signal();                                                                                                 \
+    }
+
+SWEEPSTEAD_SETTER(setFindings, m_findings, findingsChanged)
+SWEEPSTEAD_SETTER(setProjects, m_projects, projectsChanged)
+SWEEPSTEAD_SETTER(setLargeUnknown, m_largeUnknown, largeUnknownChanged)
+SWEEPSTEAD_SETTER(setInstalledItems, m_installedItems, installedItemsChanged)
+SWEEPSTEAD_SETTER(setUnusedFiles, m_unusedFiles, unusedFilesChanged)
+SWEEPSTEAD_SETTER(setSimilarPhotoGroups, m_similarPhotoGroups, similarPhotoGroupsChanged)
+SWEEPSTEAD_SETTER(setToolInventory, m_toolInventory, toolInventoryChanged)
+SWEEPSTEAD_SETTER(setSpaceMap, m_spaceMap, spaceMapChanged)
+SWEEPSTEAD_SETTER(setInsights, m_insights, insightsChanged)
+SWEEPSTEAD_SETTER(setErrorMessage, m_errorMessage, errorMessageChanged)
+SWEEPSTEAD_SETTER(setLastScanDate, m_lastScanDate, lastScanDateChanged)
+SWEEPSTEAD_SETTER(setVolumeStats, m_volumeStats, volumeStatsChanged)
+SWEEPSTEAD_SETTER(setIgnoreStore, m_ignoreStore, ignoreStoreChanged)
+SWEEPSTEAD_SETTER(setBrowsePath, m_browsePath, browsePathChanged)
+#undef SWEEPSTEAD_SETTER
+
+void ScanService::setShowingCachedResults(bool showing)
+{
+    if (m_showingCachedResults == showing)
+        return;
+    m_showingCachedResults = showing;
+    emit showingCachedResultsChanged();
+}
+
+void ScanService::setBrowseState(const std::optional<QString> &path, const QList<SpaceBucket> &children,
+                                 qint64 parentSize)
+{
+    setBrowsePath(path);
+    m_browseChildren = children;
+    emit browseChildrenChanged();
+    m_browseParentSize = parentSize;
+    emit browseParentSizeChanged();
+}
+
+void ScanService::setBrowsingFolder(bool browsing)
+{
+    if (m_isBrowsingFolder == browsing)
+        return;
+    m_isBrowsingFolder = browsing;
+    emit isBrowsingFolderChanged();
+}
+
+void ScanService::raiseBrowseGeneration()
+{
+    ++m_browseGeneration;
+    emit browseGenerationChanged();
+}
