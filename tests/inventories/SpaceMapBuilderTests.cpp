@@ -89,52 +89,75 @@ protected:
     QString npm;
 };
 
-QString mib(qint64 mebibytes, qint64 extraBytes = 0) { return QString::number(mebibytes * kMiB + extraBytes); }
-
 } // namespace
 
 TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
 {
     const SpaceMapReport report = mapVolume(2048 * kMiB);
 
-    const QString bob = mib(695, 8192);
+    // Sizes as the file system allocated them (an extent block may come on top).
+    const auto size = [&](std::initializer_list<const char *> files) {
+        qint64 total = 0;
+        for (const char *file : files)
+            total += allocatedBytesOf(vol + "/" + file);
+        return QString::number(total);
+    };
+    const QString next = size({"home/bob/Projects/shop/.next/cache.bin"});
+    const QString shop = size({"home/bob/Projects/shop/.next/cache.bin", "home/bob/Projects/shop/node_modules/react/index.js",
+                               "home/bob/Projects/shop/README.md"});
+    const std::initializer_list<const char *> bobFiles = {
+        "home/bob/Projects/shop/.next/cache.bin", "home/bob/Projects/shop/node_modules/react/index.js",
+        "home/bob/Projects/shop/README.md",       "home/bob/build/out.bin",
+        "home/bob/.cache/pip/wheel.bin",          "home/bob/.ssh/id_big",
+        "home/bob/Library/Caches/app/blob.bin",   "home/bob/.qux/_cacache/index",
+        "home/bob/.foo/state",                    "home/bob/Documents/doc.bin",
+        "home/bob/notes.txt"};
+    const QString bob = size(bobFiles);
+    const QString users = QString::number(bob.toLongLong() + allocatedBytesOf(vol + "/home/alice/a.bin"));
+
     const QStringList homeChildren = {
-        "Projects | /home/bob/Projects | " + mib(524, 4096) +
+        "Projects | /home/bob/Projects | " + shop +
             " | move | shippingbox | Developer project folder — open it to see the largest projects and idle trees.",
-        "  shop | /home/bob/Projects/shop | " + mib(524, 4096) +
+        "  shop | /home/bob/Projects/shop | " + shop +
             " | move | folder.badge.gearshape | Workspace or project under a project collection — open it for the "
             "largest repos and caches inside.",
-        "    .next | /home/bob/Projects/shop/.next | " + mib(500) +
+        "    .next | /home/bob/Projects/shop/.next | " + next +
             " | remove | hammer | Next.js local build/dev cache. Almost never source code — recreates on next build "
             "/ next dev.",
-        "      cache.bin | /home/bob/Projects/shop/.next/cache.bin | " + mib(500) +
+        "      cache.bin | /home/bob/Projects/shop/.next/cache.bin | " + next +
             " | move | folder | Inside a project tree.",
-        ".cache | /home/bob/.cache | " + mib(40) +
+        ".cache | /home/bob/.cache | " + size({"home/bob/.cache/pip/wheel.bin"}) +
             " | remove | hammer | Bundler/dev cache — safe to delete; next run rebuilds it.",
-        "Library | /home/bob/Library | " + mib(30) +
+        "Library | /home/bob/Library | " + size({"home/bob/Library/Caches/app/blob.bin"}) +
             " | remove | books.vertical | User Library — caches, SDKs, Application Support, and developer data.",
-        "build | /home/bob/build | " + mib(25) +
+        "build | /home/bob/build | " + size({"home/bob/build/out.bin"}) +
             " | remove | hammer | Project build / dependency folder — usually regenerable.",
-        ".foo | /home/bob/.foo | " + mib(23) + " | remove | chevron.left.forwardslash.chevron.right | Foo data under .foo.",
-        ".ssh | /home/bob/.ssh | " + mib(22) + " | leave | hand.raised | Security-sensitive folder.",
-        ".qux | /home/bob/.qux | " + mib(21) + " | remove | chevron.left.forwardslash.chevron.right | Qux data under .qux.",
+        ".foo | /home/bob/.foo | " + size({"home/bob/.foo/state"}) +
+            " | remove | chevron.left.forwardslash.chevron.right | Foo data under .foo.",
+        ".ssh | /home/bob/.ssh | " + size({"home/bob/.ssh/id_big"}) + " | leave | hand.raised | Security-sensitive folder.",
+        ".qux | /home/bob/.qux | " + size({"home/bob/.qux/_cacache/index"}) +
+            " | remove | chevron.left.forwardslash.chevron.right | Qux data under .qux.",
     };
     QStringList expected = {"Home (bob) | /home/bob | " + bob +
                             " | move | house.fill | Your home folder — sync roots, Library, Documents, and project "
                             "trees live here."};
     for (const QString &line : homeChildren)
         expected << "  " + line;
-    expected << "home | /home | " + mib(703, 8192) +
+    expected << "home | /home | " + users +
                     " | move | person.crop.circle | User data root — drill down for SDKs, sync folders, and media.";
     expected << "  Home (bob) | /home/bob | " + bob +
                     " | move | house.fill | Your home folder — personal files, Library, and project sync roots live "
                     "here.";
     for (const QString &line : homeChildren)
         expected << "    " + line;
-    expected << "usr | /usr | " + mib(70) + " | move | folder | Large folder without a specific reclaim rule."
-             << "opt | /opt | " + mib(60) + " | remove | shippingbox | Optional local installs (Homebrew, Anaconda, X11, …)."
-             << "big.img | /big.img | " + mib(55) + " | move | folder | Large folder without a specific reclaim rule."
-             << "srv | /srv | " + mib(50) + " | move | folder | Large folder without a specific reclaim rule.";
+    const QString usr = size({"usr/lib/libbig.so"});
+    const QString opt = size({"opt/tool/bin.bin"});
+    const QString img = size({"big.img"});
+    const QString srv = size({"srv/data.bin"});
+    expected << "usr | /usr | " + usr + " | move | folder | Large folder without a specific reclaim rule."
+             << "opt | /opt | " + opt + " | remove | shippingbox | Optional local installs (Homebrew, Anaconda, X11, …)."
+             << "big.img | /big.img | " + img + " | move | folder | Large folder without a specific reclaim rule."
+             << "srv | /srv | " + srv + " | move | folder | Large folder without a specific reclaim rule.";
     EXPECT_EQ(render(report.roots).join('\n').toStdString(), expected.join('\n').toStdString());
 
     const SpaceBucket &homeRoot = report.roots[0];
@@ -148,7 +171,8 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
 
     // The home folder's bytes count once although the tree holds it twice.
     EXPECT_EQ(report.volumeUsedBytes, 2048 * kMiB);
-    EXPECT_EQ(report.measuredBytes, 703 * kMiB + 8192 + (70 + 60 + 55 + 50) * kMiB);
+    EXPECT_EQ(report.measuredBytes, users.toLongLong() + usr.toLongLong() + opt.toLongLong() + img.toLongLong() +
+                                        srv.toLongLong());
     EXPECT_EQ(report.unaccountedBytes, 2048 * kMiB - report.measuredBytes);
 
     ASSERT_EQ(report.protectedVolumes.size(), 1);

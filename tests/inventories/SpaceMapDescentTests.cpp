@@ -167,8 +167,7 @@ TEST_F(SpaceMapDescent, KeepsChildrenFromTheMinimumAndDescendsWherePoliciesAllow
     const SpaceBucket &siteBucket = result.buckets.first();
     EXPECT_EQ(siteBucket.id, h("Dropbox/site"));
     EXPECT_EQ(siteBucket.path, siteBucket.id);
-    EXPECT_EQ(siteBucket.reason.toStdString(), "Workspace or project under a project collection — open it for the largest repos and "
-                                 "caches inside.");
+    EXPECT_EQ(siteBucket.reason.toStdString(), "Large folder without a specific reclaim rule.");
     EXPECT_TRUE(siteBucket.lastModified);
 }
 
