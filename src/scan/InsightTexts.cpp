@@ -4,7 +4,7 @@
 #include "model/BuildProducts.h"
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
-#include "scan/BuildFolderListing.h"
+#include "rules/FileSizer.h"
 #include "scan/ReclaimInsights.h"
 
 #include <algorithm>
@@ -62,8 +62,9 @@ QList<ReclaimInsightBreakdownLine> bucketBreakdown(const SpaceBucket &bucket)
         for (const SpaceBucket &child : bucket.children)
             lines.append({child.title, child.size, breakdownNote(name, child.title)});
     } else {
-        // The map did not descend into this folder: list it now.
-        for (const BuildFolderListing::Entry &entry : BuildFolderListing::entries(bucket.path))
+        // The map did not descend into this folder: list it now, measuring
+        // afresh (no size cache).
+        for (const FileSizer::ChildRecord &entry : FileSizer::children(bucket.path))
             if (entry.size >= breakdownEntryMinimumSize)
                 lines.append({entry.name, entry.size, breakdownNote(name, entry.name)});
     }
