@@ -122,6 +122,10 @@ std::optional<QString> read(const QString &folder, int maximumLength)
     }
     if (chosen.isEmpty())
         return std::nullopt;
+    // Only a regular file is read: opening a named pipe or a device called
+    // README would block the scan.
+    if (!QFileInfo(chosen).isFile())
+        return std::nullopt;
 
     QFile file(chosen);
     if (!file.open(QIODevice::ReadOnly))

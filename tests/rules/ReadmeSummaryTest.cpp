@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include "platform/Graphemes.h"
 #include "rules/ReadmeSummary.h"
 #include "support/TestEnvironment.h"
@@ -144,6 +145,14 @@ TEST_F(ReadmeFileTest, ReadsTheFirstCandidateOnly)
     // An empty README.md gives nothing as well.
     QDir(env.path("project/README.md")).removeRecursively();
     env.writeText("project/README.md", "");
+    EXPECT_EQ(ReadmeSummary::read(folder, 140), std::nullopt);
+}
+
+TEST_F(ReadmeFileTest, ANamedPipeCalledReadmeIsNotOpened)
+{
+    const QString folder = env.makeFolder("piped");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/README.md").constData(), 0600), 0);
+    // Opening the pipe would wait for a writer forever.
     EXPECT_EQ(ReadmeSummary::read(folder, 140), std::nullopt);
 }
 
