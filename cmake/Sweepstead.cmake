@@ -16,7 +16,13 @@ function(sweepstead_layer name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${name} PRIVATE ${SWEEPSTEAD_WARNINGS})
     target_link_libraries(${name} PUBLIC ${L_DEPENDS})
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch.h)
+    # One precompiled header for every layer: they share pch.h and flags, and
+    # building it once per layer costs more than most of their sources.
+    if(name STREQUAL "sweepstead_platform")
+      target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch.h)
+    else()
+      target_precompile_headers(${name} REUSE_FROM sweepstead_platform)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -25,10 +31,11 @@ function(sweepstead_layer name)
 endfunction()
 
 # sweepstead_tests(area DEPENDS libs...) — one test executable per area with
-# every *.cpp of tests/<area>, registered test by test with ctest.
+# every *.cpp of the folder of the calling CMakeLists.txt (tests/<area>),
+# registered test by test with ctest.
 function(sweepstead_tests area)
   cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   if(NOT _sources)
     return()
   endif()

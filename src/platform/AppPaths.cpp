@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMutex>
 #include <QStandardPaths>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -18,8 +18,11 @@ QString countedWord(qint64 count, const QString &word);
 QString joinSummary(const QStringList &parts);
 inline constexpr char16_t kSummarySeparator[] = u" · ";
 
-// Whole days from `from` to `to` in local calendar time: the largest n with
-// from + n days <= to (negative when `to` is earlier).
+// Whole days from `from` to `to` in the local calendar: the calendar days
+// between their local dates, less one when `to` is earlier in its day than
+// `from` (23 hours across midnight is 0 days, 25 hours across a clock change
+// is 1). Counted the same way towards zero when `to` is earlier, so swapping
+// the arguments only flips the sign. 0 when either is invalid.
 qint64 wholeDaysBetween(const QDateTime &from, const QDateTime &to);
 
 // Age in whole days for labels: a missing date or a negative count is 0.

@@ -19,6 +19,10 @@ double toReferenceSeconds(const QDateTime &date)
 
 QDateTime fromReferenceSeconds(double seconds)
 {
+    // Beyond about 30 million years either way the conversion to whole
+    // milliseconds would overflow; such a number is no date of ours.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxReferenceSeconds)
+        return QDateTime();
     const double ms = std::round((seconds + double(kReferenceDateOffset)) * 1000.0);
     return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC);
 }
@@ -94,7 +98,10 @@ bool asBool(const QJsonValue &v, const QString &what)
 
 QDateTime asDate(const QJsonValue &v, const QString &what)
 {
-    return fromReferenceSeconds(asDouble(v, what));
+    const QDateTime date = fromReferenceSeconds(asDouble(v, what));
+    if (!date.isValid())
+        throw mistyped(what, "a date");
+    return date;
 }
 
 QJsonObject asObject(const QJsonValue &v, const QString &what)

@@ -26,7 +26,10 @@ namespace Json {
 // Seconds since 2001-01-01 00:00:00 UTC, the scale of our record dates.
 inline constexpr qint64 kReferenceDateOffset = 978307200; // seconds from 1970 to 2001
 inline constexpr double kDistantPast = -63114076800.0;    // on the 2001 scale
+inline constexpr double kMaxReferenceSeconds = 1e15;
 double toReferenceSeconds(const QDateTime &date);
+// An invalid QDateTime for a number that is not finite or lies beyond
+// ±kMaxReferenceSeconds; readers of required dates reject it.
 QDateTime fromReferenceSeconds(double seconds);
 QDateTime distantPast();
 QDateTime distantFuture();

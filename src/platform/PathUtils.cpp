@@ -38,7 +38,9 @@ QString standardizePath(const QString &input)
     QString joined = out.join(QLatin1Char('/'));
     if (absolute)
         return QLatin1Char('/') + joined;
-    return joined;
+    // A relative path that reduces to nothing ("." or "./") still names the
+    // current folder; an empty text would name nothing at all.
+    return joined.isEmpty() ? QStringLiteral(".") : joined;
 }
 
 QString appendingPath(const QString &base, const QString &component)

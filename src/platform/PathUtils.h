@@ -5,7 +5,8 @@
 // the file system.
 
 // Tilde expanded to the home folder, empty and "." components dropped, ".."
-// resolved in absolute paths, no trailing slash ("/" stays "/").
+// resolved in absolute paths, no trailing slash ("/" stays "/"). A relative
+// path keeps its ".." components; one that reduces to nothing is ".".
 QString standardizePath(const QString &path);
 
 // The user's home folder ($HOME), standardised.
@@ -14,7 +15,7 @@ QString homeFolderPath();
 // `path` joined with a relative `component`, standardised.
 QString appendingPath(const QString &base, const QString &component);
 
-// The last path component ("" for "/").
+// The last path component, trailing slashes ignored ("/" for "/").
 QString lastPathComponent(const QString &path);
 
 // The parent folder's path ("/" for a top-level item and for "/").

@@ -55,10 +55,19 @@ void setData(const QString &key, const QByteArray &bytes) { setValue(key, QVaria
 
 std::optional<QString> string(const QString &key)
 {
+    // Numbers and booleans come back from the file as their text; answer the
+    // same while the value written by this process is still cached.
     const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QString)
+    switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return v.toString();
+    default:
         return std::nullopt;
-    return v.toString();
+    }
 }
 
 void setString(const QString &key, const QString &value) { setValue(key, value); }
@@ -99,9 +108,13 @@ void setInteger(const QString &key, qint64 value) { setValue(key, QVariant(value
 std::optional<QStringList> stringList(const QString &key)
 {
     const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QStringList && v.typeId() != QMetaType::QVariantList)
+    QStringList list;
+    if (v.typeId() == QMetaType::QString)
+        list = {v.toString()}; // the file gives a one-element list back as its only text
+    else if (v.typeId() == QMetaType::QStringList || v.typeId() == QMetaType::QVariantList)
+        list = v.toStringList();
+    else
         return std::nullopt;
-    QStringList list = v.toStringList();
     if (list.isEmpty() || list.first() != QLatin1String(kListTag))
         return std::nullopt;
     list.removeFirst();

@@ -7,7 +7,10 @@
 
 // The preferences domain: one INI file, $XDG_CONFIG_HOME/Sweepstead/Sweepstead.conf,
 // keys used verbatim. Readers answer nullopt for a missing value and for a
-// value of another type, so callers fall back to their defaults.
+// value of another type, so callers fall back to their defaults. The file
+// keeps numbers and booleans as text, so readers answer the same whether a
+// value was written by this process or read back after a restart: `string`
+// gives a number's text, `integer` and `boolean` parse text.
 namespace Preferences {
 QString filePath();
 

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <atomic>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 std::atomic<ProcessRunner *> g_shared{nullptr};
@@ -38,6 +40,10 @@ ProcessResult QProcessRunner::run(const ProcessRequest &request)
         process.setProcessEnvironment(env);
     }
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The child leads a process group of its own, so that a time-out or a
+    // cancel can end whatever it started too (a script's own children would
+    // otherwise run on, holding its pipes).
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(10'000)) {
         result.started = false;
@@ -68,6 +74,8 @@ ProcessResult QProcessRunner::run(const ProcessRequest &request)
         process.waitForFinished(std::min(kPollMs, remaining));
     }
     if (result.cancelled || result.timedOut) {
+        if (const qint64 pid = process.processId(); pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
         process.kill();
         process.waitForFinished(5000);
     }

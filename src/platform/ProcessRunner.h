@@ -10,7 +10,9 @@
 
 // Child processes: an argument list (never a shell string), both output
 // channels drained, a time-out on every run. Runs synchronously on the calling
-// worker thread; never call it on the GUI thread.
+// worker thread; never call it on the GUI thread. A run that times out or is
+// cancelled kills the child's whole process group (the child and what it
+// started); a child that ends by itself may leave helpers it started running.
 struct ProcessRequest {
     QString program;
     QStringList arguments;

@@ -1,0 +1,21 @@
+#include "rules/FileSystemPool.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+namespace FileSystemPool {
+
+QThreadPool *shared()
+{
+    // Never destroyed: its idle threads expire on their own, and destroying
+    // it at exit would wait for walks still running on other threads.
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("FileSystemPool"));
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return pool;
+}
+
+} // namespace FileSystemPool

@@ -1,0 +1,161 @@
+#include "rules/PathSizeCache.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/Json.h"
+#include "platform/MachineIdentity.h"
+#include "platform/PathUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kFileName = QStringLiteral("path-size-cache.json");
+constexpr double kValidityWindow = 1.5; // seconds, either direction
+
+std::optional<double> modificationTime(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9;
+}
+
+struct Payload {
+    qint64 version = 0;
+    QString machineId;
+    QString homePath;
+    QHash<QString, PathSizeCache::Entry> entries;
+};
+
+// Every key at both levels is required; throws JsonDecodeError otherwise.
+Payload decodePayload(const QByteArray &bytes)
+{
+    const QJsonObject root = Json::parseObject(bytes);
+    Payload payload;
+    payload.version = Json::requireInt(root, QStringLiteral("version"));
+    payload.machineId = Json::requireString(root, QStringLiteral("machineId"));
+    payload.homePath = Json::requireString(root, QStringLiteral("homePath"));
+    const QJsonObject entries = Json::requireObject(root, QStringLiteral("entries"));
+    payload.entries.reserve(entries.size());
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const QJsonObject entry = Json::asObject(it.value(), it.key());
+        payload.entries.insert(it.key(), PathSizeCache::Entry{Json::requireInt(entry, QStringLiteral("size")),
+                                                              Json::requireDouble(entry, QStringLiteral("mtime"))});
+    }
+    return payload;
+}
+
+} // namespace
+
+QString PathSizeCache::fileLocation()
+{
+    const QString folder = AppPaths::applicationDataFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + kFileName;
+}
+
+std::shared_ptr<PathSizeCache> PathSizeCache::load()
+{
+    auto cache = std::make_shared<PathSizeCache>();
+    const QString location = fileLocation();
+    if (location.isEmpty())
+        return cache;
+    QFile file(location);
+    if (!file.open(QIODevice::ReadOnly))
+        return cache;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    Payload payload;
+    try {
+        payload = decodePayload(bytes);
+    } catch (const JsonDecodeError &) {
+        return cache;
+    }
+    if (payload.version != kVersion)
+        return cache; // left in place; the next save replaces it
+    if (!MachineIdentity::matches(payload.machineId, payload.homePath)) {
+        QFile::remove(location);
+        return cache;
+    }
+    cache->m_entries = std::move(payload.entries);
+    return cache;
+}
+
+std::optional<qint64> PathSizeCache::cachedSize(const QString &path) const
+{
+    const QString key = standardizePath(path);
+    const std::optional<double> mtime = modificationTime(key);
+    if (!mtime)
+        return std::nullopt;
+    std::lock_guard lock(m_lock);
+    const auto it = m_entries.constFind(key);
+    if (it == m_entries.cend() || !(std::fabs(it->mtime - *mtime) < kValidityWindow))
+        return std::nullopt;
+    return it->size;
+}
+
+void PathSizeCache::store(const QString &path, qint64 size)
+{
+    const QString key = standardizePath(path);
+    const double mtime = modificationTime(key).value_or(
+        double(Clock::current().now().toMSecsSinceEpoch()) / 1000.0);
+    std::lock_guard lock(m_lock);
+    const auto previous = m_entries.constFind(key);
+    const bool changed = previous != m_entries.cend() && previous->size != size;
+    m_entries.insert(key, Entry{size, mtime});
+    if (!changed)
+        return;
+    // Every ancestor's stored total included the old size.
+    QString current = key;
+    for (;;) {
+        const QString parent = deletingLastPathComponent(current);
+        if (parent == current || parent.size() <= 1)
+            break;
+        m_entries.remove(parent);
+        current = parent;
+    }
+}
+
+void PathSizeCache::invalidate(const QString &path)
+{
+    const QString key = standardizePath(path);
+    // "/" is the one standardised path that already ends in a slash.
+    const QString prefix = key.endsWith(QLatin1Char('/')) ? key : key + QLatin1Char('/');
+    std::lock_guard lock(m_lock);
+    m_entries.remove(key);
+    m_entries.removeIf([&prefix](const QHash<QString, Entry>::iterator &it) { return it.key().startsWith(prefix); });
+}
+
+QHash<QString, PathSizeCache::Entry> PathSizeCache::entries() const
+{
+    std::lock_guard lock(m_lock);
+    return m_entries;
+}
+
+void PathSizeCache::save() const
+{
+    const QHash<QString, Entry> copy = entries();
+    const QString location = fileLocation();
+    if (location.isEmpty())
+        return;
+    QDir().mkpath(AppPaths::applicationDataFolder());
+    QJsonObject entriesObject;
+    for (auto it = copy.cbegin(); it != copy.cend(); ++it) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("size"), QJsonValue(it->size));
+        entry.insert(QStringLiteral("mtime"), it->mtime);
+        entriesObject.insert(it.key(), entry);
+    }
+    QJsonObject payload;
+    payload.insert(QStringLiteral("version"), kVersion);
+    payload.insert(QStringLiteral("machineId"), MachineIdentity::current());
+    payload.insert(QStringLiteral("homePath"), MachineIdentity::homePath());
+    payload.insert(QStringLiteral("entries"), entriesObject);
+    writeFileAtomically(location, Json::compact(payload));
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/Cancel.h"
+
+#include <QtGlobal>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QThreadPool;
+
+// The engine behind FileSizer::directorySize: sums st_blocks * 512 of the
+// regular files below a folder without following symbolic links.
+//
+// Each walking thread holds one open directory stream per level of its path
+// (deeper than a fixed number of levels, a folder's names are read in one go
+// and its descriptor closed), so memory and descriptors grow with the tree's
+// depth, never with its file count. When the pool has free threads, helpers
+// join the walk; a thread without work is handed the unread rest of a busy
+// walker's shallowest open folder (the largest piece it can part with). The
+// calling thread walks as well and takes whatever no helper took, so a walk
+// finishes even when every pool thread is busy, and a walk nested in pool
+// work never waits for queued work.
+namespace TreeSizeWalk {
+
+inline constexpr qint64 kProgressInterval = 2500;
+
+struct Progress {
+    qint64 files = 0;
+    qint64 bytes = 0;
+    std::string path; // the file that completed the interval
+};
+
+struct Options {
+    bool skipsPackageDescendants = true;
+    // Called on the calling thread each time the file count reaches a
+    // multiple of kProgressInterval, in increasing order. An exception it
+    // throws ends the walk and leaves measure() once every helper is out.
+    std::function<void(const Progress &)> progress;
+    CancelToken cancel;
+    QThreadPool *pool = nullptr; // helpers come from here; none: one thread
+};
+
+struct Result {
+    qint64 bytes = 0;
+    qint64 files = 0;
+    // Some entry was met after the token was cancelled; the totals are partial.
+    bool cancelled = false;
+};
+
+// `root` is an absolute, standardised path in the file system's encoding. A
+// root that cannot be opened as a folder (missing, a link, a file) gives an
+// empty result.
+Result measure(const std::string &root, const Options &options);
+
+// A folder name that makes a package (".app", ".framework", …), compared
+// without regard to ASCII letter case.
+bool isPackageName(std::string_view name);
+
+} // namespace TreeSizeWalk

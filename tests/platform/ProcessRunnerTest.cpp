@@ -1,0 +1,231 @@
+#include "platform/ProcessRunner.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+class ProcessRunnerTest : public IsolatedTest {
+protected:
+    QString script(const QString &name, const QByteArray &body)
+    {
+        const QString path = env.writeText("bin/" + name, "#!/bin/bash\n" + body);
+        ::chmod(QFile::encodeName(path).constData(), 0755);
+        return path;
+    }
+
+    static ProcessResult run(const QString &program, const QStringList &arguments = {}, int timeoutMs = 30'000)
+    {
+        return QProcessRunner().run(ProcessRequest{program, arguments, {}, {}, {}, {}, timeoutMs});
+    }
+};
+
+// Alive and not a zombie waiting to be reaped.
+bool processAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && close + 2 < text.size() && text.at(close + 2) != 'Z';
+}
+
+bool gone(qint64 pid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (processAlive(pid) && timer.elapsed() < 3000)
+        QThread::msleep(20);
+    return !processAlive(pid);
+}
+
+qint64 readPid(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
+} // namespace
+
+TEST_F(ProcessRunnerTest, ExitStatusAndBothChannels)
+{
+    struct Case {
+        const char *name;
+        FakeToolSpec spec;
+        bool succeeded;
+    };
+    const QList<Case> cases = {
+        {"ok", {"out\n", "err\n", 0}, true},
+        {"fails", {"partial", "Error: nope\n", 3}, false},
+        {"quiet", {"", "", 0}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tool = FakeTool::create(env.binFolder(), c.name, c.spec);
+        const ProcessResult r = run(tool);
+        EXPECT_TRUE(r.started);
+        EXPECT_TRUE(r.finished());
+        EXPECT_EQ(r.succeeded(), c.succeeded);
+        EXPECT_EQ(r.exitCode, c.spec.exitCode);
+        EXPECT_EQ(r.standardOutput, c.spec.standardOutput);
+        EXPECT_EQ(r.standardError, c.spec.standardError);
+        EXPECT_FALSE(r.timedOut || r.cancelled || r.crashed);
+    }
+
+    const ProcessResult crashed = run(script("crash", "kill -SEGV $$\n"));
+    EXPECT_TRUE(crashed.started);
+    EXPECT_TRUE(crashed.crashed);
+    EXPECT_FALSE(crashed.finished());
+    EXPECT_FALSE(crashed.succeeded());
+}
+
+TEST_F(ProcessRunnerTest, CouldNotStartIsKeptApartFromAnExitStatus)
+{
+    const QString notExecutable = env.writeText("bin/plain-file", "#!/bin/bash\nexit 0\n");
+    for (const QString &program : {env.path("no/such/tool"), notExecutable, env.binFolder()}) {
+        SCOPED_TRACE(program.toStdString());
+        const ProcessResult r = run(program);
+        EXPECT_FALSE(r.started);
+        EXPECT_FALSE(r.finished());
+        EXPECT_FALSE(r.succeeded());
+        EXPECT_EQ(r.exitCode, -1);
+        EXPECT_FALSE(r.errorText.isEmpty());
+    }
+    // A program that starts and then reports "command not found" itself did start.
+    const ProcessResult r = run(script("missing-inside", "exec /no/such/thing\n"));
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, 127);
+}
+
+TEST_F(ProcessRunnerTest, ArgumentsArriveVerbatimWithoutAShell)
+{
+    const QString tool = FakeTool::create(env.binFolder(), "tool", {});
+    const QStringList arguments = {"two words", "; rm -rf ~", "$HOME", "", "`id`", "--flag=\"q\"", "*"};
+    EXPECT_TRUE(runProcess(tool, arguments).succeeded());
+    ASSERT_EQ(FakeTool::calls(tool).size(), 1);
+    EXPECT_EQ(FakeTool::calls(tool).first(), arguments);
+}
+
+TEST_F(ProcessRunnerTest, EnvironmentWorkingFolderAndInput)
+{
+    qputenv("SWEEP_UNSET", "present");
+    qputenv("SWEEP_KEEP", "kept");
+    ProcessRequest request;
+    request.program = script("env-probe", "printf '%s|%s|%s|%s|' \"${SWEEP_SET-unset}\" \"${SWEEP_UNSET-unset}\" "
+                                          "\"${SWEEP_KEEP-unset}\" \"$PWD\"\ncat\n");
+    request.setEnvironment = {{"SWEEP_SET", "new value"}, {"SWEEP_KEEP", "replaced"}};
+    request.unsetEnvironment = {"SWEEP_UNSET"};
+    request.workingDirectory = env.makeFolder("work");
+    request.standardInput = "from stdin";
+    const ProcessResult r = QProcessRunner().run(request);
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(QString::fromUtf8(r.standardOutput), "new value|unset|replaced|" + env.path("work") + "|from stdin");
+
+    // Without edits the child inherits our environment as it is.
+    request.setEnvironment.clear();
+    request.unsetEnvironment.clear();
+    request.standardInput.clear();
+    EXPECT_TRUE(QProcessRunner().run(request).standardOutput.startsWith("unset|present|kept|"));
+    qunsetenv("SWEEP_UNSET");
+    qunsetenv("SWEEP_KEEP");
+}
+
+TEST_F(ProcessRunnerTest, TimeOutKillsTheChildAndWhatItStarted)
+{
+    const QString pidFile = env.path("child.pid");
+    const QString grandchildFile = env.path("grandchild.pid");
+    const QString program = script("hangs", QStringLiteral("echo $$ > '%1'\nsleep 30 &\necho $! > '%2'\n"
+                                                           "echo started\nwait\n")
+                                                .arg(pidFile, grandchildFile)
+                                                .toUtf8());
+    QElapsedTimer timer;
+    timer.start();
+    const ProcessResult r = run(program, {}, 500);
+    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_FALSE(r.finished());
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_EQ(r.exitCode, -1);
+    EXPECT_EQ(r.standardOutput, "started\n");
+    const qint64 child = readPid(pidFile), grandchild = readPid(grandchildFile);
+    ASSERT_GT(child, 0);
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(gone(child));
+    EXPECT_TRUE(gone(grandchild));
+}
+
+TEST_F(ProcessRunnerTest, MuchOutputOnBothChannelsDoesNotHang)
+{
+    FakeToolSpec spec;
+    spec.standardError = QByteArray(5 * 1024 * 1024 + 17, 'e');
+    spec.standardOutput = QByteArray(1024 * 1024, 'o');
+    spec.exitCode = 1;
+    const QString tool = FakeTool::create(env.binFolder(), "noisy", spec);
+    QElapsedTimer timer;
+    timer.start();
+    const ProcessResult r = run(tool, {}, 20'000);
+    EXPECT_LT(timer.elapsed(), 15'000);
+    EXPECT_TRUE(r.finished());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.standardError.size(), spec.standardError.size());
+    EXPECT_EQ(r.standardOutput.size(), spec.standardOutput.size());
+}
+
+TEST_F(ProcessRunnerTest, CancelTokenEndsARun)
+{
+    const QString tool = FakeTool::create(env.binFolder(), "slow", {"", "", 0, 30});
+    ProcessRequest request;
+    request.program = tool;
+    request.timeoutMs = 60'000;
+    request.cancel = CancelToken();
+
+    QElapsedTimer timer;
+    timer.start();
+    std::thread canceller([token = request.cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        token.cancel();
+    });
+    const ProcessResult r = QProcessRunner().run(request);
+    canceller.join();
+    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.finished());
+
+    // A token raised before the run starts ends it at once.
+    timer.restart();
+    EXPECT_TRUE(QProcessRunner().run(request).cancelled);
+    EXPECT_LT(timer.elapsed(), 4000);
+}
+
+TEST_F(ProcessRunnerTest, TheSharedRunnerIsReplaceable)
+{
+    struct Recorder : ProcessRunner {
+        QList<ProcessRequest> requests;
+        ProcessResult run(const ProcessRequest &request) override
+        {
+            requests.append(request);
+            ProcessResult r;
+            r.started = true;
+            r.exitCode = 0;
+            r.standardOutput = "recorded";
+            return r;
+        }
+    } recorder;
+    ProcessRunner::setSharedForTesting(&recorder);
+    const ProcessResult r = runProcess("/usr/bin/xcrun", {"simctl", "list"}, 1234);
+    ProcessRunner::setSharedForTesting(nullptr);
+    EXPECT_EQ(r.standardOutput, "recorded");
+    ASSERT_EQ(recorder.requests.size(), 1);
+    EXPECT_EQ(recorder.requests[0].program, "/usr/bin/xcrun");
+    EXPECT_EQ(recorder.requests[0].arguments, QStringList({"simctl", "list"}));
+    EXPECT_EQ(recorder.requests[0].timeoutMs, 1234);
+    EXPECT_NE(&ProcessRunner::shared(), &recorder);
+}

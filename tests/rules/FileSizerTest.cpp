@@ -1,0 +1,423 @@
+#include "platform/Json.h"
+#include "rules/FileSizer.h"
+#include "rules/FileSystemPool.h"
+#include "rules/PathSizeCache.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace FileSizer {
+void PrintTo(const Measurement &m, std::ostream *os) { *os << "(" << m.bytes << " bytes, " << m.fileCount << " files)"; }
+} // namespace FileSizer
+
+namespace {
+
+// Creates `count` files of `bytes` bytes in `folder`; returns their allocated total.
+qint64 makeFiles(const QString &folder, int count, qint64 bytes, const QString &prefix = QStringLiteral("f"))
+{
+    QDir().mkpath(folder);
+    const QByteArray data(bytes, 'x');
+    qint64 total = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QLatin1Char('/') + prefix + QString::number(i);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        if (bytes > 0) {
+            EXPECT_EQ(::write(fd, data.constData(), size_t(bytes)), bytes);
+        }
+        ::close(fd);
+        total += allocatedBytesOf(path);
+    }
+    return total;
+}
+
+void symlinkTo(const QString &target, const QString &link)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+}
+
+// Root reads every folder whatever its mode; without these two capabilities
+// (on this thread only) a mode of 000 shuts it out like any other user.
+class WithoutAccessOverride {
+public:
+    WithoutAccessOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        ::syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &m_header, reduced);
+    }
+    ~WithoutAccessOverride() { ::syscall(SYS_capset, &m_header, m_saved); }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+};
+
+// Occupies every thread of the file-system pool until destroyed, so walks
+// get no helpers.
+class BusyPool {
+public:
+    BusyPool()
+    {
+        QThreadPool *pool = FileSystemPool::shared();
+        m_count = pool->maxThreadCount();
+        for (int i = 0; i < m_count; ++i) {
+            pool->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        }
+        m_started.acquire(m_count);
+    }
+    ~BusyPool()
+    {
+        m_release.release(m_count);
+        FileSystemPool::shared()->waitForDone();
+    }
+
+private:
+    int m_count = 0;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
+
+class PoolSize {
+public:
+    explicit PoolSize(int threads) : m_saved(FileSystemPool::shared()->maxThreadCount())
+    {
+        FileSystemPool::shared()->setMaxThreadCount(threads);
+    }
+    ~PoolSize() { FileSystemPool::shared()->setMaxThreadCount(m_saved); }
+
+private:
+    int m_saved;
+};
+
+QStringList readdirOrder(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent *d = ::readdir(dir)) {
+        const QString name = QFile::decodeName(d->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+qint64 mtimeMs(const QString &path)
+{
+    struct stat st;
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+} // namespace
+
+class FileSizerTest : public IsolatedTest {
+protected:
+    // A tree with every kind of entry the walk must judge; returns its expected
+    // measurement with packages skipped.
+    FileSizer::Measurement makeMixedTree(const QString &root)
+    {
+        qint64 bytes = 0;
+        for (const auto &[relative, size] : std::vector<std::pair<QString, qint64>>{
+                 {"a.bin", 10000}, {".hidden", 5000}, {"sub/b.bin", 70000}, {"sub/.dot/c", 1},
+                 {"sub/deeper/empty", 0}, {".hiddenfolder/d", 9000}})
+            bytes += allocatedBytesOf(env.makeFile(root.mid(env.root().size() + 1) + "/" + relative, size));
+        // A second name of a.bin counts again.
+        EXPECT_EQ(::link(QFile::encodeName(root + "/a.bin").constData(),
+                         QFile::encodeName(root + "/sub/a-again.bin").constData()),
+                  0);
+        bytes += allocatedBytesOf(root + "/a.bin");
+        // Links, wherever they point, and a pipe add nothing.
+        env.makeFile("outside/big", 300000);
+        symlinkTo(env.path("outside"), root + "/linked-folder");
+        symlinkTo(env.path("outside/big"), root + "/linked-file");
+        symlinkTo(root + "/missing", root + "/dangling");
+        EXPECT_EQ(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0600), 0);
+        return {bytes, 7};
+    }
+};
+
+TEST_F(FileSizerTest, MeasuresAllocatedBytesOfRegularFilesOnly)
+{
+    const QString root = env.makeFolder("tree");
+    const FileSizer::Measurement expected = makeMixedTree(root);
+    EXPECT_EQ(FileSizer::directorySize(root, true), expected);
+    EXPECT_EQ(FileSizer::directorySize(root, false), expected);
+}
+
+TEST_F(FileSizerTest, PathsAreStandardisedAndNonFoldersMeasureNothing)
+{
+    const QString root = env.makeFolder("home/tree");
+    const FileSizer::Measurement expected = makeMixedTree(root);
+    EXPECT_EQ(FileSizer::directorySize(QStringLiteral("~/tree"), true), expected);
+    EXPECT_EQ(FileSizer::directorySize(env.path("home/tree/sub/../"), true), expected);
+
+    env.makeFolder("empty");
+    env.makeFolder("only-folders/a/b");
+    symlinkTo(root, env.path("only-folders/a/link"));
+    symlinkTo(root, env.path("link-to-tree"));
+    for (const char *relative : {"empty", "only-folders", "missing", "home/tree/a.bin", "link-to-tree"})
+        EXPECT_EQ(FileSizer::directorySize(env.path(relative), true), FileSizer::Measurement{}) << relative;
+}
+
+TEST_F(FileSizerTest, PackagesBelowTheFolderAreSkippedOnRequest)
+{
+    const qint64 loose = allocatedBytesOf(env.makeFile("tree/loose", 4096));
+    const qint64 app = allocatedBytesOf(env.makeFile("tree/Tool.app/Contents/bin", 8192));
+    const qint64 framework = allocatedBytesOf(env.makeFile("tree/lib/Kit.FrameWork/Kit", 12288));
+    const qint64 bundleLike = allocatedBytesOf(env.makeFile("tree/not.apps/file", 4096));
+
+    EXPECT_EQ(FileSizer::directorySize(env.path("tree"), true), (FileSizer::Measurement{loose + bundleLike, 2}));
+    EXPECT_EQ(FileSizer::directorySize(env.path("tree"), false),
+              (FileSizer::Measurement{loose + app + framework + bundleLike, 4}));
+    // The measured folder itself is entered even when it is a package.
+    EXPECT_EQ(FileSizer::directorySize(env.path("tree/Tool.app"), true), (FileSizer::Measurement{app, 1}));
+}
+
+TEST_F(FileSizerTest, UnreadableFoldersAreLeftOut)
+{
+    const QString root = env.makeFolder("tree");
+    const qint64 readable = makeFiles(root + "/open", 3, 5000);
+    makeFiles(root + "/closed", 3, 5000);
+    makeFiles(root + "/closed/inner", 2, 5000);
+    ::chmod(QFile::encodeName(root + "/closed").constData(), 0);
+    FileSizer::Measurement measured;
+    {
+        BusyPool busy; // every thread of the walk is this one, without the override
+        WithoutAccessOverride restricted;
+        measured = FileSizer::directorySize(root, true);
+    }
+    ::chmod(QFile::encodeName(root + "/closed").constData(), 0755);
+    EXPECT_EQ(measured, (FileSizer::Measurement{readable, 3}));
+}
+
+TEST_F(FileSizerTest, ProgressComesEvery2500FilesOnTheCallingThread)
+{
+    const QString few = env.makeFolder("few");
+    const qint64 fewBytes = makeFiles(few, 2499, 1);
+    int calls = 0;
+    FileSizer::directorySize(few, true, [&](const ScanProgress &) { ++calls; });
+    EXPECT_EQ(calls, 0);
+
+    makeFiles(few, 1, 1, QStringLiteral("last"));
+    QList<ScanProgress> reports;
+    const auto exact = FileSizer::directorySize(few, true, [&](const ScanProgress &p) { reports.append(p); });
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].filesVisited, 2500);
+    EXPECT_EQ(reports[0].bytesSeen, exact.bytes);
+    EXPECT_GT(exact.bytes, fewBytes);
+    EXPECT_EQ(reports[0].phase, QStringLiteral("Measuring few"));
+    EXPECT_TRUE(reports[0].currentPath.startsWith(few + "/"));
+    EXPECT_TRUE(QFileInfo::exists(reports[0].currentPath));
+
+    // Spread over folders that helpers walk: still in order, on this thread.
+    const QString many = env.makeFolder("many");
+    qint64 total = 0;
+    for (int i = 0; i < 8; ++i)
+        total += makeFiles(many + "/part" + QString::number(i), 1000, 1);
+    const auto caller = std::this_thread::get_id();
+    reports.clear();
+    bool otherThread = false;
+    const auto measured = FileSizer::directorySize(many, true, [&](const ScanProgress &p) {
+        otherThread |= std::this_thread::get_id() != caller;
+        reports.append(p);
+    });
+    EXPECT_EQ(measured, (FileSizer::Measurement{total, 8000}));
+    EXPECT_FALSE(otherThread);
+    ASSERT_EQ(reports.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(reports[i].filesVisited, 2500 * (i + 1));
+        EXPECT_LE(reports[i].bytesSeen, total);
+        EXPECT_EQ(reports[i].phase, QStringLiteral("Measuring many"));
+        if (i > 0) {
+            EXPECT_GT(reports[i].bytesSeen, reports[i - 1].bytesSeen);
+        }
+    }
+}
+
+TEST_F(FileSizerTest, CancellationIsObservedAtEntriesOnly)
+{
+    CancelToken cancelled;
+    cancelled.cancel();
+    env.makeFolder("empty");
+    EXPECT_EQ(FileSizer::directorySize(env.path("empty"), true, {}, cancelled), FileSizer::Measurement{});
+    EXPECT_EQ(FileSizer::directorySize(env.path("missing"), true, {}, cancelled), FileSizer::Measurement{});
+    env.makeFile("one/file", 10);
+    EXPECT_THROW(FileSizer::directorySize(env.path("one"), true, {}, cancelled), CancelledError);
+
+    // Cancelled mid-walk: the walk stops and reports nothing further.
+    const QString big = env.makeFolder("big");
+    for (int i = 0; i < 6; ++i)
+        makeFiles(big + "/part" + QString::number(i), 1000, 0);
+    CancelToken token;
+    int calls = 0;
+    EXPECT_THROW(FileSizer::directorySize(big, true,
+                                          [&](const ScanProgress &) {
+                                              ++calls;
+                                              token.cancel();
+                                          },
+                                          token),
+                 CancelledError);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FileSizerTest, ParallelWalksAgreeWithTheSequentialDefinition)
+{
+    // Wide and deep: many folders for helpers, and chains deeper than a
+    // thread keeps streams open for.
+    const QString root = env.makeFolder("tree");
+    FileSizer::Measurement expected;
+    for (int i = 0; i < 12; ++i) {
+        expected.bytes += makeFiles(root + "/wide" + QString::number(i), 40, 3000);
+        expected.fileCount += 40;
+    }
+    for (int branch = 0; branch < 3; ++branch) {
+        QString folder = root + "/deep" + QString::number(branch);
+        for (int level = 0; level < 70; ++level) {
+            folder += "/level" + QString::number(level);
+            expected.bytes += makeFiles(folder, 2, 100);
+            expected.fileCount += 2;
+        }
+        makeFiles(folder + "/Leaf.app", 1, 100); // a package deep down: skipped
+    }
+    for (int threads : {1, 2, 8}) {
+        PoolSize size(threads);
+        EXPECT_EQ(FileSizer::directorySize(root, true), expected) << threads;
+    }
+    {
+        BusyPool busy;
+        EXPECT_EQ(FileSizer::directorySize(root, true), expected);
+    }
+    // Walks running on every pool thread at once, each asking for helpers.
+    QList<QFuture<FileSizer::Measurement>> walks;
+    for (int i = 0; i < FileSystemPool::shared()->maxThreadCount() + 2; ++i)
+        walks.append(QtConcurrent::run(FileSystemPool::shared(), [root] { return FileSizer::directorySize(root, true); }));
+    for (QFuture<FileSizer::Measurement> &walk : walks)
+        EXPECT_EQ(walk.result(), expected);
+}
+
+TEST_F(FileSizerTest, AllocatedSizeTakesTheFirstReportedValue)
+{
+    const QString file = env.makeFile("file", 5000);
+    EXPECT_EQ(FileSizer::allocatedSize(file), allocatedBytesOf(file));
+    EXPECT_EQ(FileSizer::allocatedSize(env.path("missing")), 0);
+    using V = FileSizer::ResourceValues;
+    EXPECT_EQ(FileSizer::allocatedSize(file, V{8192, 4096, 10}), 8192);
+    EXPECT_EQ(FileSizer::allocatedSize(file, V{std::nullopt, 4096, 10}), 4096);
+    EXPECT_EQ(FileSizer::allocatedSize(file, V{std::nullopt, std::nullopt, 10}), 10);
+    EXPECT_EQ(FileSizer::allocatedSize(file, V{}), 0);
+}
+
+TEST_F(FileSizerTest, ChildrenListEveryEntryButLinks)
+{
+    const QString folder = env.makeFolder("folder");
+    const QString file = env.makeFile("folder/file", 5000);
+    const QString hidden = env.makeFile("folder/.hidden", 100);
+    const qint64 subBytes = makeFiles(folder + "/sub", 2, 9000);
+    const qint64 appBytes = allocatedBytesOf(env.makeFile("folder/Thing.app/Contents/x", 7000));
+    symlinkTo(file, folder + "/link");
+
+    const QList<FileSizer::ChildRecord> records = FileSizer::children(folder);
+    QStringList names;
+    for (const auto &r : records)
+        names.append(r.name);
+    QStringList listed = readdirOrder(folder);
+    listed.removeAll(QStringLiteral("link"));
+    EXPECT_EQ(names, listed);
+    for (const auto &r : records) {
+        EXPECT_EQ(r.path, folder + "/" + r.name);
+        EXPECT_EQ(r.modified.toMSecsSinceEpoch(), mtimeMs(r.path)) << r.name.toStdString();
+    }
+    auto sizeOf = [&](const QString &name) {
+        for (const auto &r : records)
+            if (r.name == name)
+                return r.size;
+        return qint64(-1);
+    };
+    EXPECT_EQ(sizeOf("file"), allocatedBytesOf(file));
+    EXPECT_EQ(sizeOf(".hidden"), allocatedBytesOf(hidden));
+    EXPECT_EQ(sizeOf("sub"), subBytes);
+    EXPECT_EQ(sizeOf("Thing.app"), appBytes);
+
+    EXPECT_TRUE(FileSizer::children(env.path("missing")).isEmpty());
+    EXPECT_FALSE(FileSizer::childRecord(folder + "/link").has_value());
+    const auto gone = FileSizer::childRecord(folder + "/gone");
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(*gone, (FileSizer::ChildRecord{"gone", folder + "/gone", 0, Json::distantPast()}));
+    const auto picked = FileSizer::childRecords({folder + "/sub", folder + "/link", "~/../folder/file"});
+    ASSERT_EQ(picked.size(), 2);
+    EXPECT_EQ(picked[0].size, subBytes);
+    EXPECT_EQ(picked[1].path, file);
+}
+
+TEST_F(FileSizerTest, ChildrenUseAndFillTheCache)
+{
+    const QString folder = env.makeFolder("folder");
+    const qint64 fileBytes = allocatedBytesOf(env.makeFile("folder/file", 5000));
+    const qint64 aBytes = makeFiles(folder + "/a", 3, 9000);
+    const qint64 bBytes = makeFiles(folder + "/b", 1, 9000);
+    auto sizes = [](const QList<FileSizer::ChildRecord> &records) {
+        QMap<QString, qint64> out;
+        for (const auto &r : records)
+            out.insert(r.name, r.size);
+        return out;
+    };
+
+    PathSizeCache cache;
+    EXPECT_EQ(sizes(FileSizer::children(folder, &cache)),
+              (QMap<QString, qint64>{{"file", fileBytes}, {"a", aBytes}, {"b", bBytes}}));
+    EXPECT_EQ(cache.entries().keys().size(), 2);
+    EXPECT_EQ(cache.cachedSize(folder + "/a"), aBytes);
+
+    // A valid cached size is served without walking.
+    cache.store(folder + "/a", 123456789);
+    EXPECT_EQ(sizes(FileSizer::children(folder, &cache))["a"], 123456789);
+
+    // Cancelled: every entry is there, unmeasured folders count 0, and
+    // nothing new is stored.
+    cache.invalidate(folder + "/b");
+    CancelToken cancelled;
+    cancelled.cancel();
+    EXPECT_EQ(sizes(FileSizer::children(folder, &cache, cancelled)),
+              (QMap<QString, qint64>{{"file", fileBytes}, {"a", 123456789}, {"b", 0}}));
+    EXPECT_FALSE(cache.entries().contains(folder + "/b"));
+    PathSizeCache empty;
+    env.makeFolder("folder/c");
+    FileSizer::children(folder, &empty, cancelled);
+    EXPECT_TRUE(empty.entries().isEmpty());
+}
+
+TEST_F(FileSizerTest, AnErrorThrownByTheProgressCallbackEndsTheWalk)
+{
+    const QString big = env.makeFolder("big");
+    for (int i = 0; i < 6; ++i)
+        makeFiles(big + "/part" + QString::number(i), 1000, 0);
+    int calls = 0;
+    EXPECT_THROW(FileSizer::directorySize(big, true,
+                                          [&](const ScanProgress &) {
+                                              ++calls;
+                                              throw CancelledError();
+                                          }),
+                 CancelledError);
+    EXPECT_EQ(calls, 1);
+    // No helper of the walk is left waiting.
+    EXPECT_TRUE(FileSystemPool::shared()->waitForDone(10000));
+}
