@@ -1,4 +1,5 @@
 #pragma once
+#include "model/EmulatorRecords.h"
 #include "model/ReclaimShellAction.h"
 #include "model/Safety.h"
 
@@ -31,6 +32,10 @@ struct FindingChild {
 
     // Stable, largest first.
     static void sortBySizeDescending(QList<FindingChild> &children);
+
+    // The children of simulator runtime rows, in the rows' order, each with
+    // the row's detail and reclaim token.
+    static QList<FindingChild> makeFromRuntimeEntries(const QList<SimulatorRuntimeInventory::RuntimeEntry> &entries);
 
     // Values are read as stored (no standardising); `fromJson` throws
     // JsonDecodeError on a missing or mistyped required key.

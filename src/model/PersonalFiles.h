@@ -120,6 +120,8 @@ struct SimilarPhotoGroup {
     // The photos other than the kept one, and their bytes.
     QList<SimilarPhoto> removablePhotos() const { return SimilarPhoto::excluding(photos, keepId); }
     qint64 reclaimableBytes() const { return SimilarPhoto::totalSizeExcluding(photos, keepId); }
+    // `start` plus the reclaimable bytes of every group.
+    static qint64 sumRemovableBytes(qint64 start, const QList<SimilarPhotoGroup> &groups);
 };
 
 size_t qHash(const UnusedFile &value, size_t seed = 0);

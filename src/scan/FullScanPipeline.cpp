@@ -111,7 +111,7 @@ void scanProjectArtifacts(FullScanRun &run)
 void checkCondaClean(FullScanRun &run)
 {
     run.setPhase(Phase::checkingCondaClean);
-    run.findings = run.services.applyCondaCleanEstimates(run.findings, run.cancel());
+    run.findings = run.services.applyCondaCleanEstimates(run.findings, run.projects, run.cancel());
     run.throwIfCancelled();
 }
 
@@ -198,8 +198,9 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.discoverProjects = [](const QStringList &roots, int maxDepth, const CancelToken &cancel) {
         return ProjectDiscovery::discover(roots, maxDepth, {}, cancel);
     };
-    s.fillProjectSizes = [](const QList<Project> &projects, const QList<SpaceBucket> &, const CancelToken &) {
-        return projects;
+    s.fillProjectSizes = [](const QList<Project> &projects, const QList<SpaceBucket> &roots,
+                            const CancelToken &cancel) {
+        return ScanService::fillProjectSizes(projects, roots, cancel);
     };
     s.buildToolInventory = [](const QList<Project> &, const CancelToken &) { return ToolInventoryReport(); };
 
@@ -212,15 +213,15 @@ ScanPipelineServices ScanPipelineServices::defaults()
     };
     s.fileAllocatedSize = [](const QString &path) { return FileSizer::allocatedSize(path); };
 
-    s.listXcodeArchives = [](const QString &, const CancelToken &) { return QList<ListingEntry>(); };
-    s.makeFindingChildren = [](const QList<ListingEntry> &entries, const QString &) {
-        QList<FindingChild> children;
-        for (const ListingEntry &entry : entries)
-            children.append(FindingChild::make(entry.path, entry.size, entry.name, entry.modified, std::nullopt,
-                                               std::nullopt, std::nullopt));
-        return children;
+    s.listXcodeArchives = [](const QString &folder, const CancelToken &cancel) {
+        return ScanService::listXcodeArchives(folder, cancel);
     };
-    s.unavailableDevicePaths = [](const QStringList &, const CancelToken &) { return QStringList(); };
+    s.makeFindingChildren = [](const QList<ListingEntry> &entries, const QString &ruleId) {
+        return ScanService::makeFindingChildren(entries, ruleId);
+    };
+    s.unavailableDevicePaths = [](const QStringList &paths, const CancelToken &) {
+        return ScanService::unavailableDevicePaths(paths);
+    };
     s.simulatorRuntimes = [](const QString &, const CancelToken &) {
         return QList<SimulatorRuntimeInventory::RuntimeEntry>();
     };
@@ -258,7 +259,10 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.similarPhotos = [](const QStringList &, const IgnoreStore &, bool, const InventoryProgress &,
                          const CancelToken &) { return QList<SimilarPhotoGroup>(); };
 
-    s.applyCondaCleanEstimates = [](const QList<Finding> &findings, const CancelToken &) { return findings; };
+    s.applyCondaCleanEstimates = [](const QList<Finding> &findings, const QList<Project> &projects,
+                                    const CancelToken &cancel) {
+        return ScanService::applyCondaCleanEstimates(findings, projects, cancel);
+    };
     s.buildInsights = [](const QList<SpaceBucket> &, const QList<Finding> &, const QList<Project> &,
                          const QList<SimilarPhotoGroup> &, const QList<InstalledItem> &,
                          const IgnoreStore &) { return QList<ReclaimInsight>(); };

@@ -118,8 +118,9 @@ struct ScanPipelineServices {
 
     // ---- the end of a scan ----
     // Same length and order; conda package-store findings carry the bytes a
-    // clean would free.
-    std::function<QList<Finding>(const QList<Finding> &, const CancelToken &)> applyCondaCleanEstimates;
+    // clean would free. Nothing inside the discovered projects is run.
+    std::function<QList<Finding>(const QList<Finding> &, const QList<Project> &projects, const CancelToken &)>
+        applyCondaCleanEstimates;
     std::function<QList<ReclaimInsight>(const QList<SpaceBucket> &roots, const QList<Finding> &,
                                         const QList<Project> &, const QList<SimilarPhotoGroup> &,
                                         const QList<InstalledItem> &, const IgnoreStore &)>

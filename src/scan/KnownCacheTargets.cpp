@@ -73,33 +73,6 @@ QStringList entryPaths(const QList<ListingEntry> &entries)
     return paths;
 }
 
-// A plain listing keeps folders only, never the excluded names, and for
-// virtual devices only the ".avd" folders.
-QList<ListingEntry> plainListingEntries(const QList<ListingEntry> &entries, const QSet<QString> &exclude,
-                                        const QString &ruleId)
-{
-    QList<ListingEntry> kept;
-    for (const ListingEntry &entry : entries) {
-        if (exclude.contains(entry.name))
-            continue;
-        if (!ScanFiles::isFolder(entry.path))
-            continue;
-        if (ruleId == kAvd && !entry.name.endsWith(QStringLiteral(".avd")))
-            continue;
-        kept.append(entry);
-    }
-    return kept;
-}
-
-QList<FindingChild> childrenOfRuntimes(const QList<SimulatorRuntimeInventory::RuntimeEntry> &runtimes)
-{
-    QList<FindingChild> children;
-    for (const auto &runtime : runtimes)
-        children.append(FindingChild::make(runtime.path, runtime.size, runtime.name, runtime.mtime, runtime.detail,
-                                           runtime.reclaimToken, std::nullopt));
-    return children;
-}
-
 TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QString &targetPath)
 {
     TargetContents contents;
@@ -129,7 +102,7 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
     } else {
         const QString listing = KnownCacheTargets::listingPath(rule, targetPath);
         if (ScanFiles::exists(listing))
-            contents.entries = plainListingEntries(services.children(listing, cancel), excludeSet(rule), id);
+            contents.entries = ScanService::listableChildren(services.children(listing, cancel), excludeSet(rule), id);
     }
     return contents;
 }
@@ -247,16 +220,14 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
         purge.replace(entryPaths(entries));
     if (isSystemRuntimes && !contents.runtimes.isEmpty()) {
         QStringList unused;
-        for (const auto &runtime : contents.runtimes) {
-            if (runtime.deviceCount == 0)
-                unused.append(runtime.path);
-        }
+        for (const auto &runtime : ScanService::unusedRuntimes(contents.runtimes))
+            unused.append(runtime.path);
         purge.replace(unused);
     }
 
     QList<FindingChild> children;
     if (isSystemRuntimes) {
-        children = childrenOfRuntimes(contents.runtimes);
+        children = FindingChild::makeFromRuntimeEntries(contents.runtimes);
     } else if (!contents.components.isEmpty()) {
         for (const AndroidSdkComponent &component : contents.components)
             children.append(makeFromSdkComponent(component));
@@ -273,10 +244,8 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
                 purge.append(child.path);
         }
     } else if (id == kAvd) {
-        for (const FindingChild &child : children) {
-            if (child.detail && child.detail->contains(QStringLiteral("missing system image"), Qt::CaseInsensitive))
-                purge.append(child.path);
-        }
+        for (const FindingChild &child : ScanService::missingImageChildren(children))
+            purge.append(child.path);
     } else if (id == kSystemImages) {
         for (const AndroidSdkComponent &component : contents.components) {
             if (component.isStub)

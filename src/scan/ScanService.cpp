@@ -40,7 +40,7 @@ ScanServiceEnvironment ScanServiceEnvironment::defaults()
     env.currentVolumeStats = [] { return VolumeStats::empty(); };
     env.trashSize = [] { return qint64(0); };
     env.recordScanStarted = [] {};
-    env.clearSimulatorAvailability = [] {};
+    env.clearSimulatorAvailability = [] { ScanService::clearSimulatorAvailability(); };
     return env;
 }
 

@@ -8,6 +8,7 @@
 #include "model/SpaceMap.h"
 #include "model/ToolInventory.h"
 #include "model/VolumeStats.h"
+#include "rules/FileSizer.h"
 #include "scan/DelayedCalls.h"
 #include "scan/ResultOrderings.h"
 #include "scan/ScanRun.h"
@@ -16,6 +17,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QVariantMap>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -252,6 +256,77 @@ public:
 
     // Test support: fill the results as a finished scan would have.
     const ScanServiceEnvironment &environment() const { return m_environment; }
+
+    // Upkeep after reclaims, listings, project sizes, conda
+    //
+    // The conda clean findings (a reclaim command running "clean" through
+    // conda, mamba or micromamba) rewritten with the dry-run estimate of the
+    // conda or mamba installed near each; other findings pass unchanged. One
+    // dry run per installation; no conda or a failed run gives 0. Runs the
+    // tools: call it on a worker thread. Nothing found inside a discovered
+    // project is run.
+    static QList<Finding> applyCondaCleanEstimates(const QList<Finding> &findings, const QList<Project> &projects,
+                                                   const CancelToken &cancel = CancelToken::never());
+    static bool isCondaCleanFinding(const Finding &finding);
+
+    // Developer-cache child listings. Plain functions the pipeline and the
+    // refresh after official removers call from their worker threads; only
+    // the simulator availability map keeps state (guarded, cleared by every
+    // scan start). Whatever may read property lists, walk folders or run the
+    // simulator tool is never called on the GUI thread.
+    using ChildRecord = FileSizer::ChildRecord;
+    using RuntimeEntry = SimulatorRuntimeInventory::RuntimeEntry;
+    struct AppIconCandidate {
+        QString path;
+        int priority = 0;
+        qint64 size = 0;
+    };
+    // The records of a plain folder listing that the rule may list: folders
+    // only, never an excluded name, and for "android.avd" only ".avd" folders.
+    static QList<ChildRecord> listableChildren(const QList<ChildRecord> &records, const QSet<QString> &excludedNames,
+                                               const QString &ruleId);
+    static QList<FindingChild> makeFindingChildren(const QList<ChildRecord> &records, const QString &ruleId);
+    static QString childDisplayName(const QString &name, const QString &path, const QString &ruleId);
+    static QString archiveDisplayName(const QString &archivePath, const QString &fallbackName);
+    static QString derivedDataDisplayName(const QString &folderName);
+    static std::optional<QString> archivedAppPath(const QString &archivePath);
+    static std::optional<QVariantMap> bundleInfo(const QString &bundlePath);
+    static std::optional<QString> archiveAppIcon(const QString &archivePath);
+    static std::optional<AppIconCandidate> appIconCandidate(const QString &fileName, const QString &folder);
+    // The archives in the date folders of Xcode's Archives folder, largest first.
+    static QList<ChildRecord> listXcodeArchives(const QString &archivesFolder,
+                                                const CancelToken &cancel = CancelToken::never());
+    // Simulator device UDID -> available, from the simulator tool's device
+    // listing; read once between two scan starts, empty after a failure.
+    static QHash<QString, bool> simulatorAvailability();
+    // How long the device listing may take before it counts as failed.
+    static inline std::atomic<int> simulatorListingTimeoutMs{30'000};
+    static void clearSimulatorAvailability();
+    static bool isUnavailableSimulatorDevice(const QString &deviceFolderPath);
+    static QStringList unavailableDevicePaths(const QStringList &deviceFolderPaths);
+    static QList<RuntimeEntry> unusedRuntimes(const QList<RuntimeEntry> &entries);
+    static QList<FindingChild> missingImageChildren(const QList<FindingChild> &children);
+    // A device-like child with the detail and reclaim token of its official
+    // remover; any other child unchanged.
+    static FindingChild withNativeReclaimToken(const FindingChild &child, const QString &ruleId);
+    static QList<FindingChild> mapChildrenWithReclaimTokens(const QList<FindingChild> &children, const QString &ruleId);
+    static QList<Finding> safeFindingsOnly(const QList<Finding> &findings);
+    static QStringList findingPaths(const QList<Finding> &findings);
+    static QStringList installedPrimaryPaths(const QList<InstalledItem> &items);
+
+    // Project sizes. Each project whose root is a space-map folder takes
+    // that folder's size and date; the others are measured through one
+    // path-size cache, at most four at a time, starting in list order (a
+    // stopped measurement counts 0 and is not cached). Projects that got a
+    // size are rebuilt from their standardised root; the list comes back
+    // largest first, equal sizes by name. Walks folders: call it on a worker
+    // thread. `measure` replaces the folder walk (tests); it throws
+    // CancelledError when stopped.
+    using FolderMeasure = std::function<qint64(const QString &path, const CancelToken &cancel)>;
+    static constexpr int maxConcurrentProjectMeasurements = 4;
+    static QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<SpaceBucket> &roots,
+                                           const CancelToken &cancel = CancelToken::never(),
+                                           const FolderMeasure &measure = {});
 
 signals:
     void isScanningChanged();

@@ -169,7 +169,7 @@ TEST_F(KnownCacheTargetsTest, PlainListingsFollowTheRelativePathAndTheVirtualDev
 
     const Finding *avd = findingAt(home(".android/avd"));
     ASSERT_NE(avd, nullptr);
-    EXPECT_EQ(childNames(*avd), (QStringList{"Pixel.avd", "Tab.avd"}));
+    EXPECT_EQ(childNames(*avd), (QStringList{"Pixel", "Tab"})); // display names of the virtual devices
     EXPECT_EQ(avd->children[0].reclaimToken, "avdmanager:Pixel");
     EXPECT_EQ(avd->children[1].reclaimToken, "avdmanager:Tab");
     EXPECT_EQ(avd->children[1].detail, "Delete with avdmanager");

@@ -97,7 +97,8 @@ public:
             {"home", "Scanning home top-level for large unknowns", sizingGate(home + "/loose")},
             {"conda", "Checking conda clean reclaim",
              [](PipelineTest &, ScanPipelineServices &s, std::shared_ptr<StepGate> gate) {
-                 s.applyCondaCleanEstimates = [gate](const QList<Finding> &findings, const CancelToken &cancel) {
+                 s.applyCondaCleanEstimates = [gate](const QList<Finding> &findings, const QList<Project> &,
+                                                     const CancelToken &cancel) {
                      waitAt(*gate, cancel);
                      return findings;
                  };

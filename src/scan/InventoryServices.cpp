@@ -1,0 +1,42 @@
+#include "scan/InventoryServices.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_mutex;
+
+InventoryServices &current()
+{
+    static InventoryServices services = InventoryServices::unavailable();
+    return services;
+}
+} // namespace
+
+InventoryServices InventoryServices::unavailable()
+{
+    InventoryServices services;
+    services.homebrewRefreshItem = [](const InstalledItem &item) { return std::optional<InstalledItem>(item); };
+    services.homebrewAttachProjectPins
+        = [](const QList<InstalledItem> &items, const QList<ProjectToolPin> &) { return items; };
+    services.orphanBackgroundItemsFinding = [](const QStringList &) {
+        return InventoryReading<std::optional<Finding>>{std::nullopt, true};
+    };
+    services.simulatorRuntimeEntries = [](const QString &) {
+        return InventoryReading<QList<SimulatorRuntimeInventory::RuntimeEntry>>{{}, true};
+    };
+    services.androidVirtualDevice = [](const QString &) { return std::optional<AndroidVirtualDeviceInfo>(); };
+    services.huaweiEmulatorToolFound = [] { return false; };
+    return services;
+}
+
+InventoryServices InventoryServices::shared()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return current();
+}
+
+void InventoryServices::setShared(const InventoryServices &services)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    current() = services;
+}

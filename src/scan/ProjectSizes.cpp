@@ -1,0 +1,100 @@
+#include "platform/PathUtils.h"
+#include "rules/FileSizer.h"
+#include "rules/PathSizeCache.h"
+#include "scan/ScanService.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+qint64 walkProjectFolder(const QString &path, const CancelToken &cancel)
+{
+    return FileSizer::directorySize(path, true, {}, cancel).bytes;
+}
+
+Project sized(const Project &project, qint64 size, const std::optional<QDateTime> &lastModified)
+{
+    Project copy = project.withSize(size);
+    copy.rootPath = standardizePath(project.rootPath);
+    copy.id = copy.rootPath;
+    copy.name = lastPathComponent(copy.rootPath);
+    copy.lastModified = lastModified;
+    return copy;
+}
+} // namespace
+
+QList<Project> ScanService::fillProjectSizes(const QList<Project> &projects, const QList<SpaceBucket> &roots,
+                                             const CancelToken &cancel, const FolderMeasure &measure)
+{
+    Q_ASSERT_X(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread(),
+               "ScanService::fillProjectSizes", "walks folders: never on the GUI thread");
+    // Every bucket once, the first of a path winning.
+    QHash<QString, SpaceBucket> index;
+    for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
+        if (!index.contains(bucket.path))
+            index.insert(bucket.path, bucket);
+
+    const std::shared_ptr<PathSizeCache> cache = PathSizeCache::load();
+    QStringList toMeasure;
+    for (const Project &project : projects)
+        if (!index.contains(project.rootPath))
+            toMeasure.append(project.rootPath);
+
+    QHash<QString, qint64> measured;
+    if (!toMeasure.isEmpty()) {
+        const FolderMeasure walk = measure ? measure : FolderMeasure(walkProjectFolder);
+        std::mutex resultsLock;
+        std::atomic<qsizetype> next{0};
+        // Each worker takes the next project in list order, so at most as
+        // many measurements run as there are workers, and they start in order.
+        const auto worker = [&] {
+            for (;;) {
+                const qsizetype i = next.fetch_add(1);
+                if (i >= toMeasure.size())
+                    return;
+                const QString &root = toMeasure.at(i);
+                qint64 size = 0;
+                if (const std::optional<qint64> cached = cache->cachedSize(root)) {
+                    size = *cached;
+                } else {
+                    try {
+                        size = walk(root, cancel);
+                        cache->store(root, size);
+                    } catch (...) {
+                        size = 0; // stopped (or failed): counts 0 and is not cached
+                    }
+                }
+                std::lock_guard<std::mutex> lock(resultsLock);
+                measured.insert(root, size);
+            }
+        };
+        const qsizetype workers = std::min<qsizetype>(maxConcurrentProjectMeasurements, toMeasure.size());
+        std::vector<std::thread> threads;
+        threads.reserve(size_t(workers));
+        for (qsizetype k = 0; k < workers; ++k)
+            threads.emplace_back(worker);
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+
+    QList<Project> result;
+    result.reserve(projects.size());
+    for (const Project &project : projects) {
+        const auto bucket = index.constFind(project.rootPath);
+        if (bucket != index.constEnd()) {
+            result.append(
+                sized(project, bucket->size, bucket->lastModified ? bucket->lastModified : project.lastModified));
+            continue;
+        }
+        const qint64 size = measured.value(project.rootPath, 0);
+        result.append(size > 0 ? sized(project, size, project.lastModified) : project);
+    }
+    ResultOrderings::sortProjectsBySizeThenName(result);
+    cache->save();
+    return result;
+}
