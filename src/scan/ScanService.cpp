@@ -356,13 +356,19 @@ SWEEPSTEAD_SETTER(setUnusedFiles, m_unusedFiles, unusedFilesChanged)
 SWEEPSTEAD_SETTER(setSimilarPhotoGroups, m_similarPhotoGroups, similarPhotoGroupsChanged)
 SWEEPSTEAD_SETTER(setToolInventory, m_toolInventory, toolInventoryChanged)
 SWEEPSTEAD_SETTER(setSpaceMap, m_spaceMap, spaceMapChanged)
-SWEEPSTEAD_SETTER(setInsights, m_insights, insightsChanged)
 SWEEPSTEAD_SETTER(setErrorMessage, m_errorMessage, errorMessageChanged)
 SWEEPSTEAD_SETTER(setLastScanDate, m_lastScanDate, lastScanDateChanged)
 SWEEPSTEAD_SETTER(setVolumeStats, m_volumeStats, volumeStatsChanged)
 SWEEPSTEAD_SETTER(setIgnoreStore, m_ignoreStore, ignoreStoreChanged)
 SWEEPSTEAD_SETTER(setBrowsePath, m_browsePath, browsePathChanged)
 #undef SWEEPSTEAD_SETTER
+
+void ScanService::setInsights(const QList<ReclaimInsight> &insights)
+{
+    ++m_insightsRanking; // a ranking still running is older than this list
+    m_insights = insights;
+    emit insightsChanged();
+}
 
 void ScanService::setShowingCachedResults(bool showing)
 {

@@ -15,6 +15,7 @@
 #include "scan/SpaceReclaimSummary.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -327,6 +328,85 @@ public:
     static QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<SpaceBucket> &roots,
                                            const CancelToken &cancel = CancelToken::never(),
                                            const FolderMeasure &measure = {});
+
+    // Keeping the results right after an ignore or a reclaim, without a new
+    // scan. Lists change on the GUI thread, each in one assignment; folder
+    // measurements, inventory reads and tool runs happen on the upkeep
+    // worker first, and the operations that need them answer with a future
+    // that finishes once the change is applied. Ranking the insights reads
+    // the disk too, so the insights follow a moment after the lists; the
+    // last-scan cache is written once they are in.
+    //
+    // A reclaimed path removes the findings and space-map folders at or
+    // inside it; a finding or folder that contains it stays, loses its
+    // children at or inside it and shrinks by the bytes removed (never below
+    // 0). The bytes are the caller's when known, else what the results held
+    // at that path (a finding, a space-map folder or a child there).
+    struct ReclaimedPath {
+        QString path;
+        std::optional<qint64> bytes;
+    };
+    using InsightsBuilder = std::function<QList<ReclaimInsight>(
+        const QList<SpaceBucket> &roots, const QList<Finding> &findings, const QList<Project> &projects,
+        const QList<SimilarPhotoGroup> &similarPhotoGroups, const QList<InstalledItem> &installedItems,
+        const IgnoreStore &ignoreStore)>;
+
+    void ignore(const QString &path);
+    void recomputeInsights();
+    void afterReclaim(const QString &path, qint64 remainingBytes, std::optional<qint64> freedBytes = std::nullopt);
+    QFuture<qint64> remeasureReclaimed(const QString &path, qint64 bytesBefore);
+    void removeReclaimedPaths(const QStringList &paths);
+    void removeReclaimedPaths(const QList<ReclaimedPath> &reclaimed);
+    void dropReclaimedChildren(const QUuid &findingId, const QStringList &reclaimedPaths);
+    QFuture<void> remeasureChild(const QUuid &findingId, const QString &childPath);
+    void removeUnusedFiles(const QStringList &paths);
+    void removeSimilarPhotos(const QStringList &removedPhotoIds);
+    static QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed);
+
+    // After an official remover that worked on one finding: the finding
+    // rebuilt from the inventory that made it, or measured again; answers
+    // the bytes freed.
+    QFuture<qint64> refreshFindingAfterNativeReclaim(const QUuid &findingId);
+    struct DeviceChildren {
+        QList<FindingChild> children;
+        QStringList purgeCandidates;
+    };
+    // The device folders of a simulator-devices, virtual-devices or Huawei
+    // emulators finding, listed afresh. Reads the disk and may run the
+    // simulator tool: worker threads only.
+    static DeviceChildren relistDeviceChildren(const Finding &finding);
+    // The simulator devices worth purging: those the simulator tool reports
+    // unavailable, then the tiny ones and the small ones without a readable
+    // name (named only by their UUID).
+    static QStringList simulatorDevicePurgeCandidates(const QList<FindingChild> &children);
+
+    // Installed items and version managers.
+    QFuture<void> applyInstalledTrash(const QString &itemId, const QStringList &trashedPaths);
+    QFuture<qint64> refreshHomebrewItem(const QString &itemId);
+    void removeInstalledItem(const QString &itemId);
+    void removeToolEntry(const QString &entryId);
+    void removeToolRuntimes(const QString &entryId, const QStringList &removedRuntimePaths);
+
+    // The ranking of the biggest wins; replaced in tests. Without one, the
+    // insights stay as they are.
+    static InsightsBuilder defaultInsightsBuilder();
+    void setInsightsBuilder(InsightsBuilder builder);
+    // Upkeep work started and not yet applied.
+    bool hasUpkeepInFlight() const { return m_upkeepInFlight > 0; }
+
+private:
+    template <typename Work, typename Apply>
+    auto runUpkeep(Work work, Apply apply);
+    void applyInsights(quint64 ranking, qint64 scanGeneration, const QList<ReclaimInsight> &insights);
+    void saveLastScanCacheSoon();
+    void removeReclaimed(QList<ReclaimedPath> reclaimed);
+
+    InsightsBuilder m_insightsBuilder = defaultInsightsBuilder();
+    // Raised by every ranking and by every assignment of the insights, so an
+    // older ranking never overwrites a newer list.
+    quint64 m_insightsRanking = 0;
+    bool m_cacheSavePending = false;
+    int m_upkeepInFlight = 0;
 
 signals:
     void isScanningChanged();

@@ -1,0 +1,341 @@
+#include "UpkeepFixture.h"
+
+#include "model/IgnoreStore.h"
+#include "scan/ScanResultCache.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+QStringList pathsOf(const QList<Finding> &findings)
+{
+    QStringList out;
+    for (const Finding &f : findings)
+        out.append(f.path);
+    return out;
+}
+
+std::optional<Finding> findingAt(const QList<Finding> &findings, const QString &path)
+{
+    for (const Finding &f : findings)
+        if (f.path == path)
+            return f;
+    return std::nullopt;
+}
+
+UnusedFile unused(const QString &path, qint64 size = 4096)
+{
+    UnusedFile file;
+    file.id = path;
+    file.path = path;
+    file.size = size;
+    return file;
+}
+
+SimilarPhoto photo(const QString &path, qint64 size)
+{
+    SimilarPhoto p;
+    p.id = path;
+    p.path = path;
+    p.displayName = lastPathComponent(path);
+    p.size = size;
+    return p;
+}
+
+class ReclaimUpkeepTest : public UpkeepFixture { };
+
+TEST_F(ReclaimUpkeepTest, IgnoringAFolderFiltersEveryListButTheMapAndTheProjects)
+{
+    const QString home = env.home();
+    const QString downloads = home + "/Downloads";
+    service->setFindings({makeFinding(downloads + "/big.iso", 9000), makeFinding(home + "/Downloads2", 8000),
+                          makeFinding(home + "/Library/Caches/x", 7000)});
+    service->setLargeUnknown({PathSize{downloads, 50000, true}, PathSize{home + "/Movies", 40000, true}});
+    service->setUnusedFiles({unused(downloads + "/old.dmg"), unused(home + "/Documents/a.pdf")});
+    InstalledItem app;
+    app.id = app.primaryPath = downloads + "/Tool.app";
+    service->setInstalledItems({app});
+    const SpaceMapReport map{{makeBucket(home, 100000, {makeBucket(downloads, 50000)})}, {}, 1, 2, 3};
+    service->setSpaceMap(map);
+    Project project;
+    project.id = project.rootPath = downloads + "/proj";
+    service->setProjects({project});
+
+    service->ignore(downloads + "/");
+    EXPECT_EQ(service->ignoreStore().paths, QStringList{downloads});
+    EXPECT_EQ(IgnoreStore::load().paths, QStringList{downloads});
+    EXPECT_EQ(pathsOf(service->findings()), (QStringList{home + "/Downloads2", home + "/Library/Caches/x"}));
+    EXPECT_EQ(service->largeUnknown(), QList<PathSize>{(PathSize{home + "/Movies", 40000, true})});
+    EXPECT_EQ(service->unusedFiles(), QList<UnusedFile>{unused(home + "/Documents/a.pdf")});
+    EXPECT_TRUE(service->installedItems().isEmpty());
+    EXPECT_EQ(service->spaceMap(), map);
+    EXPECT_EQ(service->projects(), QList<Project>{project});
+
+    settle();
+    ASSERT_EQ(ranking.count(), 1);
+    EXPECT_EQ(pathsOf(ranking.calls[0].findings), pathsOf(service->findings()));
+    EXPECT_EQ(service->insights().first().id, "ranking-1");
+    // Ignoring writes no last-scan cache.
+    EXPECT_FALSE(QFile::exists(ScanResultCache::filePath()));
+
+    // The same path again changes nothing stored but still ranks again.
+    service->ignore(downloads);
+    EXPECT_EQ(IgnoreStore::load().paths, QStringList{downloads});
+    settle();
+    EXPECT_EQ(ranking.count(), 2);
+}
+
+TEST_F(ReclaimUpkeepTest, IgnoringPhotosRebuildsOrDropsTheirGroups)
+{
+    const QString p = env.home() + "/Pictures/";
+    const SimilarPhotoGroup three
+        = SimilarPhotoGroup::make({photo(p + "a.jpg", 300), photo(p + "b.jpg", 200), photo(p + "c.jpg", 100)});
+    const SimilarPhotoGroup pair = SimilarPhotoGroup::make({photo(p + "x.jpg", 30), photo(p + "y.jpg", 20)});
+    service->setSimilarPhotoGroups({three, pair});
+
+    service->ignore(p + "a.jpg");
+    ASSERT_EQ(service->similarPhotoGroups().size(), 2);
+    const SimilarPhotoGroup rebuilt = service->similarPhotoGroups().first();
+    EXPECT_EQ(rebuilt, SimilarPhotoGroup::make({photo(p + "b.jpg", 200), photo(p + "c.jpg", 100)}));
+    EXPECT_EQ(rebuilt.keepId, p + "b.jpg");
+    EXPECT_NE(rebuilt.id, three.id);
+    EXPECT_EQ(service->similarPhotoGroups().last(), pair);
+
+    service->ignore(p + "y.jpg");
+    EXPECT_EQ(service->similarPhotoGroups().size(), 1);
+}
+
+TEST_F(ReclaimUpkeepTest, ReclaimedPathsRemoveWhatLiesInsideAndShrinkWhatContainsThem)
+{
+    const QString a = env.path("a");
+    const FindingChild inside = makeChild(a + "/b/c", 3000);
+    const FindingChild other = makeChild(a + "/z", 1000);
+    service->setFindings({makeFinding(a, 10000, "xcode.derived_data", {inside, other}, {a + "/b", a + "/z"}),
+                          makeFinding(a + "/b", 5000), makeFinding(a + "/b/c", 3000), makeFinding(a + "/bc", 2000)});
+    SpaceMapReport map{
+        {makeBucket(a, 10000,
+                    {makeBucket(a + "/b", 5000, {makeBucket(a + "/b/c", 3000)}), makeBucket(a + "/bc", 2000)}),
+         makeBucket(env.path("c/a"), 700)},
+        {},
+        11,
+        22,
+        33};
+    service->setSpaceMap(map);
+    QSignalSpy findingsChanged(service.get(), &ScanService::findingsChanged);
+    QSignalSpy mapChanged(service.get(), &ScanService::spaceMapChanged);
+
+    // No bytes given: the finding at the path tells what it held.
+    service->removeReclaimedPaths(QStringList{a + "/b/"});
+    EXPECT_EQ(findingsChanged.count(), 1);
+    EXPECT_EQ(mapChanged.count(), 1);
+    EXPECT_EQ(pathsOf(service->findings()), (QStringList{a, a + "/bc"}));
+    const Finding container = service->findings().first();
+    EXPECT_EQ(container.size, 5000);
+    EXPECT_EQ(container.children, QList<FindingChild>{other});
+    EXPECT_EQ(container.purgeCandidates, QStringList{a + "/z"});
+
+    const QList<SpaceBucket> &roots = service->spaceMap().roots;
+    ASSERT_EQ(roots.size(), 2);
+    EXPECT_EQ(roots[0].size, 5000);
+    ASSERT_EQ(roots[0].children.size(), 1);
+    EXPECT_EQ(roots[0].children[0].path, a + "/bc");
+    EXPECT_EQ(roots[1].size, 700);
+    EXPECT_EQ(service->spaceMap().measuredBytes, 22);
+
+    settle();
+    EXPECT_EQ(ranking.count(), 1);
+    const std::optional<ScanResultCache::Snapshot> saved = ScanResultCache::load();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->spaceMap, service->spaceMap());
+    EXPECT_EQ(saved->insights, service->insights());
+}
+
+TEST_F(ReclaimUpkeepTest, TheFirstTrashInTheHomeFolderKeepsTheSpaceMap)
+{
+    const QString home = env.home();
+    SpaceMapReport map{
+        {makeBucket(home, 90000,
+                    {makeBucket(home + "/Downloads", 30000, {makeBucket(home + "/Downloads/big.iso", 20000)}),
+                     makeBucket(home + "/Library", 60000)})},
+        {},
+        0,
+        0,
+        0};
+    service->setSpaceMap(map);
+    service->setFindings({makeFinding(home + "/Library", 60000)});
+
+    // The caller's bytes win over what the map held.
+    service->removeReclaimedPaths(
+        QList<ScanService::ReclaimedPath>{{home + "/Downloads/big.iso", 25000}, {home + "/Downloads/big.iso/part", 1}});
+    const QList<SpaceBucket> &roots = service->spaceMap().roots;
+    ASSERT_EQ(roots.size(), 1);
+    EXPECT_EQ(roots[0].size, 65000);
+    ASSERT_EQ(roots[0].children.size(), 2);
+    EXPECT_EQ(roots[0].children[0].size, 5000);
+    EXPECT_TRUE(roots[0].children[0].children.isEmpty());
+    EXPECT_EQ(roots[0].children[1].size, 60000);
+    EXPECT_EQ(service->findings().first().size, 60000);
+
+    // Never below 0.
+    service->removeReclaimedPaths(QList<ScanService::ReclaimedPath>{{home + "/Library/x", 999999}});
+    EXPECT_EQ(service->spaceMap().roots[0].size, 0);
+    EXPECT_EQ(service->spaceMap().roots[0].children[1].size, 0);
+    EXPECT_EQ(service->findings().first().size, 0);
+}
+
+TEST_F(ReclaimUpkeepTest, PruningComparesStandardisedPathsNotTextPrefixes)
+{
+    const QList<SpaceBucket> roots{makeBucket("/a/", 100, {makeBucket("/a/x/./", 60, {makeBucket("/a/x/y", 40)})}),
+                                   makeBucket("/b", 50), makeBucket("/c/a", 30), makeBucket("/ab", 20)};
+    const QList<SpaceBucket> pruned = ScanService::pruneBuckets(roots, {{"/a/x/y", 40}});
+    ASSERT_EQ(pruned.size(), 4);
+    EXPECT_EQ(pruned[0].path, "/a");
+    EXPECT_EQ(pruned[0].id, "/a");
+    EXPECT_EQ(pruned[0].size, 60);
+    EXPECT_EQ(pruned[0].children[0].path, "/a/x");
+    EXPECT_EQ(pruned[0].children[0].size, 20);
+    EXPECT_TRUE(pruned[0].children[0].children.isEmpty());
+    EXPECT_EQ(pruned[1], makeBucket("/b", 50));
+    EXPECT_EQ(pruned[2], makeBucket("/c/a", 30));
+    EXPECT_EQ(pruned[3], makeBucket("/ab", 20));
+    EXPECT_EQ(ScanService::pruneBuckets(roots, {{"/a", 100}}).size(), 3);
+}
+
+TEST_F(ReclaimUpkeepTest, AfterReclaimRemovesOnlyWhenNothingRemains)
+{
+    const QString a = env.path("a");
+    service->setFindings({makeFinding(a, 5000), makeFinding(env.path("b"), 4000)});
+    service->afterReclaim(a, 100);
+    settle();
+    EXPECT_EQ(service->findings().size(), 2);
+    EXPECT_EQ(ranking.count(), 1);
+    EXPECT_TRUE(QFile::exists(ScanResultCache::filePath()));
+
+    service->afterReclaim(a + "/", 0);
+    settle();
+    EXPECT_EQ(pathsOf(service->findings()), QStringList{env.path("b")});
+    EXPECT_EQ(ranking.count(), 2);
+}
+
+TEST_F(ReclaimUpkeepTest, RemeasuringAPathThatIsGoneRemovesItAndGivesAllItsBytes)
+{
+    const QString root = env.makeFolder("caches");
+    const QString gone = root + "/gone";
+    service->setFindings({makeFinding(gone, 8192), makeFinding(gone + "/inner", 4096),
+                          makeFinding(root, 20000, "r", {makeChild(gone, 8192), makeChild(root + "/kept", 100)})});
+    service->setSpaceMap({{makeBucket(root, 20000, {makeBucket(gone, 8192)})}, {}, 0, 0, 0});
+
+    EXPECT_EQ(awaited(service->remeasureReclaimed(gone, 8192)), 8192);
+    ASSERT_EQ(pathsOf(service->findings()), QStringList{root});
+    EXPECT_EQ(service->findings().first().size, 20000 - 8192);
+    EXPECT_EQ(service->findings().first().children.size(), 1);
+    EXPECT_EQ(service->spaceMap().roots.first().size, 20000 - 8192);
+    EXPECT_TRUE(service->spaceMap().roots.first().children.isEmpty());
+    settle();
+    EXPECT_TRUE(QFile::exists(ScanResultCache::filePath()));
+}
+
+TEST_F(ReclaimUpkeepTest, RemeasuringResizesOnlyFindingsAtOrInsideThePath)
+{
+    const QString derived = env.path("DerivedData");
+    const QString sub = derived + "/App-abcdefghijklmnopqrstu";
+    env.makeFile("DerivedData/App-abcdefghijklmnopqrstu/Build/x", 2 * 4096);
+    env.makeFile("DerivedData/App-abcdefghijklmnopqrstu/Index/y", 4096);
+    env.makeFile("DerivedData/Other/z", 8 * 4096);
+    const qint64 buildNow = allocatedBytesOf(sub + "/Build/x");
+    const qint64 subNow = buildNow + allocatedBytesOf(sub + "/Index/y");
+    service->setFindings({makeFinding(derived, 1'000'000), makeFinding(sub + "/Build", 900), makeFinding(sub, 50)});
+
+    // The remover worked on a sub-folder that grew: nothing freed.
+    EXPECT_EQ(awaited(service->remeasureReclaimed(sub, 40)), 0);
+    EXPECT_EQ(findingAt(service->findings(), derived)->size, 1'000'000); // contains it: not resized
+    EXPECT_EQ(findingAt(service->findings(), sub)->size, subNow);
+    EXPECT_EQ(findingAt(service->findings(), sub + "/Build")->size, buildNow); // its own measurement
+    EXPECT_EQ(pathsOf(service->findings()), (QStringList{derived, sub, sub + "/Build"}));
+}
+
+TEST_F(ReclaimUpkeepTest, ChildrenReclaimedOneByOne)
+{
+    const QString devices = env.path("Devices");
+    const Finding finding = makeFinding(devices, 10000, "xcode.core_simulator",
+                                        {makeChild(devices + "/a", 6000), makeChild(devices + "/b", 4000)});
+    const Finding bigger = makeFinding(env.path("other"), 7000);
+    service->setFindings({finding, bigger});
+
+    service->dropReclaimedChildren(QUuid::createUuid(), {devices + "/a"});
+    EXPECT_EQ(service->findings(), (QList<Finding>{finding, bigger}));
+    service->dropReclaimedChildren(finding.id, {devices + "/a"});
+    EXPECT_EQ(pathsOf(service->findings()), (QStringList{env.path("other"), devices}));
+    EXPECT_EQ(service->findings().last().size, 4000);
+    service->dropReclaimedChildren(finding.id, {devices + "/b"});
+    EXPECT_EQ(pathsOf(service->findings()), QStringList{env.path("other")});
+    settle();
+    EXPECT_EQ(ranking.count(), 0);
+
+    // A child measured again after something inside it was removed.
+    env.makeFile("Devices2/c/data", 4096);
+    const Finding second
+        = makeFinding(env.path("Devices2"), 50000, "xcode.core_simulator",
+                      {makeChild(env.path("Devices2/c"), 40000), makeChild(env.path("Devices2/d"), 9000)});
+    service->setFindings({second});
+    awaited(service->remeasureChild(second.id, env.path("Devices2/c/")));
+    const Finding updated = service->findings().first();
+    EXPECT_EQ(updated.children.first().path, env.path("Devices2/d"));
+    EXPECT_EQ(updated.children.last().size, allocatedBytesOf(env.path("Devices2/c/data")));
+    EXPECT_EQ(updated.size, 50000 - 40000 + allocatedBytesOf(env.path("Devices2/c/data")));
+    awaited(service->remeasureChild(QUuid::createUuid(), env.path("Devices2/d")));
+    EXPECT_EQ(service->findings().first(), updated);
+    EXPECT_EQ(ranking.count(), 0);
+}
+
+TEST_F(ReclaimUpkeepTest, UnusedFilesAndSimilarPhotosCompareTheirTextsUnchanged)
+{
+    const QString docs = env.home() + "/Documents";
+    service->setUnusedFiles({unused(docs + "/a.pdf"), unused(docs + "/old/b.zip"), unused(docs + "/oldies.zip")});
+    service->removeUnusedFiles({"~/Documents/a.pdf", ""});
+    EXPECT_EQ(service->unusedFiles().size(), 3);
+    service->removeUnusedFiles({docs + "/old"});
+    EXPECT_EQ(service->unusedFiles(), (QList<UnusedFile>{unused(docs + "/a.pdf"), unused(docs + "/oldies.zip")}));
+
+    SimilarPhoto library = photo("Photos Library/IMG_1.HEIC", 500);
+    library.id = "photos:ABC";
+    library.source = SimilarPhotoSource::photosLibrary;
+    SimilarPhoto library2 = library;
+    library2.id = "photos:DEF";
+    const SimilarPhotoGroup mixed = SimilarPhotoGroup::make({library, library2, photo(docs + "/a.pdf", 100)});
+    service->setSimilarPhotoGroups({mixed});
+    service->removeSimilarPhotos({"photos:ABC"});
+    EXPECT_EQ(service->unusedFiles().size(), 2);
+    ASSERT_EQ(service->similarPhotoGroups().size(), 1);
+    service->removeSimilarPhotos({docs + "/a.pdf"});
+    EXPECT_TRUE(service->similarPhotoGroups().isEmpty());
+    EXPECT_EQ(service->unusedFiles(), QList<UnusedFile>{unused(docs + "/oldies.zip")});
+    settle();
+    EXPECT_EQ(ranking.count(), 4);
+}
+
+TEST_F(ReclaimUpkeepTest, AnOlderRankingNeverReplacesANewerList)
+{
+    // The first ranking waits until the scan's own list has been assigned.
+    QSemaphore release;
+    bool first = true;
+    service->setInsightsBuilder([&](auto &&...) {
+        if (first) {
+            first = false;
+            release.acquire();
+        }
+        ReclaimInsight insight;
+        insight.id = "stale";
+        return QList<ReclaimInsight>{insight};
+    });
+    service->recomputeInsights();
+    ReclaimInsight fresh;
+    fresh.id = "fresh";
+    service->setInsights({fresh});
+    release.release();
+    settle();
+    EXPECT_EQ(service->insights(), QList<ReclaimInsight>{fresh});
+}
+
+} // namespace
