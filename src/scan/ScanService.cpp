@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Json.h"
-#include "scan/PhaseWalkPipeline.h"
+#include "scan/FullScanPipeline.h"
 #include "scan/ScanResultCache.h"
 
 #include <QThread>
@@ -45,7 +45,7 @@ ScanServiceEnvironment ScanServiceEnvironment::defaults()
 }
 
 ScanService::ScanService(QObject *parent)
-    : ScanService(ScanServiceEnvironment::defaults(), phaseWalkPipeline(), parent)
+    : ScanService(ScanServiceEnvironment::defaults(), FullScanPipeline::make(), parent)
 {
 }
 
