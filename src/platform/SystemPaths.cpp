@@ -37,6 +37,11 @@ QString defaultLocation(SystemPaths::Location which)
     case SystemPaths::ProductNameFile: return QStringLiteral("/sys/devices/virtual/dmi/id/product_name");
     case SystemPaths::MountInfoFile: return QStringLiteral("/proc/self/mountinfo");
     case SystemPaths::ProcFolder: return QStringLiteral("/proc");
+    case SystemPaths::System: return QStringLiteral("/System");
+    case SystemPaths::Var: return QStringLiteral("/var");
+    case SystemPaths::Media: return QStringLiteral("/media");
+    case SystemPaths::Mnt: return QStringLiteral("/mnt");
+    case SystemPaths::RunMedia: return QStringLiteral("/run/media");
     case SystemPaths::LocationCount: break;
     }
     return QString();

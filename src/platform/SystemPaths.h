@@ -24,6 +24,11 @@ public:
         ProductNameFile,     // "/sys/devices/virtual/dmi/id/product_name"
         MountInfoFile,       // "/proc/self/mountinfo"
         ProcFolder,          // "/proc"
+        System,              // "/System"
+        Var,                 // "/var"
+        Media,               // "/media": removable media
+        Mnt,                 // "/mnt": removable media
+        RunMedia,            // "/run/media": removable media
         LocationCount
     };
     enum Tool {

@@ -92,3 +92,6 @@ private:
     };
     std::shared_ptr<State> m_state;
 };
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }

@@ -1,0 +1,463 @@
+#include "inventories/KnownToolHomeInventory.h"
+
+#include "platform/PathUtils.h"
+#include "platform/ProcessRunner.h"
+#include "platform/SystemPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace KnownToolHomeInventory {
+namespace {
+
+QString homePath() { return homeFolderPath(); }
+
+QString inHome(const QString &relative) { return appendingPath(homePath(), relative); }
+
+QString systemFolder(SystemPaths::Location location, const QString &relative = QString())
+{
+    return appendingPath(SystemPaths::location(location), relative);
+}
+
+// Entry names of a folder, hidden ones included; empty when it cannot be listed.
+QStringList entryNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+bool exists(const QString &path) { return QFileInfo::exists(path); }
+
+// Strict UTF-8, trimmed; none for invalid or empty text.
+std::optional<QString> trimmedUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+QString upperFirst(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+QString withLeadingDot(const QString &name)
+{
+    return name.startsWith(QLatin1Char('.')) ? name : QLatin1Char('.') + name;
+}
+
+} // namespace
+
+const QList<Recipe> &recipes()
+{
+    static const QList<Recipe> table = [] {
+        QList<Recipe> list;
+        list.append(Recipe{
+            QStringLiteral("tool.openclaw"),
+            QStringLiteral(".openclaw"),
+            QStringLiteral("OpenClaw"),
+            QStringLiteral("other"),
+            QStringLiteral("OpenClaw gateway state, logs, config, and optional workspace under ~/.openclaw."),
+            {QStringLiteral("openclaw")},
+            {QStringLiteral("OpenClaw.app")},
+            {QStringLiteral("openclaw"), QStringLiteral("ai.openclaw")},
+            {QStringLiteral("openclaw")},
+            QStringLiteral("openclaw uninstall --all  (preview first with: openclaw uninstall --dry-run --all)"),
+            QStringList{
+                QStringLiteral("CLI not found — remove leftovers manually:"),
+                QStringLiteral("1. Stop any leftover gateway: launchctl bootout gui/$UID/ai.openclaw.gateway"),
+                QStringLiteral("2. Remove LaunchAgent: rm -f ~/Library/LaunchAgents/ai.openclaw.gateway.plist"),
+                QStringLiteral("3. Trash ~/.openclaw (and ~/.openclaw-* profile dirs if present)"),
+                QStringLiteral("4. Trash /Applications/OpenClaw.app if present"),
+                QStringLiteral("5. If it was a global npm install: npm rm -g openclaw"),
+                QStringLiteral("6. For anything else it installed, follow OpenClaw's online uninstall guide."),
+            }
+                .join(QLatin1Char('\n')),
+        });
+        list.append(Recipe{
+            QStringLiteral("tool.opencode"),
+            QStringLiteral(".opencode"),
+            QStringLiteral("OpenCode"),
+            QStringLiteral("other"),
+            QStringLiteral("OpenCode agent/local data under ~/.opencode."),
+            {QStringLiteral("opencode")},
+            {},
+            {QStringLiteral("opencode")},
+            {QStringLiteral("opencode"), QStringLiteral("opencode-ai")},
+            QStringLiteral("Uninstall the OpenCode CLI the way you installed it, then trash ~/.opencode."),
+            QStringLiteral("No OpenCode CLI found. Review and Trash ~/.opencode; also check ~/.local/share/opencode "
+                           "and related ~/.local/bin shims."),
+        });
+        list.append(Recipe{
+            QStringLiteral("tool.codex"),
+            QStringLiteral(".codex"),
+            QStringLiteral("OpenAI Codex"),
+            QStringLiteral("other"),
+            QStringLiteral("Created by OpenAI Codex (CLI or ChatGPT/Codex app) — agent logs, memories, skills, auth, "
+                           "and temp state under ~/.codex."),
+            {QStringLiteral("codex")},
+            {QStringLiteral("Codex.app"), QStringLiteral("ChatGPT.app")},
+            {QStringLiteral("codex"), QStringLiteral("com.openai.codex")},
+            {QStringLiteral("@openai/codex"), QStringLiteral("codex")},
+            QStringList{
+                QStringLiteral("Uninstall Codex the way you installed it, then Trash ~/.codex if you want to clear "
+                               "local agent state:"),
+                QStringLiteral("• Standalone: rm ~/.local/bin/codex && rm -rf ~/.codex/packages/standalone"),
+                QStringLiteral("• npm: npm uninstall -g @openai/codex"),
+                QStringLiteral("• Homebrew: brew uninstall --cask codex"),
+                QStringLiteral("• App: move Codex/ChatGPT.app to Trash"),
+            }
+                .join(QLatin1Char('\n')),
+            QStringLiteral("This folder was probably created by Codex and left behind after uninstall. If "
+                           "Codex/ChatGPT is no longer on this Mac, Trash ~/.codex (and ~/.cache/codex-runtimes if "
+                           "present). Also check ~/Library/Application Support/Codex and com.openai.codex."),
+        });
+        return list;
+    }();
+    return table;
+}
+
+const QSet<QString> &protectedHomeNames()
+{
+    static const QSet<QString> names{
+        QStringLiteral(".ssh"),   QStringLiteral(".gnupg"),  QStringLiteral(".Trash"), QStringLiteral(".mail"),
+        QStringLiteral(".CFUserTextEncoding"), QStringLiteral(".DS_Store"), QStringLiteral(".cups"),
+        QStringLiteral(".local"), QStringLiteral(".config"), QStringLiteral(".cache"), QStringLiteral(".docker"),
+        QStringLiteral(".kube"),  QStringLiteral(".aws"),    QStringLiteral(".azure"), QStringLiteral(".gcloud"),
+    };
+    return names;
+}
+
+// ---- outside commands ----
+
+std::optional<QString> which(const QString &name)
+{
+    const ProcessResult result =
+        runProcess(SystemPaths::tool(SystemPaths::Which), {name}, ToolProbes::kWhichTimeoutMs);
+    if (!result.succeeded())
+        return std::nullopt;
+    const std::optional<QString> path = trimmedUtf8(result.standardOutput);
+    if (!path || !isExecutableFile(*path))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> npmGlobalRoot()
+{
+    const ProcessResult result = runProcess(SystemPaths::tool(SystemPaths::Env),
+                                            {QStringLiteral("npm"), QStringLiteral("root"), QStringLiteral("-g")},
+                                            ToolProbes::kNpmTimeoutMs);
+    if (!result.succeeded())
+        return std::nullopt;
+    return trimmedUtf8(result.standardOutput);
+}
+
+std::optional<QString> ToolProbes::which(const QString &name)
+{
+    // Held while the command runs: a second folder asking the same question
+    // waits for the first answer instead of running the command again.
+    std::lock_guard lock(m_mutex);
+    const auto it = m_which.constFind(name);
+    if (it != m_which.constEnd())
+        return *it;
+    const std::optional<QString> answer = KnownToolHomeInventory::which(name);
+    m_which.insert(name, answer);
+    return answer;
+}
+
+std::optional<QString> ToolProbes::npmGlobalRoot()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_npmRoot)
+        m_npmRoot = KnownToolHomeInventory::npmGlobalRoot();
+    return *m_npmRoot;
+}
+
+// ---- probes ----
+
+QStringList nodeBinFolders()
+{
+    QStringList folders;
+    const QString nvm = inHome(QStringLiteral(".nvm/versions/node"));
+    for (const QString &entry : entryNames(nvm))
+        folders.append(nvm + QLatin1Char('/') + entry + QStringLiteral("/bin"));
+    const QString fnm = inHome(QStringLiteral(".local/share/fnm/node-versions"));
+    for (const QString &entry : entryNames(fnm))
+        folders.append(fnm + QLatin1Char('/') + entry + QStringLiteral("/installation/bin"));
+    const QString mise = inHome(QStringLiteral(".local/share/mise/installs"));
+    for (const QString &tool : entryNames(mise)) {
+        const QString toolFolder = mise + QLatin1Char('/') + tool;
+        for (const QString &version : entryNames(toolFolder))
+            folders.append(toolFolder + QLatin1Char('/') + version + QStringLiteral("/bin"));
+    }
+    return folders;
+}
+
+QStringList findCLIs(const QStringList &names, ToolProbes &probes)
+{
+    QStringList folders = QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    folders << systemFolder(SystemPaths::HomebrewArm, QStringLiteral("bin"))
+            << systemFolder(SystemPaths::UsrLocal, QStringLiteral("bin")) << inHome(QStringLiteral(".local/bin"))
+            << inHome(QStringLiteral(".npm-global/bin"))
+            << systemFolder(SystemPaths::HomebrewArm, QStringLiteral("opt/node/bin"));
+    folders << nodeBinFolders();
+
+    QStringList found;
+    QSet<QString> tried;
+    for (const QString &name : names) {
+        for (const QString &folder : std::as_const(folders)) {
+            const QString candidate = appendingPath(folder, name);
+            if (tried.contains(candidate))
+                continue;
+            tried.insert(candidate);
+            if (isExecutableFile(candidate))
+                found.append(candidate);
+        }
+        if (found.isEmpty()) {
+            const std::optional<QString> answer = probes.which(name);
+            if (answer && !tried.contains(*answer)) {
+                tried.insert(*answer);
+                found.append(*answer);
+            }
+        }
+    }
+    return found;
+}
+
+QStringList findApps(const QStringList &names)
+{
+    QStringList found;
+    const QStringList folders{SystemPaths::location(SystemPaths::Applications), inHome(QStringLiteral("Applications"))};
+    QStringList stems;
+    for (const QString &name : names) {
+        QString stem = name;
+        stem.remove(QStringLiteral(".app"), Qt::CaseInsensitive);
+        stems.append(stem.toLower());
+    }
+    for (const QString &folder : folders) {
+        for (const QString &name : names) {
+            const QString candidate = folder + QLatin1Char('/') + name;
+            if (exists(candidate))
+                found.append(standardizePath(candidate));
+        }
+        for (const QString &entry : entryNames(folder)) {
+            if (!entry.endsWith(QLatin1String(".app")))
+                continue;
+            const QString lower = entry.toLower();
+            for (const QString &stem : std::as_const(stems)) {
+                if (stem.isEmpty() || !lower.contains(stem))
+                    continue;
+                const QString path = standardizePath(folder + QLatin1Char('/') + entry);
+                if (!found.contains(path))
+                    found.append(path);
+            }
+        }
+    }
+    return found;
+}
+
+QStringList findLaunchAgents(const QStringList &hints)
+{
+    const QString folder = inHome(QStringLiteral("Library/LaunchAgents"));
+    QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    QStringList lowered;
+    for (const QString &hint : hints) {
+        if (!hint.isEmpty())
+            lowered.append(hint.toLower());
+    }
+    if (lowered.isEmpty())
+        return {};
+    QStringList found;
+    for (const QString &entry : entryNames(folder)) {
+        const QString lower = entry.toLower();
+        const bool matches = std::any_of(lowered.begin(), lowered.end(),
+                                         [&](const QString &hint) { return lower.contains(hint); });
+        const QString path = standardizePath(folder + QLatin1Char('/') + entry);
+        if (matches && !found.contains(path))
+            found.append(path);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+QStringList findNpmPackages(const QStringList &names, ToolProbes &probes)
+{
+    if (names.isEmpty())
+        return {};
+    QStringList roots{inHome(QStringLiteral(".npm-global/lib/node_modules"))};
+    const QString nvm = inHome(QStringLiteral(".nvm/versions/node"));
+    for (const QString &entry : entryNames(nvm))
+        roots.append(nvm + QLatin1Char('/') + entry + QStringLiteral("/lib/node_modules"));
+    roots << systemFolder(SystemPaths::HomebrewArm, QStringLiteral("lib/node_modules"))
+          << systemFolder(SystemPaths::UsrLocal, QStringLiteral("lib/node_modules"));
+    if (const std::optional<QString> npmRoot = probes.npmGlobalRoot(); npmRoot && !roots.contains(*npmRoot))
+        roots.prepend(*npmRoot);
+
+    QSet<QString> kept;
+    for (const QString &root : std::as_const(roots)) {
+        for (const QString &name : names) {
+            const QString candidate = appendingPath(root, name);
+            if (exists(candidate))
+                kept.insert(candidate);
+        }
+    }
+    QStringList found(kept.begin(), kept.end());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// ---- judgement ----
+
+std::optional<ReclaimShellAction> openClawShellAction(const std::optional<QString> &recipeId, bool executableFound)
+{
+    if (!recipeId || *recipeId != QLatin1String("tool.openclaw"))
+        return std::nullopt;
+    if (executableFound) {
+        return ReclaimShellAction{QStringLiteral("openclaw uninstall --all"), QStringLiteral("openclaw"),
+                                  {QStringLiteral("uninstall"), QStringLiteral("--all"), QStringLiteral("--yes"),
+                                   QStringLiteral("--non-interactive")}};
+    }
+    return ReclaimShellAction{QStringLiteral("OpenClaw leftovers"), QStringLiteral("sweepstead-openclaw-leftovers"), {}};
+}
+
+namespace {
+Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const QString &homePath,
+             ToolProbes &probes)
+{
+    Status status;
+    status.displayName = recipe.displayName;
+    status.homePath = homePath;
+    status.recipeId = recipeId;
+    status.cliPaths = findCLIs(recipe.cliNames, probes);
+    status.appPaths = findApps(recipe.appNames);
+    status.launchAgents = findLaunchAgents(recipe.launchdHints);
+    status.npmPackagePaths = findNpmPackages(recipe.npmPackages, probes);
+
+    const bool cliFound = !status.cliPaths.isEmpty();
+    const bool piecesFound =
+        !status.appPaths.isEmpty() || !status.launchAgents.isEmpty() || !status.npmPackagePaths.isEmpty();
+    status.state = cliFound ? InstallState::installed : piecesFound ? InstallState::partial : InstallState::orphaned;
+
+    const QString &d = recipe.displayName;
+    QStringList lines{recipe.summary};
+    switch (status.state) {
+    case InstallState::installed:
+        lines.append(QStringLiteral("Tool status: ") + d + QStringLiteral(" CLI still installed (") +
+                     status.cliPaths.mid(0, 2).join(QStringLiteral(", ")) + QStringLiteral(")."));
+        break;
+    case InstallState::partial:
+        lines.append(QStringLiteral("Tool status: ") + d +
+                     QStringLiteral(" CLI not found, but related install pieces remain (see below)."));
+        break;
+    case InstallState::orphaned:
+        lines.append(QStringLiteral("Tool status: ") + d +
+                     QStringLiteral(" does not appear installed (no CLI, app, LaunchAgent, or global npm package "
+                                    "found) — this folder looks like leftover state/cache."));
+        break;
+    }
+    QStringList details;
+    if (!status.appPaths.isEmpty())
+        details.append(QStringLiteral("App: ") + status.appPaths.join(QStringLiteral(", ")));
+    if (!status.launchAgents.isEmpty()) {
+        QStringList names;
+        for (const QString &agent : std::as_const(status.launchAgents))
+            names.append(lastPathComponent(agent));
+        details.append(QStringLiteral("LaunchAgent: ") + names.join(QStringLiteral(", ")));
+    }
+    if (!status.npmPackagePaths.isEmpty())
+        details.append(QStringLiteral("npm global package: ") + status.npmPackagePaths.join(QStringLiteral(", ")));
+    if (!cliFound && details.isEmpty())
+        details.append(QStringLiteral("Dependencies: none detected."));
+    lines.append(details);
+    status.reason = lines.join(QLatin1Char('\n'));
+
+    status.reclaimShell = openClawShellAction(recipeId, cliFound);
+    const QString &m = recipe.manualUninstall;
+    if (status.reclaimShell) {
+        const QString &label = status.reclaimShell->label;
+        if (status.reclaimShell->executable.startsWith(QLatin1String("sweepstead-"))) {
+            status.reclaimHint = QStringLiteral("Preferred: use Remove… (") + label +
+                                 QStringLiteral(") — Sweepstead runs the leftover cleanup for you (stop gateway, "
+                                                "remove LaunchAgents, Trash state/profile dirs & app, npm rm -g if "
+                                                "needed).\nManual steps if you prefer Terminal:\n") +
+                                 m;
+        } else if (recipe.officialUninstall) {
+            status.reclaimHint = QStringLiteral("Preferred: use Remove… (") + label + QStringLiteral(") — runs ") +
+                                 *recipe.officialUninstall + QStringLiteral("\nManual fallback:\n") + m;
+        } else {
+            status.reclaimHint =
+                QStringLiteral("Preferred: use Remove… (") + label + QStringLiteral(").\nManual fallback:\n") + m;
+        }
+    } else if (cliFound && recipe.officialUninstall) {
+        status.reclaimHint = QStringLiteral("Preferred: ") + *recipe.officialUninstall +
+                             QStringLiteral("\nThen confirm this folder is gone. Manual fallback:\n") + m;
+    } else if (cliFound) {
+        status.reclaimHint = QStringLiteral("Uninstall ") + d + QStringLiteral(" the way you installed it, then Trash ") +
+                             homePath + QStringLiteral(" if it remains.\nAlso remove any LaunchAgents / apps listed above.");
+    } else if (status.state == InstallState::partial) {
+        status.reclaimHint = d + QStringLiteral(" CLI is gone, but related install pieces remain (listed above). Remove "
+                                                "or Trash those first if you are done with ") +
+                             d + QStringLiteral(", then Trash ") + homePath + QStringLiteral(".\n") + m;
+    } else {
+        status.reclaimHint = m;
+    }
+    return status;
+}
+} // namespace
+
+Status status(const Recipe &recipe, const QString &homePath, ToolProbes &probes)
+{
+    return judge(recipe, recipe.id, homePath, probes);
+}
+
+Status genericStatus(const QString &name, const QString &path, ToolProbes &probes)
+{
+    const QString dotted = withLeadingDot(name);
+    for (const Recipe &recipe : recipes()) {
+        if (recipe.homeName == dotted)
+            return status(recipe, path, probes);
+    }
+    const QString base = dotted.mid(1);
+    const QString display = base.isEmpty() ? base : upperFirst(base);
+    Recipe generic;
+    generic.displayName = display;
+    generic.category = QStringLiteral("other");
+    generic.summary = display + QStringLiteral(" data under ") + dotted + QStringLiteral(".");
+    generic.cliNames = {base};
+    generic.appNames = {display + QStringLiteral(".app"), base + QStringLiteral(".app")};
+    generic.launchdHints = {base};
+    generic.npmPackages = {base};
+    generic.manualUninstall = QStringLiteral("No matching ") + display +
+                              QStringLiteral(" CLI found. Review contents, then Trash ") + dotted +
+                              QStringLiteral(". Also remove any LaunchAgents / apps listed above if you no longer use ") +
+                              display + QStringLiteral(".");
+    return judge(generic, std::nullopt, path, probes);
+}
+
+std::optional<SpaceGuidanceTexts> spaceGuidance(const QString &name, const QString &path, ToolProbes &probes)
+{
+    const QString dotted = withLeadingDot(name);
+    if (protectedHomeNames().contains(dotted))
+        return std::nullopt;
+    const Status judged = genericStatus(dotted, path, probes);
+    return SpaceGuidanceTexts{judged.reason, judged.reclaimHint,
+                              QStringLiteral("chevron.left.forwardslash.chevron.right")};
+}
+
+} // namespace KnownToolHomeInventory

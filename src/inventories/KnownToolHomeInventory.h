@@ -1,0 +1,94 @@
+#pragma once
+#include "model/ReclaimShellAction.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+#include <optional>
+
+// Hidden tool folders directly in the home folder (~/.codex, ~/.opencode, …):
+// whether the tool that owns one is still installed, and how to remove it.
+// The space map asks for the explanation of every hidden home folder it shows.
+namespace KnownToolHomeInventory {
+
+struct Recipe {
+    QString id;
+    QString homeName;
+    QString displayName;
+    QString category;
+    QString summary;
+    QStringList cliNames;
+    QStringList appNames;
+    QStringList launchdHints;
+    QStringList npmPackages;
+    std::optional<QString> officialUninstall;
+    QString manualUninstall;
+};
+
+enum class InstallState { installed, partial, orphaned };
+
+struct Status {
+    QString displayName;
+    QString homePath;
+    InstallState state = InstallState::orphaned;
+    QStringList cliPaths;
+    QStringList appPaths;
+    QStringList launchAgents;
+    QStringList npmPackagePaths;
+    QString reason;
+    QString reclaimHint;
+    std::optional<QString> recipeId;
+    std::optional<ReclaimShellAction> reclaimShell;
+};
+
+struct SpaceGuidanceTexts {
+    QString reason;
+    QString hint;
+    QString icon;
+};
+
+// The answers of the two outside commands the probes need (`which NAME` and
+// `npm root -g`). One instance serves one space map or one folder browse:
+// each question runs its command at most once, with a time-out, however many
+// folders ask it. Safe to share between threads.
+class ToolProbes {
+public:
+    static constexpr int kWhichTimeoutMs = 5'000;
+    static constexpr int kNpmTimeoutMs = 15'000;
+
+    std::optional<QString> which(const QString &name);
+    std::optional<QString> npmGlobalRoot();
+
+private:
+    std::mutex m_mutex;
+    QHash<QString, std::optional<QString>> m_which;
+    std::optional<std::optional<QString>> m_npmRoot;
+};
+
+// The three known tools, in table order.
+const QList<Recipe> &recipes();
+// Hidden home folders that are never explained.
+const QSet<QString> &protectedHomeNames();
+
+// Probes: executables, node version bin folders, application bundles, user
+// launch agents and global npm packages.
+QStringList findCLIs(const QStringList &names, ToolProbes &probes);
+QStringList nodeBinFolders();
+QStringList findApps(const QStringList &names);
+QStringList findLaunchAgents(const QStringList &hints);
+QStringList findNpmPackages(const QStringList &names, ToolProbes &probes);
+// Runs the commands directly (no memory between calls).
+std::optional<QString> which(const QString &name);
+std::optional<QString> npmGlobalRoot();
+
+Status status(const Recipe &recipe, const QString &homePath, ToolProbes &probes);
+Status genericStatus(const QString &name, const QString &path, ToolProbes &probes);
+std::optional<ReclaimShellAction> openClawShellAction(const std::optional<QString> &recipeId, bool executableFound);
+
+// The reason, hint and icon the space map shows for a hidden home folder;
+// none for the protected names.
+std::optional<SpaceGuidanceTexts> spaceGuidance(const QString &name, const QString &path, ToolProbes &probes);
+
+} // namespace KnownToolHomeInventory

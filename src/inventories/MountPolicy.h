@@ -1,0 +1,50 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Which mounted file systems the volume map may enter. The map walks the whole
+// root, so it must stay out of kernel and virtual file systems (/proc, /sys,
+// /dev, /run …), squashfs images, container overlays, network shares and
+// removable media: their bytes are not the start-up disk's, and some of them
+// never end. Local disk file systems mounted below the root are entered.
+//
+// Read once per map from the mount table (`SystemPaths::MountInfoFile`).
+class MountPolicy {
+public:
+    struct Mount {
+        QString mountPoint;
+        QString fileSystemType;
+        QString source;
+    };
+
+    // The mount table in force, judged for a map of `root`. An unreadable
+    // table gives a policy that excludes nothing.
+    static MountPolicy load(const QString &root);
+    static MountPolicy fromMountInfo(const QByteArray &mountInfo, const QString &root);
+
+    // The entries of a mountinfo text, in table order, mount points decoded
+    // ("\040" and the other octal escapes) and standardised. Malformed lines
+    // are skipped.
+    static QList<Mount> parseMountInfo(const QByteArray &mountInfo);
+
+    // A local disk file system type that the map enters.
+    static bool isLocalDiskFileSystem(const QString &type);
+    // Whether a mount at `mountPoint` with this type is kept out of the map.
+    static bool isExcludedMount(const Mount &mount);
+
+    // `path` (standardised) is an excluded mount point or lies inside one.
+    bool excludes(const QString &path) const;
+    // `path` (standardised) is itself an excluded mount point. Cheap: meant
+    // for walks that cross onto another device.
+    bool isExcludedMountPoint(const QString &path) const { return m_excluded.contains(path); }
+
+    // The excluded mount points strictly inside the root, sorted.
+    QStringList excludedMountPoints() const;
+    bool isEmpty() const { return m_excluded.isEmpty(); }
+
+private:
+    QSet<QString> m_excluded;
+};

@@ -1,0 +1,67 @@
+#pragma once
+#include "inventories/MountPolicy.h"
+#include "platform/Cancel.h"
+#include "rules/FileSizer.h"
+
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+class PathSizeCache;
+
+// The measurements of one space map (or one folder browse). Folder sizes are
+// those of `FileSizer::directorySize` with packages not entered, but:
+// - every walk records the total of each folder it passes (down to a depth
+//   limit), and a later question about such a folder is answered from that
+//   record, so a map walks each file once however deep it lists;
+// - walks and listings stay out of the mounts the `MountPolicy` excludes;
+// - a walk spreads its subfolders over the shared file-system pool.
+// Safe to use from several threads at once.
+class SpaceMapMeasure {
+public:
+    // Folders deeper than `recordDepth` components below `recordRoot`, or
+    // outside it, are walked but their totals are not kept; a negative depth
+    // keeps every total.
+    SpaceMapMeasure(std::shared_ptr<PathSizeCache> cache, MountPolicy policy, CancelToken cancel,
+                    const QString &recordRoot = QStringLiteral("/"), int recordDepth = -1);
+    ~SpaceMapMeasure();
+
+    PathSizeCache &cache() const { return *m_cache; }
+    const MountPolicy &policy() const { return m_policy; }
+    const CancelToken &cancel() const { return m_cancel; }
+
+    // The allocated bytes below `path` (standardised), from the totals of
+    // this map when a walk passed it, else walked now. Throws CancelledError.
+    qint64 measure(const QString &path);
+
+    // A folder's size as a listing gives it: the cache's valid size, else
+    // measured and stored. A cancelled measurement counts 0 and is not stored.
+    qint64 folderSize(const QString &path);
+
+    // The folder's direct entries in listing order, hidden ones included,
+    // symbolic links and excluded mount points left out; files at their
+    // allocated size, folders at `folderSize`. Empty when it cannot be listed.
+    QList<FileSizer::ChildRecord> children(const QString &folder);
+
+    // Totals this map has kept (for tests and the benchmark).
+    std::optional<qint64> recordedTotal(const QString &path) const;
+    qint64 walkedFileCount() const;
+
+private:
+    struct Walk;
+    std::shared_ptr<PathSizeCache> m_cache;
+    MountPolicy m_policy;
+    CancelToken m_cancel;
+    std::string m_recordRoot;
+    int m_recordRootDepth = 0;
+    int m_recordDepth = -1;
+    std::unordered_set<std::string> m_excludedPoints;
+
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::string, qint64> m_totals;
+    std::atomic<qint64> m_walkedFiles{0};
+};
