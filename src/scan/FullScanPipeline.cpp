@@ -31,7 +31,11 @@ ScanProgress wholeProgress(int filesVisited, qint64 bytesSeen, Phase phase)
 void readDiskCapacity(FullScanRun &run)
 {
     run.setProgress(wholeProgress(0, 0, Phase::readingDiskCapacity));
-    VolumeStats stats = run.services.currentVolumeStats();
+    // The service's own volume reading (cheap); the Trash is left out.
+    VolumeStats stats = run.readOnGui<VolumeStats>([](ScanService &s) {
+        const auto &current = s.environment().currentVolumeStats;
+        return current ? current() : VolumeStats::empty();
+    });
     stats.trashBytes = 0;
     run.volumeStats = stats;
     run.apply([stats](ScanService &s) { s.setVolumeStats(stats); });
@@ -189,7 +193,6 @@ bool isUuidText(const QString &text)
 ScanPipelineServices ScanPipelineServices::defaults()
 {
     ScanPipelineServices s;
-    s.currentVolumeStats = [] { return VolumeStats::empty(); };
     s.mapVolume = [](qint64, const CancelToken &) { return SpaceMapReport::empty(); };
 
     s.readableHomeFolders = [] { return FolderAccess::readableHomeFolders(); };
