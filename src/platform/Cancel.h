@@ -21,12 +21,9 @@ public:
         if (isCancelled())
             throw CancelledError();
     }
-    // A token nobody cancels.
-    static const CancelToken &never()
-    {
-        static const CancelToken token;
-        return token;
-    }
+    // A fresh token for callers that never cancel. Each call makes its own
+    // flag, so cancelling one caller's default can never reach another.
+    static CancelToken never() { return CancelToken(); }
 
 private:
     std::shared_ptr<std::atomic<bool>> m_flag;

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Cancel.h"
-#include "rules/ScanProgress.h"
+#include "model/Insight.h"
 
 #include <QDateTime>
 #include <QList>

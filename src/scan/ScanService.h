@@ -9,9 +9,12 @@
 #include "model/ToolInventory.h"
 #include "model/VolumeStats.h"
 #include "scan/DelayedCalls.h"
+#include "scan/ResultOrderings.h"
 #include "scan/ScanRun.h"
+#include "scan/SpaceReclaimSummary.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -81,6 +84,108 @@ public:
     // Live publishing.
     void publishLiveFindings(const QList<Finding> &findings, bool force);
     void publishProgress(const ScanProgress &progress, bool force);
+
+    // Queries: result views, totals, search, folder summaries
+    // Every answer is computed afresh from the published results; nothing is
+    // cached. "Visible" means with the ignore list applied.
+    QList<Finding> visibleFindings() const;
+    // Largest footprint first.
+    QList<InstalledItem> visibleInstalledItems() const;
+    // Old enough for their kind's threshold (unless all are shown); largest first.
+    QList<UnusedFile> visibleUnusedFiles() const;
+    // Ignored photos dropped, groups of fewer than two dropped, the rest
+    // rebuilt; most reclaimable first.
+    QList<SimilarPhotoGroup> visibleSimilarPhotoGroups() const;
+    // Safe findings of the system-junk categories, most reclaimable first.
+    QList<Finding> safeJunkFindings() const;
+    // Orphaned background items, Homebrew configuration and tool homes, most
+    // reclaimable first.
+    QList<Finding> orphanFindings() const;
+    // The distinct categories of all findings, ascending.
+    QStringList categories() const;
+    // The findings a sidebar entry lists; empty for entries that list
+    // something else.
+    QList<Finding> findingsFor(const SidebarFilter &filter) const;
+    QList<UnusedFile> unusedDownloads() const;
+    QList<UnusedFileKind> unusedKindsPresent() const;
+    // The unused files a sidebar entry lists.
+    QList<UnusedFile> unusedFilesFor(const SidebarFilter &filter) const;
+
+    // Totals in bytes.
+    qint64 visibleFindingsBytes() const;
+    qint64 safeBytes() const;
+    qint64 reviewBytes() const;
+    qint64 categoryBytes(const QString &category) const;
+    qint64 systemJunkBytes() const;
+    qint64 safeJunkBytes() const;
+    qint64 orphanBytes() const;
+    qint64 safeDevCacheBytes() const;
+    int safeDevCacheCount() const;
+    qint64 safeReclaimableBytes() const;
+    qint64 installedReclaimableBytes() const;
+    qint64 installedSafeCleanupBytes() const;
+    qint64 visibleUnusedBytes() const;
+    qint64 unusedDownloadsBytes() const;
+    qint64 similarReclaimableBytes() const;
+    qint64 insightsTotalBytes() const;
+    qint64 safeInsightsBytes() const;
+    // The reclaimable amounts of the findings, or the sizes of the unused
+    // files, that `list` builds.
+    using FindingList = QList<Finding> (ScanService::*)() const;
+    using UnusedFileList = QList<UnusedFile> (ScanService::*)() const;
+    qint64 sumReclaimable(FindingList list) const;
+    qint64 sumUnusedBytes(UnusedFileList list) const;
+
+    // Look-ups. The finding behind an insight, only when it has children to show.
+    std::optional<Finding> finding(const ReclaimInsight &insight) const;
+    std::optional<SpaceBucket> homeBucket() const;
+    std::optional<ToolInventoryEntry> toolEntry(const QString &entryId) const;
+
+    // Browsing a folder of the space map. `browse` returns at once and lists
+    // the folder afresh on a worker; a listing whose folder is no longer the
+    // one shown when it returns is dropped.
+    static constexpr qint64 browseMinimumChildSize = 1048576; // 1 MiB
+    struct FolderListing {
+        qint64 size = 0;
+        QList<SpaceBucket> children; // largest first
+    };
+    // Lists the children of a folder of at least `minimumSize` bytes; runs on
+    // a worker thread and must not touch the service.
+    using FolderLister = std::function<FolderListing(const QString &path, qint64 minimumSize, bool refresh)>;
+    void setFolderLister(FolderLister lister);
+    void browse(const QString &path);
+    void closeBrowse();
+    // Grafts a listing into the space map (when the map holds the folder) and
+    // saves the last-scan cache.
+    void applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children);
+
+    // The search field: at most `limit` hits, one per path, best first.
+    struct SearchHitTable {
+        QHash<QString, qsizetype> index; // standardised, lower-cased path -> position in `hits`
+        QList<GlobalSearchHit> hits;
+    };
+    QList<GlobalSearchHit> globalSearch(const QString &query, int limit) const;
+    static int searchScore(const QString &query, const QStringList &fields);
+    static void mergeSearchHit(const GlobalSearchHit &hit, SearchHitTable &table);
+
+    // What the scan matched under a folder.
+    QList<Project> projectsUnder(const QString &folder) const;
+    QList<Finding> findingsUnder(const QString &folder) const;
+    QList<InstalledItem> installedItemsUnder(const QString &folder) const;
+    QList<UnusedFile> unusedFilesUnder(const QString &folder) const;
+    QList<SimilarPhotoGroup> similarGroups(const QString &folder) const;
+    SpaceReclaimSummary reclaimSummary(const QString &folder) const;
+
+    // The named orderings of the result lists (stable, in place).
+    static void sortFindingsBySize(QList<Finding> &findings);
+    static void sortChildrenBySize(QList<FindingChild> &children);
+    static void sortUnusedFilesBySize(QList<UnusedFile> &files);
+    template <typename Entry>
+    static void sortEntriesByDate(QList<Entry> &entries);
+    template <typename Entry>
+    static void sortEntriesBySize(QList<Entry> &entries);
+    static void sortSdkComponentsBySize(QList<AndroidSdkComponent> &components);
+    static void sortPathSizesBySize(QList<PathSize> &items);
 
     // Published state.
     bool isScanning() const { return m_isScanning; }
@@ -218,4 +323,19 @@ private:
     bool m_isBrowsingFolder = false;
     // Trash measurements are applied only if no newer reading replaced them.
     quint64 m_volumeReading = 0;
+
+    // Browsing: how a folder is listed.
+    FolderLister m_folderLister;
 };
+
+template <typename Entry>
+void ScanService::sortEntriesByDate(QList<Entry> &entries)
+{
+    ResultOrderings::sortEntriesByDate(entries);
+}
+
+template <typename Entry>
+void ScanService::sortEntriesBySize(QList<Entry> &entries)
+{
+    ResultOrderings::sortEntriesBySize(entries);
+}

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <functional>
 
 // Processes events until `done` holds (or a generous time-out passes).
@@ -23,8 +24,12 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
     return true;
 }
 
-// Volume readings without touching the real disk; counts the calls.
+// Volume readings without touching the real disk; counts the calls. The
+// Trash is measured on the global pool and may still be measured when a test
+// ends, so the fake outlives every measurement.
 struct FakeVolume {
+    ~FakeVolume() { QThreadPool::globalInstance()->waitForDone(); }
+
     int readings = 0;
     int trashMeasurements = 0;
     qint64 trashBytes = 8192;
@@ -87,3 +92,6 @@ private:
     };
     std::shared_ptr<State> m_state;
 };
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The folder names that hold a build's products or a bundler's cache: the
+// Biggest-wins ranking, its texts and the space-map guidance all treat a
+// folder with one of these names as regenerable output. Names are compared
+// exactly (case-sensitive) with a folder's last path component.
+
+// The nineteen names, in their fixed order.
+const QStringList &buildProductFolderNames();
+
+bool isBuildProductFolderName(const QString &name);

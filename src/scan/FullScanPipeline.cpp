@@ -1,0 +1,279 @@
+#include "scan/FullScanPipeline.h"
+
+#include "model/FolderAccess.h"
+#include "model/ProjectSearchRoots.h"
+#include "platform/Clock.h"
+#include "platform/PathUtils.h"
+#include "rules/ProjectDiscovery.h"
+#include "rules/RulePackLoader.h"
+#include "rules/RuleSet.h"
+#include "scan/FullScanRun.h"
+#include "scan/ScanPhaseSteps.h"
+#include "scan/ScanResultCache.h"
+#include "scan/ScanStatistics.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using ScanPhases::Phase;
+
+ScanProgress wholeProgress(int filesVisited, qint64 bytesSeen, Phase phase)
+{
+    ScanProgress progress;
+    progress.filesVisited = filesVisited;
+    progress.bytesSeen = bytesSeen;
+    progress.currentPath = QString();
+    progress.phase = ScanPhases::text(phase);
+    return progress;
+}
+
+void readDiskCapacity(FullScanRun &run)
+{
+    run.setProgress(wholeProgress(0, 0, Phase::readingDiskCapacity));
+    // The service's own volume reading (cheap); the Trash is left out.
+    VolumeStats stats = run.readOnGui<VolumeStats>([](ScanService &s) {
+        const auto &current = s.environment().currentVolumeStats;
+        return current ? current() : VolumeStats::empty();
+    });
+    stats.trashBytes = 0;
+    run.volumeStats = stats;
+    run.apply([stats](ScanService &s) { s.setVolumeStats(stats); });
+    run.checkpoint();
+}
+
+void mapVolume(FullScanRun &run)
+{
+    run.setPhase(Phase::mappingVolume);
+    qint64 usedBytes = run.volumeStats.totalCapacity - run.volumeStats.availableImportant;
+    if (usedBytes < 1)
+        usedBytes = 0;
+    run.spaceMap = run.services.mapVolume(usedBytes, run.cancel());
+    run.checkpoint();
+}
+
+void publishVolumeMap(FullScanRun &run)
+{
+    const SpaceMapReport report = run.spaceMap;
+    run.apply([report](ScanService &s) {
+        s.setSpaceMap(report);
+        s.setShowingCachedResults(false);
+        s.setProgress(wholeProgress(int(report.roots.size()), report.measuredBytes, Phase::volumeMapReady));
+    });
+    run.setPhase(Phase::checkingFolderAccess);
+    const auto readable = run.services.readableHomeFolders;
+    run.readableHomeFolders = run.readOnGui<QStringList>([readable](ScanService &) { return readable(); });
+    run.checkpoint();
+}
+
+void loadRulePacks(FullScanRun &run)
+{
+    run.setProgress(wholeProgress(0, 0, Phase::loadingRulePacks));
+    run.packs = run.services.loadRulePacks();
+    run.homePath = homeFolderPath();
+    run.checkpoint();
+}
+
+void discoverProjects(FullScanRun &run)
+{
+    run.setPhase(Phase::discoveringProjects);
+    const QList<Project> discovered =
+        run.services.discoverProjects(run.services.projectSearchRoots(), 3, run.cancel());
+    run.checkpoint();
+    run.projects = run.services.fillProjectSizes(discovered, run.spaceMap.roots, run.cancel());
+}
+
+void attributeVersionManagers(FullScanRun &run)
+{
+    const QList<Project> projects = run.projects;
+    run.apply([projects](ScanService &s) {
+        s.setProjects(projects);
+        s.setPhase(ScanPhases::text(Phase::attributingVersionManagers));
+    });
+    run.toolInventory = run.services.buildToolInventory(projects, run.cancel());
+    run.checkpoint();
+}
+
+void scanKnownCaches(FullScanRun &run)
+{
+    const ToolInventoryReport report = run.toolInventory;
+    run.apply([report](ScanService &s) {
+        s.setToolInventory(report);
+        s.setPhase(ScanPhases::text(Phase::scanningKnownCaches));
+    });
+    run.findings.clear();
+    run.seenPaths.clear();
+    KnownCacheTargets::scan(run, RuleSet::absoluteRules(run.packs, run.homePath));
+}
+
+void scanProjectArtifacts(FullScanRun &run)
+{
+    run.setPhase(Phase::scanningProjectArtifacts);
+    ProjectArtifacts::scan(run, RuleSet::projectRelativeRules(run.packs));
+}
+
+void checkCondaClean(FullScanRun &run)
+{
+    run.setPhase(Phase::checkingCondaClean);
+    run.findings = run.services.applyCondaCleanEstimates(run.findings, run.cancel());
+    run.throwIfCancelled();
+}
+
+// Ranking and completion. The insights are built here, off the GUI thread;
+// everything the window and the disk receive of a completed scan (the final
+// list, the insights, the last-scan cache, the statistics, "Done") then
+// lands in one step on the GUI thread, and only while the scan is current.
+void rankAndComplete(FullScanRun &run)
+{
+    run.setPhase(Phase::rankingBiggestWins);
+    QList<Finding> ranked = run.findings;
+    Finding::sortBySizeDescending(ranked);
+
+    struct Published {
+        QList<SpaceBucket> roots;
+        QList<Project> projects;
+        IgnoreStore ignore;
+    };
+    const Published published = run.readOnGui<Published>(
+        [](ScanService &s) { return Published{s.spaceMap().roots, s.projects(), s.ignoreStore()}; });
+    const QList<ReclaimInsight> insights =
+        run.services.buildInsights(published.roots, ranked, published.projects, run.similarPhotoGroups,
+                                   run.installedItems, published.ignore);
+    run.throwIfCancelled();
+
+    const ScanStatistics::Totals totals =
+        ScanStatistics::totals(run.findings, run.installedItems, run.unusedFiles, run.similarPhotoGroups);
+    const QList<Finding> findings = run.findings;
+    const qint64 groupCount = run.similarPhotoGroups.size();
+    const QDateTime startedAt = run.inputs.scanStartedAt;
+    const auto record = run.services.recordScanCompleted;
+    run.apply([ranked, insights, totals, findings, groupCount, startedAt, record](ScanService &s) {
+        s.publishLiveFindings(ranked, true);
+        s.setInsights(insights);
+        s.setShowingCachedResults(false);
+        const QDateTime now = Clock::current().now();
+        ScanResultCache::save(s.spaceMap(), s.insights(), s.findings(), now);
+
+        s.setPhase(ScanPhases::text(Phase::done));
+        ScanProgress progress = s.progress();
+        progress.bytesSeen = totals.scanBytes;
+        s.setProgress(progress);
+        const std::optional<QDateTime> start = startedAt.isValid() ? std::optional(startedAt) : std::nullopt;
+        if (record)
+            record(ScanStatistics::completion(findings, totals, groupCount, ScanStatistics::durationMs(start, now)));
+    });
+}
+
+void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServices &services)
+{
+    FullScanRun run(scanRun, inputs, services);
+    readDiskCapacity(run);
+    mapVolume(run);
+    publishVolumeMap(run);
+    loadRulePacks(run);
+    discoverProjects(run);
+    attributeVersionManagers(run);
+    scanKnownCaches(run);
+    scanProjectArtifacts(run);
+    InventoryPhases::run(run);
+    HomeTopLevel::scan(run);
+    checkCondaClean(run);
+    rankAndComplete(run);
+}
+
+bool isUuidText(const QString &text)
+{
+    static const QRegularExpression uuid(QStringLiteral(
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    return uuid.match(text).hasMatch();
+}
+
+} // namespace
+
+ScanPipelineServices ScanPipelineServices::defaults()
+{
+    ScanPipelineServices s;
+    s.mapVolume = [](qint64, const CancelToken &) { return SpaceMapReport::empty(); };
+
+    s.readableHomeFolders = [] { return FolderAccess::readableHomeFolders(); };
+    s.loadRulePacks = [] { return RulePackLoader::loadAll(); };
+    s.projectSearchRoots = [] { return ProjectSearchRoots::effective(); };
+    s.discoverProjects = [](const QStringList &roots, int maxDepth, const CancelToken &cancel) {
+        return ProjectDiscovery::discover(roots, maxDepth, {}, cancel);
+    };
+    s.fillProjectSizes = [](const QList<Project> &projects, const QList<SpaceBucket> &, const CancelToken &) {
+        return projects;
+    };
+    s.buildToolInventory = [](const QList<Project> &, const CancelToken &) { return ToolInventoryReport(); };
+
+    s.directorySize = [](const QString &path, bool skipsPackageDescendants, const StepProgress &progress,
+                         const CancelToken &cancel) {
+        return FileSizer::directorySize(path, skipsPackageDescendants, progress, cancel).bytes;
+    };
+    s.children = [](const QString &folder, const CancelToken &cancel) {
+        return FileSizer::children(folder, nullptr, cancel);
+    };
+    s.fileAllocatedSize = [](const QString &path) { return FileSizer::allocatedSize(path); };
+
+    s.listXcodeArchives = [](const QString &, const CancelToken &) { return QList<ListingEntry>(); };
+    s.makeFindingChildren = [](const QList<ListingEntry> &entries, const QString &) {
+        QList<FindingChild> children;
+        for (const ListingEntry &entry : entries)
+            children.append(FindingChild::make(entry.path, entry.size, entry.name, entry.modified, std::nullopt,
+                                               std::nullopt, std::nullopt));
+        return children;
+    };
+    s.unavailableDevicePaths = [](const QStringList &, const CancelToken &) { return QStringList(); };
+    s.simulatorRuntimes = [](const QString &, const CancelToken &) {
+        return QList<SimulatorRuntimeInventory::RuntimeEntry>();
+    };
+    s.androidSdkComponents = [](const QString &, AndroidSdkComponent::Kind, const QString &, qint64,
+                                const CancelToken &) { return QList<AndroidSdkComponent>(); };
+    s.androidSystemImages = [](const QString &, bool, const CancelToken &) { return QList<AndroidSdkComponent>(); };
+    s.isSimulatorDevice = [](const QString &path) {
+        return path.contains(QStringLiteral("/CoreSimulator/Devices/"))
+            && ScanFiles::exists(appendingPath(path, QStringLiteral("device.plist")));
+    };
+    // Tiny device folders were never booted; a folder still named after its
+    // UDID (or its folder name) under 256 KiB was hardly used either.
+    s.simulatorDevicePurgeFlag = [](qint64 size, const QString &name, const QString &path) -> std::optional<bool> {
+        if (size <= 1'024)
+            return std::nullopt;
+        if (size < 262'144 && (name == lastPathComponent(path) || isUuidText(name)))
+            return std::nullopt;
+        return size <= 50'331'648;
+    };
+    s.beginAvdStatus = [](const CancelToken &) -> AvdStatusReader {
+        return [](const QString &) { return std::optional<AvdStatus>(); };
+    };
+    s.devEcoEmulatorPath = [] { return std::optional<QString>(); };
+
+    s.installedInventory = [](const IgnoreStore &, const InventoryProgress &, const CancelToken &) {
+        return QList<InstalledItem>();
+    };
+    s.attachProjectPins = [](const QList<InstalledItem> &items, const QList<ProjectToolPin> &) { return items; };
+    s.homebrewOrphanEtcFinding = [](const IgnoreStore &) { return std::optional<Finding>(); };
+    s.orphanBackgroundItemsFinding = [](const IgnoreStore &) { return std::optional<Finding>(); };
+    s.toolHomeFindings = [](const IgnoreStore &) { return QList<Finding>(); };
+    s.unusedFiles = [](const QStringList &, const IgnoreStore &, const UnusedFilePreferences &,
+                       const InventoryProgress &, const CancelToken &) { return QList<UnusedFile>(); };
+    s.requestPhotosAccess = [] { return false; };
+    s.similarPhotos = [](const QStringList &, const IgnoreStore &, bool, const InventoryProgress &,
+                         const CancelToken &) { return QList<SimilarPhotoGroup>(); };
+
+    s.applyCondaCleanEstimates = [](const QList<Finding> &findings, const CancelToken &) { return findings; };
+    s.buildInsights = [](const QList<SpaceBucket> &, const QList<Finding> &, const QList<Project> &,
+                         const QList<SimilarPhotoGroup> &, const QList<InstalledItem> &,
+                         const IgnoreStore &) { return QList<ReclaimInsight>(); };
+    s.recordScanCompleted = [](const ScanCompletionStatistics &statistics) { ScanStatistics::record(statistics); };
+    return s;
+}
+
+namespace FullScanPipeline {
+ScanPipeline make(ScanPipelineServices services)
+{
+    return [services = std::move(services)](ScanRun &run, const ScanInputs &inputs) {
+        runScan(run, inputs, services);
+    };
+}
+} // namespace FullScanPipeline

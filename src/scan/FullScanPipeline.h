@@ -1,0 +1,135 @@
+#pragma once
+#include "model/EmulatorRecords.h"
+#include "model/Finding.h"
+#include "model/IgnoreStore.h"
+#include "model/Insight.h"
+#include "model/InstalledItem.h"
+#include "model/PersonalFiles.h"
+#include "model/Project.h"
+#include "model/SpaceMap.h"
+#include "model/ToolInventory.h"
+#include "model/VolumeStats.h"
+#include "platform/Cancel.h"
+#include "rules/FileSizer.h"
+#include "rules/RulePack.h"
+#include "scan/ScanService.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// One entry of a folder listing: name, path, allocated size, modification date.
+using ListingEntry = FileSizer::ChildRecord;
+
+// Progress reported from inside a long step (a measurement, an inventory).
+using StepProgress = std::function<void(const ScanProgress &)>;
+// Progress of an inventory: (phase text, detail text), called on its own thread.
+using InventoryProgress = std::function<void(const QString &phase, const QString &detail)>;
+
+// What the Android tool says about one virtual device.
+struct AvdStatus {
+    QString name;   // the folder name without ".avd"
+    bool isBroken = false;
+    QString detail; // how it is deleted, or what is wrong with its image
+};
+// Answers for the virtual devices of one scan; none when nothing is known.
+using AvdStatusReader = std::function<std::optional<AvdStatus>(const QString &avdFolder)>;
+
+// The totals a completed scan records in the install statistics.
+struct ScanCompletionStatistics {
+    qint64 durationMs = 0;
+    qint64 lastReclaimableBytes = 0;
+    QHash<QString, qint64> categoryBytes;
+    QHash<QString, qint64> categoryCounts;
+};
+
+// Everything the full scan calls outside the scan layer. Each member runs on
+// the scan's worker thread unless its comment says otherwise, may take long,
+// and ends promptly with CancelledError when the token is raised. The
+// inventories that are not part of this product yet answer with nothing.
+// Tests replace single members.
+struct ScanPipelineServices {
+    // ---- volume map ----
+    std::function<SpaceMapReport(qint64 volumeUsedBytes, const CancelToken &)> mapVolume;
+
+    // ---- folders, rule packs, projects ----
+    // Called on the GUI thread: folder-access decisions live there.
+    std::function<QStringList()> readableHomeFolders;
+    // Throws (std::exception) when a pack cannot be read or decoded.
+    std::function<QList<RulePackFile>()> loadRulePacks;
+    std::function<QStringList()> projectSearchRoots;
+    std::function<QList<Project>(const QStringList &roots, int maxDepth, const CancelToken &)> discoverProjects;
+    // The projects with their sizes, largest first, equal sizes by name.
+    std::function<QList<Project>(const QList<Project> &, const QList<SpaceBucket> &roots, const CancelToken &)>
+        fillProjectSizes;
+    std::function<ToolInventoryReport(const QList<Project> &, const CancelToken &)> buildToolInventory;
+
+    // ---- sizing ----
+    std::function<qint64(const QString &path, bool skipsPackageDescendants, const StepProgress &,
+                         const CancelToken &)>
+        directorySize;
+    // The direct entries of a folder, each sized, without the size cache.
+    std::function<QList<ListingEntry>(const QString &folder, const CancelToken &)> children;
+    // The allocated size of one file (0 when unreadable).
+    std::function<qint64(const QString &path)> fileAllocatedSize;
+
+    // ---- developer caches ----
+    std::function<QList<ListingEntry>(const QString &archivesFolder, const CancelToken &)> listXcodeArchives;
+    // The children of listed entries, display names and icons included.
+    std::function<QList<FindingChild>(const QList<ListingEntry> &, const QString &ruleId)> makeFindingChildren;
+    // The device folders the simulator tool marks as not available.
+    std::function<QStringList(const QStringList &devicePaths, const CancelToken &)> unavailableDevicePaths;
+    std::function<QList<SimulatorRuntimeInventory::RuntimeEntry>(const QString &folder, const CancelToken &)>
+        simulatorRuntimes;
+    // Components of one kind (loading and saving the size cache itself).
+    std::function<QList<AndroidSdkComponent>(const QString &folder, AndroidSdkComponent::Kind,
+                                             const QString &titlePrefix, qint64 minimumSize, const CancelToken &)>
+        androidSdkComponents;
+    std::function<QList<AndroidSdkComponent>(const QString &folder, bool includeStubs, const CancelToken &)>
+        androidSystemImages;
+    std::function<bool(const QString &path)> isSimulatorDevice;
+    std::function<std::optional<bool>(qint64 size, const QString &name, const QString &path)>
+        simulatorDevicePurgeFlag;
+    // Called at most once per scan, when the first virtual device is looked
+    // at: the Android tool's listing is read once and serves every device.
+    std::function<AvdStatusReader(const CancelToken &)> beginAvdStatus;
+    std::function<std::optional<QString>()> devEcoEmulatorPath;
+
+    // ---- inventories ----
+    std::function<QList<InstalledItem>(const IgnoreStore &, const InventoryProgress &, const CancelToken &)>
+        installedInventory;
+    std::function<QList<InstalledItem>(const QList<InstalledItem> &, const QList<ProjectToolPin> &)>
+        attachProjectPins;
+    std::function<std::optional<Finding>(const IgnoreStore &)> homebrewOrphanEtcFinding;
+    std::function<std::optional<Finding>(const IgnoreStore &)> orphanBackgroundItemsFinding;
+    std::function<QList<Finding>(const IgnoreStore &)> toolHomeFindings;
+    std::function<QList<UnusedFile>(const QStringList &roots, const IgnoreStore &, const UnusedFilePreferences &,
+                                    const InventoryProgress &, const CancelToken &)>
+        unusedFiles;
+    std::function<bool()> requestPhotosAccess;
+    std::function<QList<SimilarPhotoGroup>(const QStringList &roots, const IgnoreStore &, bool includeLibrary,
+                                           const InventoryProgress &, const CancelToken &)>
+        similarPhotos;
+
+    // ---- the end of a scan ----
+    // Same length and order; conda package-store findings carry the bytes a
+    // clean would free.
+    std::function<QList<Finding>(const QList<Finding> &, const CancelToken &)> applyCondaCleanEstimates;
+    std::function<QList<ReclaimInsight>(const QList<SpaceBucket> &roots, const QList<Finding> &,
+                                        const QList<Project> &, const QList<SimilarPhotoGroup> &,
+                                        const QList<InstalledItem> &, const IgnoreStore &)>
+        buildInsights;
+    // Called on the GUI thread, only for a scan that completed.
+    std::function<void(const ScanCompletionStatistics &)> recordScanCompleted;
+
+    static ScanPipelineServices defaults();
+};
+
+// The full scan: twenty phases one after another on the scan's worker, every
+// result published through the run, a checkpoint between steps.
+namespace FullScanPipeline {
+ScanPipeline make(ScanPipelineServices services = ScanPipelineServices::defaults());
+} // namespace FullScanPipeline

@@ -1,0 +1,116 @@
+#include "scan/FullScanRun.h"
+
+#include "platform/Json.h"
+#include "platform/PathUtils.h"
+#include "scan/ScanPhaseSteps.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <sys/stat.h>
+
+void FullScanRun::setPhase(const QString &phase)
+{
+    apply([phase](ScanService &s) { s.setPhase(phase); });
+}
+
+void FullScanRun::setProgress(const ScanProgress &progress)
+{
+    apply([progress](ScanService &s) { s.setProgress(progress); });
+}
+
+void FullScanRun::publishProgress(const ScanProgress &progress, bool force)
+{
+    apply([progress, force](ScanService &s) { s.publishProgress(progress, force); });
+}
+
+StepProgress FullScanRun::measuringProgress(const QString &phase)
+{
+    return [this, phase](const ScanProgress &step) {
+        ScanProgress progress = step;
+        progress.phase = phase;
+        publishProgress(progress);
+    };
+}
+
+IgnoreStore FullScanRun::currentIgnoreStore()
+{
+    return readOnGui<IgnoreStore>([](ScanService &s) { return s.ignoreStore(); });
+}
+
+ScanProgress FullScanRun::runningProgress(const QString &path, const QString &phase) const
+{
+    qint64 bytes = 0;
+    for (const Finding &finding : findings)
+        bytes += finding.size;
+    ScanProgress progress;
+    progress.filesVisited = int(findings.size());
+    progress.bytesSeen = bytes;
+    progress.currentPath = path;
+    progress.phase = phase;
+    return progress;
+}
+
+bool FullScanRun::appendIfNew(const Finding &finding)
+{
+    const QString path = standardizePath(finding.path);
+    if (seenPaths.contains(path))
+        return false;
+    seenPaths.insert(path);
+    findings.append(finding);
+    return true;
+}
+
+void FullScanRun::publishLiveFindings()
+{
+    QList<Finding> sorted = findings;
+    Finding::sortBySizeDescending(sorted);
+    apply([sorted](ScanService &s) { s.publishLiveFindings(sorted, false); });
+}
+
+const AvdStatusReader &FullScanRun::avdStatus()
+{
+    if (!m_avdStatus) {
+        AvdStatusReader reader;
+        if (services.beginAvdStatus)
+            reader = services.beginAvdStatus(cancel());
+        if (!reader)
+            reader = [](const QString &) { return std::optional<AvdStatus>(); };
+        m_avdStatus = reader;
+    }
+    return *m_avdStatus;
+}
+
+namespace ScanFiles {
+
+namespace {
+bool lstatOf(const QString &path, struct stat &st)
+{
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+} // namespace
+
+bool exists(const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+bool isFolder(const QString &path)
+{
+    struct stat st {};
+    return lstatOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool isSymbolicLink(const QString &path)
+{
+    struct stat st {};
+    return lstatOf(path, st) && S_ISLNK(st.st_mode);
+}
+
+QDateTime modificationDate(const QString &path)
+{
+    struct stat st {};
+    if (!lstatOf(path, st))
+        return Json::distantPast();
+    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+} // namespace ScanFiles

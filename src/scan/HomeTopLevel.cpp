@@ -1,0 +1,146 @@
+#include "model/ProjectSearchRoots.h"
+#include "platform/PathUtils.h"
+#include "scan/ScanPhaseSteps.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+
+const QStringList &fixedSkipNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Library"),  QStringLiteral("Pictures"), QStringLiteral("Movies"),
+        QStringLiteral("Music"),    QStringLiteral("Applications"), QStringLiteral("Downloads"),
+        QStringLiteral(".local"),   QStringLiteral("Desktop"),  QStringLiteral("Documents"),
+        QStringLiteral("Public"),   QStringLiteral("Sites"),    QStringLiteral(".Trash"),
+        QStringLiteral(".ssh"),     QStringLiteral(".gnupg"),
+    };
+    return names;
+}
+
+// Everything the run already explains: its findings, the installed items and
+// the version managers' data folders.
+QStringList claimedPaths(const FullScanRun &run)
+{
+    QStringList claimed;
+    for (const Finding &finding : run.findings)
+        claimed.append(finding.path);
+    for (const InstalledItem &item : run.installedItems)
+        claimed.append(item.primaryPath);
+    for (const ToolInventoryEntry &entry : run.toolInventory.entries) {
+        if (entry.dataPath && !entry.dataPath->isEmpty())
+            claimed.append(*entry.dataPath);
+    }
+    return claimed;
+}
+
+// The home folder's direct entries, hidden ones included, in the order the
+// file system gives them; empty when it cannot be listed.
+QStringList homeEntries(const QString &home)
+{
+    QStringList entries;
+    QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        entries.append(it.next());
+    return entries;
+}
+
+// A folder is measured; a plain file is its own allocated size; a symbolic
+// link counts nothing (what it points to is somewhere else).
+qint64 entrySize(FullScanRun &run, const QString &path)
+{
+    if (ScanFiles::isSymbolicLink(path))
+        return 0;
+    if (ScanFiles::isFolder(path))
+        return run.services.directorySize(path, true, {}, run.cancel());
+    return run.services.fileAllocatedSize(path);
+}
+
+void sortBySize(QList<PathSize> &items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const PathSize &a, const PathSize &b) { return a.size > b.size; });
+}
+
+qint64 totalSize(const QList<PathSize> &items)
+{
+    qint64 total = 0;
+    for (const PathSize &item : items)
+        total += item.size;
+    return total;
+}
+
+} // namespace
+
+namespace HomeTopLevel {
+
+QSet<QString> skipNames(const QStringList &projectSearchRoots)
+{
+    QSet<QString> names(fixedSkipNames().cbegin(), fixedSkipNames().cend());
+    names.unite(ProjectSearchRoots::cloudSyncFolderNames());
+    for (const QString &name : ProjectSearchRoots::defaultFolderNames())
+        names.insert(name);
+    for (const QString &root : projectSearchRoots)
+        names.insert(lastPathComponent(root));
+    return names;
+}
+
+void scan(FullScanRun &run)
+{
+    const QList<SimilarPhotoGroup> groups = run.similarPhotoGroups;
+    run.apply([groups](ScanService &s) { s.setSimilarPhotoGroups(groups); });
+    run.setPhase(ScanPhases::scanningHomeTopLevel);
+
+    const QString home = homeFolderPath();
+    const QSet<QString> skip = skipNames(run.services.projectSearchRoots());
+    const QStringList claimed = claimedPaths(run);
+    const qint64 threshold = run.inputs.largeThreshold;
+
+    QList<PathSize> large;
+    for (const QString &path : homeEntries(home)) {
+        run.checkpoint();
+        const QString name = lastPathComponent(path);
+        if (skip.contains(name))
+            continue;
+        if (run.currentIgnoreStore().isIgnored(path))
+            continue;
+        // An entry that is claimed, or holds anything claimed, is not sized.
+        if (std::any_of(claimed.cbegin(), claimed.cend(),
+                        [&](const QString &c) { return PathMatch::isSameOrInside(c, path); }))
+            continue;
+        ScanProgress progress;
+        progress.filesVisited = int(large.size());
+        progress.bytesSeen = totalSize(large);
+        progress.currentPath = path;
+        progress.phase = QStringLiteral("Sizing ~/") + name;
+        run.publishProgress(progress);
+
+        const qint64 size = entrySize(run, path);
+        if (size < threshold)
+            continue;
+        large.append(PathSize{path, size, ScanFiles::isFolder(path)});
+        sortBySize(large);
+        run.apply([large](ScanService &s) { s.setLargeUnknown(large); });
+    }
+    sortBySize(large);
+    run.apply([large](ScanService &s) { s.setLargeUnknown(large); });
+
+    const QList<PathSize> published = run.readOnGui<QList<PathSize>>([](ScanService &s) { return s.largeUnknown(); });
+    for (const PathSize &item : published) {
+        if (run.hasSeen(item.path))
+            continue;
+        run.appendIfNew(Finding::make(
+            QUuid::createUuid(), item.path, item.size, QStringLiteral("unknown.home_toplevel"),
+            QStringLiteral("unknown"), Safety::review,
+            QStringLiteral("Large top-level path under your home folder with no matching rule. Review carefully "
+                           "before reclaiming — it may be personal data or an install Sweepstead does not "
+                           "classify yet."),
+            QStringLiteral("Reveal in Finder to inspect contents. If it is a regenerable cache, add a "
+                           "RulePacks/*.yaml rule and rescan."),
+            std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}));
+    }
+}
+
+} // namespace HomeTopLevel

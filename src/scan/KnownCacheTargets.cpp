@@ -1,0 +1,312 @@
+#include "platform/PathUtils.h"
+#include "scan/ScanPhaseSteps.h"
+
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+const QString kSimulatorRuntimesSystem = QStringLiteral("xcode.simulator_runtimes_system");
+const QString kCoreSimulator = QStringLiteral("xcode.core_simulator");
+const QString kDerivedData = QStringLiteral("xcode.derived_data");
+const QString kArchives = QStringLiteral("xcode.archives");
+const QString kAvd = QStringLiteral("android.avd");
+const QString kSystemImages = QStringLiteral("android.sdk_system_images");
+const QString kHuaweiEmulator = QStringLiteral("other.huawei_emulator");
+
+// Children of an expanded target smaller than this never become findings.
+constexpr qint64 kExpandedChildMinimumSize = 524'288; // 512 KiB
+
+// What one target collected before its finding is made.
+struct TargetContents {
+    QList<ListingEntry> entries;                                  // E
+    QList<SimulatorRuntimeInventory::RuntimeEntry> runtimes;      // R
+    QList<AndroidSdkComponent> components;                        // K
+};
+
+// Paths without duplicates, in the order of adding.
+class PurgeCandidates {
+public:
+    void append(const QString &path)
+    {
+        const QString standardized = standardizePath(path);
+        if (!m_paths.contains(standardized))
+            m_paths.append(standardized);
+    }
+    void replace(const QStringList &paths)
+    {
+        m_paths.clear();
+        for (const QString &path : paths)
+            append(path);
+    }
+    const QStringList &paths() const { return m_paths; }
+
+private:
+    QStringList m_paths;
+};
+
+QString measuringPhase(const QString &ruleId) { return QStringLiteral("Measuring ") + ruleId; }
+QString listingPhase(const QString &ruleId) { return QStringLiteral("Listing ") + ruleId + QStringLiteral(" children"); }
+
+QSet<QString> excludeSet(const RuleDefinition &rule)
+{
+    const QStringList names = rule.match.excludeNames.value_or(QStringList());
+    return QSet<QString>(names.cbegin(), names.cend());
+}
+
+void sortComponentsBySize(QList<AndroidSdkComponent> &components)
+{
+    std::stable_sort(components.begin(), components.end(),
+                     [](const AndroidSdkComponent &a, const AndroidSdkComponent &b) { return a.size > b.size; });
+}
+
+void sortEntriesByDate(QList<ListingEntry> &entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ListingEntry &a, const ListingEntry &b) { return a.modified > b.modified; });
+}
+
+QStringList entryPaths(const QList<ListingEntry> &entries)
+{
+    QStringList paths;
+    for (const ListingEntry &entry : entries)
+        paths.append(entry.path);
+    return paths;
+}
+
+// A plain listing keeps folders only, never the excluded names, and for
+// virtual devices only the ".avd" folders.
+QList<ListingEntry> plainListingEntries(const QList<ListingEntry> &entries, const QSet<QString> &exclude,
+                                        const QString &ruleId)
+{
+    QList<ListingEntry> kept;
+    for (const ListingEntry &entry : entries) {
+        if (exclude.contains(entry.name))
+            continue;
+        if (!ScanFiles::isFolder(entry.path))
+            continue;
+        if (ruleId == kAvd && !entry.name.endsWith(QStringLiteral(".avd")))
+            continue;
+        kept.append(entry);
+    }
+    return kept;
+}
+
+QList<FindingChild> childrenOfRuntimes(const QList<SimulatorRuntimeInventory::RuntimeEntry> &runtimes)
+{
+    QList<FindingChild> children;
+    for (const auto &runtime : runtimes)
+        children.append(FindingChild::make(runtime.path, runtime.size, runtime.name, runtime.mtime, runtime.detail,
+                                           runtime.reclaimToken, std::nullopt));
+    return children;
+}
+
+TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QString &targetPath)
+{
+    TargetContents contents;
+    const ScanPipelineServices &services = run.services;
+    const QString &id = rule.id;
+    const CancelToken &cancel = run.cancel();
+    const auto sdkComponents = [&](AndroidSdkComponent::Kind kind, const QString &titlePrefix) {
+        QList<AndroidSdkComponent> components = services.androidSdkComponents(targetPath, kind, titlePrefix, 1, cancel);
+        sortComponentsBySize(components);
+        return components;
+    };
+
+    run.setPhase(listingPhase(id));
+    if (id == kArchives) {
+        contents.entries = services.listXcodeArchives(targetPath, cancel);
+    } else if (id == kSimulatorRuntimesSystem) {
+        contents.runtimes = services.simulatorRuntimes(targetPath, cancel);
+    } else if (id == kSystemImages) {
+        contents.components = services.androidSystemImages(targetPath, true, cancel);
+        sortComponentsBySize(contents.components);
+    } else if (id == QLatin1String("android.sdk_platforms")) {
+        contents.components = sdkComponents(AndroidSdkComponent::Kind::platform, QStringLiteral("Platform"));
+    } else if (id == QLatin1String("android.sdk_build_tools")) {
+        contents.components = sdkComponents(AndroidSdkComponent::Kind::buildTools, QStringLiteral("Build-tools"));
+    } else if (id == QLatin1String("android.sdk_ndk")) {
+        contents.components = sdkComponents(AndroidSdkComponent::Kind::ndk, QStringLiteral("NDK"));
+    } else {
+        const QString listing = KnownCacheTargets::listingPath(rule, targetPath);
+        if (ScanFiles::exists(listing))
+            contents.entries = plainListingEntries(services.children(listing, cancel), excludeSet(rule), id);
+    }
+    return contents;
+}
+
+// Expanded targets: every large child is a finding of its own; the target
+// itself gives none.
+void expandTarget(FullScanRun &run, const RuleDefinition &rule, const QString &targetPath)
+{
+    run.setPhase(listingPhase(rule.id));
+    const QSet<QString> exclude = excludeSet(rule);
+    const QList<ListingEntry> entries = run.services.children(targetPath, run.cancel());
+    for (const ListingEntry &entry : entries) {
+        run.checkpoint();
+        if (exclude.contains(entry.name))
+            continue;
+        if (run.currentIgnoreStore().isIgnored(entry.path))
+            continue;
+        if (entry.size < kExpandedChildMinimumSize || run.hasSeen(entry.path))
+            continue;
+        run.publishProgress(run.runningProgress(entry.path, measuringPhase(rule.id) + QLatin1Char('/') + entry.name));
+        const Finding finding = Finding::make(QUuid::createUuid(), entry.path, entry.size, rule.id, rule.category,
+                                              rule.safety, rule.reason, rule.reclaimHint, rule.reclaimShell,
+                                              std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {});
+        if (run.appendIfNew(finding))
+            run.publishLiveFindings();
+    }
+}
+} // namespace
+
+namespace KnownCacheTargets {
+
+QString listingPath(const RuleDefinition &rule, const QString &targetPath)
+{
+    const std::optional<QString> &relative = rule.match.childrenRelativePath;
+    if (relative && !relative->isEmpty())
+        return appendingPath(targetPath, *relative);
+    return targetPath;
+}
+
+FindingChild makeFromSdkComponent(const AndroidSdkComponent &component)
+{
+    return FindingChild::make(component.path, component.size, component.title,
+                              ScanFiles::modificationDate(component.path), component.detail, std::nullopt,
+                              std::nullopt);
+}
+
+FindingChild withNativeReclaimToken(const FindingChild &child, const QString &ruleId, FullScanRun &run)
+{
+    const ScanPipelineServices &services = run.services;
+    if (ruleId == kCoreSimulator) {
+        if (!services.isSimulatorDevice(child.path))
+            return child;
+        return FindingChild::make(child.path, child.size, child.name, child.mtime, child.detail,
+                                  QStringLiteral("simctl-device:") + lastPathComponent(child.path), child.iconPath);
+    }
+    if (ruleId == kAvd) {
+        const std::optional<AvdStatus> status = run.avdStatus()(child.path);
+        if (!status)
+            return child;
+        return FindingChild::make(child.path, child.size, child.name, child.mtime, status->detail,
+                                  QStringLiteral("avdmanager:") + status->name, child.iconPath);
+    }
+    if (ruleId == kHuaweiEmulator) {
+        if (!services.devEcoEmulatorPath())
+            return child;
+        return FindingChild::make(child.path, child.size, child.name, child.mtime,
+                                  child.detail.value_or(QStringLiteral("Delete with DevEco Emulator -delete")),
+                                  QStringLiteral("huawei-emu:") + child.name, child.iconPath);
+    }
+    return child;
+}
+
+void scanTarget(FullScanRun &run, const RuleTarget &target)
+{
+    const RuleDefinition &rule = target.rule;
+    const RuleMatch &match = rule.match;
+    const QString &id = rule.id;
+    const QString &path = target.path;
+    const ScanPipelineServices &services = run.services;
+    const bool isSystemRuntimes = id == kSimulatorRuntimesSystem;
+
+    // The system runtimes come from the simulator tool even when their folder is missing.
+    if (!isSystemRuntimes && !ScanFiles::exists(path))
+        return;
+    if (run.currentIgnoreStore().isIgnored(path))
+        return;
+    run.publishProgress(run.runningProgress(path, measuringPhase(id)), true);
+
+    if (match.expandChildren.value_or(false)) {
+        expandTarget(run, rule, path);
+        return;
+    }
+
+    qint64 measured = 0;
+    if (!isSystemRuntimes)
+        measured = services.directorySize(path, true, run.measuringProgress(measuringPhase(id)), run.cancel());
+
+    const bool listsChildren = match.listChildren.value_or(false);
+    TargetContents contents;
+    if (match.keepNewest || listsChildren)
+        contents = listTarget(run, rule, path);
+    QList<ListingEntry> &entries = contents.entries;
+
+    PurgeCandidates purge;
+    if (match.keepNewest && *match.keepNewest >= 1 && !entries.isEmpty()) {
+        sortEntriesByDate(entries);
+        for (qsizetype i = qsizetype(*match.keepNewest); i < entries.size(); ++i)
+            purge.append(entries.at(i).path);
+    }
+    if (id == kCoreSimulator && !entries.isEmpty()) {
+        for (const QString &device : services.unavailableDevicePaths(entryPaths(entries), run.cancel()))
+            purge.append(device);
+    }
+    if (id == kDerivedData && !entries.isEmpty())
+        purge.replace(entryPaths(entries));
+    if (isSystemRuntimes && !contents.runtimes.isEmpty()) {
+        QStringList unused;
+        for (const auto &runtime : contents.runtimes) {
+            if (runtime.deviceCount == 0)
+                unused.append(runtime.path);
+        }
+        purge.replace(unused);
+    }
+
+    QList<FindingChild> children;
+    if (isSystemRuntimes) {
+        children = childrenOfRuntimes(contents.runtimes);
+    } else if (!contents.components.isEmpty()) {
+        for (const AndroidSdkComponent &component : contents.components)
+            children.append(makeFromSdkComponent(component));
+    } else if (listsChildren || match.keepNewest) {
+        children = services.makeFindingChildren(entries, id);
+        FindingChild::sortBySizeDescending(children);
+    }
+    for (FindingChild &child : children)
+        child = withNativeReclaimToken(child, id, run);
+
+    if (id == kCoreSimulator) {
+        for (const FindingChild &child : children) {
+            if (!services.simulatorDevicePurgeFlag(child.size, child.name, child.path))
+                purge.append(child.path);
+        }
+    } else if (id == kAvd) {
+        for (const FindingChild &child : children) {
+            if (child.detail && child.detail->contains(QStringLiteral("missing system image"), Qt::CaseInsensitive))
+                purge.append(child.path);
+        }
+    } else if (id == kSystemImages) {
+        for (const AndroidSdkComponent &component : contents.components) {
+            if (component.isStub)
+                purge.append(component.path);
+        }
+    }
+
+    if (children.isEmpty()) {
+        if (isSystemRuntimes)
+            return;
+        if (id.startsWith(QStringLiteral("android.sdk_")) && id != QLatin1String("android.sdk_emulator"))
+            return;
+    }
+    qint64 childrenTotal = 0;
+    for (const FindingChild &child : children)
+        childrenTotal += child.size;
+    const Finding finding = Finding::make(QUuid::createUuid(), path, std::max(measured, childrenTotal), id,
+                                          rule.category, rule.safety, rule.reason, rule.reclaimHint,
+                                          rule.reclaimShell, std::nullopt, std::nullopt, std::nullopt,
+                                          match.keepNewest, purge.paths(), children);
+    if (run.appendIfNew(finding))
+        run.publishLiveFindings();
+}
+
+void scan(FullScanRun &run, const QList<RuleTarget> &targets)
+{
+    for (const RuleTarget &target : targets) {
+        run.checkpoint();
+        scanTarget(run, target);
+    }
+}
+
+} // namespace KnownCacheTargets

@@ -1,0 +1,87 @@
+// Opening a folder of the space map: the folder is listed afresh on a worker,
+// its children are shown, grafted into the stored map and the last-scan cache
+// is saved. A listing runs to its end; when it returns for a folder that is
+// no longer the one shown, it is dropped.
+#include "scan/ScanService.h"
+
+#include "inventories/VolumeSpaceInventory.h"
+#include "platform/PathUtils.h"
+#include "scan/ScanResultCache.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+ScanService::FolderListing listWithVolumeInventory(const QString &path, qint64 minimumSize, bool refresh)
+{
+    const VolumeSpaceInventory::MapResult result = VolumeSpaceInventory::children(path, minimumSize, refresh);
+    return {result.total, result.buckets};
+}
+
+// The same buckets with the bucket at `target` measured afresh: it takes the
+// new size and, unless the listing found none, the new children. Ancestors
+// keep their earlier sizes.
+QList<SpaceBucket> grafted(const QList<SpaceBucket> &buckets, const QString &target, qint64 size,
+                           const QList<SpaceBucket> &children)
+{
+    QList<SpaceBucket> out;
+    out.reserve(buckets.size());
+    for (const SpaceBucket &bucket : buckets) {
+        SpaceBucket rebuilt = bucket;
+        rebuilt.path = standardizePath(bucket.path);
+        rebuilt.id = rebuilt.path;
+        if (rebuilt.path == target) {
+            rebuilt.size = size;
+            if (!children.isEmpty())
+                rebuilt.children = children;
+        } else {
+            rebuilt.children = grafted(bucket.children, target, size, children);
+        }
+        out.append(rebuilt);
+    }
+    return out;
+}
+
+} // namespace
+
+void ScanService::setFolderLister(FolderLister lister) { m_folderLister = std::move(lister); }
+
+void ScanService::browse(const QString &path)
+{
+    assertGuiThread();
+    const QString folder = standardizePath(path);
+    setBrowseState(folder, {}, 0);
+    setBrowsingFolder(true);
+
+    const FolderLister lister = m_folderLister ? m_folderLister : FolderLister(listWithVolumeInventory);
+    QtConcurrent::run(QThreadPool::globalInstance(),
+                      [lister, folder] { return lister(folder, browseMinimumChildSize, true); })
+        .then(this, [this, folder](const FolderListing &listing) {
+            if (m_browsePath != folder)
+                return; // another folder was opened, or the view closed
+            setBrowseState(folder, listing.children, listing.size);
+            applyBrowsedChildren(folder, listing.size, listing.children);
+            raiseBrowseGeneration();
+            setBrowsingFolder(false);
+        });
+}
+
+void ScanService::closeBrowse()
+{
+    assertGuiThread();
+    setBrowseState(std::nullopt, {}, 0);
+    setBrowsingFolder(false);
+}
+
+void ScanService::applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children)
+{
+    assertGuiThread();
+    const QString folder = standardizePath(path);
+    if (!SpaceBucket::find(m_spaceMap.roots, folder))
+        return; // shown, but not part of the map
+    SpaceMapReport report = m_spaceMap;
+    report.roots = grafted(m_spaceMap.roots, folder, size, children);
+    setSpaceMap(report);
+    ScanResultCache::save(m_spaceMap, m_insights, m_findings, m_lastScanDate);
+}

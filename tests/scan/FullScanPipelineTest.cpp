@@ -1,0 +1,245 @@
+// A whole scan of a fixture home with the shipped rule packs, from start to
+// "Done": the findings in their order, the projects, the phases, the
+// last-scan cache and the statistics it leaves.
+#include "PipelineTestSupport.h"
+
+#include "platform/Preferences.h"
+#include "scan/ScanResultCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FullScanTest : public PipelineTest {
+protected:
+    void SetUp() override
+    {
+        PipelineTest::SetUp();
+        // The shipped packs, without the rules for folders outside the home
+        // folder: a test never measures system folders.
+        services.loadRulePacks = [] {
+            QList<RulePackFile> packs = RulePackLoader::loadAll({QStringLiteral(":/"), QString(), QString()});
+            for (RulePackFile &pack : packs) {
+                pack.rules.removeIf([](const RuleDefinition &rule) {
+                    return rule.match.pathPrefix && !rule.match.pathPrefix->startsWith(QLatin1Char('~'));
+                });
+            }
+            return packs;
+        };
+    }
+};
+
+struct Expected {
+    QString path;
+    qint64 size;
+    QString ruleId;
+    Safety safety;
+    std::optional<QString> projectName;
+};
+
+TEST_F(FullScanTest, AFixtureHomeEndsInDoneWithTheFindingsOfThePacks)
+{
+    // Caches the packs know.
+    const qint64 npm = homeFile(".npm/_cacache/a", 8192) + homeFile(".npm/_cacache/b", 8192)
+        + homeFile(".npm/_cacache/c", 8192);
+    const qint64 yarn = homeFile(".cache/yarn/v6/pkg", 8192);
+    const qint64 someApp = homeFile(".cache/someapp/blob", 614400); // a large child of ~/.cache
+    homeFile(".cache/tiny/x", 4096);                                  // too small to be a finding
+    const qint64 gradle85 = homeFile(".gradle/wrapper/dists/gradle-8.5/a", 8192)
+        + homeFile(".gradle/wrapper/dists/gradle-8.5/b", 4096);
+    const qint64 gradle76 = homeFile(".gradle/wrapper/dists/gradle-7.6/a", 4096);
+    // Projects with build folders.
+    env.writeText("home/Projects/web/package.json", "{}");
+    homeFile("Projects/web/node_modules/x/index.js", 4096); // to review, and small: not reported
+    const qint64 next = homeFile("Projects/web/.next/cache/y", 8192);
+    env.writeText("home/Projects/tool/Cargo.toml", "[package]\n");
+    const qint64 target = homeFile("Projects/tool/target/debug/z", 12288);
+    ASSERT_EQ(yarn, next); // the tie the order of finding breaks
+    // The home folder's top level.
+    env.makeFolder("home/bigfolder");
+    inflated.insert(home("bigfolder"), 3'221'225'472);
+    env.makeFile("home/disk.img", 4096);
+    inflated.insert(home("disk.img"), 104'857'600); // exactly the threshold: large
+    env.makeFile("home/almost.img", 4096);
+    inflated.insert(home("almost.img"), 104'857'599);
+    env.makeFolder("home/Dropbox");
+    inflated.insert(home("Dropbox"), 5'368'709'120); // never sized
+    QFile::link(home("bigfolder"), home("link-to-big"));
+
+    services.buildInsights = [](const QList<SpaceBucket> &, const QList<Finding> &findings, const QList<Project> &,
+                                const QList<SimilarPhotoGroup> &, const QList<InstalledItem> &,
+                                const IgnoreStore &) {
+        ReclaimInsight insight;
+        insight.id = QStringLiteral("top");
+        insight.title = QStringLiteral("Top");
+        insight.path = findings.first().path;
+        insight.size = findings.first().size;
+        insight.findingId = findings.first().id;
+        return QList<ReclaimInsight>{insight};
+    };
+    ASSERT_TRUE(scanToEnd());
+
+    EXPECT_EQ(service->progress().phase, "Done");
+    EXPECT_FALSE(service->errorMessage().has_value());
+    EXPECT_FALSE(service->showingCachedResults());
+    EXPECT_EQ(recorder->pipelinePhases(), ScanPhases::all());
+
+    const QList<Expected> expected = {
+        {home("bigfolder"), 3'221'225'472, "unknown.home_toplevel", Safety::review, std::nullopt},
+        {home("disk.img"), 104'857'600, "unknown.home_toplevel", Safety::review, std::nullopt},
+        {home(".cache/someapp"), someApp, "system.user_caches", Safety::safeRegenerable, std::nullopt},
+        {home(".npm"), npm, "node.npm_cache", Safety::safeRegenerable, std::nullopt},
+        {home(".gradle/wrapper/dists"), gradle85 + gradle76, "android.gradle_wrapper", Safety::safeRegenerable,
+         std::nullopt},
+        {home("Projects/tool/target"), target, "rust.target", Safety::safeRegenerable, QString("tool")},
+        // Equal sizes keep the order of finding: caches before project artifacts.
+        {home(".cache/yarn"), yarn, "node.yarn_cache", Safety::safeRegenerable, std::nullopt},
+        {home("Projects/web/.next"), next, "node.next_cache", Safety::safeRegenerable, QString("web")},
+    };
+    ASSERT_EQ(service->findings().size(), expected.size()) << findingPaths().join("\n").toStdString();
+    qint64 total = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const Finding &finding = service->findings().at(i);
+        SCOPED_TRACE(expected[i].path.toStdString());
+        EXPECT_EQ(finding.path, expected[i].path);
+        EXPECT_EQ(finding.size, expected[i].size);
+        EXPECT_EQ(finding.ruleId, expected[i].ruleId);
+        EXPECT_EQ(finding.safety, expected[i].safety);
+        EXPECT_EQ(finding.projectName, expected[i].projectName);
+        total += finding.size;
+    }
+
+    const Finding *unknown = findingAt(home("bigfolder"));
+    EXPECT_EQ(unknown->category, "unknown");
+    EXPECT_EQ(unknown->reason, "Large top-level path under your home folder with no matching rule. Review carefully "
+                               "before reclaiming — it may be personal data or an install Sweepstead does not "
+                               "classify yet.");
+    EXPECT_EQ(unknown->reclaimHint, "Reveal in Finder to inspect contents. If it is a regenerable cache, add a "
+                                    "RulePacks/*.yaml rule and rescan.");
+    const Finding *wrapper = findingAt(home(".gradle/wrapper/dists"));
+    ASSERT_EQ(wrapper->children.size(), 2);
+    EXPECT_EQ(wrapper->children[0].name, "gradle-8.5");
+    EXPECT_EQ(wrapper->children[0].size, gradle85);
+    EXPECT_EQ(wrapper->children[1].name, "gradle-7.6");
+    EXPECT_TRUE(wrapper->purgeCandidates.isEmpty());
+    EXPECT_EQ(findingAt(home("Projects/tool/target"))->projectId, home("Projects/tool"));
+
+    // The large unknowns; what is skipped, claimed or a link is never sized.
+    ASSERT_EQ(service->largeUnknown().size(), 2);
+    EXPECT_EQ(service->largeUnknown()[0], (PathSize{home("bigfolder"), 3'221'225'472, true}));
+    EXPECT_EQ(service->largeUnknown()[1], (PathSize{home("disk.img"), 104'857'600, false}));
+    EXPECT_FALSE(sized.contains(home("Dropbox")));
+    EXPECT_FALSE(sized.contains(home(".gradle")));
+    EXPECT_FALSE(sized.contains(home("link-to-big")));
+    EXPECT_TRUE(sized.contains(home("almost.img")));
+
+    QStringList projectNames;
+    for (const Project &project : service->projects())
+        projectNames.append(project.name);
+    projectNames.sort();
+    EXPECT_EQ(projectNames, (QStringList{"tool", "web"}));
+
+    // Progress of the end: the scan's byte total.
+    EXPECT_EQ(service->progress().bytesSeen, total);
+
+    // The insights and the last-scan cache.
+    ASSERT_EQ(service->insights().size(), 1);
+    EXPECT_EQ(service->insights().first().path, home("bigfolder"));
+    const std::optional<ScanResultCache::Snapshot> cached = ScanResultCache::load();
+    ASSERT_TRUE(cached.has_value());
+    QStringList cachedPaths;
+    for (const Finding &finding : cached->findings)
+        cachedPaths.append(finding.path);
+    EXPECT_EQ(cachedPaths, (QStringList{home("bigfolder"), home(".gradle/wrapper/dists")}));
+    EXPECT_EQ(cached->insights, service->insights());
+    EXPECT_EQ(cached->spaceMap.roots.size(), 1);
+
+    // The statistics of a completed scan.
+    EXPECT_EQ(Preferences::boolean("Analytics.scanCompleted"), true);
+    EXPECT_EQ(Preferences::integer("Analytics.scanCount"), 1);
+    EXPECT_EQ(Preferences::integer("Analytics.lastReclaimableBytes"),
+              someApp + npm + gradle85 + gradle76 + target + yarn + next);
+    const QVariantMap counts = Preferences::value("Analytics.categoryCounts").toMap();
+    EXPECT_EQ(counts.value("developer").toLongLong(), 5);
+    EXPECT_EQ(counts.value("systemJunk").toLongLong(), 1);
+    EXPECT_EQ(counts.value("unknown").toLongLong(), 2);
+    const QVariantMap bytes = Preferences::value("Analytics.categoryBytes").toMap();
+    EXPECT_EQ(bytes.value("unknown").toLongLong(), 3'221'225'472 + 104'857'600);
+    EXPECT_GE(Preferences::integer("Analytics.lastScanDurationMs").value_or(-1), 0);
+
+    // A second scan counts on and shows the first one's results meanwhile.
+    ASSERT_TRUE(scanToEnd());
+    EXPECT_EQ(Preferences::integer("Analytics.scanCount"), 2);
+    EXPECT_EQ(service->findings().size(), expected.size());
+}
+
+TEST_F(FullScanTest, TheFirstPhasesPublishTheVolumeAndItsMap)
+{
+    struct Case {
+        qint64 total;
+        qint64 available;
+        qint64 used;
+    };
+    for (const Case &c : {Case{1'000'000'000, 400'000'000, 600'000'000}, Case{1'000, 5'000, 0}}) {
+        auto usedSeen = std::make_shared<qint64>(-1);
+        services.mapVolume = [usedSeen, home = env.home()](qint64 used, const CancelToken &) {
+            *usedSeen = used;
+            SpaceMapReport report = SpaceMapReport::empty();
+            SpaceBucket a, b;
+            a.id = a.path = home;
+            b.id = b.path = "/opt";
+            report.roots = {a, b};
+            report.measuredBytes = 123'456;
+            return report;
+        };
+        ScanServiceEnvironment environment = volume.environment();
+        environment.currentVolumeStats = [c] {
+            VolumeStats stats = VolumeStats::empty();
+            stats.totalCapacity = c.total;
+            stats.availableImportant = c.available;
+            return stats;
+        };
+        makeService(environment);
+        // The reading of the service's start is complete before the scan.
+        ASSERT_TRUE(waitUntil([&] { return service->volumeStats().trashBytes == volume.trashBytes; }));
+        QList<ScanProgress> records;
+        QObject::connect(service.get(), &ScanService::progressChanged, [&] {
+            if (service->progress().phase == "Volume map ready — scanning reclaimable junk")
+                records.append(service->progress());
+        });
+        QList<VolumeStats> readings;
+        QObject::connect(service.get(), &ScanService::volumeStatsChanged,
+                         [&] { readings.append(service->volumeStats()); });
+        ASSERT_TRUE(scanToEnd());
+        EXPECT_EQ(*usedSeen, c.used);
+        ASSERT_FALSE(records.isEmpty());
+        EXPECT_EQ(records.first().filesVisited, 2);
+        EXPECT_EQ(records.first().bytesSeen, 123'456);
+        EXPECT_EQ(records.first().currentPath, "");
+        EXPECT_EQ(service->spaceMap().roots.size(), 2);
+        // Read without the Trash at the start, with it at the end.
+        ASSERT_FALSE(readings.isEmpty());
+        EXPECT_EQ(readings.first().totalCapacity, c.total);
+        EXPECT_EQ(readings.first().trashBytes, 0);
+        EXPECT_TRUE(waitUntil([&] { return service->volumeStats().trashBytes == volume.trashBytes; }));
+        recorder.reset();
+        service.reset();
+    }
+}
+
+TEST_F(FullScanTest, AnEmptyHomeStillWalksEveryPhase)
+{
+    services.requestPhotosAccess = [] { return true; };
+    ASSERT_TRUE(scanToEnd());
+    QStringList phases = ScanPhases::all();
+    phases[ScanPhases::findingSimilarPhotos] = ScanPhases::similarPhotosWithLibrary();
+    EXPECT_EQ(recorder->pipelinePhases(), phases);
+    EXPECT_TRUE(service->findings().isEmpty());
+    EXPECT_TRUE(service->largeUnknown().isEmpty());
+    EXPECT_EQ(service->progress().bytesSeen, 0);
+    EXPECT_EQ(Preferences::integer("Analytics.lastReclaimableBytes"), 0);
+}
+
+} // namespace
