@@ -83,5 +83,8 @@ void ScanService::applyBrowsedChildren(const QString &path, qint64 size, const Q
     SpaceMapReport report = m_spaceMap;
     report.roots = grafted(m_spaceMap.roots, folder, size, children);
     setSpaceMap(report);
-    ScanResultCache::save(m_spaceMap, m_insights, m_findings, m_lastScanDate);
+    // While a scan runs the cache belongs to its completion: a half-scanned
+    // state must never replace the last complete scan on disk.
+    if (!m_isScanning)
+        ScanResultCache::save(m_spaceMap, m_insights, m_findings, m_lastScanDate);
 }
