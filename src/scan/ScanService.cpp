@@ -36,8 +36,8 @@ QDateTime now() { return Clock::current().now(); }
 ScanServiceEnvironment ScanServiceEnvironment::defaults()
 {
     ScanServiceEnvironment env;
-    env.currentVolumeStats = [] { return VolumeStats::empty(); };
-    env.trashSize = [] { return qint64(0); };
+    env.currentVolumeStats = [] { return VolumeStats::current(false); };
+    env.trashSize = [] { return VolumeStats::trashSize(); };
     env.recordScanStarted = [] {};
     env.clearSimulatorAvailability = [] {};
     return env;

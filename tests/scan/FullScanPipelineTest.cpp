@@ -4,6 +4,7 @@
 #include "PipelineTestSupport.h"
 
 #include "platform/Preferences.h"
+#include "scan/ScanPhaseSteps.h"
 #include "scan/ScanResultCache.h"
 
 #include <QDir>
@@ -240,6 +241,17 @@ TEST_F(FullScanTest, AnEmptyHomeStillWalksEveryPhase)
     EXPECT_TRUE(service->largeUnknown().isEmpty());
     EXPECT_EQ(service->progress().bytesSeen, 0);
     EXPECT_EQ(Preferences::integer("Analytics.lastReclaimableBytes"), 0);
+}
+
+TEST(HomeTopLevelTest, SkipNamesAreTheFixedCloudProjectAndRootNames)
+{
+    const QSet<QString> names = HomeTopLevel::skipNames({"/Volumes/Disk/repos", "/home/u/Dropbox/projects"});
+    for (const char *name : {"Library", ".Trash", ".gnupg", "Google Drive", "坚果云", "Code", "workspace", "repos",
+                             "projects"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(names.contains("code"));
+    EXPECT_FALSE(names.contains(".cache"));
+    EXPECT_EQ(names.size(), 14 + 19 + 7 + 2);
 }
 
 } // namespace
