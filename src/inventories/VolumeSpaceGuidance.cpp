@@ -1,5 +1,6 @@
 #include "inventories/VolumeSpaceInventory.h"
 
+#include "model/BuildProducts.h"
 #include "model/Project.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Format.h"
@@ -104,16 +105,8 @@ bool Context::isUnderRoot(const QString &path) const
 
 const QStringList &buildArtifactNames()
 {
-    static const QStringList names{
-        QStringLiteral("build"),    QStringLiteral(".build"),        QStringLiteral("DerivedData"),
-        QStringLiteral("dist"),     QStringLiteral("target"),        QStringLiteral(".gradle"),
-        QStringLiteral("vendor"),   QStringLiteral("checkpoints"),   QStringLiteral(".next"),
-        QStringLiteral("out"),      QStringLiteral(".turbo"),        QStringLiteral(".cache"),
-        QStringLiteral(".parcel-cache"), QStringLiteral("coverage"), QStringLiteral("__pycache__"),
-        QStringLiteral(".tox"),     QStringLiteral("Carthage"),      QStringLiteral("CoreSimulator"),
-        QStringLiteral("iOS DeviceSupport"),
-    };
-    return names;
+    // One list for the map's guidance and the Biggest-wins ranking.
+    return buildProductFolderNames();
 }
 
 QString buildArtifactMeta(const QString &name)

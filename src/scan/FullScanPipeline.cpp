@@ -1,5 +1,6 @@
 #include "scan/FullScanPipeline.h"
 
+#include "inventories/VolumeSpaceInventory.h"
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
@@ -8,6 +9,7 @@
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
 #include "scan/FullScanRun.h"
+#include "scan/ReclaimInsights.h"
 #include "scan/ScanPhaseSteps.h"
 #include "scan/ScanResultCache.h"
 #include "scan/ScanStatistics.h"
@@ -31,7 +33,11 @@ ScanProgress wholeProgress(int filesVisited, qint64 bytesSeen, Phase phase)
 void readDiskCapacity(FullScanRun &run)
 {
     run.setProgress(wholeProgress(0, 0, Phase::readingDiskCapacity));
-    VolumeStats stats = run.services.currentVolumeStats();
+    // The service's own volume reading (cheap); the Trash is left out.
+    VolumeStats stats = run.readOnGui<VolumeStats>([](ScanService &s) {
+        const auto &current = s.environment().currentVolumeStats;
+        return current ? current() : VolumeStats::empty();
+    });
     stats.trashBytes = 0;
     run.volumeStats = stats;
     run.apply([stats](ScanService &s) { s.setVolumeStats(stats); });
@@ -123,7 +129,7 @@ void rankAndComplete(FullScanRun &run)
 {
     run.setPhase(Phase::rankingBiggestWins);
     QList<Finding> ranked = run.findings;
-    Finding::sortBySizeDescending(ranked);
+    ScanService::sortFindingsBySize(ranked);
 
     struct Published {
         QList<SpaceBucket> roots;
@@ -189,8 +195,10 @@ bool isUuidText(const QString &text)
 ScanPipelineServices ScanPipelineServices::defaults()
 {
     ScanPipelineServices s;
-    s.currentVolumeStats = [] { return VolumeStats::empty(); };
-    s.mapVolume = [](qint64, const CancelToken &) { return SpaceMapReport::empty(); };
+    s.mapVolume = [](qint64 usedBytes, const CancelToken &cancel) {
+        // The map's own progress is not shown.
+        return VolumeSpaceInventory::mapVolume(usedBytes, {}, cancel);
+    };
 
     s.readableHomeFolders = [] { return FolderAccess::readableHomeFolders(); };
     s.loadRulePacks = [] { return RulePackLoader::loadAll(); };
@@ -263,9 +271,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
                                     const CancelToken &cancel) {
         return ScanService::applyCondaCleanEstimates(findings, projects, cancel);
     };
-    s.buildInsights = [](const QList<SpaceBucket> &, const QList<Finding> &, const QList<Project> &,
-                         const QList<SimilarPhotoGroup> &, const QList<InstalledItem> &,
-                         const IgnoreStore &) { return QList<ReclaimInsight>(); };
+    s.buildInsights = ReclaimInsights::build;
     s.recordScanCompleted = [](const ScanCompletionStatistics &statistics) { ScanStatistics::record(statistics); };
     return s;
 }

@@ -52,9 +52,7 @@ struct ScanCompletionStatistics {
 // inventories that are not part of this product yet answer with nothing.
 // Tests replace single members.
 struct ScanPipelineServices {
-    // ---- volume and map ----
-    // The home volume's capacities, without the Trash size.
-    std::function<VolumeStats()> currentVolumeStats;
+    // ---- volume map ----
     std::function<SpaceMapReport(qint64 volumeUsedBytes, const CancelToken &)> mapVolume;
 
     // ---- folders, rule packs, projects ----

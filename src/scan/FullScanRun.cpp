@@ -64,7 +64,7 @@ bool FullScanRun::appendIfNew(const Finding &finding)
 void FullScanRun::publishLiveFindings()
 {
     QList<Finding> sorted = findings;
-    Finding::sortBySizeDescending(sorted);
+    ScanService::sortFindingsBySize(sorted);
     apply([sorted](ScanService &s) { s.publishLiveFindings(sorted, false); });
 }
 

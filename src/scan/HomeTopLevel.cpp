@@ -59,11 +59,6 @@ qint64 entrySize(FullScanRun &run, const QString &path)
     return run.services.fileAllocatedSize(path);
 }
 
-void sortBySize(QList<PathSize> &items)
-{
-    std::stable_sort(items.begin(), items.end(), [](const PathSize &a, const PathSize &b) { return a.size > b.size; });
-}
-
 qint64 totalSize(const QList<PathSize> &items)
 {
     qint64 total = 0;
@@ -121,10 +116,10 @@ void scan(FullScanRun &run)
         if (size < threshold)
             continue;
         large.append(PathSize{path, size, ScanFiles::isFolder(path)});
-        sortBySize(large);
+        ScanService::sortPathSizesBySize(large);
         run.apply([large](ScanService &s) { s.setLargeUnknown(large); });
     }
-    sortBySize(large);
+    ScanService::sortPathSizesBySize(large);
     run.apply([large](ScanService &s) { s.setLargeUnknown(large); });
 
     const QList<PathSize> published = run.readOnGui<QList<PathSize>>([](ScanService &s) { return s.largeUnknown(); });

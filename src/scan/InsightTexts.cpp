@@ -1,6 +1,6 @@
 #include "scan/InsightTexts.h"
 
-#include "inventories/VolumeSpaceTexts.h"
+#include "inventories/VolumeSpaceInventory.h"
 #include "model/BuildProducts.h"
 #include "platform/Format.h"
 #include "platform/PathUtils.h"

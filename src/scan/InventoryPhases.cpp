@@ -4,8 +4,7 @@
 namespace {
 
 // The counters shown beside an inventory's own progress texts: the previous
-// results of the same kind as the window shows them (what the ignore list
-// and the age thresholds leave visible), read on the GUI thread.
+// results of the same kind as the window shows them, read on the GUI thread.
 struct Counters {
     int count = 0;
     qint64 bytes = 0;
@@ -13,41 +12,17 @@ struct Counters {
 
 Counters installedCounters(const ScanService &s)
 {
-    Counters counters{int(s.installedItems().size()), 0};
-    for (const InstalledItem &item : s.installedItems()) {
-        if (!s.ignoreStore().isIgnored(item.primaryPath))
-            counters.bytes += item.primarySize + item.reclaimableBytes();
-    }
-    return counters;
+    return {int(s.installedItems().size()), s.installedReclaimableBytes()};
 }
 
 Counters personalFilesCounters(const ScanService &s)
 {
-    Counters counters{int(s.unusedFiles().size()), 0};
-    const UnusedFilePreferences &preferences = s.unusedPreferences();
-    for (const UnusedFile &file : s.unusedFiles()) {
-        if (s.ignoreStore().isIgnored(file.path))
-            continue;
-        if (!preferences.showAllFiles && file.ageDays < preferences.afterDays(file.kind))
-            continue;
-        counters.bytes += file.size;
-    }
-    return counters;
+    return {int(s.unusedFiles().size()), s.visibleUnusedBytes()};
 }
 
 Counters photosCounters(const ScanService &s)
 {
-    Counters counters{int(s.similarPhotoGroups().size()), 0};
-    for (const SimilarPhotoGroup &group : s.similarPhotoGroups()) {
-        QList<SimilarPhoto> visible;
-        for (const SimilarPhoto &photo : group.photos) {
-            if (!s.ignoreStore().isIgnored(photo.path))
-                visible.append(photo);
-        }
-        if (visible.size() >= 2)
-            counters.bytes += SimilarPhotoGroup::make(visible).reclaimableBytes();
-    }
-    return counters;
+    return {int(s.similarPhotoGroups().size()), s.similarReclaimableBytes()};
 }
 
 // The progress callback handed to an inventory: each report becomes a

@@ -2,7 +2,6 @@
 #include "scan/ScanPhaseSteps.h"
 
 #include <QUuid>
-#include <algorithm>
 
 namespace {
 const QString kSimulatorRuntimesSystem = QStringLiteral("xcode.simulator_runtimes_system");
@@ -53,18 +52,6 @@ QSet<QString> excludeSet(const RuleDefinition &rule)
     return QSet<QString>(names.cbegin(), names.cend());
 }
 
-void sortComponentsBySize(QList<AndroidSdkComponent> &components)
-{
-    std::stable_sort(components.begin(), components.end(),
-                     [](const AndroidSdkComponent &a, const AndroidSdkComponent &b) { return a.size > b.size; });
-}
-
-void sortEntriesByDate(QList<ListingEntry> &entries)
-{
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const ListingEntry &a, const ListingEntry &b) { return a.modified > b.modified; });
-}
-
 QStringList entryPaths(const QList<ListingEntry> &entries)
 {
     QStringList paths;
@@ -81,7 +68,7 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
     const CancelToken &cancel = run.cancel();
     const auto sdkComponents = [&](AndroidSdkComponent::Kind kind, const QString &titlePrefix) {
         QList<AndroidSdkComponent> components = services.androidSdkComponents(targetPath, kind, titlePrefix, 1, cancel);
-        sortComponentsBySize(components);
+        ScanService::sortSdkComponentsBySize(components);
         return components;
     };
 
@@ -92,7 +79,7 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
         contents.runtimes = services.simulatorRuntimes(targetPath, cancel);
     } else if (id == kSystemImages) {
         contents.components = services.androidSystemImages(targetPath, true, cancel);
-        sortComponentsBySize(contents.components);
+        ScanService::sortSdkComponentsBySize(contents.components);
     } else if (id == QLatin1String("android.sdk_platforms")) {
         contents.components = sdkComponents(AndroidSdkComponent::Kind::platform, QStringLiteral("Platform"));
     } else if (id == QLatin1String("android.sdk_build_tools")) {
@@ -208,7 +195,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
 
     PurgeCandidates purge;
     if (match.keepNewest && *match.keepNewest >= 1 && !entries.isEmpty()) {
-        sortEntriesByDate(entries);
+        ScanService::sortEntriesByDate(entries);
         for (qsizetype i = qsizetype(*match.keepNewest); i < entries.size(); ++i)
             purge.append(entries.at(i).path);
     }
@@ -233,7 +220,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
             children.append(makeFromSdkComponent(component));
     } else if (listsChildren || match.keepNewest) {
         children = services.makeFindingChildren(entries, id);
-        FindingChild::sortBySizeDescending(children);
+        ScanService::sortChildrenBySize(children);
     }
     for (FindingChild &child : children)
         child = withNativeReclaimToken(child, id, run);

@@ -7,7 +7,6 @@
 
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
 namespace {
@@ -37,8 +36,8 @@ QDateTime now() { return Clock::current().now(); }
 ScanServiceEnvironment ScanServiceEnvironment::defaults()
 {
     ScanServiceEnvironment env;
-    env.currentVolumeStats = [] { return VolumeStats::empty(); };
-    env.trashSize = [] { return qint64(0); };
+    env.currentVolumeStats = [] { return VolumeStats::current(false); };
+    env.trashSize = [] { return VolumeStats::trashSize(); };
     env.recordScanStarted = [] {};
     env.clearSimulatorAvailability = [] { ScanService::clearSimulatorAvailability(); };
     return env;
@@ -248,16 +247,27 @@ void ScanService::refreshVolumeStats(bool measureTrash)
     setVolumeStats(stats);
     if (!measureTrash || !m_environment.trashSize)
         return;
-    const auto trashSize = m_environment.trashSize;
-    QtConcurrent::run(QThreadPool::globalInstance(), [trashSize] { return trashSize(); })
-        .then(this, [this, reading](qint64 size) {
-            if (reading != m_volumeReading)
-                return; // a newer reading brings its own measurement
-            VolumeStats updated = m_volumeStats;
-            updated.trashBytes = size;
-            updated.refreshedAt = now();
-            setVolumeStats(updated);
-        });
+    // The result is posted through the link, like a scan's writes: a
+    // continuation bound to the service could still fire while the service
+    // is being destroyed.
+    QThreadPool::globalInstance()->start([trashSize = m_environment.trashSize, link = m_link, reading] {
+        const qint64 size = trashSize();
+        std::lock_guard<std::mutex> lock(link->mutex);
+        ScanService *service = link->service;
+        if (!service)
+            return;
+        QMetaObject::invokeMethod(
+            service,
+            [service, reading, size] {
+                if (reading != service->m_volumeReading)
+                    return; // a newer reading brings its own measurement
+                VolumeStats updated = service->m_volumeStats;
+                updated.trashBytes = size;
+                updated.refreshedAt = now();
+                service->setVolumeStats(updated);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // MARK: live publishing

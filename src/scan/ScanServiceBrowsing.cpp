@@ -4,28 +4,19 @@
 // no longer the one shown, it is dropped.
 #include "scan/ScanService.h"
 
+#include "inventories/VolumeSpaceInventory.h"
 #include "platform/PathUtils.h"
 #include "scan/ScanResultCache.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#if __has_include("inventories/VolumeSpaceInventory.h")
-#include "inventories/VolumeSpaceInventory.h"
-#define SWEEPSTEAD_HAS_VOLUME_SPACE_INVENTORY 1
-#endif
-
 namespace {
 
-ScanService::FolderListing listWithVolumeInventory([[maybe_unused]] const QString &path,
-                                                   [[maybe_unused]] qint64 minimumSize, [[maybe_unused]] bool refresh)
+ScanService::FolderListing listWithVolumeInventory(const QString &path, qint64 minimumSize, bool refresh)
 {
-#ifdef SWEEPSTEAD_HAS_VOLUME_SPACE_INVENTORY
     const VolumeSpaceInventory::MapResult result = VolumeSpaceInventory::children(path, minimumSize, refresh);
     return {result.total, result.buckets};
-#else
-    return {};
-#endif
 }
 
 // The same buckets with the bucket at `target` measured afresh: it takes the
@@ -92,5 +83,8 @@ void ScanService::applyBrowsedChildren(const QString &path, qint64 size, const Q
     SpaceMapReport report = m_spaceMap;
     report.roots = grafted(m_spaceMap.roots, folder, size, children);
     setSpaceMap(report);
-    ScanResultCache::save(m_spaceMap, m_insights, m_findings, m_lastScanDate);
+    // While a scan runs the cache belongs to its completion: a half-scanned
+    // state must never replace the last complete scan on disk.
+    if (!m_isScanning)
+        ScanResultCache::save(m_spaceMap, m_insights, m_findings, m_lastScanDate);
 }

@@ -30,6 +30,19 @@ protected:
     {
         vol = env.makeFolder("vol");
         home = vol + "/home/bob";
+        SystemPaths::setRoot(vol);
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("PATH", QFile::encodeName(env.binFolder()) + ":/usr/bin:/bin");
+        which = FakeTool::create(env.path("fakes"), "which", {"", "", 1});
+        npm = FakeTool::create(env.path("fakes"), "env", {QFile::encodeName(env.path("npm-root")) + "\n", "", 0});
+        SystemPaths::setTool(SystemPaths::Which, which);
+        SystemPaths::setTool(SystemPaths::Env, npm);
+    }
+
+    // About a gigabyte of reserved (never written) blocks: only the tests
+    // that map it build it.
+    void buildVolume()
+    {
         allocateFile(home + "/Projects/shop/.next/cache.bin", 500 * kMiB);
         allocateFile(home + "/Projects/shop/node_modules/react/index.js", 24 * kMiB);
         allocateFile(home + "/Projects/shop/README.md", 4096);
@@ -58,13 +71,6 @@ protected:
         env.writeText("vol/proc/self/mountinfo", mount(1, "/", "ext4") + mount(2, vol + "/proc", "proc") +
                                                      mount(3, vol + "/net", "nfs4") +
                                                      mount(4, home + "/remote", "fuse.sshfs"));
-        SystemPaths::setRoot(vol);
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("PATH", QFile::encodeName(env.binFolder()) + ":/usr/bin:/bin");
-        which = FakeTool::create(env.path("fakes"), "which", {"", "", 1});
-        npm = FakeTool::create(env.path("fakes"), "env", {QFile::encodeName(env.path("npm-root")) + "\n", "", 0});
-        SystemPaths::setTool(SystemPaths::Which, which);
-        SystemPaths::setTool(SystemPaths::Env, npm);
     }
 
     // One line per bucket: title, path below the volume, size, guidance,
@@ -93,6 +99,7 @@ protected:
 
 TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
 {
+    buildVolume();
     const SpaceMapReport report = mapVolume(2048 * kMiB);
 
     // Sizes as the file system allocated them (an extent block may come on top).
@@ -188,6 +195,7 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
 
 TEST_F(SpaceMapBuilder, ASecondMapOfAnUnchangedTreeIsServedFromTheCache)
 {
+    buildVolume();
     const SpaceMapReport first = mapVolume(0);
     // Grow a file below every folder the map lists: no listed folder's own
     // modification time changes, so the cached sizes still stand.
@@ -199,6 +207,7 @@ TEST_F(SpaceMapBuilder, ASecondMapOfAnUnchangedTreeIsServedFromTheCache)
 
 TEST_F(SpaceMapBuilder, ACancelledMapThrowsAndStillSavesTheCache)
 {
+    allocateFile(vol + "/usr/lib/libbig.so", 70 * kMiB);
     CancelToken cancel;
     cancel.cancel();
     EXPECT_THROW(mapVolume(0, {}, cancel), CancelledError);

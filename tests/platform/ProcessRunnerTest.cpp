@@ -56,7 +56,7 @@ TEST_F(ProcessRunnerTest, ExitStatusAndBothChannels)
 {
     struct Case {
         const char *name;
-        FakeToolSpec spec;
+        FakeToolScript script;
         bool succeeded;
     };
     const QList<Case> cases = {
@@ -66,14 +66,14 @@ TEST_F(ProcessRunnerTest, ExitStatusAndBothChannels)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString tool = FakeTool::create(env.binFolder(), c.name, c.spec);
+        const QString tool = FakeTool::create(env.binFolder(), c.name, c.script);
         const ProcessResult r = run(tool);
         EXPECT_TRUE(r.started);
         EXPECT_TRUE(r.finished());
         EXPECT_EQ(r.succeeded(), c.succeeded);
-        EXPECT_EQ(r.exitCode, c.spec.exitCode);
-        EXPECT_EQ(r.standardOutput, c.spec.standardOutput);
-        EXPECT_EQ(r.standardError, c.spec.standardError);
+        EXPECT_EQ(r.exitCode, c.script.exitCode);
+        EXPECT_EQ(r.standardOutput, c.script.standardOutput);
+        EXPECT_EQ(r.standardError, c.script.standardError);
         EXPECT_FALSE(r.timedOut || r.cancelled || r.crashed);
     }
 
@@ -162,19 +162,19 @@ TEST_F(ProcessRunnerTest, TimeOutKillsTheChildAndWhatItStarted)
 
 TEST_F(ProcessRunnerTest, MuchOutputOnBothChannelsDoesNotHang)
 {
-    FakeToolSpec spec;
-    spec.standardError = QByteArray(5 * 1024 * 1024 + 17, 'e');
-    spec.standardOutput = QByteArray(1024 * 1024, 'o');
-    spec.exitCode = 1;
-    const QString tool = FakeTool::create(env.binFolder(), "noisy", spec);
+    FakeToolScript script;
+    script.standardError = QByteArray(5 * 1024 * 1024 + 17, 'e');
+    script.standardOutput = QByteArray(1024 * 1024, 'o');
+    script.exitCode = 1;
+    const QString tool = FakeTool::create(env.binFolder(), "noisy", script);
     QElapsedTimer timer;
     timer.start();
     const ProcessResult r = run(tool, {}, 20'000);
     EXPECT_LT(timer.elapsed(), 15'000);
     EXPECT_TRUE(r.finished());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.standardError.size(), spec.standardError.size());
-    EXPECT_EQ(r.standardOutput.size(), spec.standardOutput.size());
+    EXPECT_EQ(r.standardError.size(), script.standardError.size());
+    EXPECT_EQ(r.standardOutput.size(), script.standardOutput.size());
 }
 
 TEST_F(ProcessRunnerTest, CancelTokenEndsARun)

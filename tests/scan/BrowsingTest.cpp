@@ -1,6 +1,7 @@
 #include "DeveloperHomeTest.h"
 #include "scan/ScanResultCache.h"
 
+#include <QDir>
 #include <QHash>
 #include <QMutex>
 #include <gtest/gtest.h>
@@ -236,6 +237,28 @@ TEST_F(BrowsingTest, GraftingStandardisesThePathsOfTheTree)
     EXPECT_EQ(service.spaceMap().roots[1].path, "/Applications");
     EXPECT_EQ(service.spaceMap().roots[1].id, "/Applications");
     EXPECT_EQ(mapped(home("Downloads"))->size, 7);
+}
+
+TEST_F(DeveloperHomeTest, BrowsingMeasuresTheFolderOnDisk)
+{
+    // The service's own listing: children of at least 1 MiB, largest first.
+    const QString downloads = home("Downloads");
+    env.makeFile(QDir(env.root()).relativeFilePath(downloads + "/installer.dmg"), 2 * 1048576);
+    env.makeFile(QDir(env.root()).relativeFilePath(downloads + "/old/video.mov"), 3 * 1048576);
+    env.makeFile(QDir(env.root()).relativeFilePath(downloads + "/note.txt"), 4096);
+
+    service.browse(downloads);
+    ASSERT_TRUE(waitUntil([&] { return service.browseGeneration() == 1; }, 20000));
+    QStringList listed;
+    for (const SpaceBucket &child : service.browseChildren())
+        listed.append(child.path);
+    EXPECT_EQ(listed, QStringList({downloads + "/old", downloads + "/installer.dmg"}));
+    EXPECT_GE(service.browseParentSize(), 5 * 1048576);
+
+    const std::optional<SpaceBucket> grafted = SpaceBucket::find(service.spaceMap().roots, downloads);
+    ASSERT_TRUE(grafted.has_value());
+    EXPECT_EQ(grafted->size, service.browseParentSize());
+    EXPECT_EQ(grafted->children, service.browseChildren());
 }
 
 } // namespace

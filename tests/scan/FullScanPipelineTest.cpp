@@ -4,6 +4,7 @@
 #include "PipelineTestSupport.h"
 
 #include "platform/Preferences.h"
+#include "scan/ScanPhaseSteps.h"
 #include "scan/ScanResultCache.h"
 
 #include <QDir>
@@ -175,6 +176,60 @@ TEST_F(FullScanTest, AFixtureHomeEndsInDoneWithTheFindingsOfThePacks)
     EXPECT_EQ(service->findings().size(), expected.size());
 }
 
+TEST_F(FullScanTest, TheFirstPhasesPublishTheVolumeAndItsMap)
+{
+    struct Case {
+        qint64 total;
+        qint64 available;
+        qint64 used;
+    };
+    for (const Case &c : {Case{1'000'000'000, 400'000'000, 600'000'000}, Case{1'000, 5'000, 0}}) {
+        auto usedSeen = std::make_shared<qint64>(-1);
+        services.mapVolume = [usedSeen, home = env.home()](qint64 used, const CancelToken &) {
+            *usedSeen = used;
+            SpaceMapReport report = SpaceMapReport::empty();
+            SpaceBucket a, b;
+            a.id = a.path = home;
+            b.id = b.path = "/opt";
+            report.roots = {a, b};
+            report.measuredBytes = 123'456;
+            return report;
+        };
+        ScanServiceEnvironment environment = volume.environment();
+        environment.currentVolumeStats = [c] {
+            VolumeStats stats = VolumeStats::empty();
+            stats.totalCapacity = c.total;
+            stats.availableImportant = c.available;
+            return stats;
+        };
+        makeService(environment);
+        // The reading of the service's start is complete before the scan.
+        ASSERT_TRUE(waitUntil([&] { return service->volumeStats().trashBytes == volume.trashBytes; }));
+        QList<ScanProgress> records;
+        QObject::connect(service.get(), &ScanService::progressChanged, [&] {
+            if (service->progress().phase == "Volume map ready — scanning reclaimable junk")
+                records.append(service->progress());
+        });
+        QList<VolumeStats> readings;
+        QObject::connect(service.get(), &ScanService::volumeStatsChanged,
+                         [&] { readings.append(service->volumeStats()); });
+        ASSERT_TRUE(scanToEnd());
+        EXPECT_EQ(*usedSeen, c.used);
+        ASSERT_FALSE(records.isEmpty());
+        EXPECT_EQ(records.first().filesVisited, 2);
+        EXPECT_EQ(records.first().bytesSeen, 123'456);
+        EXPECT_EQ(records.first().currentPath, "");
+        EXPECT_EQ(service->spaceMap().roots.size(), 2);
+        // Read without the Trash at the start, with it at the end.
+        ASSERT_FALSE(readings.isEmpty());
+        EXPECT_EQ(readings.first().totalCapacity, c.total);
+        EXPECT_EQ(readings.first().trashBytes, 0);
+        EXPECT_TRUE(waitUntil([&] { return service->volumeStats().trashBytes == volume.trashBytes; }));
+        recorder.reset();
+        service.reset();
+    }
+}
+
 TEST_F(FullScanTest, AnEmptyHomeStillWalksEveryPhase)
 {
     services.requestPhotosAccess = [] { return true; };
@@ -186,6 +241,17 @@ TEST_F(FullScanTest, AnEmptyHomeStillWalksEveryPhase)
     EXPECT_TRUE(service->largeUnknown().isEmpty());
     EXPECT_EQ(service->progress().bytesSeen, 0);
     EXPECT_EQ(Preferences::integer("Analytics.lastReclaimableBytes"), 0);
+}
+
+TEST(HomeTopLevelTest, SkipNamesAreTheFixedCloudProjectAndRootNames)
+{
+    const QSet<QString> names = HomeTopLevel::skipNames({"/Volumes/Disk/repos", "/home/u/Dropbox/projects"});
+    for (const char *name : {"Library", ".Trash", ".gnupg", "Google Drive", "坚果云", "Code", "workspace", "repos",
+                             "projects"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(names.contains("code"));
+    EXPECT_FALSE(names.contains(".cache"));
+    EXPECT_EQ(names.size(), 14 + 19 + 7 + 2);
 }
 
 } // namespace

@@ -89,12 +89,6 @@ protected:
     void SetUp() override
     {
         services = ScanPipelineServices::defaults();
-        services.currentVolumeStats = [] {
-            VolumeStats stats = VolumeStats::empty();
-            stats.totalCapacity = 1'000'000'000;
-            stats.availableImportant = 400'000'000;
-            return stats;
-        };
         services.mapVolume = [home = env.home()](qint64, const CancelToken &) {
             SpaceMapReport report = SpaceMapReport::empty();
             SpaceBucket bucket;
@@ -139,11 +133,11 @@ protected:
                       "id: " + name.toUtf8() + "\nname: " + name.toUtf8() + "\nversion: 1\nrules:\n" + rulesYaml);
     }
 
-    void makeService()
+    void makeService(std::optional<ScanServiceEnvironment> environment = std::nullopt)
     {
         const ScanPipeline inner = FullScanPipeline::make(services);
         auto ended = this->ended;
-        service = std::make_unique<ScanService>(volume.environment(), [inner, ended](ScanRun &run,
+        service = std::make_unique<ScanService>(environment.value_or(volume.environment()), [inner, ended](ScanRun &run,
                                                                                      const ScanInputs &inputs) {
             struct Count {
                 std::shared_ptr<std::atomic<int>> ended;

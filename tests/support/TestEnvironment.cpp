@@ -110,7 +110,7 @@ static QByteArray shellQuote(const QByteArray &s)
     return out + "'";
 }
 
-QString FakeTool::create(const QString &folder, const QString &name, const FakeToolSpec &spec)
+QString FakeTool::create(const QString &folder, const QString &name, const FakeToolScript &recorded)
 {
     QDir().mkpath(folder);
     const QString path = folder + "/" + name;
@@ -119,21 +119,21 @@ QString FakeTool::create(const QString &folder, const QString &name, const FakeT
     {
         QFile f(outFile);
         f.open(QIODevice::WriteOnly);
-        f.write(spec.standardOutput);
+        f.write(recorded.standardOutput);
     }
     {
         QFile f(errFile);
         f.open(QIODevice::WriteOnly);
-        f.write(spec.standardError);
+        f.write(recorded.standardError);
     }
     QByteArray script = "#!/bin/bash\n";
     script += "{ printf '>'; first=1; for a in \"$@\"; do if [ $first = 1 ]; then first=0; else printf '\\t'; fi; "
               "printf '%s' \"$a\"; done; printf '\\n'; } >> " + shellQuote(QFile::encodeName(path + ".args.log")) + "\n";
     script += "cat " + shellQuote(QFile::encodeName(outFile)) + "\n";
     script += "cat " + shellQuote(QFile::encodeName(errFile)) + " >&2\n";
-    if (spec.sleepSeconds > 0)
-        script += "sleep " + QByteArray::number(spec.sleepSeconds) + "\n";
-    script += "exit " + QByteArray::number(spec.exitCode) + "\n";
+    if (recorded.sleepSeconds > 0)
+        script += "sleep " + QByteArray::number(recorded.sleepSeconds) + "\n";
+    script += "exit " + QByteArray::number(recorded.exitCode) + "\n";
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(script);

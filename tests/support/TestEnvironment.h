@@ -47,7 +47,7 @@ protected:
 // A fake outside tool: a bash script that logs its arguments (one run per
 // line, arguments separated by a tab), prints recorded standard output and
 // standard error, optionally sleeps, and exits with a chosen status.
-struct FakeToolSpec {
+struct FakeToolScript {
     QByteArray standardOutput;
     QByteArray standardError;
     int exitCode = 0;
@@ -57,7 +57,7 @@ struct FakeToolSpec {
 class FakeTool {
 public:
     // Creates `folder`/`name` (mode 0755) and returns its path.
-    static QString create(const QString &folder, const QString &name, const FakeToolSpec &spec);
+    static QString create(const QString &folder, const QString &name, const FakeToolScript &recorded);
     // The runs logged so far, each the list of its arguments.
     static QList<QStringList> calls(const QString &toolPath);
 };
