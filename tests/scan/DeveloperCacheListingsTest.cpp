@@ -176,7 +176,7 @@ TEST_F(DeveloperCacheListingsTest, AFailedDeviceListingMeansEveryDeviceIsAvailab
 {
     struct Case {
         const char *name;
-        FakeToolSpec spec;
+        FakeToolScript spec;
         bool present;
     };
     const QByteArray listing
