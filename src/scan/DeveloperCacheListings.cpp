@@ -57,19 +57,6 @@ std::optional<QStringList> folderNames(const QString &folder)
     return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// A name that came from disk or from a tool and goes into a reclaim token,
-// and so later into a command: one plain name.
-bool isPlainName(const QString &name)
-{
-    if (name.isEmpty() || name.startsWith(QLatin1Char('-')) || name.contains(QLatin1Char('/'))
-        || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
-}
-
 // The reading of a text as a boolean that the simulator tool's older
 // listings need: leading spaces, a sign and zeros skipped, then "Y", "y",
 // "T", "t" or a digit 1-9 means true; anything else false.
@@ -476,7 +463,7 @@ FindingChild ScanService::withNativeReclaimToken(const FindingChild &child, cons
     if (ruleId == DeveloperRuleIds::androidAvd) {
         const std::optional<AndroidVirtualDeviceInfo> device
             = InventoryServices::shared().androidVirtualDevice(standardizePath(child.path));
-        if (!device || !isPlainName(device->name))
+        if (!device || !DeveloperRuleIds::isPlainName(device->name))
             return child;
         FindingChild copy = child;
         copy.reclaimToken = QStringLiteral("avdmanager:") + device->name;
@@ -484,7 +471,7 @@ FindingChild ScanService::withNativeReclaimToken(const FindingChild &child, cons
         return copy;
     }
     if (ruleId == DeveloperRuleIds::huaweiEmulator) {
-        if (!isPlainName(child.name) || !InventoryServices::shared().huaweiEmulatorToolFound())
+        if (!DeveloperRuleIds::isPlainName(child.name) || !InventoryServices::shared().huaweiEmulatorToolFound())
             return child;
         FindingChild copy = child;
         copy.reclaimToken = QStringLiteral("huawei-emu:") + child.name;

@@ -22,4 +22,16 @@ inline bool isDeviceUuid(const QString &name)
         QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     return pattern.match(name).hasMatch();
 }
+// A name that came from disk or from a tool and goes into a reclaim token,
+// and so later into a command: one plain name.
+inline bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('-')) || name.contains(QLatin1Char('/'))
+        || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
 } // namespace DeveloperRuleIds

@@ -8,13 +8,13 @@
 #include "rules/ProjectDiscovery.h"
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
+#include "scan/DeveloperRuleIds.h"
 #include "scan/FullScanRun.h"
 #include "scan/ReclaimInsights.h"
 #include "scan/ScanPhaseSteps.h"
 #include "scan/ScanResultCache.h"
 #include "scan/ScanStatistics.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -183,13 +183,6 @@ void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServi
     rankAndComplete(run);
 }
 
-bool isUuidText(const QString &text)
-{
-    static const QRegularExpression uuid(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    return uuid.match(text).hasMatch();
-}
-
 } // namespace
 
 ScanPipelineServices ScanPipelineServices::defaults()
@@ -230,36 +223,35 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.unavailableDevicePaths = [](const QStringList &paths, const CancelToken &) {
         return ScanService::unavailableDevicePaths(paths);
     };
-    s.simulatorRuntimes = [](const QString &, const CancelToken &) {
-        return QList<SimulatorRuntimeInventory::RuntimeEntry>();
+    s.simulatorRuntimes = [](const QString &folder, const CancelToken &) {
+        return InventoryServices::shared().simulatorRuntimeEntries(folder).value;
     };
     s.androidSdkComponents = [](const QString &, AndroidSdkComponent::Kind, const QString &, qint64,
                                 const CancelToken &) { return QList<AndroidSdkComponent>(); };
     s.androidSystemImages = [](const QString &, bool, const CancelToken &) { return QList<AndroidSdkComponent>(); };
-    s.isSimulatorDevice = [](const QString &path) {
-        return path.contains(QStringLiteral("/CoreSimulator/Devices/"))
-            && ScanFiles::exists(appendingPath(path, QStringLiteral("device.plist")));
-    };
     // Tiny device folders were never booted; a folder still named after its
     // UDID (or its folder name) under 256 KiB was hardly used either.
     s.simulatorDevicePurgeFlag = [](qint64 size, const QString &name, const QString &path) -> std::optional<bool> {
         if (size <= 1'024)
             return std::nullopt;
-        if (size < 262'144 && (name == lastPathComponent(path) || isUuidText(name)))
+        if (size < 262'144 && (name == lastPathComponent(path) || DeveloperRuleIds::isDeviceUuid(name)))
             return std::nullopt;
         return size <= 50'331'648;
     };
     s.beginAvdStatus = [](const CancelToken &) -> AvdStatusReader {
-        return [](const QString &) { return std::optional<AvdStatus>(); };
+        return InventoryServices::shared().androidVirtualDevice;
     };
-    s.devEcoEmulatorPath = [] { return std::optional<QString>(); };
 
     s.installedInventory = [](const IgnoreStore &, const InventoryProgress &, const CancelToken &) {
         return QList<InstalledItem>();
     };
-    s.attachProjectPins = [](const QList<InstalledItem> &items, const QList<ProjectToolPin> &) { return items; };
+    s.attachProjectPins = [](const QList<InstalledItem> &items, const QList<ProjectToolPin> &pins) {
+        return InventoryServices::shared().homebrewAttachProjectPins(items, pins);
+    };
     s.homebrewOrphanEtcFinding = [](const IgnoreStore &) { return std::optional<Finding>(); };
-    s.orphanBackgroundItemsFinding = [](const IgnoreStore &) { return std::optional<Finding>(); };
+    s.orphanBackgroundItemsFinding = [](const IgnoreStore &ignore) {
+        return InventoryServices::shared().orphanBackgroundItemsFinding(ignore.paths).value;
+    };
     s.toolHomeFindings = [](const IgnoreStore &) { return QList<Finding>(); };
     s.unusedFiles = [](const QStringList &, const IgnoreStore &, const UnusedFilePreferences &,
                        const InventoryProgress &, const CancelToken &) { return QList<UnusedFile>(); };

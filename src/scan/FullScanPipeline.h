@@ -12,6 +12,7 @@
 #include "platform/Cancel.h"
 #include "rules/FileSizer.h"
 #include "rules/RulePack.h"
+#include "scan/InventoryServices.h"
 #include "scan/ScanService.h"
 
 #include <QHash>
@@ -29,14 +30,9 @@ using StepProgress = std::function<void(const ScanProgress &)>;
 // Progress of an inventory: (phase text, detail text), called on its own thread.
 using InventoryProgress = std::function<void(const QString &phase, const QString &detail)>;
 
-// What the Android tool says about one virtual device.
-struct AvdStatus {
-    QString name;   // the folder name without ".avd"
-    bool isBroken = false;
-    QString detail; // how it is deleted, or what is wrong with its image
-};
-// Answers for the virtual devices of one scan; none when nothing is known.
-using AvdStatusReader = std::function<std::optional<AvdStatus>(const QString &avdFolder)>;
+// The virtual devices of one scan as the Android tools know them; none for a
+// folder they do not know.
+using AvdStatusReader = std::function<std::optional<AndroidVirtualDeviceInfo>(const QString &avdFolder)>;
 
 // The totals a completed scan records in the install statistics.
 struct ScanCompletionStatistics {
@@ -90,13 +86,12 @@ struct ScanPipelineServices {
         androidSdkComponents;
     std::function<QList<AndroidSdkComponent>(const QString &folder, bool includeStubs, const CancelToken &)>
         androidSystemImages;
-    std::function<bool(const QString &path)> isSimulatorDevice;
+    // None when a device child is too small to have been used.
     std::function<std::optional<bool>(qint64 size, const QString &name, const QString &path)>
         simulatorDevicePurgeFlag;
     // Called at most once per scan, when the first virtual device is looked
     // at: the Android tool's listing is read once and serves every device.
     std::function<AvdStatusReader(const CancelToken &)> beginAvdStatus;
-    std::function<std::optional<QString>()> devEcoEmulatorPath;
 
     // ---- inventories ----
     std::function<QList<InstalledItem>(const IgnoreStore &, const InventoryProgress &, const CancelToken &)>

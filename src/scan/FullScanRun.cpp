@@ -75,7 +75,7 @@ const AvdStatusReader &FullScanRun::avdStatus()
         if (services.beginAvdStatus)
             reader = services.beginAvdStatus(cancel());
         if (!reader)
-            reader = [](const QString &) { return std::optional<AvdStatus>(); };
+            reader = [](const QString &) { return std::optional<AndroidVirtualDeviceInfo>(); };
         m_avdStatus = reader;
     }
     return *m_avdStatus;

@@ -1,16 +1,11 @@
 #include "platform/PathUtils.h"
+#include "scan/DeveloperRuleIds.h"
 #include "scan/ScanPhaseSteps.h"
 
 #include <QUuid>
 
 namespace {
-const QString kSimulatorRuntimesSystem = QStringLiteral("xcode.simulator_runtimes_system");
-const QString kCoreSimulator = QStringLiteral("xcode.core_simulator");
-const QString kDerivedData = QStringLiteral("xcode.derived_data");
-const QString kArchives = QStringLiteral("xcode.archives");
-const QString kAvd = QStringLiteral("android.avd");
 const QString kSystemImages = QStringLiteral("android.sdk_system_images");
-const QString kHuaweiEmulator = QStringLiteral("other.huawei_emulator");
 
 // Children of an expanded target smaller than this never become findings.
 constexpr qint64 kExpandedChildMinimumSize = 524'288; // 512 KiB
@@ -73,9 +68,9 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
     };
 
     run.setPhase(listingPhase(id));
-    if (id == kArchives) {
+    if (id == DeveloperRuleIds::archives) {
         contents.entries = services.listXcodeArchives(targetPath, cancel);
-    } else if (id == kSimulatorRuntimesSystem) {
+    } else if (id == DeveloperRuleIds::simulatorRuntimesSystem) {
         contents.runtimes = services.simulatorRuntimes(targetPath, cancel);
     } else if (id == kSystemImages) {
         contents.components = services.androidSystemImages(targetPath, true, cancel);
@@ -138,28 +133,16 @@ FindingChild makeFromSdkComponent(const AndroidSdkComponent &component)
 
 FindingChild withNativeReclaimToken(const FindingChild &child, const QString &ruleId, FullScanRun &run)
 {
-    const ScanPipelineServices &services = run.services;
-    if (ruleId == kCoreSimulator) {
-        if (!services.isSimulatorDevice(child.path))
-            return child;
-        return FindingChild::make(child.path, child.size, child.name, child.mtime, child.detail,
-                                  QStringLiteral("simctl-device:") + lastPathComponent(child.path), child.iconPath);
-    }
-    if (ruleId == kAvd) {
-        const std::optional<AvdStatus> status = run.avdStatus()(child.path);
-        if (!status)
-            return child;
-        return FindingChild::make(child.path, child.size, child.name, child.mtime, status->detail,
-                                  QStringLiteral("avdmanager:") + status->name, child.iconPath);
-    }
-    if (ruleId == kHuaweiEmulator) {
-        if (!services.devEcoEmulatorPath())
-            return child;
-        return FindingChild::make(child.path, child.size, child.name, child.mtime,
-                                  child.detail.value_or(QStringLiteral("Delete with DevEco Emulator -delete")),
-                                  QStringLiteral("huawei-emu:") + child.name, child.iconPath);
-    }
-    return child;
+    if (ruleId != DeveloperRuleIds::androidAvd)
+        return ScanService::withNativeReclaimToken(child, ruleId);
+    // Virtual devices are named by the reading of this scan.
+    const std::optional<AndroidVirtualDeviceInfo> device = run.avdStatus()(standardizePath(child.path));
+    if (!device || !DeveloperRuleIds::isPlainName(device->name))
+        return child;
+    FindingChild named = child;
+    named.reclaimToken = QStringLiteral("avdmanager:") + device->name;
+    named.detail = device->statusText;
+    return named;
 }
 
 void scanTarget(FullScanRun &run, const RuleTarget &target)
@@ -169,7 +152,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
     const QString &id = rule.id;
     const QString &path = target.path;
     const ScanPipelineServices &services = run.services;
-    const bool isSystemRuntimes = id == kSimulatorRuntimesSystem;
+    const bool isSystemRuntimes = id == DeveloperRuleIds::simulatorRuntimesSystem;
 
     // The system runtimes come from the simulator tool even when their folder is missing.
     if (!isSystemRuntimes && !ScanFiles::exists(path))
@@ -199,11 +182,11 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
         for (qsizetype i = qsizetype(*match.keepNewest); i < entries.size(); ++i)
             purge.append(entries.at(i).path);
     }
-    if (id == kCoreSimulator && !entries.isEmpty()) {
+    if (id == DeveloperRuleIds::coreSimulator && !entries.isEmpty()) {
         for (const QString &device : services.unavailableDevicePaths(entryPaths(entries), run.cancel()))
             purge.append(device);
     }
-    if (id == kDerivedData && !entries.isEmpty())
+    if (id == DeveloperRuleIds::derivedData && !entries.isEmpty())
         purge.replace(entryPaths(entries));
     if (isSystemRuntimes && !contents.runtimes.isEmpty()) {
         QStringList unused;
@@ -225,12 +208,12 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
     for (FindingChild &child : children)
         child = withNativeReclaimToken(child, id, run);
 
-    if (id == kCoreSimulator) {
+    if (id == DeveloperRuleIds::coreSimulator) {
         for (const FindingChild &child : children) {
             if (!services.simulatorDevicePurgeFlag(child.size, child.name, child.path))
                 purge.append(child.path);
         }
-    } else if (id == kAvd) {
+    } else if (id == DeveloperRuleIds::androidAvd) {
         for (const FindingChild &child : ScanService::missingImageChildren(children))
             purge.append(child.path);
     } else if (id == kSystemImages) {

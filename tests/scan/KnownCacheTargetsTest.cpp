@@ -148,19 +148,24 @@ TEST_F(KnownCacheTargetsTest, PlainListingsFollowTheRelativePathAndTheVirtualDev
     homeFile(".android/avd/Pixel.ini", 4096);
     homeFile(".android/avd/notes/x", 4096);
     homeFile("avd2/Old.avd/disk", 4096);
+    homeFile("avd2/Odd.avd/disk", 4096);
     homeFile("huawei/P40/disk", 4096);
 
     auto readers = std::make_shared<std::atomic<int>>(0);
     services.beginAvdStatus = [readers](const CancelToken &) -> AvdStatusReader {
         ++*readers;
-        return [](const QString &path) -> std::optional<AvdStatus> {
+        return [](const QString &path) -> std::optional<AndroidVirtualDeviceInfo> {
             const QString name = lastPathComponent(path).chopped(4);
             if (name == "Pixel" || name == "Old")
-                return AvdStatus{name, true, "Missing system image (avdmanager could not load this AVD) — safe to delete"};
-            return AvdStatus{name, false, "Delete with avdmanager"};
+                return AndroidVirtualDeviceInfo{name, "Missing system image (avdmanager could not load this AVD) — safe to delete"};
+            if (name == "Tab")
+                return AndroidVirtualDeviceInfo{name, "Delete with avdmanager"};
+            return AndroidVirtualDeviceInfo{"-rf", "x"}; // never a token
         };
     };
-    services.devEcoEmulatorPath = [] { return std::optional<QString>("/opt/deveco/emulator"); };
+    InventoryServices inventories = InventoryServices::unavailable();
+    inventories.huaweiEmulatorToolFound = [] { return true; };
+    InventoryServices::setShared(inventories);
     ASSERT_TRUE(scanToEnd());
 
     const Finding *rel = findingAt(home("rel"));
@@ -174,7 +179,13 @@ TEST_F(KnownCacheTargetsTest, PlainListingsFollowTheRelativePathAndTheVirtualDev
     EXPECT_EQ(avd->children[1].reclaimToken, "avdmanager:Tab");
     EXPECT_EQ(avd->children[1].detail, "Delete with avdmanager");
     EXPECT_EQ(avd->purgeCandidates, QStringList{home(".android/avd/Pixel.avd")});
-    EXPECT_EQ(findingAt(home("avd2"))->purgeCandidates, QStringList{home("avd2/Old.avd")});
+    const Finding *avd2 = findingAt(home("avd2"));
+    EXPECT_EQ(avd2->purgeCandidates, QStringList{home("avd2/Old.avd")});
+    for (const FindingChild &child : avd2->children) {
+        if (child.path.endsWith("Odd.avd")) {
+            EXPECT_FALSE(child.reclaimToken.has_value());
+        }
+    }
     // The Android tool's listing serves every virtual device of the scan.
     EXPECT_EQ(readers->load(), 1);
 

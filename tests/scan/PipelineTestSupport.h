@@ -123,6 +123,7 @@ protected:
         waitUntil([this] { return ended->load() >= started; }, 5000);
         recorder.reset();
         service.reset();
+        InventoryServices::setShared(InventoryServices::unavailable());
     }
 
     RulePackSources packSources() const { return {env.path("packs"), QString(), QString()}; }
