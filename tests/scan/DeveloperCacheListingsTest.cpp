@@ -176,7 +176,7 @@ TEST_F(DeveloperCacheListingsTest, AFailedDeviceListingMeansEveryDeviceIsAvailab
 {
     struct Case {
         const char *name;
-        FakeToolScript spec;
+        FakeToolScript script;
         bool present;
     };
     const QByteArray listing
@@ -194,7 +194,7 @@ TEST_F(DeveloperCacheListingsTest, AFailedDeviceListingMeansEveryDeviceIsAvailab
         SCOPED_TRACE(c.name);
         ScanService::clearSimulatorAvailability();
         if (c.present)
-            SystemPaths::setTool(SystemPaths::Xcrun, FakeTool::create(env.path("tools"), "xcrun", c.spec));
+            SystemPaths::setTool(SystemPaths::Xcrun, FakeTool::create(env.path("tools"), "xcrun", c.script));
         else
             SystemPaths::setTool(SystemPaths::Xcrun, env.path("tools/none"));
         EXPECT_TRUE(onWorkerThread([] { return ScanService::simulatorAvailability(); }).isEmpty());
