@@ -1,0 +1,28 @@
+#pragma once
+// An already formatted size on a faint capsule; never truncated.
+#include <QWidget>
+
+class QBSizeBadge : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QBSizeBadge(const QString &text, bool emphasized = false, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    bool isEmphasized() const { return m_emphasized; }
+    void setText(const QString &text);
+    void setEmphasized(bool emphasized);
+
+    QFont textFont() const;
+    QColor textColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    bool m_emphasized;
+};
