@@ -33,13 +33,8 @@ void QBBrandMark::paintMark(QPainter *painter, const QRectF &rect, const QImage 
     QBPaint::strokeInside(painter, tile, radius, QBColor::withOpacity(QBColor::primaryText(), QBColor::byScheme(0.06, 0.10)));
     const qreal inset = qMax(0.14 * size, 3.0);
     const QRectF inner = tile.adjusted(inset, inset, -inset, -inset);
-    if (!image.isNull()) {
-        QSizeF fitted = QSizeF(image.size()) / image.devicePixelRatio();
-        fitted.scale(inner.size(), Qt::KeepAspectRatio);
-        const QRectF target(inner.center().x() - fitted.width() / 2, inner.center().y() - fitted.height() / 2,
-                            fitted.width(), fitted.height());
-        painter->drawImage(target, image);
-    }
+    if (!image.isNull())
+        painter->drawImage(QBPaint::fittedRect(image, inner), image);
     painter->restore();
 }
 

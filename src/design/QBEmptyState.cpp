@@ -5,6 +5,7 @@
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
+#include "design/QBWrappingLabel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -63,18 +64,14 @@ QBEmptyState::QBEmptyState(const QString &title, const QString &systemImage, con
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    auto *titleLabel = new QLabel(title, this);
+    auto *titleLabel = new QBWrappingLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("emptyStateTitle"));
-    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setAlignment(Qt::AlignHCenter);
-    titleLabel->setWordWrap(true);
     titleLabel->setFont(QBFont::style(QBTextStyle::title3, QFont::DemiBold));
     texts->addWidget(titleLabel, 0, Qt::AlignHCenter);
-    auto *messageLabel = new QLabel(message, this);
+    auto *messageLabel = new QBWrappingLabel(message, this);
     messageLabel->setObjectName(QStringLiteral("emptyStateMessage"));
-    messageLabel->setTextFormat(Qt::PlainText);
     messageLabel->setAlignment(Qt::AlignHCenter);
-    messageLabel->setWordWrap(true);
     messageLabel->setMaximumWidth(380);
     messageLabel->setFont(QBFont::style(QBTextStyle::callout));
     texts->addWidget(messageLabel, 0, Qt::AlignHCenter);

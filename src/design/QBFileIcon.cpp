@@ -25,25 +25,10 @@ void paintShown(QPainter *painter, const QRectF &rect, QBFileIcon::Shown shown, 
     case QBFileIcon::Shown::brandMark:
         QBBrandMark::paintMark(painter, square, image);
         break;
-    case QBFileIcon::Shown::image: {
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        QSizeF fitted = QSizeF(image.size()) / image.devicePixelRatio();
-        fitted.scale(square.size() - QSizeF(0, 1), Qt::KeepAspectRatio);
-        const QRectF target(square.center().x() - fitted.width() / 2, square.top() + (size - 1 - fitted.height()) / 2,
-                            fitted.width(), fitted.height());
-        // A faint shadow half a point down: the image's own silhouette.
-        QImage shadow = image;
-        {
-            QPainter tint(&shadow);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(shadow.rect(), QColor(0, 0, 0, int(255 * 0.12)));
-        }
-        painter->drawImage(target.translated(0, 0.5), shadow);
-        painter->drawImage(target, image);
-        painter->restore();
+    case QBFileIcon::Shown::image:
+        // Room below for the shadow half a point down.
+        QBPaint::imageWithShadow(painter, QBPaint::fittedRect(image, square.adjusted(0, 0, 0, -1)), image, 0.12, 0.5);
         break;
-    }
     case QBFileIcon::Shown::well:
         QBIconWell::paintWell(painter, square, fallbackSystemName, fallbackColor);
         break;

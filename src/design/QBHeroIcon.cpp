@@ -41,17 +41,7 @@ void QBHeroIcon::paintEvent(QPaintEvent *)
     painter.setBrush(gradient);
     painter.drawPath(QBPaint::roundedRect(tile, 16));
     if (m_shown == Shown::image) {
-        QSizeF fitted = QSizeF(m_image.size()) / m_image.devicePixelRatio();
-        fitted.scale(40, 40, Qt::KeepAspectRatio);
-        const QRectF target(28 - fitted.width() / 2, 28 - fitted.height() / 2, fitted.width(), fitted.height());
-        QImage shadow = m_image;
-        {
-            QPainter tint(&shadow);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(shadow.rect(), QColor(0, 0, 0, int(255 * 0.14)));
-        }
-        painter.drawImage(target.translated(0, 1), shadow);
-        painter.drawImage(target, m_image);
+        QBPaint::imageWithShadow(&painter, QBPaint::fittedRect(m_image, QRectF(8, 8, 40, 40)), m_image, 0.14, 1);
         return;
     }
     const qreal side = QBPaint::symbolSide(QBFont::style(QBTextStyle::title2).pointSizeF()) * 1.15;

@@ -2,6 +2,7 @@
 
 #include "design/QBAppearance.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -42,6 +43,29 @@ void dropShadow(QPainter *painter, const QRectF &rect, qreal cornerRadius, doubl
         painter->drawPath(roundedRect(rect.translated(0, dy).adjusted(-grow, -grow, grow, grow), cornerRadius + grow));
     }
     painter->restore();
+}
+
+void imageWithShadow(QPainter *painter, const QRectF &target, const QImage &image, double opacity, qreal dy)
+{
+    QImage shadow = image;
+    {
+        QPainter tint(&shadow);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(shadow.rect(), QColor(0, 0, 0, int(255 * opacity)));
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(target.translated(0, dy), shadow);
+    painter->drawImage(target, image);
+    painter->restore();
+}
+
+QRectF fittedRect(const QImage &image, const QRectF &box)
+{
+    QSizeF fitted = QSizeF(image.size()) / image.devicePixelRatio();
+    fitted.scale(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2, fitted.width(),
+                  fitted.height());
 }
 
 qreal symbolSide(qreal pointSize) { return pointSize * 1.3; }

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QRectF>
 
+class QImage;
 class QPainter;
 class QWidget;
 
@@ -17,6 +18,11 @@ void strokeInside(QPainter *painter, const QRectF &rect, qreal radius, const QCo
 // A soft drop shadow of `path`: black at `opacity`, blurred about `radius`
 // points and moved `dy` points down.
 void dropShadow(QPainter *painter, const QRectF &rect, qreal cornerRadius, double opacity, qreal radius, qreal dy);
+// Draws `image` into `target` over its own silhouette in black at
+// `opacity`, moved `dy` points down: the shadow of an icon image.
+void imageWithShadow(QPainter *painter, const QRectF &target, const QImage &image, double opacity, qreal dy);
+// `image` fitted (aspect kept) and centred in `box`.
+QRectF fittedRect(const QImage &image, const QRectF &box);
 // The square a symbol of a text style's point size takes: symbols are drawn a
 // little larger than the point size, as glyphs of that size appear.
 qreal symbolSide(qreal pointSize);

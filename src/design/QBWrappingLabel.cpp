@@ -21,3 +21,12 @@ QSize QBWrappingLabel::minimumSizeHint() const
     const int width = qMin(sizeHint().width(), fontMetrics().averageCharWidth() * 8);
     return QSize(width, fontMetrics().lineSpacing());
 }
+
+void QBWrappingLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    // Layouts that size by hints alone still leave room for every line.
+    const int needed = heightForWidth(width());
+    if (needed > 0 && minimumHeight() != needed)
+        setMinimumHeight(needed);
+}

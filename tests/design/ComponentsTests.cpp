@@ -12,6 +12,7 @@
 #include "design/QBMiddleElidedLabel.h"
 #include "design/QBPanel.h"
 #include "design/QBSizeBadge.h"
+#include "design/QBSymbolLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,8 @@ TEST_P(ComponentSchemes, SymbolNamesAndSchemeColours)
     EXPECT_EQ(empty.property("symbolName").toString(), "shippingbox");
     QBFileIcon icon(std::nullopt, QStringLiteral("folder.fill"), QBColor::accent(), 24, true);
     EXPECT_EQ(icon.property("symbolName").toString(), "folder.fill");
+    QBSymbolLabel symbol(QStringLiteral("lock.shield"), QBColor::safe(), 13);
+    EXPECT_EQ(symbol.property("symbolName").toString(), "lock.shield");
 
     QBSizeBadge plain(QStringLiteral("1.2 GB"), false), emphasized(QStringLiteral("1.2 GB"), true);
     EXPECT_EQ(plain.textColor(), QBColor::secondaryText());

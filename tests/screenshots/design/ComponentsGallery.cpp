@@ -13,6 +13,7 @@
 #include "design/QBPanel.h"
 #include "design/QBReclaimControls.h"
 #include "design/QBSizeBadge.h"
+#include "design/QBSymbolLabel.h"
 #include "design/QBSymbols.h"
 #include "screenshots/ScreenshotState.h"
 
@@ -98,6 +99,7 @@ QWidget *iconsPanel()
     row->addWidget(new QBFileIcon(QStringLiteral("/no/such/file.png"), QStringLiteral("shippingbox.fill"), QBColor::info(), 28, true));
     row->addWidget(new QBFileIcon(std::nullopt, QStringLiteral("folder.fill"), QBColor::accent(), 28, false));
     row->addWidget(new QBFileIcon(std::nullopt, QStringLiteral("no.such.symbol"), QBColor::danger(), 28, true));
+    row->addWidget(new QBSymbolLabel(QStringLiteral("checkmark.shield.fill"), QBColor::safe(), 14), 0, Qt::AlignVCenter);
     row->addSpacing(8);
     row->addWidget(new QBSizeBadge(QStringLiteral("1.23 GB"), false), 0, Qt::AlignVCenter);
     row->addWidget(new QBSizeBadge(QStringLiteral("987.6 MB"), true), 0, Qt::AlignVCenter);
