@@ -138,9 +138,13 @@ void QBAppearance::followDesktop()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    bus.connect(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
+    // The slot's argument types are looked up by name: register them first.
+    qRegisterMetaType<QDBusVariant>();
+    const bool listening = bus.connect(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
                 QString::fromLatin1(portalInterface), QStringLiteral("SettingChanged"), this,
-                SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
+                SLOT(onPortalSettingChanged(QString,QString,QDBusVariant)));
+    if (!listening)
+        qWarning("Cannot listen to the desktop's colour-scheme changes");
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
                                                        QString::fromLatin1(portalInterface), QStringLiteral("Read"));
     call << QString::fromLatin1(appearanceNamespace) << QString::fromLatin1(colorSchemeKey);
