@@ -4,6 +4,7 @@
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
+#include "design/QBText.h"
 
 #include <QPainter>
 
@@ -15,7 +16,7 @@ qreal linkSymbolSide() { return QBPaint::symbolSide(QBFont::caption2().pointSize
 QBLinkButton::QBLinkButton(const QString &label, const QUrl &url, QWidget *parent) : QAbstractButton(parent), m_url(url)
 {
     setText(label);
-    setToolTip(url.toString());
+    setToolTip(QBText::plainToolTip(url.toString()));
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

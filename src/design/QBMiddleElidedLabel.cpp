@@ -1,5 +1,7 @@
 #include "design/QBMiddleElidedLabel.h"
 
+#include "design/QBText.h"
+
 #include <QEvent>
 #include <QTextLayout>
 
@@ -12,14 +14,14 @@ QBMiddleElidedLabel::QBMiddleElidedLabel(const QString &text, int maxLines, QWid
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setToolTip(text);
+    setToolTip(QBText::plainToolTip(text));
     refresh();
 }
 
 void QBMiddleElidedLabel::setFullText(const QString &text)
 {
     m_fullText = text;
-    setToolTip(text);
+    setToolTip(QBText::plainToolTip(text));
     refresh();
 }
 

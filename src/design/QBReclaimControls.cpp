@@ -3,6 +3,7 @@
 #include "design/QBAppearance.h"
 #include "design/QBColor.h"
 #include "design/QBSymbols.h"
+#include "design/QBText.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -88,7 +89,7 @@ QBReclaimControls::QBReclaimControls(const Config &config, QWidget *parent)
         }
         widget->setObjectName(objectNameOf(control));
         widget->setEnabled(!control.disabled);
-        widget->setToolTip(control.help);
+        widget->setToolTip(QBText::plainToolTip(control.help));
         widget->setProperty("destructive", control.destructive);
         if (!control.symbolName.isEmpty())
             widget->setProperty("symbolName", control.symbolName);

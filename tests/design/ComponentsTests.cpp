@@ -13,6 +13,7 @@
 #include "design/QBPanel.h"
 #include "design/QBSizeBadge.h"
 #include "design/QBSymbolLabel.h"
+#include "design/QBText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -196,4 +197,14 @@ TEST(QBPanel, TitleAndContent)
     EXPECT_EQ(panel.titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(content->parentWidget(), &panel);
     EXPECT_EQ(panel.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+}
+
+TEST(QBText, DataToolTipsShowTheirTextAsWritten)
+{
+    EXPECT_EQ(QBText::plainToolTip(QStringLiteral("/home/dev/project")), "/home/dev/project");
+    const QString markup = QStringLiteral("<b>folder</b> & co");
+    const QString tip = QBText::plainToolTip(markup);
+    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;folder&lt;/b&gt; &amp; co"))) << tip.toStdString();
+    QBMiddleElidedLabel label(markup);
+    EXPECT_EQ(label.toolTip(), tip);
 }
