@@ -2,6 +2,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QImage>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 QString writeImage(TestEnvironment &env, const QString &relative, int side)
@@ -135,4 +137,34 @@ TEST_F(QBIconCacheTest, Assets)
     EXPECT_TRUE(QBIconCache::isBrandMarkReference(QStringLiteral("asset:ToolMise")));
     EXPECT_FALSE(QBIconCache::isBrandMarkReference(QStringLiteral("asset:ToolJava")));
     EXPECT_FALSE(QBIconCache::isBrandMarkReference(QStringLiteral("/x/ToolMise")));
+}
+
+TEST(QBIconCacheDesktop, ADesktopReferenceShowsItsIcon)
+{
+    TestEnvironment env;
+    QBIconCache cache;
+    cache.setDevicePixelRatio(1);
+    const QString png = writeImage(env, QStringLiteral("icons/tool.png"), 48);
+    const QString desktop = env.writeText(QStringLiteral("apps/tool.desktop"),
+                                          "[Desktop Entry]\nName=Tool\nIcon=" + png.toUtf8() + "\n");
+    const auto image = cache.image(desktop, 24);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixelColor(12, 12), QColor(20, 120, 200));
+}
+
+TEST_F(QBIconCacheTest, FileIconsAreMadeOnTheGuiThreadForWorkers)
+{
+    QThread *madeOn = nullptr;
+    cache.setWorkspaceIcon([&](const QString &, int pixels) {
+        madeOn = QThread::currentThread();
+        QImage icon(pixels, pixels, QImage::Format_ARGB32);
+        icon.fill(Qt::gray);
+        return icon;
+    });
+    const QString broken = env.writeText(QStringLiteral("img/broken.jpg"), "not an image");
+    QFuture<bool> loaded = QtConcurrent::run([&] { return cache.image(broken, 16).has_value(); });
+    while (!loaded.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(loaded.result());
+    EXPECT_EQ(madeOn, QCoreApplication::instance()->thread());
 }

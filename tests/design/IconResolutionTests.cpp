@@ -47,6 +47,9 @@ TEST_F(IconResolution, AppBundleIconListsTheFolderLast)
     touch("dist/readme.txt");
     touch("dist/App.ICNS");
     EXPECT_EQ(QBIconCache::appBundleIcon(folder), env.path("dist/App.ICNS"));
+    // Anaconda bundles go first, whatever the listing order.
+    env.makeFolder("dist/Zeta Anaconda Tools.app");
+    EXPECT_EQ(QBIconCache::appBundleIcon(folder), env.path("dist/Zeta Anaconda Tools.app"));
 }
 
 TEST_F(IconResolution, SystemRootFolders)
