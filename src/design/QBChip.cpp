@@ -31,12 +31,12 @@ void QBChip::setContent(const QString &title, const std::optional<QString> &syst
     update();
 }
 
-QSize QBChip::sizeHint() const
+QSize QBChip::chipSize(const QString &title, const std::optional<QString> &systemImage)
 {
     const QFontMetrics fm(QBFont::chip());
-    int width = fm.horizontalAdvance(m_title) + 2 * hPad;
+    int width = fm.horizontalAdvance(title) + 2 * hPad;
     int height = fm.height();
-    if (m_systemImage) {
+    if (systemImage) {
         const int side = qCeil(chipSymbolSide());
         width += side + spacing;
         height = qMax(height, side);
@@ -44,21 +44,32 @@ QSize QBChip::sizeHint() const
     return QSize(width, height + 2 * vPad);
 }
 
+void QBChip::paintChip(QPainter *painter, const QPointF &topLeft, const QString &title,
+                       const std::optional<QString> &systemImage, const QColor &color)
+{
+    const QRectF box(topLeft, QSizeF(chipSize(title, systemImage)));
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBColor::withOpacity(color, 0.12));
+    painter->drawPath(QBPaint::capsule(box));
+    qreal x = box.left() + hPad;
+    if (systemImage) {
+        const qreal side = chipSymbolSide();
+        QBSymbols::paint(painter, QRectF(x, box.center().y() - side / 2, side, side), *systemImage, color);
+        x += side + spacing;
+    }
+    painter->setFont(QBFont::chip());
+    painter->setPen(color);
+    painter->drawText(QRectF(x, box.top(), box.right() - x - hPad + 1, box.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    painter->restore();
+}
+
+QSize QBChip::sizeHint() const { return chipSize(m_title, m_systemImage); }
+
 void QBChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBColor::withOpacity(m_color, 0.12));
-    painter.drawPath(QBPaint::capsule(QRectF(rect())));
-    qreal x = hPad;
-    if (m_systemImage) {
-        const qreal side = chipSymbolSide();
-        QBSymbols::paint(&painter, QRectF(x, (height() - side) / 2.0, side, side), *m_systemImage, m_color);
-        x += side + spacing;
-    }
-    painter.setFont(QBFont::chip());
-    painter.setPen(m_color);
-    painter.drawText(QRectF(x, 0, width() - x - hPad + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     m_title);
+    paintChip(&painter, QPointF(0, (height() - sizeHint().height()) / 2.0), m_title, m_systemImage, m_color);
 }

@@ -17,6 +17,11 @@ public:
     QColor color() const { return m_color; }
     void setContent(const QString &title, const std::optional<QString> &systemImage, const QColor &color);
 
+    // For delegates: the size of a chip and painting one at `topLeft`.
+    static QSize chipSize(const QString &title, const std::optional<QString> &systemImage);
+    static void paintChip(QPainter *painter, const QPointF &topLeft, const QString &title,
+                          const std::optional<QString> &systemImage, const QColor &color);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -26,18 +26,25 @@ qreal QBListMetricBar::fillWidth(qreal availableWidth, double fraction)
     return qMax<qreal>(availableWidth * clamped, 4.0);
 }
 
+void QBListMetricBar::paintBar(QPainter *painter, const QRectF &rect, double fraction, const QColor &color)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    const QRectF track(rect.left(), rect.center().y() - 2.5, rect.width(), 5);
+    painter->setBrush(QBColor::withOpacity(QBColor::secondaryText(), 0.11));
+    painter->drawPath(QBPaint::capsule(track));
+    const QRectF filled(track.left(), track.top(), fillWidth(track.width(), fraction), 5);
+    QLinearGradient gradient(filled.topLeft(), filled.topRight());
+    gradient.setColorAt(0, QBColor::withOpacity(color, 0.55));
+    gradient.setColorAt(1, color);
+    painter->setBrush(gradient);
+    painter->drawPath(QBPaint::capsule(filled));
+    painter->restore();
+}
+
 void QBListMetricBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QRectF track(0, 0, width(), 5);
-    painter.setBrush(QBColor::withOpacity(QBColor::secondaryText(), 0.11));
-    painter.drawPath(QBPaint::capsule(track));
-    const QRectF filled(0, 0, fillWidth(width(), m_fraction), 5);
-    QLinearGradient gradient(filled.topLeft(), filled.topRight());
-    gradient.setColorAt(0, QBColor::withOpacity(m_color, 0.55));
-    gradient.setColorAt(1, m_color);
-    painter.setBrush(gradient);
-    painter.drawPath(QBPaint::capsule(filled));
+    paintBar(&painter, QRectF(rect()), m_fraction, m_color);
 }

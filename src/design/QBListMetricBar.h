@@ -15,6 +15,8 @@ public:
     // The filled width: the width times the fraction clamped to 0...1, never
     // under 4 points (a stub stays visible).
     static qreal fillWidth(qreal availableWidth, double fraction);
+    // For delegates: the bar across `rect` (5 points high, centred).
+    static void paintBar(QPainter *painter, const QRectF &rect, double fraction, const QColor &color);
 
     QSize sizeHint() const override { return QSize(80, 5); }
     QSize minimumSizeHint() const override { return QSize(8, 5); }

@@ -29,23 +29,33 @@ void QBSizeBadge::setEmphasized(bool emphasized)
     update();
 }
 
-QFont QBSizeBadge::textFont() const { return m_emphasized ? QBFont::sizeBadgeEmphasized() : QBFont::sizeBadge(); }
-QColor QBSizeBadge::textColor() const { return m_emphasized ? QBColor::primaryText() : QBColor::secondaryText(); }
+QFont QBSizeBadge::textFont(bool emphasized) { return emphasized ? QBFont::sizeBadgeEmphasized() : QBFont::sizeBadge(); }
+QColor QBSizeBadge::textColor(bool emphasized) { return emphasized ? QBColor::primaryText() : QBColor::secondaryText(); }
 
-QSize QBSizeBadge::sizeHint() const
+QSize QBSizeBadge::badgeSize(const QString &text, bool emphasized)
 {
-    const QFontMetrics fm(textFont());
-    return QSize(fm.horizontalAdvance(m_text) + 16, fm.height() + 6);
+    const QFontMetrics fm(textFont(emphasized));
+    return QSize(fm.horizontalAdvance(text) + 16, fm.height() + 6);
 }
+
+void QBSizeBadge::paintBadge(QPainter *painter, const QPointF &topLeft, const QString &text, bool emphasized)
+{
+    const QRectF box(topLeft, QSizeF(badgeSize(text, emphasized)));
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBColor::withOpacity(QBColor::quaternaryFill(), 0.5));
+    painter->drawPath(QBPaint::capsule(box));
+    painter->setFont(textFont(emphasized));
+    painter->setPen(textColor(emphasized));
+    painter->drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter->restore();
+}
+
+QSize QBSizeBadge::sizeHint() const { return badgeSize(m_text, m_emphasized); }
 
 void QBSizeBadge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBColor::withOpacity(QBColor::quaternaryFill(), 0.5));
-    painter.drawPath(QBPaint::capsule(QRectF(rect())));
-    painter.setFont(textFont());
-    painter.setPen(textColor());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    paintBadge(&painter, QPointF(0, (height() - sizeHint().height()) / 2.0), m_text, m_emphasized);
 }

@@ -13,8 +13,14 @@ public:
     void setText(const QString &text);
     void setEmphasized(bool emphasized);
 
-    QFont textFont() const;
-    QColor textColor() const;
+    QFont textFont() const { return textFont(m_emphasized); }
+    QColor textColor() const { return textColor(m_emphasized); }
+    static QFont textFont(bool emphasized);
+    static QColor textColor(bool emphasized);
+
+    // For delegates: the size of a badge and painting one at `topLeft`.
+    static QSize badgeSize(const QString &text, bool emphasized);
+    static void paintBadge(QPainter *painter, const QPointF &topLeft, const QString &text, bool emphasized);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -16,6 +16,7 @@
 #include "design/QBText.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -55,6 +56,17 @@ TEST_P(ComponentSchemes, SymbolNamesAndSchemeColours)
     well.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     EXPECT_NEAR(qAlpha(image.pixel(4, 14)), dark ? 0.26 * 255 : 0.13 * 255, 3);
+
+    // A chip as a delegate paints it: a capsule of its colour at 12 %.
+    const QSize chipSize = QBChip::chipSize(QStringLiteral("Orphan"), QStringLiteral("sparkles"));
+    QImage row(chipSize + QSize(10, 10), QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    {
+        QPainter painter(&row);
+        QBChip::paintChip(&painter, QPointF(5, 5), QStringLiteral("Orphan"), QStringLiteral("sparkles"), QBColor::review());
+    }
+    EXPECT_EQ(qAlpha(row.pixel(2, 2)), 0);
+    EXPECT_NEAR(qAlpha(row.pixel(5 + chipSize.height() / 2, 6)), 0.12 * 255, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ComponentSchemes, ::testing::Values(ColorScheme::light, ColorScheme::dark),
