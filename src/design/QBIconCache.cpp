@@ -162,7 +162,7 @@ int QBIconCache::imageEntryCount() const
 
 std::optional<QImage> QBIconCache::image(const QString &reference, qreal size)
 {
-    if (!std::isfinite(size) || size <= 0)
+    if (reference.isEmpty() || !std::isfinite(size) || size <= 0)
         return std::nullopt;
     const int points = int(size); // 30 and 30.7 share an entry
     if (points <= 0)

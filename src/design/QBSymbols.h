@@ -23,7 +23,8 @@ bool contains(const QString &name);
 QString resourcePath(const QString &name);
 
 // The symbol tinted `color`, `size` device-independent pixels square, for
-// the given device pixel ratio.
+// the given device pixel ratio. Drawing (pixmap, paint, icon) belongs to the
+// GUI thread; tinted pixmaps are kept for reuse.
 QPixmap pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio = 1.0);
 // Paints the symbol tinted into `rect` (fitted, centred).
 void paint(QPainter *painter, const QRectF &rect, const QString &name, const QColor &color);

@@ -2,6 +2,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QImage>
+#include <cmath>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -121,6 +122,8 @@ TEST_F(QBIconCacheTest, UndecodableImagesGiveTheFileIconAndFailuresAreNotRemembe
     EXPECT_TRUE(cache.image(later, 24).has_value()); // tried again
 
     EXPECT_TRUE(cache.image(env.makeFolder(QStringLiteral("plain")), 24).has_value()); // a folder's file icon
+    EXPECT_EQ(cache.image(QString(), 24), std::nullopt);
+    EXPECT_EQ(cache.image(broken, std::nan("")), std::nullopt);
 }
 
 TEST_F(QBIconCacheTest, Assets)
