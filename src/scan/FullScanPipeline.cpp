@@ -4,6 +4,7 @@
 #include "scan/ProjectSizes.h"
 #include "scan/DeveloperCacheListings.h"
 
+#include "inventories/InstalledInventory.h"
 #include "inventories/VolumeSpaceInventory.h"
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
@@ -246,9 +247,8 @@ ScanPipelineServices ScanPipelineServices::defaults()
         return InventoryServices::shared().androidVirtualDevice;
     };
 
-    s.installedInventory = [](const IgnoreStore &, const InventoryProgress &, const CancelToken &) {
-        return QList<InstalledItem>();
-    };
+    s.installedInventory = [](const IgnoreStore &ignore, const InventoryProgress &progress,
+                              const CancelToken &cancel) { return InstalledInventory::scan(ignore, progress, cancel); };
     s.attachProjectPins = [](const QList<InstalledItem> &items, const QList<ProjectToolPin> &pins) {
         return InventoryServices::shared().homebrewAttachProjectPins(items, pins);
     };
