@@ -1,5 +1,6 @@
 #include "scan/FullScanPipeline.h"
 
+#include "inventories/ToolInventory.h"
 #include "inventories/VolumeSpaceInventory.h"
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
@@ -203,7 +204,9 @@ ScanPipelineServices ScanPipelineServices::defaults()
                             const CancelToken &cancel) {
         return ScanService::fillProjectSizes(projects, roots, cancel);
     };
-    s.buildToolInventory = [](const QList<Project> &, const CancelToken &) { return ToolInventoryReport(); };
+    s.buildToolInventory = [](const QList<Project> &projects, const CancelToken &cancel) {
+        return ToolInventory::buildReport(projects, cancel);
+    };
 
     s.directorySize = [](const QString &path, bool skipsPackageDescendants, const StepProgress &progress,
                          const CancelToken &cancel) {
