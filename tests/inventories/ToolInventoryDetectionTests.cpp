@@ -37,6 +37,10 @@ protected:
         runtimeFolder(home(".pyenv/versions/3.9.18"));
         runtimeFolder(home(".pyenv/versions/3.12.1"));
         runtimeFolder(home(".pyenv/versions/3.10.2"));
+        // rbenv
+        executable(home(".rbenv/bin/rbenv"));
+        runtimeFolder(home(".rbenv/versions/3.2.2"));
+        runtimeFolder(home(".rbenv/versions/3.3.0"));
         // rustup with its command in ~/.cargo
         executable(home(".cargo/bin/rustup"));
         runtimeFolder(home(".rustup/toolchains/stable-x86_64-unknown-linux-gnu"));
@@ -130,6 +134,7 @@ protected:
             pin("web", M::mise, ".tool-versions", "python", none),
             pin("web", M::asdf, ".tool-versions", "python", none),
             pin("web", M::mise, ".ruby-version", "ruby", QString("")),
+            pin("web", M::rbenv, ".ruby-version", "ruby", QString("")),
             pin("web", M::mise, ".nvmrc", "node", "v20"),
             pin("web", M::nvm, ".nvmrc", "node", "v20"),
             pin("web", M::fnm, ".nvmrc", "node", "v20"),
@@ -174,6 +179,10 @@ protected:
                                   {runtime(M::pyenv, "python", "3.12.1", pythons + "/3.12.1"),
                                    runtime(M::pyenv, "python", "3.10.2", pythons + "/3.10.2"),
                                    runtime(M::pyenv, "python", "3.9.18", pythons + "/3.9.18")}});
+        const QString rubies = home(".rbenv/versions");
+        expected.insert(M::rbenv, Info{true, home(".rbenv/bin/rbenv"), home(".rbenv"), under(home(".rbenv")),
+                                       {runtime(M::rbenv, "ruby", "3.3.0", rubies + "/3.3.0"),
+                                        runtime(M::rbenv, "ruby", "3.2.2", rubies + "/3.2.2")}});
         const QString toolchains = home(".rustup/toolchains");
         expected.insert(M::rustup, Info{true, home(".cargo/bin/rustup"), home(".rustup"), under(home(".rustup")),
                    {runtime(M::rustup, "rust", "stable-x86_64-unknown-linux-gnu",
@@ -229,7 +238,8 @@ TEST_F(MachineFixture, DetectsEveryManagerWithItsRuntimesAndSizes)
 
 TEST_F(MachineFixture, ReadsEveryVersionFileIntoPins)
 {
-    const QSet<M> installed = {M::mise, M::asdf, M::nvm, M::fnm, M::pyenv, M::conda, M::rustup, M::sdkman, M::java};
+    const QSet<M> installed = {M::mise,  M::asdf,   M::nvm,    M::fnm, M::pyenv,
+                                 M::rbenv, M::conda, M::rustup, M::sdkman, M::java};
     QList<ProjectToolPin> pins;
     for (const Project &p : projects())
         pins += ToolInventory::projectPins(p, installed);
@@ -256,7 +266,8 @@ TEST_F(MachineFixture, ReportListsPinnedAndInstalledManagersInOrder)
     const QList<ToolInventoryEntry> expected
         = {entry(M::java, pinsOf(M::java)),   entry(M::sdkman, pinsOf(M::sdkman)), entry(M::asdf, pinsOf(M::asdf)),
            entry(M::conda, pinsOf(M::conda)), entry(M::fnm, pinsOf(M::fnm)),       entry(M::mise, pinsOf(M::mise)),
-           entry(M::nvm, pinsOf(M::nvm)),     entry(M::pyenv, pinsOf(M::pyenv)),   entry(M::rustup, pinsOf(M::rustup))};
+           entry(M::nvm, pinsOf(M::nvm)),     entry(M::pyenv, pinsOf(M::pyenv)),   entry(M::rbenv, pinsOf(M::rbenv)),
+           entry(M::rustup, pinsOf(M::rustup))};
     ASSERT_EQ(report.entries.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
         EXPECT_EQ(report.entries.at(i), expected.at(i)) << i << " " << expected.at(i).id.toStdString();
@@ -270,7 +281,7 @@ TEST_F(MachineFixture, ReportListsPinnedAndInstalledManagersInOrder)
         ids.append(e.id);
         statuses.append(e.statusText());
     }
-    EXPECT_EQ(ids, QStringList({"java", "sdkman", "asdf", "fnm", "mise", "nvm", "pyenv", "rustup", "conda"}));
+    EXPECT_EQ(ids, QStringList({"java", "sdkman", "asdf", "fnm", "mise", "nvm", "pyenv", "rbenv", "rustup", "conda"}));
     EXPECT_EQ(statuses.last(), QString::fromUtf8("Installed \u2014 3 named envs (no project environment.yml)"));
 }
 

@@ -122,12 +122,12 @@ TEST_F(ToolUninstallTest, NvmAndSdkmanRunThroughBashWithQuotedValues)
 
     const QString sdkman = home("sdk man's");
     env.writeText("home/sdk man's/bin/sdkman-init.sh", "sdk() { :; }\n");
-    const InstalledRuntime java = runtimeAt(M::sdkman, "java", "21.0.1-tem", sdkman + "/candidates/java/21.0.1-tem");
+    const InstalledRuntime java = runtimeAt(M::sdkman, "java", "21'tem", sdkman + "/candidates/java/21'tem");
     EXPECT_EQ(ToolUninstall::uninstallCommand(java, entryOf(M::sdkman, std::nullopt, sdkman, {java})),
               ToolPreferredUninstall::shell(
-                  "sdk uninstall java 21.0.1-tem", bash,
+                  "sdk uninstall java 21'tem", bash,
                   {"-lc", "source '" + home("sdk man'\\''s") + "/bin/sdkman-init.sh' && printf 'Y\\n' | sdk "
-                                                                  "uninstall 'java' '21.0.1-tem'"}));
+                                                                  "uninstall 'java' '21'\\''tem'"}));
     // Without a data path: ~/.sdkman, which has no init script here.
     EXPECT_EQ(ToolUninstall::uninstallCommand(java, entryOf(M::sdkman, std::nullopt)), std::nullopt);
 
