@@ -1,13 +1,12 @@
 #include "inventories/ToolInventoryFiles.h"
 
+#include "platform/BoundedFile.h"
+#include "platform/DirectoryReader.h"
 #include "rules/FileSizer.h"
 
 #include <QFile>
 #include <QStringDecoder>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ToolInventoryFiles {
 
@@ -34,39 +33,27 @@ std::optional<QStringList> entryNames(const QString &folder)
 {
     if (folder.isEmpty())
         return std::nullopt;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    // The folder named may be a link (a data folder kept elsewhere); the
+    // entries are only named, never followed.
+    DirectoryReader reader = DirectoryReader::open(folder, true);
+    if (!reader)
         return std::nullopt;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return std::nullopt;
-    }
     QStringList names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
-            names.append(name);
-    }
-    ::closedir(dir);
+    DirectoryReader::Entry entry;
+    while (reader.next(entry))
+        names.append(QFile::decodeName(entry.name));
     return names;
 }
 
 std::optional<QString> readText(const QString &path)
 {
-    struct stat st { };
-    if (!statOf(path, st) || !S_ISREG(st.st_mode) || st.st_size > kMaxTextFileBytes)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // The file may have grown since it was looked at: read one byte more than
-    // allowed to notice.
-    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
-    if (bytes.size() > kMaxTextFileBytes)
+    // Version files are often linked to a shared one: the link is followed,
+    // but only to a regular file within the bound.
+    const BoundedFile::Result file = BoundedFile::read(path, BoundedFile::kToolSettings, BoundedFile::Links::follow);
+    if (!file.ok())
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    QString text = decoder.decode(file.bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;

@@ -10,10 +10,6 @@
 // pins. None of them fails: what cannot be read answers none, false or 0.
 namespace ToolInventoryFiles {
 
-// Version files, registries and toolchain files are a few lines long; a
-// larger one is not what it claims to be and is not read.
-inline constexpr qint64 kMaxTextFileBytes = 1024 * 1024;
-
 // Something exists at the path (a link counts by what it points to).
 bool exists(const QString &path);
 // A folder, or a link to one.
@@ -22,9 +18,9 @@ bool isFolder(const QString &path);
 // when it cannot be listed.
 std::optional<QStringList> entryNames(const QString &folder);
 
-// The text of a regular file (a link to one counts) of at most
-// kMaxTextFileBytes, decoded as UTF-8; none when it is anything else, cannot
-// be read or is not valid UTF-8. FIFOs and devices are never opened.
+// The text of a regular file (a link to one counts) within the bound of
+// tools' settings, decoded as UTF-8; none when it is anything else, cannot be
+// read or is not valid UTF-8. Pipes and devices never block the read.
 std::optional<QString> readText(const QString &path);
 
 // The runs between separators, empty ones dropped.

@@ -1,6 +1,7 @@
 #include "ToolInventoryFixture.h"
 
-#include <sys/stat.h>
+#include "platform/BoundedFile.h"
+#include "support/HostileFiles.h"
 
 namespace {
 using M = ToolManager;
@@ -354,20 +355,27 @@ TEST_F(ToolInventoryFixture, UnreadableAndOddVersionFiles)
     Project odd;
     odd.id = odd.rootPath = root;
     odd.name = "odd";
-    // Not UTF-8, a folder where a file belongs, a FIFO and an oversized file.
+    // Not UTF-8, a folder where a file belongs, and what must never block or
+    // fill memory: a pipe, a link to an endless device, a huge file.
     text(root + "/mise.toml", "[tools]\nnode = \"\xff\xfe\"\n");
     folder(root + "/.tool-versions");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/.nvmrc").constData(), 0600), 0);
-    file(root + "/.python-version", 2 * 1024 * 1024);
+    placeHostileFile(HostileFile::pipe, root + "/.nvmrc", 0);
+    placeHostileFile(HostileFile::linkToEndlessDevice, root + "/.node-version", 0);
+    placeHostileFile(HostileFile::oversized, root + "/.python-version", BoundedFile::kToolSettings.bytes + 1);
     text(root + "/environment.yml", "channels: []\n");
     text(root + "/rust-toolchain", "  stable  \n");
     text(root + "/.ruby-version", "3.3.0\n3.2.0\n");
+    // A version file linked to a shared one is read through the link.
+    text(home("w/shared-java-version"), "21\n");
+    link(home("w/shared-java-version"), root + "/.java-version");
 
     QStringList seen;
     for (const ProjectToolPin &p : ToolInventory::projectPins(odd, {M::mise}))
         seen.append(rawValue(p.manager) + " " + p.evidence + " " + p.toolName + " "
                     + p.version.value_or("(none)"));
     EXPECT_EQ(seen, QStringList({"mise mise.toml (declared) (none)", "mise .ruby-version ruby 3.3.0\n3.2.0",
-                                 "mise .nvmrc node (none)", "mise .python-version python (none)",
-                                 "conda environment.yml conda-env (none)", "rustup rust-toolchain rust stable"}));
+                                 "mise .nvmrc node (none)", "mise .node-version node (none)",
+                                 "mise .python-version python (none)", "conda environment.yml conda-env (none)",
+                                 "rustup rust-toolchain rust stable", "jenv .java-version java 21",
+                                 "java .java-version java 21", "sdkman .java-version java 21"}));
 }
