@@ -48,8 +48,8 @@ QList<InstalledRuntime> listRuntimes(const QString &folder, ToolManager manager,
 // ~/.conda/environments.txt, the usual installation roots and ~/.conda/envs.
 InstallInfo detectConda(const QString &homeFolder, const CancelToken &cancel = CancelToken::never());
 
-// "ToolTemurin", "ToolJava" or none, from a Java runtime's names and path.
-std::optional<QString> javaRuntimeIconName(const QString &toolName, const QString &version, const QString &path);
+// (The icon of a Java runtime, `javaRuntimeIconName`, is a pure function of
+// its texts and lives with the records, in model/ToolInventory.h.)
 
 // The pins a project's root folder declares in its version files, each
 // attributed to the installed managers that can serve it (to all candidate

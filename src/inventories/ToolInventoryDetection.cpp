@@ -212,21 +212,4 @@ QHash<ToolManager, InstallInfo> detectManagers(const CancelToken &cancel)
     return detected;
 }
 
-std::optional<QString> javaRuntimeIconName(const QString &toolName, const QString &version, const QString &path)
-{
-    const QString name = (toolName + QLatin1Char(' ') + version).toLower();
-    const QString lowerPath = path.toLower();
-    for (const char *vendor : {"temurin", "adoptium", "adoptopenjdk"})
-        if (name.contains(QLatin1String(vendor)) || lowerPath.contains(QLatin1String(vendor)))
-            return QStringLiteral("ToolTemurin");
-    if (lowerPath.endsWith(QLatin1String(".jdk")) || lowerPath.contains(QLatin1String("/javavirtualmachines/")))
-        return QStringLiteral("ToolJava");
-    if (name.contains(QLatin1String("openjdk")))
-        return QStringLiteral("ToolJava");
-    for (const char *lead : {"jdk", "zulu", "corretto", "graal"})
-        if (name.startsWith(QLatin1String(lead)))
-            return QStringLiteral("ToolJava");
-    return std::nullopt;
-}
-
 } // namespace ToolInventory

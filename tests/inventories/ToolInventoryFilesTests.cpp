@@ -62,29 +62,3 @@ TEST(VersionFileParsing, CondaEnvironmentNameAndRustChannel)
     for (const Case &c : channels)
         EXPECT_EQ(RustToolchainFile::channel(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
-
-TEST(JavaRuntimeIcons, NamesFromToolVersionAndPath)
-{
-    struct Case {
-        const char *tool;
-        const char *version;
-        const char *path;
-        std::optional<QString> expected;
-    };
-    const QString java = "ToolJava", temurin = "ToolTemurin";
-    const Case cases[] = {
-        {"jdk", "zulu-17.jdk", "/Library/Java/JavaVirtualMachines/zulu-17.jdk", java},
-        {"java", "17.0.2-tem", "/home/u/.sdkman/candidates/java/17.0.2-tem", none},
-        {"java", "21-TEMURIN", "/x", temurin},
-        {"jdk", "x", "/Library/Java/JavaVirtualMachines/Adoptium-21", temurin},
-        {"java", "11", "/opt/AdoptOpenJDK/11", temurin},
-        {"openjdk@17", "17.0.9", "/home/linuxbrew/.linuxbrew/Cellar/openjdk@17/17.0.9", java},
-        {"jdk", "java-17-openjdk-amd64", "/usr/lib/jvm/java-17-openjdk-amd64", java},
-        {"corretto", "21", "/x", java},
-        {"graalvm", "21", "/x", java},
-        {"java", "21.0.1-graal", "/x", none}, // "graal" counts only at the start
-        {"python", "3.12", "/x/some.JDK", java},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ToolInventory::javaRuntimeIconName(c.tool, c.version, c.path), c.expected) << c.version;
-}
