@@ -1,0 +1,56 @@
+#include "reclaim/TrashMounts.h"
+
+#include "inventories/MountPolicy.h"
+#include "platform/PathUtils.h"
+#include "platform/SystemPaths.h"
+
+#include <QFile>
+#include <atomic>
+#include <sys/stat.h>
+
+std::optional<quint64> TrashMounts::deviceOf(const QString &path) const
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return quint64(st.st_dev);
+}
+
+QStringList TrashMounts::mountPoints() const
+{
+    QFile file(SystemPaths::location(SystemPaths::MountInfoFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList points;
+    for (const MountPolicy::Mount &mount : MountPolicy::parseMountInfo(file.readAll()))
+        points.append(mount.mountPoint);
+    return points;
+}
+
+QString TrashMounts::mountPointOf(const QString &path) const
+{
+    QString best = QStringLiteral("/");
+    for (const QString &point : mountPoints()) {
+        if (PathMatch::isSameOrInside(path, point) && point.size() > best.size())
+            best = point;
+    }
+    return best;
+}
+
+bool TrashMounts::isMountPoint(const QString &path) const
+{
+    return mountPoints().contains(path);
+}
+
+namespace {
+const TrashMounts realMounts;
+std::atomic<const TrashMounts *> override{nullptr};
+} // namespace
+
+const TrashMounts &TrashMounts::shared()
+{
+    const TrashMounts *m = override.load();
+    return m ? *m : realMounts;
+}
+
+void TrashMounts::setSharedForTesting(const TrashMounts *mounts) { override.store(mounts); }
