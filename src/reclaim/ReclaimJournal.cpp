@@ -350,11 +350,14 @@ void ReclaimJournalStore::recordTrash(const QList<TrashedItem> &items, const std
     }
     const qint64 at = nowMs();
     bool added = false;
+    // A batch adopted from its intent file while it ran is not recorded twice.
+    QSet<QString> known;
+    for (const ReclaimJournalEntry &e : std::as_const(m_entries)) {
+        if (e.trashPath)
+            known.insert(*e.trashPath);
+    }
     for (const TrashedItem &item : items) {
-        // A batch adopted from its intent file while it ran is not recorded twice.
-        if (item.trashPath
-            && std::any_of(m_entries.cbegin(), m_entries.cend(),
-                           [&](const ReclaimJournalEntry &e) { return e.trashPath == item.trashPath; }))
+        if (item.trashPath && known.contains(*item.trashPath))
             continue;
         insertFront(trashEntry(item, note, at));
         added = true;

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace TrashOccupancy {
@@ -16,7 +18,7 @@ namespace {
 
 constexpr int kToolTimeoutMs = 30'000;
 // Paths per lsof run of the quick first look; ARG_MAX is far away.
-constexpr int kPathsPerLsofRun = 400;
+constexpr int kPathsPerLsofRun = 2000;
 
 bool existsNoFollow(const QString &path)
 {
@@ -48,6 +50,84 @@ void addTarget(QList<QuitTarget> &targets, QSet<QString> &seenIds, const QuitTar
 }
 
 QString trimmed(const QString &text) { return text.trimmed(); }
+
+using FileId = QPair<quint64, quint64>; // device, inode
+
+bool addId(QSet<FileId> &ids, const QByteArray &path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return false;
+    ids.insert({quint64(st.st_dev), quint64(st.st_ino)});
+    return true;
+}
+
+bool holdsAny(const QByteArray &linkPath, const QSet<FileId> &wanted)
+{
+    struct stat st {};
+    return ::stat(linkPath.constData(), &st) == 0 && wanted.contains({quint64(st.st_dev), quint64(st.st_ino)});
+}
+
+bool mapsAny(const QString &mapsPath, const QSet<FileId> &wanted)
+{
+    QFile maps(mapsPath);
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    // "start-end perms offset major:minor inode path"
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(4) == "0")
+            continue;
+        const QList<QByteArray> device = fields.at(3).split(':');
+        if (device.size() != 2)
+            continue;
+        const quint64 dev = makedev(device.at(0).toUInt(nullptr, 16), device.at(1).toUInt(nullptr, 16));
+        if (wanted.contains({dev, fields.at(4).toULongLong()}))
+            return true;
+    }
+    return false;
+}
+
+// A quick first look through the process table: whether any process we can
+// see has one of `paths` open (a descriptor, its working or root folder,
+// its program or a mapping). None when the table cannot tell, i.e. when it
+// does not even show our own descriptors.
+std::optional<bool> anyHeldPerProcessTable(const QStringList &paths)
+{
+    QSet<FileId> wanted;
+    for (const QString &path : paths)
+        addId(wanted, QFile::encodeName(path));
+    const QString proc = SystemPaths::location(SystemPaths::ProcFolder);
+    if (!QFileInfo(proc + QLatin1Char('/') + QString::number(::getpid()) + QStringLiteral("/fd")).isDir())
+        return std::nullopt;
+    if (wanted.isEmpty())
+        return false;
+    const QStringList pids = QDir(proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        if (pid.isEmpty() || !pid.at(0).isDigit())
+            continue;
+        const QByteArray base = QFile::encodeName(proc + QLatin1Char('/') + pid);
+        for (const char *link : {"/cwd", "/root", "/exe"}) {
+            if (holdsAny(base + link, wanted))
+                return true;
+        }
+        if (DIR *dir = ::opendir((base + "/fd").constData())) {
+            bool found = false;
+            while (dirent *entry = ::readdir(dir)) {
+                if (entry->d_name[0] != '.' && holdsAny(base + "/fd/" + entry->d_name, wanted)) {
+                    found = true;
+                    break;
+                }
+            }
+            ::closedir(dir);
+            if (found)
+                return true;
+        }
+        if (mapsAny(QFile::decodeName(base + "/maps"), wanted))
+            return true;
+    }
+    return false;
+}
 
 // Whether any of `paths` is held open at all: one lsof run per chunk, so a
 // large batch that nobody holds costs a few runs instead of one per path.
@@ -228,7 +308,10 @@ std::optional<Report> report(const QStringList &paths)
         probesOfPath << probePaths(path);
         allProbes += probesOfPath.last();
     }
-    const bool lookEach = anyHeld(allProbes);
+    // Most batches are held by nobody: the process table says so at once;
+    // lsof, one run per probe, is asked only when it cannot.
+    const std::optional<bool> quick = anyHeldPerProcessTable(allProbes);
+    const bool lookEach = quick ? *quick : anyHeld(allProbes);
 
     for (qsizetype i = 0; i < kept.size(); ++i) {
         icloudPath = icloudPath || isICloudRelated(kept.at(i));

@@ -209,3 +209,23 @@ TEST_F(MoveToTrashTest, InUseErrorsAreRecognised)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MoveToTrashTest, LsofIsAskedOnlyWhenTheProcessTableCannotTellOrSeesAHolder)
+{
+    const QString lsof = FakeTool::create(env.path("tools"), "lsof", {""});
+    SystemPaths::setTool(SystemPaths::Lsof, lsof);
+    const QString free = env.makeFile("home/free.txt", 4096);
+    EXPECT_FALSE(TrashOccupancy::report({free}));
+    EXPECT_TRUE(FakeTool::calls(lsof).isEmpty());
+
+    QFile open(free);
+    ASSERT_TRUE(open.open(QIODevice::ReadOnly)); // we hold it ourselves
+    const auto own = TrashOccupancy::report({free});
+    ASSERT_EQ(FakeTool::calls(lsof).size(), 1);
+    EXPECT_EQ(FakeTool::calls(lsof)[0], (QStringList{"-t", "--", free}));
+    EXPECT_FALSE(own) << "the fake lsof names nobody";
+}
+
+} // namespace

@@ -36,6 +36,8 @@ protected:
     {
         ReclaimTest::SetUp();
         RunningApps::setSharedForTesting(&running);
+        // No process table to look at: every question goes to the fake lsof.
+        SystemPaths::setLocation(SystemPaths::ProcFolder, env.path("no-proc"));
     }
     void TearDown() override
     {
