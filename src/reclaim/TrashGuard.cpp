@@ -5,6 +5,7 @@
 #include "reclaim/TrashMounts.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <climits>
 #include <cstdlib>
@@ -20,13 +21,37 @@ QString realFolder(const QString &path)
     return path;
 }
 
-// The path with its parent folder resolved.
-QString withResolvedParent(const QString &path)
-{
-    const QString parent = realFolder(deletingLastPathComponent(path));
-    const QString name = lastPathComponent(path);
-    return parent == QLatin1String("/") ? QLatin1Char('/') + name : parent + QLatin1Char('/') + name;
-}
+// What the guard compares against, worked out once per batch: the
+// protected folders as given and resolved, the mount table, and the real
+// parents seen so far.
+struct Protected {
+    QStringList homes;
+    QStringList trashes;
+    QStringList dataFolders;
+    QStringList mountPoints;
+    QHash<QString, QString> realParents;
+
+    Protected()
+    {
+        const QString home = homeFolderPath();
+        homes = {home, realFolder(home)};
+        trashes = {AppPaths::trashFolder(), realFolder(AppPaths::trashFolder())};
+        const QString data = AppPaths::applicationDataFolder();
+        dataFolders = {data, realFolder(data)};
+        mountPoints = TrashMounts::shared().mountPoints();
+    }
+
+    // The path with its parent folder resolved.
+    QString withResolvedParent(const QString &path)
+    {
+        const QString parent = deletingLastPathComponent(path);
+        auto it = realParents.constFind(parent);
+        if (it == realParents.constEnd())
+            it = realParents.insert(parent, realFolder(parent));
+        const QString name = lastPathComponent(path);
+        return *it == QLatin1String("/") ? QLatin1Char('/') + name : *it + QLatin1Char('/') + name;
+    }
+};
 
 bool isTrashFolderName(const QString &name)
 {
@@ -34,22 +59,20 @@ bool isTrashFolderName(const QString &name)
     return name == QLatin1String(".Trash") || perUser.match(name).hasMatch();
 }
 
-std::optional<QString> reasonFor(const QString &path, const QStringList &mountPoints)
+std::optional<QString> reasonFor(const QString &path, const Protected &guarded)
 {
     if (path == QLatin1String("/"))
         return QStringLiteral("the root folder");
 
-    const QString home = homeFolderPath();
-    for (const QString &h : {home, realFolder(home)}) {
+    for (const QString &h : guarded.homes) {
         if (PathMatch::isSameOrInside(h, path))
             return QStringLiteral("your home folder or a folder that holds it");
     }
-    for (const QString &trash : {AppPaths::trashFolder(), realFolder(AppPaths::trashFolder())}) {
+    for (const QString &trash : guarded.trashes) {
         if (PathMatch::overlaps(path, trash))
             return QStringLiteral("the Trash, inside it or a folder that holds it");
     }
-    const QString data = AppPaths::applicationDataFolder();
-    for (const QString &d : {data, realFolder(data)}) {
+    for (const QString &d : guarded.dataFolders) {
         if (PathMatch::overlaps(path, d))
             return QStringLiteral("Sweepstead's own data folder, inside it or a folder that holds it");
     }
@@ -58,7 +81,7 @@ std::optional<QString> reasonFor(const QString &path, const QStringList &mountPo
             return QStringLiteral("a Trash folder or inside one");
     }
     const TrashMounts &mounts = TrashMounts::shared();
-    if (mountPoints.contains(path))
+    if (guarded.mountPoints.contains(path))
         return QStringLiteral("a mount point");
     const auto device = mounts.deviceOf(path);
     const auto parentDevice = mounts.deviceOf(deletingLastPathComponent(path));
@@ -67,15 +90,15 @@ std::optional<QString> reasonFor(const QString &path, const QStringList &mountPo
     return std::nullopt;
 }
 
-std::optional<ReclaimError> refusalWith(const QString &path, const QStringList &mountPoints)
+std::optional<ReclaimError> refusalWith(const QString &path, Protected &guarded)
 {
     const QString standardized = standardizePath(path);
     if (!standardized.startsWith(QLatin1Char('/')))
         return ReclaimError::app(ReclaimError::Protected,
                                  QStringLiteral("Sweepstead will not move “%1” to the Trash: it is not an absolute path.")
                                      .arg(path));
-    for (const QString &candidate : {standardized, withResolvedParent(standardized)}) {
-        if (const auto reason = reasonFor(candidate, mountPoints))
+    for (const QString &candidate : {standardized, guarded.withResolvedParent(standardized)}) {
+        if (const auto reason = reasonFor(candidate, guarded))
             return ReclaimError::app(ReclaimError::Protected,
                                      QStringLiteral("Sweepstead will not move “%1” to the Trash: it is %2.")
                                          .arg(standardized, *reason));
@@ -89,16 +112,17 @@ namespace TrashGuard {
 
 std::optional<ReclaimError> refusal(const QString &path)
 {
-    return refusalWith(path, TrashMounts::shared().mountPoints());
+    Protected guarded;
+    return refusalWith(path, guarded);
 }
 
 bool isProtected(const QString &path) { return refusal(path).has_value(); }
 
 std::optional<ReclaimError> firstRefusal(const QStringList &paths)
 {
-    const QStringList mountPoints = TrashMounts::shared().mountPoints();
+    Protected guarded;
     for (const QString &path : paths) {
-        if (auto error = refusalWith(path, mountPoints))
+        if (auto error = refusalWith(path, guarded))
             return error;
     }
     return std::nullopt;
