@@ -83,10 +83,16 @@ bool isUnreserved(char c)
 
 Location Batch::locationFor(const QString &path)
 {
-    const TrashMounts &mounts = TrashMounts::shared();
-    const auto device = mounts.deviceOf(path);
+    const auto device = TrashMounts::shared().deviceOf(path);
     if (!device)
         throw ReclaimError::posix(ENOENT, QStringLiteral("Could not move “%1” to the Trash").arg(lastPathComponent(path)));
+    return locationFor(path, *device);
+}
+
+Location Batch::locationFor(const QString &path, quint64 deviceNumber)
+{
+    const TrashMounts &mounts = TrashMounts::shared();
+    const std::optional<quint64> device = deviceNumber;
     if (const auto it = m_byDevice.constFind(*device); it != m_byDevice.constEnd())
         return *it;
 

@@ -35,6 +35,8 @@ public:
     // The Trash for the existing item at `path` (standardised). Throws a
     // ReclaimError (NoTrashOnDevice) when its device has no Trash we can use.
     Location locationFor(const QString &path);
+    // The same, for an item whose device is known already.
+    Location locationFor(const QString &path, quint64 device);
 
 private:
     QHash<quint64, Location> m_byDevice;

@@ -36,13 +36,10 @@ bool existsNoFollow(const QString &path)
 
 QString devicesRoot() { return standardizePath(homeFolderPath() + QStringLiteral("/Library/Developer/CoreSimulator/Devices")); }
 
-// Allocated bytes of what is at `path` now: 0 for nothing, a folder walked
+// Allocated bytes of the item at `path` whose lstat is `st`: a folder walked
 // without entering packages (0 when that fails), else the item itself.
-qint64 measure(const QString &path)
+qint64 measure(const QString &path, const struct stat &st)
 {
-    struct stat st {};
-    if (!lstatPath(path, &st))
-        return 0;
     if (S_ISDIR(st.st_mode)) {
         try {
             return FileSizer::directorySize(path, true).bytes;
@@ -50,7 +47,14 @@ qint64 measure(const QString &path)
             return 0;
         }
     }
-    return FileSizer::allocatedSize(path);
+    return FileSizer::allocatedSize(path, FileSizer::ResourceValues::fromStat(st));
+}
+
+// The same for whatever is at `path` now: 0 for nothing.
+qint64 measure(const QString &path)
+{
+    struct stat st {};
+    return lstatPath(path, &st) ? measure(path, st) : 0;
 }
 
 void handToJournal(const QList<TrashedItem> &items, const std::optional<QString> &note, const QString &intent)
@@ -117,12 +121,13 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         Planned item;
         item.givenPath = given;
         item.path = standardizePath(given);
-        if (!existsNoFollow(item.path)) {
-            remember(firstError, ReclaimError::posix(ENOENT, QStringLiteral("Could not move “%1” to the Trash")
-                                                                 .arg(lastPathComponent(item.path))));
+        struct stat st {};
+        if (!lstatPath(item.path, &st)) {
+            remember(firstError, ReclaimError::posix(errno, QStringLiteral("Could not move “%1” to the Trash")
+                                                                .arg(lastPathComponent(item.path))));
             continue;
         }
-        item.bytes = measure(item.path);
+        item.bytes = measure(item.path, st);
         try {
             const FreedesktopTrash::Location location = batch.locationFor(item.path);
             item.reservation = FreedesktopTrash::reserve(location, lastPathComponent(item.path), item.path, when);

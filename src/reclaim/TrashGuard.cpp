@@ -30,6 +30,15 @@ struct Protected {
     QStringList dataFolders;
     QStringList mountPoints;
     QHash<QString, QString> realParents;
+    QHash<QString, std::optional<quint64>> folderDevices;
+
+    std::optional<quint64> deviceOfFolder(const QString &folder)
+    {
+        auto it = folderDevices.constFind(folder);
+        if (it == folderDevices.constEnd())
+            it = folderDevices.insert(folder, TrashMounts::shared().deviceOf(folder));
+        return *it;
+    }
 
     Protected()
     {
@@ -59,7 +68,7 @@ bool isTrashFolderName(const QString &name)
     return name == QLatin1String(".Trash") || perUser.match(name).hasMatch();
 }
 
-std::optional<QString> reasonFor(const QString &path, const Protected &guarded)
+std::optional<QString> reasonFor(const QString &path, Protected &guarded)
 {
     if (path == QLatin1String("/"))
         return QStringLiteral("the root folder");
@@ -80,11 +89,10 @@ std::optional<QString> reasonFor(const QString &path, const Protected &guarded)
         if (isTrashFolderName(component))
             return QStringLiteral("a Trash folder or inside one");
     }
-    const TrashMounts &mounts = TrashMounts::shared();
     if (guarded.mountPoints.contains(path))
         return QStringLiteral("a mount point");
-    const auto device = mounts.deviceOf(path);
-    const auto parentDevice = mounts.deviceOf(deletingLastPathComponent(path));
+    const auto device = TrashMounts::shared().deviceOf(path);
+    const auto parentDevice = device ? guarded.deviceOfFolder(deletingLastPathComponent(path)) : std::nullopt;
     if (device && parentDevice && *device != *parentDevice)
         return QStringLiteral("a mount point");
     return std::nullopt;
@@ -97,7 +105,10 @@ std::optional<ReclaimError> refusalWith(const QString &path, Protected &guarded)
         return ReclaimError::app(ReclaimError::Protected,
                                  QStringLiteral("Sweepstead will not move “%1” to the Trash: it is not an absolute path.")
                                      .arg(path));
-    for (const QString &candidate : {standardized, guarded.withResolvedParent(standardized)}) {
+    QStringList candidates{standardized};
+    if (const QString resolved = guarded.withResolvedParent(standardized); resolved != standardized)
+        candidates << resolved;
+    for (const QString &candidate : std::as_const(candidates)) {
         if (const auto reason = reasonFor(candidate, guarded))
             return ReclaimError::app(ReclaimError::Protected,
                                      QStringLiteral("Sweepstead will not move “%1” to the Trash: it is %2.")
