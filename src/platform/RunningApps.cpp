@@ -1,5 +1,6 @@
 #include "platform/RunningApps.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr BoundedFile::Limit kDesktopFileLimit{256 * 1024, true};
 
 struct DesktopEntry {
     QString id;
@@ -57,14 +60,14 @@ DesktopTable readDesktopTable()
             if (seenIds.contains(id))
                 continue;
             seenIds.insert(id);
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
+            const BoundedFile::Result content = BoundedFile::read(file, kDesktopFileLimit, BoundedFile::Links::follow);
+            if (!content.ok())
                 continue;
             bool inEntry = false;
             DesktopEntry entry{id, {}, false};
             QString exec, tryExec, type;
             bool hidden = false;
-            for (const QByteArray &raw : f.read(256 * 1024).split('\n')) {
+            for (const QByteArray &raw : content.bytes.split('\n')) {
                 const QString line = QString::fromUtf8(raw).trimmed();
                 if (line.startsWith(QLatin1Char('['))) {
                     inEntry = line == QLatin1String("[Desktop Entry]");

@@ -1,5 +1,6 @@
 #include "reclaim/DesktopShell.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemPaths.h"
@@ -20,11 +21,12 @@ std::atomic<DesktopShell *> overrideShell{nullptr};
 
 QString execOf(const QString &desktopFile)
 {
-    QFile f(desktopFile);
-    if (!f.open(QIODevice::ReadOnly))
+    const BoundedFile::Result content
+        = BoundedFile::read(desktopFile, BoundedFile::Limit{256 * 1024, true}, BoundedFile::Links::follow);
+    if (!content.ok())
         return QString();
     bool inEntry = false;
-    for (const QByteArray &raw : f.read(256 * 1024).split('\n')) {
+    for (const QByteArray &raw : content.bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(QLatin1Char('[')))
             inEntry = line == QLatin1String("[Desktop Entry]");

@@ -1,6 +1,7 @@
 #include "reclaim/FreedesktopTrash.h"
 
 #include "platform/AppPaths.h"
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "reclaim/TrashMounts.h"
 
@@ -232,10 +233,10 @@ std::optional<QString> recordedOriginalPath(const QString &trashPath)
     const auto infoPath = infoPathFor(trashPath);
     if (!infoPath)
         return std::nullopt;
-    QFile file(*infoPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result info = BoundedFile::read(*infoPath, BoundedFile::Limit{64 * 1024, true});
+    if (!info.ok())
         return std::nullopt;
-    return originalPathFromInfo(file.read(64 * 1024), deletingLastPathComponent(deletingLastPathComponent(trashPath)));
+    return originalPathFromInfo(info.bytes, deletingLastPathComponent(deletingLastPathComponent(trashPath)));
 }
 
 } // namespace FreedesktopTrash

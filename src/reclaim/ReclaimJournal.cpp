@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
@@ -255,12 +256,12 @@ void ReclaimJournalStore::assertGuiThread() const
 void ReclaimJournalStore::load()
 {
     m_entries.clear();
-    QFile file(m_filePath);
-    if (file.exists()) {
-        bool ok = file.open(QIODevice::ReadOnly);
+    const BoundedFile::Result file = BoundedFile::read(m_filePath, BoundedFile::kStoredCache);
+    if (file.status != BoundedFile::Result::Status::absent) {
+        bool ok = file.ok();
         if (ok) {
             try {
-                m_entries = ReclaimJournalCoding::decode(file.readAll());
+                m_entries = ReclaimJournalCoding::decode(file.bytes);
             } catch (const JsonDecodeError &) {
                 ok = false;
                 m_entries.clear();
@@ -281,11 +282,10 @@ void ReclaimJournalStore::adoptIntentFiles()
         const QString path = folder.filePath(name);
         if (ReclaimJournalIntent::isInFlight(path))
             continue;
-        QFile file(path);
         ReclaimJournalIntent::Planned planned;
-        if (file.open(QIODevice::ReadOnly)) {
+        if (const auto bytes = BoundedFile::readStored(path, BoundedFile::kStoredCache)) {
             try {
-                planned = ReclaimJournalIntent::read(file.readAll());
+                planned = ReclaimJournalIntent::read(*bytes);
             } catch (const JsonDecodeError &) {
             }
         }

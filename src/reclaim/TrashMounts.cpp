@@ -1,6 +1,7 @@
 #include "reclaim/TrashMounts.h"
 
 #include "inventories/MountPolicy.h"
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -18,11 +19,13 @@ std::optional<quint64> TrashMounts::deviceOf(const QString &path) const
 
 QStringList TrashMounts::mountPoints() const
 {
-    QFile file(SystemPaths::location(SystemPaths::MountInfoFile));
-    if (!file.open(QIODevice::ReadOnly))
+    // A kernel table: no regular file, so it is read as a link would be.
+    const BoundedFile::Result table = BoundedFile::read(SystemPaths::location(SystemPaths::MountInfoFile),
+                                                        BoundedFile::kSystemTable, BoundedFile::Links::follow);
+    if (!table.ok())
         return {};
     QStringList points;
-    for (const MountPolicy::Mount &mount : MountPolicy::parseMountInfo(file.readAll()))
+    for (const MountPolicy::Mount &mount : MountPolicy::parseMountInfo(table.bytes))
         points.append(mount.mountPoint);
     return points;
 }
