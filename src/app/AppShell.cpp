@@ -1,14 +1,10 @@
 #include "app/AppShell.h"
 
-#include <QApplication>
+#include "app/AppMenus.h"
+#include "scan/ScanService.h"
+#include "views/window/MainWindow.h"
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
-{
-    setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Sweepstead"));
-    setMinimumSize(980, 640);
-    resize(1180, 760);
-}
+#include <QApplication>
 
 int runSweepstead(int argc, char **argv)
 {
@@ -16,7 +12,11 @@ int runSweepstead(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Sweepstead"));
     QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sweepstead"));
-    MainWindow window;
+    // The one scan service, with the full pipeline; it restores the last
+    // scan's results before the window shows them.
+    ScanService scan;
+    MainWindow window(&scan);
+    installAppMenus(window, scan);
     window.show();
     return app.exec();
 }
