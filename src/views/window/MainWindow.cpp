@@ -58,6 +58,8 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     m_splitter = new QSplitter(Qt::Horizontal, central);
     m_splitter->setObjectName(QStringLiteral("mainSplitter"));
     m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    m_splitter->setStyleSheet(QStringLiteral("QSplitter#mainSplitter::handle { background: palette(mid); }"));
     layout->addWidget(m_splitter);
     setCentralWidget(central);
 
@@ -128,9 +130,13 @@ void MainWindow::buildStacks()
     m_contentStack = new QStackedWidget(m_splitter);
     m_contentStack->setObjectName(QStringLiteral("contentStack"));
     applyWidth(m_contentStack, contentWidth);
+    m_contentStack->setAutoFillBackground(true);
+    m_contentStack->setBackgroundRole(QPalette::Base);
     m_detailStack = new QStackedWidget(m_splitter);
     m_detailStack->setObjectName(QStringLiteral("detailStack"));
     applyWidth(m_detailStack, detailWidth);
+    m_detailStack->setAutoFillBackground(true);
+    m_detailStack->setBackgroundRole(QPalette::AlternateBase);
 
     for (int i = 0; i < ContentRouting::contentModeCount; ++i) {
         const auto mode = ContentMode(i);

@@ -20,13 +20,14 @@ PlaceholderPage::PlaceholderPage(QWidget *parent)
     m_title->setFont(titleFont);
     m_message->setWordWrap(true);
     m_message->setForegroundRole(QPalette::PlaceholderText);
-    m_message->setMaximumWidth(340);
+    m_message->setAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setContentsMargins(32, 24, 32, 24);
     layout->addStretch(1);
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
-    layout->addWidget(m_message, 0, Qt::AlignHCenter);
+    // Full width, so the wrapped message gets the height it needs.
+    layout->addWidget(m_message);
     layout->addStretch(1);
 }
 
