@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 
 #include "app/AppMenus.h"
+#include "design/QBAppearance.h"
 #include "scan/ScanService.h"
 #include "views/window/MainWindow.h"
 
@@ -12,6 +13,7 @@ int runSweepstead(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Sweepstead"));
     QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sweepstead"));
+    QBAppearance::instance().followDesktop();
     // The one scan service, with the full pipeline; it restores the last
     // scan's results before the window shows them.
     ScanService scan;

@@ -1,28 +1,29 @@
 #include "views/shared/ScanWarningBanner.h"
 
+#include "design/QBColor.h"
+#include "design/QBFont.h"
+#include "design/QBSymbolLabel.h"
+#include "design/QBWrappingLabel.h"
 #include "scan/ScanService.h"
-#include "views/shared/ViewStyle.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 ScanWarningBanner::ScanWarningBanner(ScanService *scan, QWidget *parent)
-    : QWidget(parent), m_scan(scan), m_icon(new QLabel(this)), m_text(new QLabel(this))
+    : QWidget(parent), m_scan(scan), m_text(new QBWrappingLabel(QString(), this))
 {
     setObjectName(QStringLiteral("scanWarningBanner"));
-    setProperty("symbolName", QStringLiteral("exclamationmark.triangle.fill"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(6);
-    m_icon->setPixmap(ViewStyle::symbolPixmap(QStringLiteral("exclamationmark.triangle.fill"),
-                                              ViewStyle::Tone::danger, 16));
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const QFont font = QBFont::caption();
+    auto *symbol = new QBSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), QBColor::danger(),
+                                     font.pointSizeF(), this);
+    m_text->setFont(font);
     QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, ViewStyle::color(ViewStyle::Tone::danger));
+    palette.setColor(QPalette::WindowText, QBColor::danger());
     m_text->setPalette(palette);
-    layout->addWidget(m_icon, 0, Qt::AlignTop);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(symbol, 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);
     connect(scan, &ScanService::errorMessageChanged, this, &ScanWarningBanner::refresh);
     refresh();

@@ -1,8 +1,7 @@
 #pragma once
-#include <QPointer>
 #include <QWidget>
 
-class QLabel;
+class QBWrappingLabel;
 class ScanService;
 
 // The scan's error message in red above a result list; hidden while the scan
@@ -16,6 +15,5 @@ public:
 private:
     void refresh();
     ScanService *m_scan; // outlives the window
-    QLabel *m_icon;
-    QLabel *m_text;
+    QBWrappingLabel *m_text;
 };

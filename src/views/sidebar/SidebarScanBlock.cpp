@@ -1,7 +1,9 @@
 #include "views/sidebar/SidebarScanBlock.h"
 
+#include "design/QBColor.h"
+#include "design/QBFont.h"
+#include "design/QBMiddleElidedLabel.h"
 #include "scan/ScanService.h"
-#include "views/shared/ElidedLabel.h"
 #include "views/sidebar/ScanBlockPresenter.h"
 
 #include <QAction>
@@ -15,7 +17,7 @@ SidebarScanBlock::SidebarScanBlock(ScanService *scan, QAction *startScan, QWidge
       m_scan(scan),
       m_start(new QPushButton(startScan->text(), this)),
       m_phase(new QLabel(this)),
-      m_path(new ElidedLabel(this)),
+      m_path(new QBMiddleElidedLabel(QString(), 1, this)),
       m_controls(new QWidget(this)),
       m_pauseResume(new QPushButton(m_controls)),
       m_stop(new QPushButton(QStringLiteral("Stop"), m_controls))
@@ -27,10 +29,11 @@ SidebarScanBlock::SidebarScanBlock(ScanService *scan, QAction *startScan, QWidge
     m_pauseResume->setObjectName(QStringLiteral("pauseResumeButton"));
     m_stop->setObjectName(QStringLiteral("stopScanButton"));
     m_phase->setTextFormat(Qt::PlainText);
-    QFont small = m_path->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    m_path->setFont(small);
-    m_path->setForegroundRole(QPalette::PlaceholderText);
+    m_phase->setFont(QBFont::bodyMedium());
+    m_path->setFont(QBFont::caption());
+    QPalette secondary = m_path->palette();
+    secondary.setColor(QPalette::WindowText, QBColor::secondaryText());
+    m_path->setPalette(secondary);
 
     // The button runs the window's action, so Ctrl+R exists once.
     m_start->setDefault(false);

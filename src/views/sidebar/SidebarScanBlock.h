@@ -2,7 +2,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class ElidedLabel;
+class QBMiddleElidedLabel;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -21,7 +21,7 @@ private:
     ScanService *m_scan; // outlives the window
     QPushButton *m_start;
     QLabel *m_phase;
-    ElidedLabel *m_path;
+    QBMiddleElidedLabel *m_path;
     QWidget *m_controls;
     QPushButton *m_pauseResume;
     QPushButton *m_stop;

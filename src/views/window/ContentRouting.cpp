@@ -74,6 +74,16 @@ QString modeTitle(ContentMode mode)
     return QString();
 }
 
+QString modeSymbol(ContentMode mode)
+{
+    static const char *const symbols[contentModeCount] = {
+        "checklist",          "hammer",        "app.badge", "doc.badge.clock",
+        "globe.americas.fill", "photo.on.rectangle.angled", "folder", "bolt.circle.fill",
+        "arrow.uturn.backward.circle", "magnifyingglass",
+    };
+    return QString::fromLatin1(symbols[int(mode)]);
+}
+
 FindingsListPlan findingsListPlan(const SidebarFilter &filter, const QList<Finding> &findings)
 {
     FindingsListPlan plan;

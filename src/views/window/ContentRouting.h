@@ -37,8 +37,9 @@ bool isFindActive(const QString &text);
 ContentMode contentMode(const QString &findText, const SidebarFilter &filter);
 inline ContentMode contentMode(const WindowState &state) { return contentMode(state.globalSearch, state.filter); }
 
-// The pane title shown until a pane is built, and in the screenshots.
+// The pane's title and symbol, shown while a pane has nothing to show.
 QString modeTitle(ContentMode mode);
+QString modeSymbol(ContentMode mode);
 
 // The findings list: its bar scale and which fixed sections group it.
 enum class FindingSections { none, xcode, android };

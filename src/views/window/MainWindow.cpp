@@ -59,7 +59,6 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     m_splitter->setObjectName(QStringLiteral("mainSplitter"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(1);
-    m_splitter->setStyleSheet(QStringLiteral("QSplitter#mainSplitter::handle { background: palette(mid); }"));
     layout->addWidget(m_splitter);
     setCentralWidget(central);
 
@@ -118,9 +117,8 @@ QWidget *MainWindow::buildSidebar()
 
     layout->addWidget(new SidebarScanBlock(m_scan, m_startScan, column));
 
-    auto *list = new PlaceholderPage(column);
+    auto *list = new QWidget(column); // the sidebar's lists go here
     list->setObjectName(QStringLiteral("sidebarList"));
-    list->setContent(QStringLiteral("Sidebar"), QStringLiteral("sidebar.left"), QString());
     layout->addWidget(list, 1);
     return column;
 }
@@ -152,13 +150,13 @@ void MainWindow::buildStacks()
         if (mode != ContentMode::recentlyReclaimed)
             column->addWidget(new ScanWarningBanner(m_scan, content));
         auto *placeholder = new PlaceholderPage(content);
-        placeholder->setContent(title, QStringLiteral("square.dashed"), QString());
+        placeholder->setContent(title, ContentRouting::modeSymbol(mode), QString());
         column->addWidget(placeholder, 1);
         m_contentStack->addWidget(content);
 
         auto *detail = new PlaceholderPage(m_detailStack);
         detail->setObjectName(QStringLiteral("detail") + key);
-        detail->setContent(title, QStringLiteral("square.dashed"), QString());
+        detail->setContent(title, ContentRouting::modeSymbol(mode), QString());
         m_detailPlaceholders[size_t(i)] = detail;
         m_detailStack->addWidget(detail);
     }
@@ -195,7 +193,7 @@ void MainWindow::renderDetail(ContentMode mode)
         if (choice.finding)
             page->setContent(choice.finding->displayTitle(), QStringLiteral("doc"), choice.finding->path);
         else if (choice.insight)
-            page->setContent(choice.insight->title, QStringLiteral("bolt.fill"), choice.insight->headline);
+            page->setContent(choice.insight->title, QStringLiteral("bolt.circle.fill"), choice.insight->headline);
         else
             page->setContent(choice.placeholderTitle, choice.placeholderSymbol, choice.placeholderMessage);
     } else if (mode == ContentMode::spaceMap) {

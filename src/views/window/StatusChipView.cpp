@@ -1,41 +1,41 @@
 #include "views/window/StatusChipView.h"
 
-#include "views/shared/ViewStyle.h"
+#include "design/QBChip.h"
+#include "design/QBColor.h"
+
+#include <QHBoxLayout>
 
 namespace {
-ViewStyle::Tone toneOf(StatusChip::Tone tone)
+QColor colorOf(StatusChip::Tone tone)
 {
     switch (tone) {
     case StatusChip::Tone::accent:
-        return ViewStyle::Tone::accent;
+        return QBColor::accent();
     case StatusChip::Tone::review:
-        return ViewStyle::Tone::review;
+        return QBColor::review();
     case StatusChip::Tone::safe:
-        return ViewStyle::Tone::safe;
+        return QBColor::safe();
     }
-    return ViewStyle::Tone::accent;
+    return QBColor::accent();
 }
 } // namespace
 
-StatusChipView::StatusChipView(QWidget *parent) : QLabel(parent)
+StatusChipView::StatusChipView(QWidget *parent)
+    : QWidget(parent), m_view(new QBChip(QString(), std::nullopt, QBColor::accent(), this))
 {
     setObjectName(QStringLiteral("statusChip"));
-    setTextFormat(Qt::PlainText);
-    hide();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 8, 0);
+    layout->addWidget(m_view);
+    m_view->hide();
 }
 
 void StatusChipView::setChip(const StatusChip &chip)
 {
+    if (chip == m_chip)
+        return;
     m_chip = chip;
-    setVisible(chip.visible);
-    setText(chip.title);
-    setProperty("symbolName", chip.symbol);
-    setAccessibleName(chip.accessibleName);
-    const QColor color = ViewStyle::color(toneOf(chip.tone));
-    setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 40); border-radius: 9px;"
-                                 " padding: 2px 10px; font-weight: 600; }")
-                      .arg(color.name())
-                      .arg(color.red())
-                      .arg(color.green())
-                      .arg(color.blue()));
+    m_view->setContent(chip.title, chip.symbol, colorOf(chip.tone));
+    m_view->setAccessibleName(chip.accessibleName);
+    m_view->setVisible(chip.visible);
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "views/window/StatusChip.h"
 
-#include <QLabel>
+#include <QWidget>
 
-// The toolbar chip of the window; empty (hidden) when there is nothing to say.
-class StatusChipView : public QLabel {
+class QBChip;
+
+// The toolbar item: the status chip, or nothing when there is nothing to say.
+class StatusChipView : public QWidget {
     Q_OBJECT
 public:
     explicit StatusChipView(QWidget *parent = nullptr);
@@ -13,4 +15,5 @@ public:
 
 private:
     StatusChip m_chip;
+    QBChip *m_view;
 };
