@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/MachineIdentity.h"
@@ -34,7 +35,7 @@ struct SaveTarget {
     }
 };
 
-void write(const SaveTarget &target, const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
+bool write(const SaveTarget &target, const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
            const QList<Finding> &findings, const std::optional<QDateTime> &lastScanDate)
 {
     QSet<QUuid> pointedTo;
@@ -61,15 +62,15 @@ void write(const SaveTarget &target, const SpaceMapReport &spaceMap, const QList
     payload.insert(QStringLiteral("findings"), savedFindings);
 
     QDir().mkpath(QFileInfo(target.path).absolutePath());
-    writeFileAtomically(target.path, Json::compact(payload));
+    return writeFileAtomically(target.path, Json::compact(payload));
 }
 
 } // namespace
 
-void save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
+bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
           const std::optional<QDateTime> &lastScanDate)
 {
-    write(SaveTarget::now(), spaceMap, insights, findings, lastScanDate);
+    return write(SaveTarget::now(), spaceMap, insights, findings, lastScanDate);
 }
 
 void saveInBackground(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
@@ -84,11 +85,12 @@ void waitForBackgroundSaves() { BackgroundWrites::waitForDone(); }
 
 std::optional<Snapshot> load()
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe, a device or a huge file in its place is no cache: reading it
+    // would block or fill memory on the GUI thread at start-up.
+    const std::optional<QByteArray> stored = BoundedFile::readStored(filePath(), BoundedFile::kStoredCache);
+    if (!stored)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray &bytes = *stored;
 
     Snapshot snapshot;
     qint64 version = 0;

@@ -1,6 +1,6 @@
 #include "views/sidebar/ScanBlockPresenter.h"
 
-#include "model/Insight.h"
+#include "model/ScanProgress.h"
 
 ScanBlockModel ScanBlockModel::make(bool isScanning, bool isPaused, const ScanProgress &progress)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "model/Finding.h"
 #include "model/Insight.h"
+#include "model/SidebarFilter.h"
 #include "model/SpaceMap.h"
 #include "views/window/WindowState.h"
 

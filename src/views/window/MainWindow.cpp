@@ -1,5 +1,6 @@
 #include "views/window/MainWindow.h"
 
+#include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarScanBlock.h"
@@ -178,7 +179,7 @@ void MainWindow::render()
     if (m_findField->text() != state.globalSearch)
         m_findField->setText(state.globalSearch);
     m_startScan->setEnabled(!m_scan->isScanning());
-    m_chip->setChip(StatusChip::make(m_scan->isScanning(), m_scan->isPaused(), m_scan->safeInsightsBytes()));
+    m_chip->setChip(StatusChip::make(m_scan->isScanning(), m_scan->isPaused(), ResultQueries::safeInsightsBytes(m_scan->results())));
     m_overlay->setMessage(state.statusMessage);
 }
 
@@ -189,7 +190,7 @@ void MainWindow::renderDetail(ContentMode mode)
     if (mode == ContentMode::biggestWins) {
         const auto choice = ContentRouting::insightDetail(
             state.insightSelection, m_scan->insights(),
-            [this](const ReclaimInsight &insight) { return m_scan->finding(insight); });
+            [this](const ReclaimInsight &insight) { return ResultQueries::findingBehind(m_scan->results(), insight); });
         if (choice.finding)
             page->setContent(choice.finding->displayTitle(), QStringLiteral("doc"), choice.finding->path);
         else if (choice.insight)

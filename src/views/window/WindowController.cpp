@@ -1,6 +1,8 @@
 #include "views/window/WindowController.h"
 
 #include "scan/DelayedCalls.h"
+#include "scan/GlobalSearch.h"
+#include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 
 #include <QDir>
@@ -37,10 +39,10 @@ WindowReactions::Sources WindowController::reactionSources() const
     const ScanService *scan = m_scan;
     WindowReactions::Sources sources;
     sources.insights = [scan] { return scan->insights(); };
-    sources.safeReclaimableBytes = [scan] { return scan->safeReclaimableBytes(); };
-    sources.insightsTotalBytes = [scan] { return scan->insightsTotalBytes(); };
-    sources.visibleInstalledItems = [scan] { return scan->visibleInstalledItems(); };
-    sources.visibleSimilarPhotoGroups = [scan] { return scan->visibleSimilarPhotoGroups(); };
+    sources.safeReclaimableBytes = [scan] { return ResultQueries::safeReclaimableBytes(scan->results()); };
+    sources.insightsTotalBytes = [scan] { return ResultQueries::insightsTotalBytes(scan->results()); };
+    sources.visibleInstalledItems = [scan] { return ResultQueries::visibleInstalledItems(scan->results()); };
+    sources.visibleSimilarPhotoGroups = [scan] { return ResultQueries::visibleSimilarPhotoGroups(scan->results()); };
     return sources;
 }
 
@@ -58,7 +60,8 @@ QList<GlobalSearchHit> WindowController::globalSearchHits() const
 {
     if (!ContentRouting::isFindActive(m_state.globalSearch))
         return {};
-    return m_scan->globalSearch(ContentRouting::trimmedFindText(m_state.globalSearch), globalSearchLimit);
+    return GlobalSearch::search(m_scan->results(), ContentRouting::trimmedFindText(m_state.globalSearch),
+                                globalSearchLimit);
 }
 
 void WindowController::setFindText(const QString &text)

@@ -3,6 +3,7 @@
 #include "model/Insight.h"
 #include "model/InstalledItem.h"
 #include "model/PersonalFiles.h"
+#include "model/SidebarFilter.h"
 #include "views/window/WindowState.h"
 
 #include <QList>

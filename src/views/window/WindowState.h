@@ -3,6 +3,7 @@
 #include "model/InstalledItem.h"
 #include "model/PersonalFiles.h"
 #include "model/ReclaimShellAction.h"
+#include "model/SidebarFilter.h"
 #include "model/SpaceMap.h"
 
 #include <QList>

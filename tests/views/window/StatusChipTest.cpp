@@ -1,7 +1,7 @@
 #include "views/sidebar/ScanBlockPresenter.h"
 #include "views/window/StatusChip.h"
 
-#include "model/Insight.h"
+#include "model/ScanProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "scan/ScanFixture.h"
+#include "scan/GlobalSearch.h"
+#include "scan/ResultQueries.h"
 #include "scan/ScanServiceTestSupport.h"
 #include "views/window/WindowController.h"
 
@@ -80,7 +82,7 @@ TEST_F(WindowControllerTest, ScanEndFromTheServiceSignalSelectsTheFirstWin)
     ASSERT_FALSE(scan->insights().isEmpty());
     EXPECT_EQ(controller->state().insightSelection, scan->insights().first().id);
     EXPECT_TRUE(controller->state().showScanCompleteCard);
-    EXPECT_EQ(controller->state().scanCompleteInsightBytes, scan->insightsTotalBytes());
+    EXPECT_EQ(controller->state().scanCompleteInsightBytes, ResultQueries::insightsTotalBytes(scan->results()));
 
     // Starting the next scan hides the card first.
     controller->startScan();
@@ -105,7 +107,7 @@ TEST_F(WindowControllerTest, SelectedProjectAndSearchHits)
     controller->setFindText(QStringLiteral("\tshop \n"));
     const QList<GlobalSearchHit> hits = controller->globalSearchHits();
     EXPECT_FALSE(hits.isEmpty());
-    EXPECT_EQ(hits, scan->globalSearch(QStringLiteral("shop"), 60));
+    EXPECT_EQ(hits, GlobalSearch::search(scan->results(), QStringLiteral("shop"), 60));
 }
 
 TEST_F(WindowControllerTest, OpenUnusedFilesUsesTheHomeDownloads)
