@@ -14,6 +14,7 @@
 #include "rules/ProjectDiscovery.h"
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
+#include "scan/BackgroundWrites.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/FullScanRun.h"
 #include "scan/ReclaimInsights.h"
@@ -160,15 +161,22 @@ void rankAndComplete(FullScanRun &run)
         s.setInsights(insights);
         s.setShowingCachedResults(false);
         const QDateTime now = Clock::current().now();
-        ScanResultCache::save(s.spaceMap(), s.insights(), s.findings(), now);
+        // Encoded and written on the cache's own worker: the GUI thread never
+        // waits for the disk.
+        ScanResultCache::saveInBackground(s.spaceMap(), s.insights(), s.findings(), now);
 
         s.setPhase(ScanPhases::text(Phase::done));
         ScanProgress progress = s.progress();
         progress.bytesSeen = totals.scanBytes;
         s.setProgress(progress);
         const std::optional<QDateTime> start = startedAt.isValid() ? std::optional(startedAt) : std::nullopt;
-        if (record)
-            record(ScanStatistics::completion(findings, totals, groupCount, ScanStatistics::durationMs(start, now)));
+        if (record) {
+            // Decided here, for a completed scan only; the preferences are
+            // written on the background writer.
+            const ScanCompletionStatistics statistics =
+                ScanStatistics::completion(findings, totals, groupCount, ScanStatistics::durationMs(start, now));
+            BackgroundWrites::post([record, statistics] { record(statistics); });
+        }
     });
 }
 
