@@ -9,7 +9,7 @@
 #include "platform/SystemPaths.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/InventoryServices.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/ScanFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

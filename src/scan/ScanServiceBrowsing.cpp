@@ -4,7 +4,7 @@
 // no longer the one shown, it is dropped.
 #include "scan/ScanService.h"
 
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 #include "platform/PathUtils.h"
 #include "scan/ScanResultCache.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 ScanService::FolderListing listWithVolumeInventory(const QString &path, qint64 minimumSize, bool refresh)
 {
-    const VolumeSpaceInventory::MapResult result = VolumeSpaceInventory::browseFolder(path, minimumSize, refresh);
+    const SpaceMapInventory::MapResult result = SpaceMapInventory::browseFolder(path, minimumSize, refresh);
     return {result.total, result.buckets};
 }
 
