@@ -1,14 +1,8 @@
 #include "scan/FullScanRun.h"
-#include "scan/ResultOrderings.h"
 
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
-#include "scan/ScanFiles.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QTimeZone>
-#include <sys/stat.h>
+#include "scan/ResultOrderings.h"
 
 void FullScanRun::setPhase(const QString &phase)
 {

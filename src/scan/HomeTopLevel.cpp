@@ -1,7 +1,7 @@
 #include "model/ProjectSearchRoots.h"
-#include "scan/ResultOrderings.h"
 #include "platform/PathUtils.h"
 #include "scan/HomeTopLevel.h"
+#include "scan/ResultOrderings.h"
 #include "scan/ScanFiles.h"
 
 #include <QDir>

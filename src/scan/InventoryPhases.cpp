@@ -1,6 +1,6 @@
 #include "platform/PathUtils.h"
-#include "scan/ResultQueries.h"
 #include "scan/InventoryPhases.h"
+#include "scan/ResultQueries.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/PathUtils.h"
-#include "scan/ResultOrderings.h"
 #include "scan/DeveloperCacheListings.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/KnownCacheTargets.h"
+#include "scan/ResultOrderings.h"
 #include "scan/ScanFiles.h"
 
 #include <QUuid>

@@ -4,10 +4,10 @@
 #include "scan/InventoryServices.h"
 #include "scan/QueryHelpers.h"
 #include "scan/ReclaimInsights.h"
-#include "scan/ScanFiles.h"
-#include "scan/ScanResultCache.h"
 #include "scan/ResultOrderings.h"
 #include "scan/ResultQueries.h"
+#include "scan/ScanFiles.h"
+#include "scan/ScanResultCache.h"
 #include "scan/ScanService.h"
 
 #include <QThreadPool>
