@@ -119,12 +119,7 @@ TEST_F(SpaceMapMeasure_, FoldersClosedOnTheWayDownAreReopenedForTheirOtherSubfol
 {
     // A comb: every level holds the next level and a side folder with a
     // file; more levels than a walk keeps open.
-    qint64 expected = 0;
-    QString level = QStringLiteral("comb");
-    for (int depth = 0; depth < 300; ++depth) {
-        expected += allocatedBytesOf(env.makeFile(level + "/side" + QString::number(depth) + "/file", 4096));
-        level += QStringLiteral("/next");
-    }
+    const qint64 expected = makeFolderComb(env, QStringLiteral("comb"), 300, 4096);
     SpaceMapMeasure measure(cache, MountPolicy(), CancelToken(), env.path("comb"), 1);
     EXPECT_EQ(measure.totalSize(env.path("comb")), expected);
     EXPECT_EQ(measure.walkedFileCount(), 300);

@@ -337,13 +337,8 @@ TEST_F(FileSizerTest, FoldersClosedOnTheWayDownAreReopenedForTheirLaterEntries)
 {
     // A comb: every level holds the next level and a side folder with a
     // file. Far more levels than a walk keeps open, so on the way back up
-    // most levels are reopened to read their side folder.
-    qint64 expected = 0;
-    QString level = QStringLiteral("comb");
-    for (int depth = 0; depth < 300; ++depth) {
-        expected += allocatedBytesOf(env.makeFile(level + "/side" + QString::number(depth) + "/file", 4096));
-        level += QStringLiteral("/next");
-    }
+    // many levels are reopened to read their side folder.
+    const qint64 expected = makeFolderComb(env, QStringLiteral("comb"), 300, 4096);
     {
         BusyPool busy; // one walker, so nothing is handed to helpers
         EXPECT_EQ(FileSizer::directorySize(env.path("comb"), true), (FileSizer::Measurement{expected, 300}));
