@@ -1,6 +1,7 @@
 #include "scan/FullScanPipeline.h"
 
 #include "inventories/SpaceMapInventory.h"
+#include "inventories/ToolInventory.h"
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
@@ -210,7 +211,9 @@ ScanPipelineServices ScanPipelineServices::defaults()
                             const CancelToken &cancel) {
         return ProjectSizes::fillProjectSizes(projects, roots, cancel);
     };
-    s.buildToolInventory = [](const QList<Project> &, const CancelToken &) { return ToolInventoryReport(); };
+    s.buildToolInventory = [](const QList<Project> &projects, const CancelToken &cancel) {
+        return ToolInventory::buildReport(projects, cancel);
+    };
 
     s.directorySize = [](const QString &path, bool skipsPackageDescendants, const StepProgress &progress,
                          const CancelToken &cancel) {
