@@ -1,7 +1,5 @@
 #include "scan/DeveloperCacheListings.h"
 
-#include "scan/ResultOrderings.h"
-
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
@@ -9,7 +7,8 @@
 #include "platform/SystemPaths.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/InventoryServices.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/ResultOrderings.h"
+#include "scan/ScanFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

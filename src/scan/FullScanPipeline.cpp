@@ -1,12 +1,8 @@
 #include "scan/FullScanPipeline.h"
-#include "scan/ResultOrderings.h"
-#include "scan/CondaEstimates.h"
-#include "scan/ProjectSizes.h"
-#include "scan/DeveloperCacheListings.h"
 
 #include "inventories/InstalledInventory.h"
+#include "inventories/SpaceMapInventory.h"
 #include "inventories/ToolInventory.h"
-#include "inventories/VolumeSpaceInventory.h"
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
@@ -15,10 +11,17 @@
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
 #include "scan/BackgroundWrites.h"
+#include "scan/CondaEstimates.h"
+#include "scan/DeveloperCacheListings.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/FullScanRun.h"
+#include "scan/HomeTopLevel.h"
+#include "scan/InventoryPhases.h"
+#include "scan/KnownCacheTargets.h"
+#include "scan/ProjectArtifacts.h"
+#include "scan/ProjectSizes.h"
 #include "scan/ReclaimInsights.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/ResultOrderings.h"
 #include "scan/ScanResultCache.h"
 #include "scan/ScanStatistics.h"
 
@@ -112,13 +115,13 @@ void scanKnownCaches(FullScanRun &run)
     });
     run.findings.clear();
     run.seenPaths.clear();
-    KnownCacheTargets::scan(run, RuleSet::absoluteRules(run.packs, run.homePath));
+    KnownCacheTargets::findInTargets(run, RuleSet::absoluteRules(run.packs, run.homePath));
 }
 
 void scanProjectArtifacts(FullScanRun &run)
 {
     run.setPhase(Phase::scanningProjectArtifacts);
-    ProjectArtifacts::scan(run, RuleSet::projectRelativeRules(run.packs));
+    ProjectArtifacts::findInProjects(run, RuleSet::projectRelativeRules(run.packs));
 }
 
 void checkCondaClean(FullScanRun &run)
@@ -191,8 +194,8 @@ void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServi
     attributeVersionManagers(run);
     scanKnownCaches(run);
     scanProjectArtifacts(run);
-    InventoryPhases::run(run);
-    HomeTopLevel::scan(run);
+    InventoryPhases::readInventories(run);
+    HomeTopLevel::findUnexplainedItems(run);
     checkCondaClean(run);
     rankAndComplete(run);
 }
@@ -204,7 +207,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
     ScanPipelineServices s;
     s.mapVolume = [](qint64 usedBytes, const CancelToken &cancel) {
         // The map's own progress is not shown.
-        return VolumeSpaceInventory::mapVolume(usedBytes, {}, cancel);
+        return SpaceMapInventory::mapVolume(usedBytes, {}, cancel);
     };
 
     s.readableHomeFolders = [] { return FolderAccess::readableHomeFolders(); };

@@ -1,12 +1,13 @@
 #include "platform/PathUtils.h"
+#include "rules/FileSizer.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/InventoryServices.h"
 #include "scan/QueryHelpers.h"
 #include "scan/ReclaimInsights.h"
-#include "scan/ScanPhaseSteps.h"
-#include "scan/ScanResultCache.h"
 #include "scan/ResultOrderings.h"
 #include "scan/ResultQueries.h"
+#include "scan/ScanFiles.h"
+#include "scan/ScanResultCache.h"
 #include "scan/ScanService.h"
 
 #include <QThreadPool>

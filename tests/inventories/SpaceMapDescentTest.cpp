@@ -1,5 +1,5 @@
 #include "inventories/SpaceMapMeasure.h"
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 
 #include "SpaceMapFixture.h"
 #include "platform/PathUtils.h"
@@ -8,7 +8,7 @@
 
 #include <mutex>
 
-using namespace VolumeSpaceInventory;
+using namespace SpaceMapInventory;
 
 namespace {
 

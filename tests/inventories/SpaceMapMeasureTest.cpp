@@ -114,3 +114,13 @@ TEST_F(SpaceMapMeasure_, FilesDeeperThanThePathLengthLimitAreCounted)
     EXPECT_EQ(measure.walkedFileCount(), 20);
     EXPECT_EQ(measure.recordedTotal(chain.top() + "/d"), chain.allocatedBytes());
 }
+
+TEST_F(SpaceMapMeasure_, FoldersClosedOnTheWayDownAreReopenedForTheirOtherSubfolders)
+{
+    // A comb: every level holds the next level and a side folder with a
+    // file; more levels than a walk keeps open.
+    const qint64 expected = makeFolderComb(env, QStringLiteral("comb"), 300, 4096);
+    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken(), env.path("comb"), 1);
+    EXPECT_EQ(measure.totalSize(env.path("comb")), expected);
+    EXPECT_EQ(measure.walkedFileCount(), 300);
+}

@@ -1,9 +1,9 @@
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 
 #include "platform/PathUtils.h"
 #include "support/TestEnvironment.h"
 
-using namespace VolumeSpaceInventory;
+using namespace SpaceMapInventory;
 
 namespace {
 

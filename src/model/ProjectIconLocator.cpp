@@ -1,4 +1,4 @@
-#include "rules/ProjectIconLocator.h"
+#include "model/ProjectIconLocator.h"
 
 #include "model/Project.h"
 #include "platform/Graphemes.h"

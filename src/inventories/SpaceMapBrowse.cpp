@@ -1,5 +1,5 @@
 #include "inventories/SpaceMapMeasure.h"
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-namespace VolumeSpaceInventory {
+namespace SpaceMapInventory {
 
 QList<ProtectedSystemVolume> protectedSystemVolumes(SpaceMapMeasure &measure)
 {
@@ -94,4 +94,4 @@ MapResult browseFolder(const QString &ofPath, qint64 minimumSize, bool refresh)
     return result;
 }
 
-} // namespace VolumeSpaceInventory
+} // namespace SpaceMapInventory

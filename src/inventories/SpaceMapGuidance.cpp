@@ -1,4 +1,4 @@
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 
 #include "model/BuildProducts.h"
 #include "model/Project.h"
@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <iterator>
 
-namespace VolumeSpaceInventory {
+namespace SpaceMapInventory {
 namespace {
 
 QString place(SystemPaths::Location location, const QString &relative = QString())
@@ -606,4 +606,4 @@ Meta meta(const QString &path, const QString &name, const Context &context)
     return kGuidanceRules[std::size(kGuidanceRules) - 1].texts(facts);
 }
 
-} // namespace VolumeSpaceInventory
+} // namespace SpaceMapInventory

@@ -97,4 +97,4 @@ TEST(DesktopScheme, FollowsThePortalAndItsChanges)
     process.waitForFinished();
 }
 
-#include "DesktopSchemeTests.moc"
+#include "DesktopSchemeTest.moc"

@@ -1,4 +1,4 @@
-#include "rules/ProjectIconLocator.h"
+#include "model/ProjectIconLocator.h"
 #include "support/TestEnvironment.h"
 
 using namespace ProjectIconLocator;

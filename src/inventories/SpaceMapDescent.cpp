@@ -1,5 +1,5 @@
 #include "inventories/SpaceMapMeasure.h"
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 
 #include "model/Project.h"
 #include "model/ProjectSearchRoots.h"
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-namespace VolumeSpaceInventory {
+namespace SpaceMapInventory {
 namespace {
 
 constexpr qint64 k1MiB = 1'048'576;
@@ -268,4 +268,4 @@ MapResult mapChildren(const QString &path, qint64 minimumSize, int depth, int ma
     return {finalTotal > 0 ? finalTotal : firstTotal, buckets};
 }
 
-} // namespace VolumeSpaceInventory
+} // namespace SpaceMapInventory

@@ -1,4 +1,4 @@
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 
 #include "SpaceMapFixture.h"
 #include "platform/PathUtils.h"
@@ -6,7 +6,7 @@
 #include "rules/PathSizeCache.h"
 #include "support/TestEnvironment.h"
 
-using namespace VolumeSpaceInventory;
+using namespace SpaceMapInventory;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "inventories/SpaceMapMeasure.h"
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
@@ -13,7 +13,7 @@
 #include <condition_variable>
 #include <sys/stat.h>
 
-namespace VolumeSpaceInventory {
+namespace SpaceMapInventory {
 namespace {
 
 const QString &houseIcon()
@@ -279,4 +279,4 @@ SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progres
     return result;
 }
 
-} // namespace VolumeSpaceInventory
+} // namespace SpaceMapInventory

@@ -19,7 +19,7 @@ class SpaceMapMeasure;
 // The map of the start-up volume: its large folders as a tree of sized
 // buckets, each with a verdict on what to do about it, beside the protected
 // system volumes. No state between builds.
-namespace VolumeSpaceInventory {
+namespace SpaceMapInventory {
 
 using ProgressCallback = std::function<void(const ScanProgress &)>;
 
@@ -162,4 +162,4 @@ QList<ProtectedSystemVolume> protectedSystemVolumes(SpaceMapMeasure &measure);
 // GUI thread ("Browse all contents").
 MapResult browseFolder(const QString &ofPath, qint64 minimumSize, bool refresh);
 
-} // namespace VolumeSpaceInventory
+} // namespace SpaceMapInventory
