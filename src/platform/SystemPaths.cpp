@@ -42,6 +42,7 @@ QString defaultLocation(SystemPaths::Location which)
     case SystemPaths::Media: return QStringLiteral("/media");
     case SystemPaths::Mnt: return QStringLiteral("/mnt");
     case SystemPaths::RunMedia: return QStringLiteral("/run/media");
+    case SystemPaths::Linuxbrew: return QStringLiteral("/home/linuxbrew/.linuxbrew");
     case SystemPaths::LocationCount: break;
     }
     return QString();
@@ -58,6 +59,7 @@ QString defaultTool(SystemPaths::Tool which)
                                                                           : QStringLiteral("/usr/sbin/lsof");
     case SystemPaths::Ps: return QStringLiteral("/bin/ps");
     case SystemPaths::Which: return QStringLiteral("/usr/bin/which");
+    case SystemPaths::Systemctl: return QStringLiteral("/usr/bin/systemctl");
     case SystemPaths::Env: return QStringLiteral("/usr/bin/env");
     case SystemPaths::ToolCount: break;
     }
