@@ -126,11 +126,14 @@ TEST_F(MoveToTrashTest, ABusyItemRefusesTheWholeBatch)
     SystemPaths::setTool(SystemPaths::Lsof, lsof);
     const QString other = env.makeFile("home/other.txt", 4096);
     const QString held = env.makeFile("home/held.txt", 4096);
+    const QString device = env.home() + "/Library/Developer/CoreSimulator/Devices/D1";
+    const QString icloud
+        = env.makeFile("home/Library/Developer/CoreSimulator/Devices/D1/data/Library/Mobile Documents/doc.txt", 4096);
     QProcess holder;
     holder.start("bash", {"-c", "exec 3<\"$1\"; echo ready; exec sleep 30", "_", held});
     ASSERT_TRUE(holder.waitForReadyRead(10'000));
 
-    const ReclaimError error = errorOf([&] { Reclaimer::moveToTrash({other, held}); });
+    const ReclaimError error = errorOf([&] { Reclaimer::moveToTrash({other, device, held}); });
     holder.kill();
     holder.waitForFinished();
 
@@ -139,6 +142,7 @@ TEST_F(MoveToTrashTest, ABusyItemRefusesTheWholeBatch)
     EXPECT_TRUE(error.description().endsWith("Busy item: held.txt")) << error.description().toStdString();
     EXPECT_TRUE(exists(other));
     EXPECT_TRUE(exists(held));
+    EXPECT_TRUE(exists(icloud)) << "a refused batch deletes no simulator data";
     EXPECT_TRUE(QDir(trashInfo()).entryList(QDir::Files).isEmpty());
 }
 
