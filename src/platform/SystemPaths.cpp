@@ -61,6 +61,7 @@ QString defaultTool(SystemPaths::Tool which)
     case SystemPaths::Which: return QStringLiteral("/usr/bin/which");
     case SystemPaths::Systemctl: return QStringLiteral("/usr/bin/systemctl");
     case SystemPaths::Env: return QStringLiteral("/usr/bin/env");
+    case SystemPaths::Bash: return QStringLiteral("/bin/bash");
     case SystemPaths::ToolCount: break;
     }
     return QString();
