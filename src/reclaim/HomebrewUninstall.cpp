@@ -118,4 +118,11 @@ UninstallerActionResult runToolBrewUninstallInTerminal(const QString &token)
                                          TerminalRunner::DoneNote::installGone, token);
 }
 
+UninstallerActionResult runInTerminal(const ToolPreferredUninstall &uninstall)
+{
+    if (uninstall.kind == ToolPreferredUninstall::Kind::brew)
+        return runToolBrewUninstallInTerminal(uninstall.token);
+    return runToolCommandInTerminal(uninstall.label, uninstall.executable, uninstall.arguments);
+}
+
 } // namespace UninstallerActions

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/InstalledItem.h"
+#include "model/ToolRemoval.h"
 #include "reclaim/UninstallerActionResult.h"
 
 #include <QString>
@@ -34,5 +35,7 @@ UninstallerActionResult runToolCommandInTerminal(const QString &label, const QSt
                                                  const QStringList &arguments);
 // "brew uninstall <token>" in the terminal, with the etc clean-up.
 UninstallerActionResult runToolBrewUninstallInTerminal(const QString &token);
+// A version manager's or runtime's official uninstall, by its form.
+UninstallerActionResult runInTerminal(const ToolPreferredUninstall &uninstall);
 
 } // namespace UninstallerActions

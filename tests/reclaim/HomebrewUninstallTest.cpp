@@ -102,15 +102,15 @@ TEST_F(HomebrewUninstallTest, EachKindRunsItsCommandWithItsNoteAndOnlyFormulasCl
 TEST_F(HomebrewUninstallTest, ToolUninstallsRunInTheTerminalAndTheShellFormNeverLooksForBrew)
 {
     const QString tool = writeTool("tools/pyenv", "exit 0");
-    const UninstallerActionResult shellForm
-        = UninstallerActions::runToolCommandInTerminal("pyenv uninstall 3.9", tool, {"uninstall", "-f", "3.9"});
+    const UninstallerActionResult shellForm = UninstallerActions::runInTerminal(
+        ToolPreferredUninstall::shell("pyenv uninstall 3.9", tool, {"uninstall", "-f", "3.9"}));
     EXPECT_EQ(shellForm.command, "pyenv uninstall 3.9");
     EXPECT_EQ(runsOf(tool), (QList<QStringList>{{"uninstall", "-f", "3.9"}}));
     EXPECT_TRUE(QFileInfo(launcher.scripts.first()).fileName().startsWith("sweepstead-tool-"));
     EXPECT_TRUE(runsOf(whichTool).isEmpty());
 
     const QString brew = writeTool("usr-local/bin/brew", "exit 0");
-    const UninstallerActionResult brewForm = UninstallerActions::runToolBrewUninstallInTerminal("pyenv");
+    const UninstallerActionResult brewForm = UninstallerActions::runInTerminal(ToolPreferredUninstall::brew("pyenv"));
     EXPECT_EQ(brewForm.command, "brew uninstall pyenv");
     EXPECT_EQ(runsOf(brew).first(), (QStringList{"uninstall", "pyenv"}));
     EXPECT_TRUE(read(launcher.scripts.last()).contains("token='pyenv'"));
