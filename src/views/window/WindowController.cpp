@@ -1,6 +1,6 @@
 #include "views/window/WindowController.h"
 
-#include "scan/DelayedCalls.h"
+#include "platform/DelayedCalls.h"
 #include "scan/GlobalSearch.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"

@@ -1,4 +1,4 @@
-#include "scan/DelayedCalls.h"
+#include "platform/DelayedCalls.h"
 
 #include <QTimer>
 #include <atomic>

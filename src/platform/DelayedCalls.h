@@ -4,8 +4,8 @@
 #include <functional>
 
 // Runs a callback on the GUI thread after a delay. The scan service's delayed
-// publication goes through this seam so tests can fire it on a fake clock
-// instead of sleeping.
+// publication and the waits for commands run in a terminal go through this
+// seam so tests can fire it on a fake clock instead of sleeping.
 class DelayedCalls {
 public:
     using Handle = quint64;
