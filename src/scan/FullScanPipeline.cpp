@@ -4,6 +4,8 @@
 #include "scan/ProjectSizes.h"
 #include "scan/DeveloperCacheListings.h"
 
+#include "inventories/InstalledInventory.h"
+#include "inventories/ToolInventory.h"
 #include "inventories/VolumeSpaceInventory.h"
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
@@ -12,6 +14,7 @@
 #include "rules/ProjectDiscovery.h"
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
+#include "scan/BackgroundWrites.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/FullScanRun.h"
 #include "scan/ReclaimInsights.h"
@@ -158,15 +161,22 @@ void rankAndComplete(FullScanRun &run)
         s.setInsights(insights);
         s.setShowingCachedResults(false);
         const QDateTime now = Clock::current().now();
-        ScanResultCache::save(s.spaceMap(), s.insights(), s.findings(), now);
+        // Encoded and written on the cache's own worker: the GUI thread never
+        // waits for the disk.
+        ScanResultCache::saveInBackground(s.spaceMap(), s.insights(), s.findings(), now);
 
         s.setPhase(ScanPhases::text(Phase::done));
         ScanProgress progress = s.progress();
         progress.bytesSeen = totals.scanBytes;
         s.setProgress(progress);
         const std::optional<QDateTime> start = startedAt.isValid() ? std::optional(startedAt) : std::nullopt;
-        if (record)
-            record(ScanStatistics::completion(findings, totals, groupCount, ScanStatistics::durationMs(start, now)));
+        if (record) {
+            // Decided here, for a completed scan only; the preferences are
+            // written on the background writer.
+            const ScanCompletionStatistics statistics =
+                ScanStatistics::completion(findings, totals, groupCount, ScanStatistics::durationMs(start, now));
+            BackgroundWrites::post([record, statistics] { record(statistics); });
+        }
     });
 }
 
@@ -207,7 +217,9 @@ ScanPipelineServices ScanPipelineServices::defaults()
                             const CancelToken &cancel) {
         return ProjectSizes::fillProjectSizes(projects, roots, cancel);
     };
-    s.buildToolInventory = [](const QList<Project> &, const CancelToken &) { return ToolInventoryReport(); };
+    s.buildToolInventory = [](const QList<Project> &projects, const CancelToken &cancel) {
+        return ToolInventory::buildReport(projects, cancel);
+    };
 
     s.directorySize = [](const QString &path, bool skipsPackageDescendants, const StepProgress &progress,
                          const CancelToken &cancel) {
@@ -246,9 +258,8 @@ ScanPipelineServices ScanPipelineServices::defaults()
         return InventoryServices::shared().androidVirtualDevice;
     };
 
-    s.installedInventory = [](const IgnoreStore &, const InventoryProgress &, const CancelToken &) {
-        return QList<InstalledItem>();
-    };
+    s.installedInventory = [](const IgnoreStore &ignore, const InventoryProgress &progress,
+                              const CancelToken &cancel) { return InstalledInventory::scan(ignore, progress, cancel); };
     s.attachProjectPins = [](const QList<InstalledItem> &items, const QList<ProjectToolPin> &pins) {
         return InventoryServices::shared().homebrewAttachProjectPins(items, pins);
     };

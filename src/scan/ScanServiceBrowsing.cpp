@@ -86,5 +86,5 @@ void ScanService::applyBrowsedChildren(const QString &path, qint64 size, const Q
     // While a scan runs the cache belongs to its completion: a half-scanned
     // state must never replace the last complete scan on disk.
     if (!m_isScanning)
-        ScanResultCache::save(m_results.spaceMap, m_results.insights, m_results.findings, m_lastScanDate);
+        ScanResultCache::saveInBackground(m_results.spaceMap, m_results.insights, m_results.findings, m_lastScanDate);
 }

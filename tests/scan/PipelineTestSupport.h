@@ -3,6 +3,7 @@
 
 #include "platform/PathUtils.h"
 #include "rules/RulePackLoader.h"
+#include "scan/BackgroundWrites.h"
 #include "scan/FullScanPipeline.h"
 #include "scan/ScanPhases.h"
 
@@ -99,6 +100,11 @@ protected:
             return report;
         };
         services.readableHomeFolders = [] { return QStringList(); };
+        // Detection looks at system folders (/opt, /usr/lib/jvm, …) that
+        // tests never read; the version-manager tests re-root them.
+        services.buildToolInventory = [](const QList<Project> &, const CancelToken &) {
+            return ToolInventoryReport();
+        };
         services.loadRulePacks = [this] { return RulePackLoader::loadAll(packSources()); };
         // Sizes of fixture entries too large to write: path -> size.
         services.directorySize = [this, real = services.directorySize](const QString &path, bool skips,
@@ -164,9 +170,13 @@ protected:
         start();
         return waitForEnd();
     }
+    // The end of the scan, and the writes it left for the background writer.
     bool waitForEnd(int timeoutMs = 10000)
     {
-        return waitUntil([this] { return ended->load() >= started && !service->isScanning(); }, timeoutMs);
+        const bool done =
+            waitUntil([this] { return ended->load() >= started && !service->isScanning(); }, timeoutMs);
+        BackgroundWrites::waitForDone();
+        return done;
     }
 
     QString home(const QString &relative = QString()) const
