@@ -89,6 +89,11 @@ int scan(const QString &folder)
         for (const SimilarPhoto &photo : group.photos)
             scenes.insert(sceneOf(photo.path));
         pure += scenes.size() == 1 ? 1 : 0;
+        if (qEnvironmentVariableIsSet("SWEEPSTEAD_BENCH_LIST")) {
+            for (const SimilarPhoto &photo : group.photos)
+                std::printf("%s ", qPrintable(photo.path.section('/', -1)));
+            std::printf("\n");
+        }
         grouped += group.photos.size();
     }
     std::printf("photos=%lld seconds=%.3f rate=%.1f groups=%lld pure=%d grouped=%lld\n", qlonglong(photos), seconds,

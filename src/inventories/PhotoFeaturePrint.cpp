@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PhotoFeaturePrint {
@@ -97,10 +98,21 @@ void blurGrid(Grid &rgb)
 
 int openWithoutTouching(const QString &path)
 {
+    // Never through a link, and never waiting on a FIFO or device that took
+    // a photo's place since the walk saw it.
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDONLY | O_NOATIME | O_CLOEXEC | O_NOCTTY);
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(name.constData(), flags | O_NOATIME);
     if (fd < 0 && errno == EPERM)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        fd = ::open(name.constData(), flags);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

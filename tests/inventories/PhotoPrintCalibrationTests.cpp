@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -120,4 +121,29 @@ TEST_F(PhotoPrintCalibration, PrintsOfOtherVersionsOrLengthsAreNeverCompared)
     ASSERT_TRUE(flat.has_value());
     EXPECT_EQ(flat->values.size(), print.values.size());
     EXPECT_EQ(PhotoFeaturePrint::ofImage(QImage()), std::nullopt);
+}
+
+TEST_F(PhotoPrintCalibration, OtherFormatsPrintAlikeAndSomeNeverPrint)
+{
+    QDir().mkpath(env.path("photos"));
+    const QImage scene = PhotoScenes::scene(77);
+    const QString jpeg = writeJpeg("scene.jpg", scene);
+    const FeaturePrint print = printOf(jpeg);
+    for (const char *format : {"png", "webp", "tiff"}) {
+        const QString path = env.path(QStringLiteral("photos/scene.") + format);
+        ASSERT_TRUE(scene.save(path, format)) << format;
+        EXPECT_LT(distance(print, printOf(path)), kTight / 2) << format;
+        EXPECT_EQ(PhotoFeaturePrint::pixelSize(path), QSize(640, 480)) << format;
+    }
+    // Formats without a decoder here get no print even when readable as
+    // something else; nor do links, folders and missing files.
+    const QByteArray bytes = PhotoScenes::jpegBytes(scene, 90);
+    for (const char *name : {"scene.HEIC", "scene.heif", "scene.dng", "scene.cr2"})
+        EXPECT_EQ(PhotoFeaturePrint::ofFile(write(name, bytes)), std::nullopt) << name;
+    ASSERT_EQ(::symlink(QFile::encodeName(jpeg).constData(), QFile::encodeName(env.path("photos/link.jpg")).constData()), 0);
+    EXPECT_EQ(PhotoFeaturePrint::ofFile(env.path("photos/link.jpg")), std::nullopt);
+    EXPECT_EQ(PhotoFeaturePrint::pixelSize(env.path("photos/link.jpg")), QSize(0, 0));
+    EXPECT_EQ(PhotoFeaturePrint::ofFile(env.path("photos")), std::nullopt);
+    EXPECT_EQ(PhotoFeaturePrint::ofFile(env.path("photos/missing.jpg")), std::nullopt);
+    EXPECT_EQ(PhotoFeaturePrint::ofFile(write("junk.jpg", "not an image")), std::nullopt);
 }
