@@ -1,9 +1,9 @@
 #include "inventories/MountPolicy.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -97,10 +97,11 @@ MountPolicy MountPolicy::fromMountInfo(const QByteArray &mountInfo, const QStrin
 
 MountPolicy MountPolicy::load(const QString &root)
 {
-    QFile file(SystemPaths::location(SystemPaths::MountInfoFile));
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result table = BoundedFile::read(SystemPaths::location(SystemPaths::MountInfoFile),
+                                                        BoundedFile::kSystemTable, BoundedFile::Links::follow);
+    if (!table.ok())
         return MountPolicy();
-    return fromMountInfo(file.readAll(), root);
+    return fromMountInfo(table.bytes, root);
 }
 
 bool MountPolicy::excludes(const QString &path) const

@@ -1,7 +1,8 @@
 #include "inventories/SpaceMapMeasure.h"
 
-#include "platform/Json.h"
+#include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
+#include "rules/CachedFolderSize.h"
 #include "rules/FileSystemPool.h"
 #include "rules/PathSizeCache.h"
 #include "rules/TreeSizeWalk.h"
@@ -12,10 +13,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <limits>
-#include <dirent.h>
-#include <fcntl.h>
+#include <cerrno>
+#include <set>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -23,12 +23,10 @@ namespace {
 
 // Deeper than any record limit, without overflowing as walks go down.
 constexpr int kNeverRecorded = 1 << 28;
-constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-bool isDotOrDotDot(const char *name)
-{
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
+// Folders a walk keeps open for opening their subfolders by name, besides
+// its root; beyond them the shallowest is closed and reopened by name from
+// the nearest open ancestor when one of its subfolders is read.
+constexpr size_t kKeptFolders = 64;
 
 int componentCount(const std::string &path)
 {
@@ -47,9 +45,19 @@ bool isInsideOrSame(const std::string &path, const std::string &folder)
 
 std::string encoded(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
-QDateTime modificationDate(const struct stat &st)
+// Where the names below `folder` start in the paths inside it.
+size_t nameOffset(const std::string &folder) { return folder.size() + (folder == "/" ? 0 : 1); }
+
+// The part of `path` below `folder` (which contains it).
+std::string below(const std::string &path, const std::string &folder)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
+    const size_t start = nameOffset(folder);
+    return start < path.size() ? path.substr(start) : std::string();
+}
+
+bool isOutOfDescriptors(const DirectoryReader &reader)
+{
+    return reader.openError() == EMFILE || reader.openError() == ENFILE;
 }
 
 // One folder of a walk. It stays alive until its own entries and all its
@@ -61,6 +69,9 @@ struct Node {
     std::atomic<qint64> bytes{0};
     std::atomic<qint64> files{0};
     std::atomic<int> pending{1}; // itself, plus each subfolder not yet finished
+    // The folder kept open while its subfolders are read; guarded by the
+    // walk's folder lock.
+    std::shared_ptr<DirectoryReader> open;
 };
 
 } // namespace
@@ -87,8 +98,16 @@ struct SpaceMapMeasure::Walk : std::enable_shared_from_this<Walk> {
     std::atomic<bool> cancelled{false};
     std::atomic<qint64> files{0};
 
+    // The folders kept open below the root, shallowest first.
+    std::mutex folderLock;
+    std::set<std::pair<int, Node *>> kept; // guarded by folderLock
+
     void serve();
     void read(Node *node);
+    DirectoryReader openFolder(Node *node);
+    void keepOpen(Node *node, std::shared_ptr<DirectoryReader> folder);
+    void closeKept(Node *node);
+    void closeAllKept();
     void finish(Node *node);
     void recruit(size_t waiting);
 };
@@ -116,32 +135,102 @@ void SpaceMapMeasure::Walk::serve()
     }
 }
 
+// The root by its path; any other folder by its name, relative to its open
+// parent, or name by name from its nearest open ancestor (the parent is then
+// kept open again for its other subfolders).
+DirectoryReader SpaceMapMeasure::Walk::openFolder(Node *node)
+{
+    if (node == &root)
+        return DirectoryReader::open(root.path.c_str());
+    for (int attempt = 0;; ++attempt) {
+        std::shared_ptr<DirectoryReader> base;
+        Node *baseNode = node->parent;
+        {
+            std::lock_guard lock(folderLock);
+            while (baseNode && !baseNode->open)
+                baseNode = baseNode->parent;
+            if (baseNode)
+                base = baseNode->open;
+        }
+        if (!base)
+            return DirectoryReader::open(node->path.c_str());
+        DirectoryReader folder;
+        if (baseNode == node->parent) {
+            folder = DirectoryReader::openAt(base->fd(), node->path.c_str() + nameOffset(node->parent->path));
+        } else {
+            DirectoryReader parent = DirectoryReader::openBelow(base->fd(), below(node->parent->path, baseNode->path));
+            if (parent) {
+                auto shared = std::make_shared<DirectoryReader>(std::move(parent));
+                keepOpen(node->parent, shared);
+                folder = DirectoryReader::openAt(shared->fd(), node->path.c_str() + nameOffset(node->parent->path));
+            } else {
+                folder = std::move(parent);
+            }
+        }
+        if (folder || !isOutOfDescriptors(folder) || attempt > 0)
+            return folder;
+        closeAllKept();
+    }
+}
+
+void SpaceMapMeasure::Walk::keepOpen(Node *node, std::shared_ptr<DirectoryReader> folder)
+{
+    std::shared_ptr<DirectoryReader> closing;
+    {
+        std::lock_guard lock(folderLock);
+        if (node->open)
+            return;
+        node->open = std::move(folder);
+        if (node == &root)
+            return;
+        kept.emplace(node->depth, node);
+        if (kept.size() > kKeptFolders) {
+            Node *shallowest = kept.begin()->second;
+            kept.erase(kept.begin());
+            closing = std::move(shallowest->open);
+        }
+    }
+    // Closed outside the lock (or later, by a thread still opening below it).
+}
+
+void SpaceMapMeasure::Walk::closeKept(Node *node)
+{
+    std::shared_ptr<DirectoryReader> closing;
+    std::lock_guard lock(folderLock);
+    if (!node->open)
+        return;
+    kept.erase({node->depth, node});
+    closing = std::move(node->open);
+}
+
+void SpaceMapMeasure::Walk::closeAllKept()
+{
+    std::vector<std::shared_ptr<DirectoryReader>> closing;
+    std::lock_guard lock(folderLock);
+    for (const auto &[depth, node] : kept)
+        closing.push_back(std::move(node->open));
+    kept.clear();
+}
+
 void SpaceMapMeasure::Walk::read(Node *node)
 {
     if (owner->m_cancel.isCancelled())
         cancelled.store(true, std::memory_order_relaxed);
-    const int fd = cancelled.load(std::memory_order_relaxed) ? -1 : ::open(node->path.c_str(), kFolderOpenFlags);
-    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (fd >= 0 && !dir)
-        ::close(fd);
+    DirectoryReader dir = cancelled.load(std::memory_order_relaxed) ? DirectoryReader() : openFolder(node);
 
     std::vector<Node *> subfolders;
     qint64 bytes = 0;
     qint64 count = 0;
-    while (dir) {
-        const dirent *d = ::readdir(dir);
-        if (!d)
-            break;
-        const char *name = d->d_name;
-        if (isDotOrDotDot(name))
-            continue;
+    DirectoryReader::Entry entry;
+    while (dir.next(entry)) {
+        const char *name = entry.name;
         if (owner->m_cancel.isCancelled()) {
             cancelled.store(true, std::memory_order_relaxed);
             break;
         }
-        if (d->d_type == DT_REG || d->d_type == DT_UNKNOWN) {
+        if (entry.type == DT_REG || entry.type == DT_UNKNOWN) {
             struct stat st;
-            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            if (!dir.statEntry(name, st))
                 continue;
             if (S_ISREG(st.st_mode)) {
                 bytes += qint64(st.st_blocks) * 512;
@@ -150,7 +239,7 @@ void SpaceMapMeasure::Walk::read(Node *node)
             }
             if (!S_ISDIR(st.st_mode))
                 continue;
-        } else if (d->d_type != DT_DIR) {
+        } else if (entry.type != DT_DIR) {
             continue; // links, devices, sockets and pipes add nothing
         }
         if (TreeSizeWalk::isPackageName(name))
@@ -169,8 +258,10 @@ void SpaceMapMeasure::Walk::read(Node *node)
         child->depth = node->depth + 1;
         subfolders.push_back(child);
     }
-    if (dir)
-        ::closedir(dir);
+    // A folder with subfolders stays open until they are read.
+    if (!subfolders.empty() && dir)
+        keepOpen(node, std::make_shared<DirectoryReader>(std::move(dir)));
+    dir.close();
 
     node->bytes.fetch_add(bytes, std::memory_order_relaxed);
     node->files.fetch_add(count, std::memory_order_relaxed);
@@ -201,6 +292,7 @@ void SpaceMapMeasure::Walk::finish(Node *node)
             std::lock_guard lock(owner->m_mutex);
             owner->m_totals.insert_or_assign(node->path, total);
         }
+        closeKept(node);
         Node *parent = node->parent;
         if (parent) {
             parent->bytes.fetch_add(total, std::memory_order_relaxed);
@@ -253,7 +345,7 @@ SpaceMapMeasure::SpaceMapMeasure(std::shared_ptr<PathSizeCache> cache, MountPoli
 
 SpaceMapMeasure::~SpaceMapMeasure() = default;
 
-qint64 SpaceMapMeasure::measure(const QString &path)
+qint64 SpaceMapMeasure::totalSize(const QString &path)
 {
     const QString standardized = standardizePath(path);
     std::string key = encoded(standardized);
@@ -284,67 +376,16 @@ qint64 SpaceMapMeasure::measure(const QString &path)
 
 qint64 SpaceMapMeasure::folderSize(const QString &path)
 {
-    if (const std::optional<qint64> cached = m_cache->cachedSize(path))
-        return *cached;
-    try {
-        const qint64 size = measure(path);
-        m_cache->store(path, size);
-        return size;
-    } catch (const CancelledError &) {
-        return 0;
-    }
+    return cachedFolderSize(m_cache.get(), path, [&] { return totalSize(path); });
 }
 
-QList<FileSizer::ChildRecord> SpaceMapMeasure::children(const QString &folderPath)
+QList<FileSizer::ChildRecord> SpaceMapMeasure::listFolder(const QString &folderPath)
 {
-    const QString folder = standardizePath(folderPath);
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return {};
-    }
-    // List first, then size: measuring a subfolder can take long.
-    struct Listed {
-        QString name;
-        std::optional<struct stat> values;
-    };
-    std::vector<Listed> listed;
-    while (const dirent *d = ::readdir(dir)) {
-        if (isDotOrDotDot(d->d_name))
-            continue;
-        Listed entry{QFile::decodeName(d->d_name), std::nullopt};
-        struct stat st;
-        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-            entry.values = st;
-        listed.push_back(std::move(entry));
-    }
-    ::closedir(dir);
-
-    const QString base = folder == QLatin1String("/") ? folder : folder + QLatin1Char('/');
-    QList<FileSizer::ChildRecord> records;
-    records.reserve(qsizetype(listed.size()));
-    for (const Listed &entry : listed) {
-        const QString path = base + entry.name;
-        if (!entry.values) {
-            records.append({entry.name, path, FileSizer::allocatedSize(path), Json::distantPast()});
-            continue;
-        }
-        const struct stat &st = *entry.values;
-        if (S_ISLNK(st.st_mode))
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            if (m_policy.isExcludedMountPoint(path))
-                continue;
-            records.append({entry.name, path, folderSize(path), modificationDate(st)});
-            continue;
-        }
-        records.append({entry.name, path, FileSizer::allocatedSize(path, FileSizer::ResourceValues::fromStat(st)),
-                        modificationDate(st)});
-    }
-    return records;
+    return FileSizer::listFolder(folderPath, [this](const QString &path) -> std::optional<qint64> {
+        if (m_policy.isExcludedMountPoint(path))
+            return std::nullopt;
+        return folderSize(path);
+    });
 }
 
 std::optional<qint64> SpaceMapMeasure::recordedTotal(const QString &path) const

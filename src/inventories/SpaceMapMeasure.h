@@ -36,7 +36,9 @@ public:
 
     // The allocated bytes below `path` (standardised), from the totals of
     // this map when a walk passed it, else walked now. Throws CancelledError.
-    qint64 measure(const QString &path);
+    // A walk opens every folder below its root by name from its parent, so
+    // depth never meets the path-length limit.
+    qint64 totalSize(const QString &path);
 
     // A folder's size as a listing gives it: the cache's valid size, else
     // measured and stored. A cancelled measurement counts 0 and is not stored.
@@ -45,7 +47,7 @@ public:
     // The folder's direct entries in listing order, hidden ones included,
     // symbolic links and excluded mount points left out; files at their
     // allocated size, folders at `folderSize`. Empty when it cannot be listed.
-    QList<FileSizer::ChildRecord> children(const QString &folder);
+    QList<FileSizer::ChildRecord> listFolder(const QString &folder);
 
     // Totals this map has kept (for tests and the benchmark).
     std::optional<qint64> recordedTotal(const QString &path) const;

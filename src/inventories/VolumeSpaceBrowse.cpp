@@ -43,17 +43,7 @@ QList<ProtectedSystemVolume> protectedSystemVolumes(SpaceMapMeasure &measure)
             appendingPath(SystemPaths::location(SystemPaths::SystemVolumes), QString::fromUtf8(row.folder));
         if (!QFileInfo::exists(path))
             continue;
-        qint64 size = 0;
-        if (const std::optional<qint64> cached = measure.cache().cachedSize(path)) {
-            size = *cached;
-        } else {
-            try {
-                size = measure.measure(path);
-                measure.cache().store(path, size);
-            } catch (const CancelledError &) {
-                size = 0; // cut short: listed as not measured
-            }
-        }
+        const qint64 size = measure.folderSize(path); // cut short: 0, listed as not measured
         volumes.append(ProtectedSystemVolume{
             QString::fromUtf8(row.title),
             path,
@@ -75,7 +65,7 @@ QList<ProtectedSystemVolume> protectedSystemVolumes(PathSizeCache &cache)
     return protectedSystemVolumes(measure);
 }
 
-MapResult children(const QString &ofPath, qint64 minimumSize, bool refresh)
+MapResult browseFolder(const QString &ofPath, qint64 minimumSize, bool refresh)
 {
     const Context context(homeFolderPath());
     const QString folder = standardizePath(ofPath);
@@ -85,7 +75,7 @@ MapResult children(const QString &ofPath, qint64 minimumSize, bool refresh)
 
     const QString root = standardizePath(SystemPaths::location(SystemPaths::VolumeRoot));
     SpaceMapMeasure measure(cache, MountPolicy::load(root), CancelToken::never(), folder, 1);
-    const QList<ChildEntry> entries = measure.children(folder);
+    const QList<ChildEntry> entries = measure.listFolder(folder);
     qint64 total = 0;
     for (const ChildEntry &entry : entries)
         total += entry.size;

@@ -220,7 +220,7 @@ MapResult mapChildren(const QString &path, qint64 minimumSize, int depth, int ma
         return {cache.cachedSize(path).value_or(0), {}};
     session.measure.cancel().throwIfCancelled();
 
-    const QList<ChildEntry> entries = session.measure.children(path);
+    const QList<ChildEntry> entries = session.measure.listFolder(path);
     qint64 firstTotal = 0;
     for (const ChildEntry &entry : entries)
         firstTotal += entry.size;

@@ -7,6 +7,10 @@
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
 namespace VolumeSpaceInventory {
 namespace {
 
@@ -272,232 +276,334 @@ Meta meta(const QString &path, const QString &name, const QString &home)
     return meta(path, name, Context(home));
 }
 
+namespace {
+
+// What the guidance rules read of one folder.
+struct Facts {
+    const QString &p; // standardised
+    const QString &name;
+    const QString &lowerName;
+    const Context &context;
+    bool underHome;
+};
+
+bool nameIsOneOf(const Facts &f, std::initializer_list<const char *> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char *n) { return f.name == QLatin1String(n); });
+}
+
+// One guidance rule: when it applies, and what it says then.
+struct GuidanceRule {
+    bool (*applies)(const Facts &);
+    Meta (*texts)(const Facts &);
+};
+
+// The guidance rules in the order they are tried; the first that applies
+// speaks. The last always applies.
+const GuidanceRule kGuidanceRules[] = {
+    // Flutter SDK
+    {[](const Facts &f) { return FlutterSDK::isSDKRoot(f.p); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("Flutter SDK — Dart/Flutter toolchain, engine, packages, and bundled examples."),
+                     QStringLiteral("Don’t delete unless you intend to uninstall Flutter. Reclaim ~/.pub-cache and "
+                                    "project build/ folders instead; leave SDK examples/ alone."),
+                     QStringLiteral("bird"));
+     }},
+    // Sealed system
+    {[](const Facts &f) {
+         return f.p == f.context.volumeRoot || (PathMatch::isSameOrInside(f.p, f.context.systemFolder) &&
+                                                !PathMatch::isSameOrInside(f.p, f.context.dataVolume));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("macOS system volume / sealed system files."),
+                     QStringLiteral("Never delete from here."), QStringLiteral("lock.shield"));
+     }},
+    // System role volumes
+    {[](const Facts &f) { return nameIsOneOf(f, {"Preboot", "Recovery", "Update", "VM"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("APFS system role volume."),
+                     QStringLiteral("Required for boot, recovery, or virtual memory."), QStringLiteral("lock.shield"));
+     }},
+    // Photos library
+    {[](const Facts &f) { return f.lowerName.endsWith(QLatin1String(".photoslibrary")); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone,
+                     QStringLiteral("Apple Photos library. Sweepstead does not open or prune it."),
+                     QStringLiteral("Manage storage in Photos → Settings, or move the library to an external drive "
+                                    "via Photos."),
+                     QStringLiteral("photo.on.rectangle"));
+     }},
+    // Credentials and settings
+    {[](const Facts &f) { return nameIsOneOf(f, {"Keychains", "Preferences", "Accounts"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("Credentials and app settings."),
+                     QStringLiteral("Deleting breaks logins and configuration."), QStringLiteral("key"));
+     }},
+    // iCloud Drive
+    {[](const Facts &f) {
+         return f.name == QLatin1String("Mobile Documents") || f.p.contains(QLatin1String("Library/Mobile Documents"));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("iCloud Drive local copy."),
+                     QStringLiteral("Manage from System Settings → Apple ID → iCloud, or move files in Finder."),
+                     QStringLiteral("icloud"));
+     }},
+    // Protected dot-folders: the Trash
+    {[](const Facts &f) { return f.name == QLatin1String(".Trash"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("Trash is emptied from Finder."),
+                     QStringLiteral("Empty Trash in Finder when ready."), QStringLiteral("hand.raised"));
+     }},
+    // Protected dot-folders: keys
+    {[](const Facts &f) { return nameIsOneOf(f, {".ssh", ".gnupg"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("Security-sensitive folder."),
+                     QStringLiteral("Do not delete."), QStringLiteral("hand.raised"));
+     }},
+    // Cloud-sync root
+    {[](const Facts &f) { return isCloudSyncName(f.name); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("Cloud / sync root. Often the largest personal folder on disk."),
+                     QStringLiteral("Archive old projects to an external drive or another volume; keep only active "
+                                    "work local."),
+                     QStringLiteral("cloud"));
+     }},
+    // Project folder
+    {[](const Facts &f) {
+         return f.context.isProjectRoot(f.p) ||
+                (isDefaultFolderName(f.name) && f.underHome && !f.p.contains(QLatin1String("/Library/"))) ||
+                (f.lowerName == QLatin1String("projects") && isInCloudSyncRoot(f.p, f.context.home));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("Developer project folder — open it to see the largest projects and idle trees."),
+                     QStringLiteral("Archive inactive projects off-SSD; reclaim .next / DerivedData via Safe "
+                                    "regenerable. node_modules is Review (breaks next until reinstall)."),
+                     QStringLiteral("shippingbox"));
+     }},
+    // Project under a collection
+    {[](const Facts &f) { return f.context.isRootChild(f.p) || isProjectCollectionChild(f.p, f.context); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("Workspace or project under a project collection — open it for the largest "
+                                    "repos and caches inside."),
+                     QStringLiteral("Use Top offenders to drill in. Fat .next is usually Safe regenerable; "
+                                    "node_modules is Review. Archive idle whole trees to free the rest."),
+                     QStringLiteral("folder.badge.gearshape"));
+     }},
+    // Inside a project: build products, dependency installs, anything else
+    {[](const Facts &f) { return f.context.isUnderRoot(f.p) || isInsideProjectCollection(f.p, f.context.home); },
+     [](const Facts &f) {
+         if (buildArtifactNames().contains(f.name))
+             return buildProductMeta(f.name);
+         if (dependencyNames().contains(f.name))
+             return make(SpaceGuidance::lookIntoRemove, buildArtifactMeta(f.name),
+                         f.name == QLatin1String("node_modules")
+                             ? QStringLiteral("Idle projects only. Then npm/pnpm/yarn install — active apps lose next "
+                                              "until reinstall.")
+                             : QStringLiteral("Dependency install — Review before Trash; recreate with the project’s "
+                                              "package manager when you next work on it."),
+                         QStringLiteral("shippingbox"));
+         return make(SpaceGuidance::lookIntoMove, QStringLiteral("Inside a project tree."),
+                     QStringLiteral("Prefer archiving the whole inactive project. Drill for .next (safe cache); treat "
+                                    "node_modules as Review only when the project is idle."),
+                     QStringLiteral("folder"));
+     }},
+    // Build product under home
+    {[](const Facts &f) { return f.underHome && buildArtifactNames().contains(f.name); },
+     [](const Facts &f) { return buildProductMeta(f.name); }},
+    // Home media folder
+    {[](const Facts &f) { return allHomeMediaNames().contains(f.name) && f.underHome; },
+     [](const Facts &f) {
+         if (f.name == QLatin1String("Pictures"))
+             return make(SpaceGuidance::lookIntoMove,
+                         QStringLiteral("Personal pictures folder (Photos libraries listed separately when present)."),
+                         QStringLiteral("Move large media off-SSD; unused loose files may also appear under Unused "
+                                        "files."),
+                         QStringLiteral("photo"));
+         return make(SpaceGuidance::lookIntoMove, QStringLiteral("Personal files under your home folder."),
+                     QStringLiteral("Move cold archives elsewhere; check Unused files for old large items."),
+                     QStringLiteral("folder"));
+     }},
+    // User data root
+    {[](const Facts &f) { return f.context.isUsersFolder(f.name, f.p) || f.p == f.context.home; },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("User data root — drill down for SDKs, sync folders, and media."),
+                     QStringLiteral("Open children below to see what to remove vs move."),
+                     QStringLiteral("person.crop.circle"));
+     }},
+    // Caches
+    {[](const Facts &f) { return f.name == QLatin1String("Caches") || f.p.contains(QLatin1String("/Library/Caches")); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Caches apps recreate as needed."),
+                     QStringLiteral("Use System Junk after scan, or trash individual cache folders with care."),
+                     QStringLiteral("internaldrive"));
+     }},
+    // System-junk style data
+    {[](const Facts &f) { return nameIsOneOf(f, {"Logs", "Saved Application State", "TemporaryItems"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Regenerable system-junk style data."),
+                     QStringLiteral("Covered by System Junk rules when you run a reclaim scan."),
+                     QStringLiteral("doc.text"));
+     }},
+    // Xcode and simulator data
+    {[](const Facts &f) { return nameIsOneOf(f, {"DerivedData", "CoreSimulator", "iOS DeviceSupport", "Archives"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Xcode / Simulator build and device support data."),
+                     QStringLiteral("Sweepstead’s Xcode rules can reclaim these after review."),
+                     QStringLiteral("hammer"));
+     }},
+    // Developer support folder
+    {[](const Facts &f) { return f.name == QLatin1String("Developer"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Developer tool support files (Xcode, simulators, runtimes)."),
+                     QStringLiteral("Inspect children — CoreSimulator and DerivedData are usually safe to prune."),
+                     QStringLiteral("hammer"));
+     }},
+    // Mobile SDKs
+    {[](const Facts &f) { return nameIsOneOf(f, {"sdk", "Sdk", "Android", "Huawei", "OpenHarmony"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Mobile / HarmonyOS SDK or platform images — often tens of gigabytes."),
+                     QStringLiteral("System images (emulator) usually dominate. Remove unused API images / platforms "
+                                    "/ NDK via Android Studio SDK Manager — not Finder."),
+                     QStringLiteral("smartphone"));
+     }},
+    // Application Support
+    {[](const Facts &f) { return f.name == QLatin1String("Application Support"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("App data (may include caches, chat DBs, and user content)."),
+                     QStringLiteral("Use Installed apps → reclaim buckets for known apps (e.g. Cursor). Review before "
+                                    "Trash."),
+                     QStringLiteral("app.badge"));
+     }},
+    // Editor state
+    {[](const Facts &f) { return cursorStateMeta(f.name, f.p).has_value(); },
+     [](const Facts &f) { return *cursorStateMeta(f.name, f.p); }},
+    // Known chat and editor apps
+    {[](const Facts &f) { return nameIsOneOf(f, {"Cursor", "Code", "Zed", "Slack", "Discord"}); },
+     [](const Facts &f) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Large app support folder — often caches and local databases."),
+                     f.name == QLatin1String("Cursor")
+                         ? QStringLiteral("Open Installed apps → Cursor for reclaim buckets. For a fat state.vscdb: in "
+                                          "Cursor run Developer: GC Agent KV Blobs (do not Trash the live DB).")
+                         : QStringLiteral("Prefer Sweepstead’s app reclaim buckets so chat history stays "
+                                          "Review-gated."),
+                     QStringLiteral("app.badge"));
+     }},
+    // Application bundle
+    {[](const Facts &f) {
+         return f.lowerName.endsWith(QLatin1String(".app")) || isStrictlyInside(f.p, f.context.applicationsFolder) ||
+                f.p.contains(QLatin1String("/Applications/"));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Installed application."),
+                     QStringLiteral("Uninstall from Installed apps (prefer official uninstaller / brew)."),
+                     QStringLiteral("app"));
+     }},
+    // Applications folder
+    {[](const Facts &f) { return f.name == QLatin1String("Applications"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Installed apps. Large IDEs and suites dominate this folder."),
+                     QStringLiteral("Remove unused apps via Installed apps; Sweepstead does not trash .app bundles "
+                                    "from this map."),
+                     QStringLiteral("square.grid.2x2"));
+     }},
+    // Package trees
+    {[](const Facts &f) { return nameIsOneOf(f, {"anaconda3", "miniconda3", "homebrew", "Cellar", "Caskroom"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Package / conda / Homebrew install tree."),
+                     QStringLiteral("Uninstall unused packages (`conda clean`, `brew autoremove`) rather than "
+                                    "deleting the folder wholesale."),
+                     QStringLiteral("shippingbox"));
+     }},
+    // Database data
+    {[](const Facts &f) { return databaseDataMeta(f.name, f.p).has_value(); },
+     [](const Facts &f) { return *databaseDataMeta(f.name, f.p); }},
+    // Homebrew service data
+    {[](const Facts &f) {
+         return f.name == QLatin1String("var") && (PathMatch::isSameOrInside(f.p, f.context.homebrewVar) ||
+                                                   PathMatch::isSameOrInside(f.p, f.context.usrLocalVar));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Homebrew service data (MySQL, PostgreSQL, Redis, logs, …)."),
+                     QStringLiteral("Expand children. Database folders are Review — stop brew services before Trash."),
+                     QStringLiteral("cylinder.split.1x2"));
+     }},
+    // Optional installs
+    {[](const Facts &f) { return f.name == QLatin1String("opt"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Optional local installs (Homebrew, Anaconda, X11, …)."),
+                     QStringLiteral("Inspect children; reclaim via the package manager when possible."),
+                     QStringLiteral("shippingbox"));
+     }},
+    // Hidden folder: a known tool's home, or other tool data
+    {[](const Facts &f) { return f.name.startsWith(QLatin1Char('.')); },
+     [](const Facts &f) {
+         if (appendingPath(f.context.home, f.name) == f.p && f.context.probes) {
+             if (const auto known = KnownToolHomeInventory::spaceGuidance(f.name, f.p, *f.context.probes))
+                 return make(SpaceGuidance::lookIntoRemove, known->reason, known->hint, known->icon);
+         }
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Hidden developer / tool data under your home folder."),
+                     QStringLiteral("Often covered by Sweepstead rule packs after a reclaim scan."),
+                     QStringLiteral("chevron.left.forwardslash.chevron.right"));
+     }},
+    // Library: the user's or the system's
+    {[](const Facts &f) { return f.name == QLatin1String("Library"); },
+     [](const Facts &f) {
+         if (f.underHome)
+             return make(SpaceGuidance::lookIntoRemove,
+                         QStringLiteral("User Library — caches, SDKs, Application Support, and developer data."),
+                         QStringLiteral("Expand children. Prefer labeled reclaim rules over deleting Library "
+                                        "wholesale."),
+                         QStringLiteral("books.vertical"));
+         return make(SpaceGuidance::leaveAlone,
+                     QStringLiteral("System Library (shared frameworks, developer runtimes, support files)."),
+                     QStringLiteral("Only reclaim via Xcode / system tools; do not trash /Library by hand."),
+                     QStringLiteral("books.vertical"));
+     }},
+    // Unix system state
+    {[](const Facts &f) {
+         return f.name == QLatin1String("private") ||
+                (nameIsOneOf(f, {"var", "folders", "db", "vm"}) && isUnixSystemState(f.p, f.context));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("Unix system state and temporary runtime data."),
+                     QStringLiteral("Leave to macOS. Large `folders` caches are purged automatically under "
+                                    "pressure."),
+                     QStringLiteral("gearshape"));
+     }},
+    // Default
+    {[](const Facts &) { return true; },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove, QStringLiteral("Large folder without a specific reclaim rule."),
+                     QStringLiteral("Reveal in Finder and decide: archive elsewhere, or add a Sweepstead rule if it "
+                                    "is regenerable junk."),
+                     QStringLiteral("folder"));
+     }},
+};
+
+} // namespace
+
 Meta meta(const QString &path, const QString &name, const Context &context)
 {
     const QString p = standardizePath(path);
     const QString lowerName = name.toLower();
-    const QString &home = context.home;
-    const bool underHome = context.isUnderHome(p);
-
-    // 1. Flutter SDK
-    if (FlutterSDK::isSDKRoot(p))
-        return make(SpaceGuidance::lookIntoMove,
-                    QStringLiteral("Flutter SDK — Dart/Flutter toolchain, engine, packages, and bundled examples."),
-                    QStringLiteral("Don’t delete unless you intend to uninstall Flutter. Reclaim ~/.pub-cache and "
-                                   "project build/ folders instead; leave SDK examples/ alone."),
-                    QStringLiteral("bird"));
-    // 2. Sealed system
-    if (p == context.volumeRoot || (PathMatch::isSameOrInside(p, context.systemFolder) &&
-                                    !PathMatch::isSameOrInside(p, context.dataVolume)))
-        return make(SpaceGuidance::leaveAlone, QStringLiteral("macOS system volume / sealed system files."),
-                    QStringLiteral("Never delete from here."), QStringLiteral("lock.shield"));
-    // 3. System role volumes
-    if (name == QLatin1String("Preboot") || name == QLatin1String("Recovery") || name == QLatin1String("Update") ||
-        name == QLatin1String("VM"))
-        return make(SpaceGuidance::leaveAlone, QStringLiteral("APFS system role volume."),
-                    QStringLiteral("Required for boot, recovery, or virtual memory."), QStringLiteral("lock.shield"));
-    // 4. Photos library
-    if (lowerName.endsWith(QLatin1String(".photoslibrary")))
-        return make(SpaceGuidance::leaveAlone, QStringLiteral("Apple Photos library. Sweepstead does not open or prune it."),
-                    QStringLiteral("Manage storage in Photos → Settings, or move the library to an external drive via "
-                                   "Photos."),
-                    QStringLiteral("photo.on.rectangle"));
-    // 5. Credentials and settings
-    if (name == QLatin1String("Keychains") || name == QLatin1String("Preferences") || name == QLatin1String("Accounts"))
-        return make(SpaceGuidance::leaveAlone, QStringLiteral("Credentials and app settings."),
-                    QStringLiteral("Deleting breaks logins and configuration."), QStringLiteral("key"));
-    // 6. iCloud Drive
-    if (name == QLatin1String("Mobile Documents") || p.contains(QLatin1String("Library/Mobile Documents")))
-        return make(SpaceGuidance::leaveAlone, QStringLiteral("iCloud Drive local copy."),
-                    QStringLiteral("Manage from System Settings → Apple ID → iCloud, or move files in Finder."),
-                    QStringLiteral("icloud"));
-    // 7. Protected dot-folders
-    if (name == QLatin1String(".Trash"))
-        return make(SpaceGuidance::leaveAlone, QStringLiteral("Trash is emptied from Finder."),
-                    QStringLiteral("Empty Trash in Finder when ready."), QStringLiteral("hand.raised"));
-    if (name == QLatin1String(".ssh") || name == QLatin1String(".gnupg"))
-        return make(SpaceGuidance::leaveAlone, QStringLiteral("Security-sensitive folder."),
-                    QStringLiteral("Do not delete."), QStringLiteral("hand.raised"));
-    // 8. Cloud-sync root
-    if (isCloudSyncName(name))
-        return make(SpaceGuidance::lookIntoMove, QStringLiteral("Cloud / sync root. Often the largest personal folder on disk."),
-                    QStringLiteral("Archive old projects to an external drive or another volume; keep only active "
-                                   "work local."),
-                    QStringLiteral("cloud"));
-    // 9. Project folder
-    if (context.isProjectRoot(p) ||
-        (isDefaultFolderName(name) && underHome && !p.contains(QLatin1String("/Library/"))) ||
-        (lowerName == QLatin1String("projects") && isInCloudSyncRoot(p, home)))
-        return make(SpaceGuidance::lookIntoMove,
-                    QStringLiteral("Developer project folder — open it to see the largest projects and idle trees."),
-                    QStringLiteral("Archive inactive projects off-SSD; reclaim .next / DerivedData via Safe "
-                                   "regenerable. node_modules is Review (breaks next until reinstall)."),
-                    QStringLiteral("shippingbox"));
-    // 10. Project under a collection
-    if (context.isRootChild(p) || isProjectCollectionChild(p, context))
-        return make(SpaceGuidance::lookIntoMove,
-                    QStringLiteral("Workspace or project under a project collection — open it for the largest repos "
-                                   "and caches inside."),
-                    QStringLiteral("Use Top offenders to drill in. Fat .next is usually Safe regenerable; node_modules "
-                                   "is Review. Archive idle whole trees to free the rest."),
-                    QStringLiteral("folder.badge.gearshape"));
-    // 11. Inside a project
-    if (context.isUnderRoot(p) || isInsideProjectCollection(p, home)) {
-        if (buildArtifactNames().contains(name))
-            return buildProductMeta(name);
-        if (dependencyNames().contains(name))
-            return make(SpaceGuidance::lookIntoRemove, buildArtifactMeta(name),
-                        name == QLatin1String("node_modules")
-                            ? QStringLiteral("Idle projects only. Then npm/pnpm/yarn install — active apps lose next "
-                                             "until reinstall.")
-                            : QStringLiteral("Dependency install — Review before Trash; recreate with the project’s "
-                                             "package manager when you next work on it."),
-                        QStringLiteral("shippingbox"));
-        return make(SpaceGuidance::lookIntoMove, QStringLiteral("Inside a project tree."),
-                    QStringLiteral("Prefer archiving the whole inactive project. Drill for .next (safe cache); treat "
-                                   "node_modules as Review only when the project is idle."),
-                    QStringLiteral("folder"));
-    }
-    // 12. Build product under home
-    if (underHome && buildArtifactNames().contains(name))
-        return buildProductMeta(name);
-    // 13. Home media folder
-    if (allHomeMediaNames().contains(name) && underHome) {
-        if (name == QLatin1String("Pictures"))
-            return make(SpaceGuidance::lookIntoMove,
-                        QStringLiteral("Personal pictures folder (Photos libraries listed separately when present)."),
-                        QStringLiteral("Move large media off-SSD; unused loose files may also appear under Unused "
-                                       "files."),
-                        QStringLiteral("photo"));
-        return make(SpaceGuidance::lookIntoMove, QStringLiteral("Personal files under your home folder."),
-                    QStringLiteral("Move cold archives elsewhere; check Unused files for old large items."),
-                    QStringLiteral("folder"));
-    }
-    // 14. User data root
-    if (context.isUsersFolder(name, p) || p == home)
-        return make(SpaceGuidance::lookIntoMove,
-                    QStringLiteral("User data root — drill down for SDKs, sync folders, and media."),
-                    QStringLiteral("Open children below to see what to remove vs move."),
-                    QStringLiteral("person.crop.circle"));
-    // 15. Caches
-    if (name == QLatin1String("Caches") || p.contains(QLatin1String("/Library/Caches")))
-        return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Caches apps recreate as needed."),
-                    QStringLiteral("Use System Junk after scan, or trash individual cache folders with care."),
-                    QStringLiteral("internaldrive"));
-    // 16. System-junk style data
-    if (name == QLatin1String("Logs") || name == QLatin1String("Saved Application State") ||
-        name == QLatin1String("TemporaryItems"))
-        return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Regenerable system-junk style data."),
-                    QStringLiteral("Covered by System Junk rules when you run a reclaim scan."),
-                    QStringLiteral("doc.text"));
-    // 17. Xcode and simulator data
-    if (name == QLatin1String("DerivedData") || name == QLatin1String("CoreSimulator") ||
-        name == QLatin1String("iOS DeviceSupport") || name == QLatin1String("Archives"))
-        return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Xcode / Simulator build and device support data."),
-                    QStringLiteral("Sweepstead’s Xcode rules can reclaim these after review."),
-                    QStringLiteral("hammer"));
-    // 18. Developer support folder
-    if (name == QLatin1String("Developer"))
-        return make(SpaceGuidance::lookIntoRemove,
-                    QStringLiteral("Developer tool support files (Xcode, simulators, runtimes)."),
-                    QStringLiteral("Inspect children — CoreSimulator and DerivedData are usually safe to prune."),
-                    QStringLiteral("hammer"));
-    // 19. Mobile SDKs
-    if (name == QLatin1String("sdk") || name == QLatin1String("Sdk") || name == QLatin1String("Android") ||
-        name == QLatin1String("Huawei") || name == QLatin1String("OpenHarmony"))
-        return make(SpaceGuidance::lookIntoRemove,
-                    QStringLiteral("Mobile / HarmonyOS SDK or platform images — often tens of gigabytes."),
-                    QStringLiteral("System images (emulator) usually dominate. Remove unused API images / platforms / "
-                                   "NDK via Android Studio SDK Manager — not Finder."),
-                    QStringLiteral("smartphone"));
-    // 20. Application Support
-    if (name == QLatin1String("Application Support"))
-        return make(SpaceGuidance::lookIntoRemove,
-                    QStringLiteral("App data (may include caches, chat DBs, and user content)."),
-                    QStringLiteral("Use Installed apps → reclaim buckets for known apps (e.g. Cursor). Review before "
-                                   "Trash."),
-                    QStringLiteral("app.badge"));
-    // 21. Editor state
-    if (std::optional<Meta> editor = cursorStateMeta(name, p))
-        return *editor;
-    // 22. Known chat and editor apps
-    if (name == QLatin1String("Cursor") || name == QLatin1String("Code") || name == QLatin1String("Zed") ||
-        name == QLatin1String("Slack") || name == QLatin1String("Discord"))
-        return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Large app support folder — often caches and local databases."),
-                    name == QLatin1String("Cursor")
-                        ? QStringLiteral("Open Installed apps → Cursor for reclaim buckets. For a fat state.vscdb: in "
-                                         "Cursor run Developer: GC Agent KV Blobs (do not Trash the live DB).")
-                        : QStringLiteral("Prefer Sweepstead’s app reclaim buckets so chat history stays Review-gated."),
-                    QStringLiteral("app.badge"));
-    // 23. Application bundle
-    if (lowerName.endsWith(QLatin1String(".app")) || isStrictlyInside(p, context.applicationsFolder) ||
-        p.contains(QLatin1String("/Applications/")))
-        return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Installed application."),
-                    QStringLiteral("Uninstall from Installed apps (prefer official uninstaller / brew)."),
-                    QStringLiteral("app"));
-    // 24. Applications folder
-    if (name == QLatin1String("Applications"))
-        return make(SpaceGuidance::lookIntoRemove,
-                    QStringLiteral("Installed apps. Large IDEs and suites dominate this folder."),
-                    QStringLiteral("Remove unused apps via Installed apps; Sweepstead does not trash .app bundles from "
-                                   "this map."),
-                    QStringLiteral("square.grid.2x2"));
-    // 25. Package trees
-    if (name == QLatin1String("anaconda3") || name == QLatin1String("miniconda3") || name == QLatin1String("homebrew") ||
-        name == QLatin1String("Cellar") || name == QLatin1String("Caskroom"))
-        return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Package / conda / Homebrew install tree."),
-                    QStringLiteral("Uninstall unused packages (`conda clean`, `brew autoremove`) rather than deleting "
-                                   "the folder wholesale."),
-                    QStringLiteral("shippingbox"));
-    // 26. Database data
-    if (std::optional<Meta> database = databaseDataMeta(name, p))
-        return *database;
-    // 27. Homebrew service data
-    if (name == QLatin1String("var") &&
-        (PathMatch::isSameOrInside(p, context.homebrewVar) || PathMatch::isSameOrInside(p, context.usrLocalVar)))
-        return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Homebrew service data (MySQL, PostgreSQL, Redis, logs, …)."),
-                    QStringLiteral("Expand children. Database folders are Review — stop brew services before Trash."),
-                    QStringLiteral("cylinder.split.1x2"));
-    // 28. Optional installs
-    if (name == QLatin1String("opt"))
-        return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Optional local installs (Homebrew, Anaconda, X11, …)."),
-                    QStringLiteral("Inspect children; reclaim via the package manager when possible."),
-                    QStringLiteral("shippingbox"));
-    // 29. Hidden folder
-    if (name.startsWith(QLatin1Char('.'))) {
-        if (appendingPath(home, name) == p && context.probes) {
-            if (const auto known = KnownToolHomeInventory::spaceGuidance(name, p, *context.probes))
-                return make(SpaceGuidance::lookIntoRemove, known->reason, known->hint, known->icon);
-        }
-        return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Hidden developer / tool data under your home folder."),
-                    QStringLiteral("Often covered by Sweepstead rule packs after a reclaim scan."),
-                    QStringLiteral("chevron.left.forwardslash.chevron.right"));
-    }
-    // 30. Library
-    if (name == QLatin1String("Library")) {
-        if (underHome)
-            return make(SpaceGuidance::lookIntoRemove,
-                        QStringLiteral("User Library — caches, SDKs, Application Support, and developer data."),
-                        QStringLiteral("Expand children. Prefer labeled reclaim rules over deleting Library wholesale."),
-                        QStringLiteral("books.vertical"));
-        return make(SpaceGuidance::leaveAlone,
-                    QStringLiteral("System Library (shared frameworks, developer runtimes, support files)."),
-                    QStringLiteral("Only reclaim via Xcode / system tools; do not trash /Library by hand."),
-                    QStringLiteral("books.vertical"));
-    }
-    // 31. Unix system state
-    if (name == QLatin1String("private") ||
-        ((name == QLatin1String("var") || name == QLatin1String("folders") || name == QLatin1String("db") ||
-          name == QLatin1String("vm")) &&
-         isUnixSystemState(p, context)))
-        return make(SpaceGuidance::leaveAlone, QStringLiteral("Unix system state and temporary runtime data."),
-                    QStringLiteral("Leave to macOS. Large `folders` caches are purged automatically under pressure."),
-                    QStringLiteral("gearshape"));
-    // 32. Default
-    return make(SpaceGuidance::lookIntoMove, QStringLiteral("Large folder without a specific reclaim rule."),
-                QStringLiteral("Reveal in Finder and decide: archive elsewhere, or add a Sweepstead rule if it is "
-                               "regenerable junk."),
-                QStringLiteral("folder"));
+    const Facts facts{p, name, lowerName, context, context.isUnderHome(p)};
+    for (const GuidanceRule &rule : kGuidanceRules)
+        if (rule.applies(facts))
+            return rule.texts(facts);
+    return kGuidanceRules[std::size(kGuidanceRules) - 1].texts(facts);
 }
 
 } // namespace VolumeSpaceInventory

@@ -1,6 +1,6 @@
 #pragma once
 #include "inventories/KnownToolHomeInventory.h"
-#include "model/Insight.h"
+#include "model/ScanProgress.h"
 #include "model/SpaceMap.h"
 #include "platform/Cancel.h"
 #include "rules/FileSizer.h"
@@ -160,6 +160,6 @@ QList<ProtectedSystemVolume> protectedSystemVolumes(SpaceMapMeasure &measure);
 // The direct children of a folder of at least `minimumSize` bytes, largest
 // first, with fresh sizes when `refresh` is set. Never fails; run it off the
 // GUI thread ("Browse all contents").
-MapResult children(const QString &ofPath, qint64 minimumSize, bool refresh);
+MapResult browseFolder(const QString &ofPath, qint64 minimumSize, bool refresh);
 
 } // namespace VolumeSpaceInventory

@@ -159,16 +159,7 @@ std::optional<SpaceBucket> mapTopLevelEntry(const QString &path, const QString &
 
     qint64 size = 0;
     if (flagsRead && S_ISDIR(st.st_mode)) {
-        if (const std::optional<qint64> cached = measure.cache().cachedSize(path)) {
-            size = *cached;
-        } else {
-            try {
-                size = measure.measure(path);
-                measure.cache().store(path, size);
-            } catch (const CancelledError &) {
-                size = 0; // cut short: counted as nothing and not remembered
-            }
-        }
+        size = measure.folderSize(path); // cut short: 0, not remembered
     } else {
         size = FileSizer::allocatedSize(path);
     }

@@ -1,8 +1,8 @@
 // Titles, summaries and the copies made of a finding after a change.
 #include "model/Finding.h"
 
-#include "model/TextRules.h"
 #include "platform/Format.h"
+#include "model/TextRules.h"
 #include "platform/PathUtils.h"
 
 #include <QHash>
@@ -230,7 +230,7 @@ std::optional<Finding> Finding::removingPaths(const QStringList &paths) const
 
     const auto isRemoved = [&removed](const QString &candidate) {
         return std::any_of(removed.cbegin(), removed.cend(),
-                           [&](const QString &r) { return TextRules::isEqualOrBelow(candidate, r); });
+                           [&](const QString &r) { return TextRules::entryCovers(r, candidate); });
     };
 
     Finding copy = *this;

@@ -1,7 +1,7 @@
 #include "model/IgnoreStore.h"
 
-#include "model/TextRules.h"
 #include "platform/Json.h"
+#include "model/TextRules.h"
 #include "platform/PathUtils.h"
 #include "platform/Preferences.h"
 
@@ -50,13 +50,13 @@ bool IgnoreStore::isIgnored(const QString &path) const
 {
     const QString standardized = standardizePath(path);
     return std::any_of(paths.cbegin(), paths.cend(),
-                       [&](const QString &entry) { return TextRules::isEqualOrBelow(standardized, entry); });
+                       [&](const QString &entry) { return TextRules::entryCovers(entry, standardized); });
 }
 
 namespace PathMatch {
 bool isInDownloads(const QString &path)
 {
     const QString downloads = appendingPath(homeFolderPath(), QStringLiteral("Downloads"));
-    return TextRules::isEqualOrBelow(standardizePath(path), downloads);
+    return TextRules::entryCovers(downloads, standardizePath(path));
 }
 } // namespace PathMatch

@@ -98,7 +98,7 @@ size_t qHash(const ReclaimInsight &i, size_t seed)
         .value();
 }
 
-// MARK: GlobalSearchHit, SidebarFilter, PathSize
+// MARK: GlobalSearchHit
 
 size_t qHash(const GlobalSearchHit &h, size_t seed)
 {
@@ -107,23 +107,3 @@ size_t qHash(const GlobalSearchHit &h, size_t seed)
         .addAll(h.installedItemId, h.unusedFileId, h.toolEntryId, h.projectId, h.spaceBucketId)
         .value();
 }
-
-SidebarFilter SidebarFilter::safety(Safety verdict)
-{
-    SidebarFilter filter(Case::safety);
-    filter.m_safety = verdict;
-    return filter;
-}
-
-size_t qHash(const SidebarFilter &filter, size_t seed)
-{
-    RecordHasher hasher(seed);
-    hasher.add(int(filter.filterCase()));
-    if (filter.safetyValue())
-        hasher.add(*filter.safetyValue());
-    else
-        hasher.add(filter.text());
-    return hasher.value();
-}
-
-size_t qHash(const PathSize &item, size_t seed) { return hashFields(seed, item.path, item.size, item.isDirectory); }

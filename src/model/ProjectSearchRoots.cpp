@@ -107,7 +107,7 @@ bool isUnderRoot(const QString &path)
     const QString standardized = standardizePath(path);
     const QStringList roots = effective();
     return std::any_of(roots.cbegin(), roots.cend(),
-                       [&](const QString &root) { return TextRules::isEqualOrBelow(standardized, root); });
+                       [&](const QString &root) { return TextRules::entryCovers(root, standardized); });
 }
 
 } // namespace ProjectSearchRoots

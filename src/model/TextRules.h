@@ -1,16 +1,17 @@
 #pragma once
+#include "platform/PathUtils.h"
+
 #include <QString>
 
 // Small text rules shared by the model's settings and records.
 namespace TextRules {
 
-// `path` equals `folder`, or starts with `folder` followed by "/". Taken
-// literally, so the entry "/" covers only "/" itself (no standardised path
-// starts with "//").
-inline bool isEqualOrBelow(const QString &path, const QString &folder)
+// A folder the user named (an ignore entry, a search root, a removed path)
+// covers a path at or inside it, by the one containment rule; the entry "/"
+// covers only "/" itself, so no entry ever stands for the whole disk.
+inline bool entryCovers(const QString &entry, const QString &path)
 {
-    return path == folder
-        || (path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/'));
+    return entry == QLatin1String("/") ? path == entry : PathMatch::isSameOrInside(path, entry);
 }
 
 // Ascending order of Unicode code points (UTF-8 byte order is code-point

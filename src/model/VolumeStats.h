@@ -2,7 +2,8 @@
 #include <QDateTime>
 #include <QString>
 
-// The volume that holds the home folder, read at one moment.
+// The volume that holds the home folder, read at one moment (read by
+// VolumeStatsReader).
 struct VolumeStats {
     QString volumeName;
     QString volumePath;
@@ -17,13 +18,6 @@ struct VolumeStats {
     // The placeholder before the first reading: "—", "/", all sizes 0, the
     // distant past.
     static const VolumeStats &empty();
-
-    // Reads the home folder's volume now; never fails. With `includeTrash` the
-    // Trash is measured too, on the calling thread (it can take long). Both
-    // are defined with the inventories, which measure folders.
-    static VolumeStats current(bool includeTrash);
-    // The allocated size of the Trash's files; 0 when there is none.
-    static qint64 trashSize();
 };
 
 size_t qHash(const VolumeStats &stats, size_t seed = 0);

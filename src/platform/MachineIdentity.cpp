@@ -1,10 +1,10 @@
 #include "platform/MachineIdentity.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "platform/Preferences.h"
 #include "platform/SystemPaths.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QUuid>
 
@@ -18,10 +18,12 @@ namespace MachineIdentity {
 
 std::optional<QString> hardwareUUID()
 {
-    QFile file(SystemPaths::location(SystemPaths::MachineIdFile));
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result file
+        = BoundedFile::read(SystemPaths::location(SystemPaths::MachineIdFile), BoundedFile::kSystemTable,
+                            BoundedFile::Links::follow);
+    if (!file.ok())
         return std::nullopt;
-    const QString text = QString::fromUtf8(file.read(4096)).trimmed();
+    const QString text = QString::fromUtf8(file.bytes.left(4096)).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     return text;

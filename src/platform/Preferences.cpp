@@ -1,8 +1,11 @@
 #include "platform/Preferences.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 
 #include <QDir>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 
 namespace {
@@ -18,29 +21,79 @@ QString configHome()
     return homeFolderPath() + QStringLiteral("/.config");
 }
 
-QSettings settings() { return QSettings(Preferences::filePath(), QSettings::IniFormat); }
+// QSettings opens the file with a plain read, so it must never meet a pipe
+// (start-up would block for good), a device (a link to /dev/zero reads until
+// memory runs out) or a huge file. Such a file is left in place for the user
+// to look at, and the values of this run are kept in memory instead.
+bool fileSafeToOpen(const QString &path)
+{
+    return BoundedFile::storedFileSafeToOpen(path, BoundedFile::kPreferences);
+}
+
+struct InMemory {
+    QMutex lock;
+    QHash<QString, QVariantMap> valuesByFile;
+};
+InMemory &inMemory() // one for every use below
+{
+    static InMemory store;
+    return store;
+}
+
+// `onFile` with the settings file when it may be opened, else `onMemory`
+// with the values this run keeps for that file.
+template <typename OnFile, typename OnMemory>
+auto withValues(OnFile onFile, OnMemory onMemory)
+{
+    const QString path = Preferences::filePath();
+    if (fileSafeToOpen(path)) {
+        QSettings settings(path, QSettings::IniFormat);
+        return onFile(settings);
+    }
+    InMemory &store = inMemory();
+    QMutexLocker locker(&store.lock);
+    return onMemory(store.valuesByFile[path]);
+}
 } // namespace
 
 namespace Preferences {
 
 QString filePath() { return configHome() + QStringLiteral("/Sweepstead/Sweepstead.conf"); }
 
-bool contains(const QString &key) { return settings().contains(key); }
+bool contains(const QString &key)
+{
+    return withValues([&](QSettings &s) { return s.contains(key); },
+                      [&](QVariantMap &values) { return values.contains(key); });
+}
 
 void remove(const QString &key)
 {
-    QSettings s = settings();
-    s.remove(key);
-    s.sync();
+    withValues(
+        [&](QSettings &s) {
+            s.remove(key);
+            s.sync();
+        },
+        [&](QVariantMap &values) {
+            values.remove(key);
+            const QString group = key + QLatin1Char('/');
+            values.removeIf([&group](const QVariantMap::iterator &it) { return it.key().startsWith(group); });
+        });
 }
 
-QVariant value(const QString &key) { return settings().value(key); }
+QVariant value(const QString &key)
+{
+    return withValues([&](QSettings &s) { return s.value(key); },
+                      [&](QVariantMap &values) { return values.value(key); });
+}
 
 void setValue(const QString &key, const QVariant &value)
 {
-    QSettings s = settings();
-    s.setValue(key, value);
-    s.sync();
+    withValues(
+        [&](QSettings &s) {
+            s.setValue(key, value);
+            s.sync();
+        },
+        [&](QVariantMap &values) { values.insert(key, value); });
 }
 
 std::optional<QByteArray> data(const QString &key)
@@ -130,6 +183,9 @@ void setStringList(const QString &key, const QStringList &list)
     setValue(key, tagged);
 }
 
-void sync() { settings().sync(); }
+void sync()
+{
+    withValues([](QSettings &s) { s.sync(); }, [](QVariantMap &) {});
+}
 
 } // namespace Preferences

@@ -10,7 +10,9 @@
 // value of another type, so callers fall back to their defaults. The file
 // keeps numbers and booleans as text, so readers answer the same whether a
 // value was written by this process or read back after a restart: `string`
-// gives a number's text, `integer` and `boolean` parse text.
+// gives a number's text, `integer` and `boolean` parse text. A file that is
+// not a regular file of sensible size is never opened: it reads as empty and
+// is left in place, and values set meanwhile last until the process ends.
 namespace Preferences {
 QString filePath();
 

@@ -1,9 +1,9 @@
 #include "platform/PropertyList.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/Json.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -15,7 +15,6 @@ namespace {
 // Deeper nesting than any real property list; keeps the recursion far from
 // the end of the stack on hostile input.
 constexpr int kMaxDepth = 512;
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
 // Dates are seconds since 2001-01-01 UTC in both forms.
 std::optional<QDateTime> referenceDate(double seconds)
@@ -476,18 +475,15 @@ std::optional<QVariant> read(const QByteArray &bytes, QString *error)
 
 std::optional<QVariant> readFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const BoundedFile::Result file = BoundedFile::read(path, BoundedFile::kPropertyList, BoundedFile::Links::refuse);
+    if (!file.ok()) {
         if (error)
-            *error = file.errorString();
+            *error = file.status == BoundedFile::Result::Status::tooLarge
+                ? QStringLiteral("The file is too large for a property list.")
+                : file.error;
         return std::nullopt;
     }
-    if (file.size() > kMaxFileSize) {
-        if (error)
-            *error = QStringLiteral("The file is too large for a property list.");
-        return std::nullopt;
-    }
-    return read(file.read(kMaxFileSize + 1), error);
+    return read(file.bytes, error);
 }
 
 } // namespace PropertyList

@@ -14,7 +14,8 @@
 // answers nullopt with the reason in `error`; never a partial value.
 namespace PropertyList {
 std::optional<QVariant> read(const QByteArray &bytes, QString *error = nullptr);
-// Reads the whole file first; a file that cannot be read, or is larger than
-// any property list we expect (64 MiB), answers nullopt.
+// Reads the whole file first; a file that cannot be read, is not a regular
+// file (a pipe, a device, a symbolic link) or is larger than any property
+// list we expect, answers nullopt without blocking.
 std::optional<QVariant> readFile(const QString &path, QString *error = nullptr);
 } // namespace PropertyList

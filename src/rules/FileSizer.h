@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Cancel.h"
-#include "model/Insight.h"
+#include "model/ScanProgress.h"
 
 #include <QDateTime>
 #include <QList>
@@ -63,8 +63,15 @@ Measurement directorySize(const QString &path, bool skipsPackageDescendants, con
 // the folder cannot be listed. Subfolders are sized from `cache` when it
 // holds a valid size, else measured (and the completed measurement stored).
 // Never throws: a subfolder whose measurement is cancelled counts 0.
-QList<ChildRecord> children(const QString &folderPath, PathSizeCache *cache = nullptr,
-                            const CancelToken &cancel = CancelToken::never());
+QList<ChildRecord> listFolder(const QString &folderPath, PathSizeCache *cache = nullptr,
+                              const CancelToken &cancel = CancelToken::never());
+
+// The size of a subfolder of a listing; none leaves it out of the listing.
+using SubfolderSize = std::function<std::optional<qint64>(const QString &path)>;
+// The same listing with every subfolder sized by `subfolderSize`; files
+// at their allocated size, unreadable entries by their path's values and the
+// distant past.
+QList<ChildRecord> listFolder(const QString &folderPath, const SubfolderSize &subfolderSize);
 
 // childRecord of each path, in order, dropping those that give none.
 QList<ChildRecord> childRecords(const QStringList &entryPaths, PathSizeCache *cache = nullptr,

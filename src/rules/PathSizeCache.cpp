@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/MachineIdentity.h"
@@ -66,14 +67,12 @@ std::shared_ptr<PathSizeCache> PathSizeCache::load()
     const QString location = fileLocation();
     if (location.isEmpty())
         return cache;
-    QFile file(location);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = BoundedFile::readStored(location, BoundedFile::kStoredCache);
+    if (!bytes)
         return cache;
-    const QByteArray bytes = file.readAll();
-    file.close();
     Payload payload;
     try {
-        payload = decodePayload(bytes);
+        payload = decodePayload(*bytes);
     } catch (const JsonDecodeError &) {
         return cache;
     }
@@ -138,12 +137,12 @@ QHash<QString, PathSizeCache::Entry> PathSizeCache::entries() const
     return m_entries;
 }
 
-void PathSizeCache::save() const
+bool PathSizeCache::save() const
 {
     const QHash<QString, Entry> copy = entries();
     const QString location = fileLocation();
     if (location.isEmpty())
-        return;
+        return false;
     QDir().mkpath(AppPaths::applicationDataFolder());
     QJsonObject entriesObject;
     for (auto it = copy.cbegin(); it != copy.cend(); ++it) {
@@ -157,5 +156,5 @@ void PathSizeCache::save() const
     payload.insert(QStringLiteral("machineId"), MachineIdentity::current());
     payload.insert(QStringLiteral("homePath"), MachineIdentity::homePath());
     payload.insert(QStringLiteral("entries"), entriesObject);
-    writeFileAtomically(location, Json::compact(payload));
+    return writeFileAtomically(location, Json::compact(payload));
 }

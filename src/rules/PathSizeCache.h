@@ -29,7 +29,8 @@ public:
 
     // The cache file's entries when the file is of this version and was
     // written on this machine for this home folder; else an empty cache. A
-    // file of this version that names another machine or home is deleted.
+    // file of this version that names another machine or home is deleted;
+    // anything but a regular file of sensible size is left in place, unread.
     static std::shared_ptr<PathSizeCache> load();
 
     // The stored size while the folder's modification time lies within 1.5
@@ -43,8 +44,9 @@ public:
     // Drops the path's entry and those of everything below it.
     void invalidate(const QString &path);
 
-    // Replaces the file with this instance's entries; failures are silent.
-    void save() const;
+    // Replaces the file with this instance's entries. False when it could not
+    // be written (the write logs why).
+    bool save() const;
 
     // A copy of the map.
     QHash<QString, Entry> entries() const;

@@ -1,5 +1,5 @@
 #pragma once
-#include "model/Insight.h"
+#include "model/ScanProgress.h"
 #include "model/Project.h"
 #include "platform/Cancel.h"
 

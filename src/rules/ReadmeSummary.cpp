@@ -1,8 +1,8 @@
 #include "rules/ReadmeSummary.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/Graphemes.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr qint64 kReadLimit = 8192;
 constexpr qsizetype kMinimumLetters = 8;
 constexpr qsizetype kLongWordLimit = 41;
 constexpr qsizetype kMinimumSummary = 12;
@@ -122,18 +121,13 @@ std::optional<QString> read(const QString &folder, int maximumLength)
     }
     if (chosen.isEmpty())
         return std::nullopt;
-    // Only a regular file is read: opening a named pipe or a device called
-    // README would block the scan.
-    if (!QFileInfo(chosen).isFile())
+    // Only a regular file is read (a named pipe or a device called README
+    // would block the scan), and only its start. A README that links to the
+    // real one elsewhere in the project is common, so links are followed.
+    const BoundedFile::Result file = BoundedFile::read(chosen, BoundedFile::kReadmeStart, BoundedFile::Links::follow);
+    if (!file.ok() || file.bytes.isEmpty())
         return std::nullopt;
-
-    QFile file(chosen);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(kReadLimit);
-    file.close();
-    if (bytes.isEmpty())
-        return std::nullopt;
+    const QByteArray &bytes = file.bytes;
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);

@@ -1,6 +1,7 @@
 #include "rules/RulePackLoader.h"
 
 #include "platform/AppPaths.h"
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "rules/SimpleYAML.h"
 
@@ -39,12 +40,23 @@ QStringList entriesWithExtension(const QString &folder, const QStringList &exten
 QString readUtf8(const QString &path)
 {
     const QString name = lastPathComponent(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RulePackReadError(QStringLiteral("The file “%1” couldn’t be opened.").arg(name));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw RulePackReadError(QStringLiteral("The file “%1” couldn’t be read.").arg(name));
+    QByteArray bytes;
+    if (path.startsWith(QLatin1Char(':'))) {
+        // Built into the application: no pipe or device can stand there.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw RulePackReadError(QStringLiteral("The file “%1” couldn’t be opened.").arg(name));
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw RulePackReadError(QStringLiteral("The file “%1” couldn’t be read.").arg(name));
+    } else {
+        // A pipe, a device or a huge file in a packs folder fails like an
+        // unreadable one instead of stopping the scan.
+        BoundedFile::Result file = BoundedFile::read(path, BoundedFile::kRulePack, BoundedFile::Links::follow);
+        if (!file.ok())
+            throw RulePackReadError(QStringLiteral("The file “%1” couldn’t be opened.").arg(name));
+        bytes = std::move(file.bytes);
+    }
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())

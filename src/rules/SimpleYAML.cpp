@@ -124,9 +124,12 @@ std::optional<QJsonValue> Node::toJsonValue() const
 
 static QString describe(YAMLError::Kind kind, const QString &line)
 {
-    return (kind == YAMLError::Kind::unexpectedIndent ? QStringLiteral("Unexpected indent: ")
-                                                      : QStringLiteral("Expected colon: "))
-        + line;
+    switch (kind) {
+    case YAMLError::Kind::unexpectedIndent: return QStringLiteral("Unexpected indent: ") + line;
+    case YAMLError::Kind::expectedColon: return QStringLiteral("Expected colon: ") + line;
+    case YAMLError::Kind::nestedTooDeeply: return QStringLiteral("Nested too deeply: ") + line;
+    }
+    return line;
 }
 
 YAMLError::YAMLError(Kind kind, const QString &line)
@@ -290,6 +293,7 @@ namespace {
 struct Reader {
     const QStringList &lines;
     qsizetype position = 0;
+    int depth = 0; // blocks open around the one being read
 
     bool atEnd() const { return position >= lines.size(); }
 
@@ -319,9 +323,12 @@ struct Reader {
         const int nextIndent = indentation(next);
         if (nextIndent <= parentIndent)
             return std::nullopt;
-        if (isDashItem(trimmed(next)))
-            return parseSequence(nextIndent);
-        return parseMapping(nextIndent);
+        if (depth >= kMaximumDepth)
+            throw YAMLError(YAMLError::Kind::nestedTooDeeply, next);
+        ++depth;
+        Node block = isDashItem(trimmed(next)) ? parseSequence(nextIndent) : parseMapping(nextIndent);
+        --depth;
+        return block;
     }
 
     Node parseMapping(int indent)

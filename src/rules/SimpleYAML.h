@@ -65,22 +65,27 @@ private:
     QHash<QString, Node> m_entries;
 };
 
-// The two ways a pack can be malformed. Each carries the offending line;
+// The ways a pack can be malformed. Each carries the offending line;
 // `what()` is the message shown to the user.
 class YAMLError : public std::runtime_error {
 public:
-    enum class Kind { unexpectedIndent, expectedColon };
+    enum class Kind { unexpectedIndent, expectedColon, nestedTooDeeply };
 
     YAMLError(Kind kind, const QString &line);
     Kind kind() const { return m_kind; }
     const QString &line() const { return m_line; }
-    // "Unexpected indent: " or "Expected colon: " followed by the line.
+    // "Unexpected indent: ", "Expected colon: " or "Nested too deeply: "
+    // followed by the line.
     QString errorDescription() const;
 
 private:
     Kind m_kind;
     QString m_line;
 };
+
+// Blocks nested deeper than this fail with `nestedTooDeeply` (at the line
+// that opens the first block too many) instead of exhausting the stack.
+inline constexpr int kMaximumDepth = 512;
 
 // The only entry point. Throws YAMLError.
 Node parse(const QString &text);

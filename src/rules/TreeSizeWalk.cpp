@@ -1,5 +1,7 @@
 #include "rules/TreeSizeWalk.h"
 
+#include "platform/DirectoryReader.h"
+
 #include <QThreadPool>
 
 #include <algorithm>
@@ -8,14 +10,11 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <dirent.h>
 #include <limits>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace TreeSizeWalk {
@@ -48,10 +47,13 @@ bool isPackageName(std::string_view name)
 
 namespace {
 
-constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Levels below this many open streams on one thread are read in one go, so a
 // pathologically deep tree cannot exhaust the process's descriptors.
 constexpr size_t kStreamingDepth = 32;
+// Folders read in one go that one thread keeps open for the names it still
+// has to look at; beyond them the shallowest is closed, and reopened name by
+// name from the nearest open ancestor when its turn comes again.
+constexpr size_t kHeldFolders = 16;
 // Entries a walker handles before it first asks the pool for a helper: small
 // folders are measured on the calling thread alone.
 constexpr qint64 kFirstHelperAfter = 128;
@@ -60,7 +62,7 @@ constexpr qint64 kLongestHelperBackoff = qint64(1) << 16;
 // A folder stream to walk to its end, with everything below it: a fresh
 // subfolder, or the unread rest of a folder another walker gave away.
 struct Task {
-    DIR *dir = nullptr; // owned by the task
+    DirectoryReader dir;
     std::string path;
 };
 
@@ -75,12 +77,6 @@ struct Shared {
           maxHelpers(o.pool ? o.pool->maxThreadCount() : 0)
     {
     }
-    ~Shared()
-    {
-        for (const Task &t : pending)
-            ::closedir(t.dir);
-    }
-
     const bool skipsPackages;
     const bool countsEachFile; // progress wanted: totals are kept per file, shared
     const CancelToken cancel;
@@ -163,11 +159,6 @@ public:
         : m_shared(std::move(shared)), m_s(*m_shared), m_delivery(delivery)
     {
     }
-    ~Walker()
-    {
-        while (!m_stack.empty())
-            pop();
-    }
     Walker(const Walker &) = delete;
     Walker &operator=(const Walker &) = delete;
 
@@ -176,22 +167,23 @@ public:
 
 private:
     struct Frame {
-        DIR *dir = nullptr; // a streaming frame; else a buffered one
+        // A streaming frame reads its open stream; a buffered one read its
+        // names in one go and keeps its folder open only while it is held.
+        bool streaming = false;
+        DirectoryReader folder;
         std::vector<std::pair<std::string, unsigned char>> names; // buffered: name, d_type
         size_t next = 0;
-        int anchorFd = -1;       // buffered: the nearest streaming ancestor's descriptor
-        size_t anchorLength = 0; // … and the length of its path
-        size_t pathLength = 0;   // length of this folder's path in m_path
+        size_t pathLength = 0; // length of this folder's path in m_path
     };
 
     bool nextEntry(Frame &f, const char *&name, unsigned char &type);
-    const char *relative(const Frame &f, const char *name);
-    int openEntry(const Frame &f, const char *name);
-    int statEntry(const Frame &f, const char *name, struct stat &st);
+    int topFolderFd();
+    DirectoryReader openChild(int parentFd, const char *name);
     void descend(const char *name);
-    bool pushStreaming(int fd, size_t pathLength);
-    void pushStream(DIR *dir, size_t pathLength);
-    bool pushBuffered(size_t parentIndex, const char *name, size_t pathLength);
+    void pushStream(DirectoryReader folder, size_t pathLength);
+    bool pushBuffered(DirectoryReader folder, size_t pathLength);
+    void hold(size_t index);
+    void releaseHeld();
     void pop();
     void countFile(qint64 size, const char *name);
     bool shouldShare();
@@ -202,8 +194,8 @@ private:
     Shared &m_s;
     Delivery *m_delivery; // the caller's walker only
     std::vector<Frame> m_stack;
+    std::deque<size_t> m_held; // buffered frames with an open folder, shallowest first
     std::string m_path; // the top frame's path, and while descending the child's
-    std::string m_relative;
     qint64 m_bytes = 0;
     qint64 m_files = 0;
     qint64 m_entries = 0;
@@ -246,17 +238,16 @@ void serve(Shared &s, Walker &walker, Delivery *delivery)
 void Walker::walk(Task task)
 {
     m_path = std::move(task.path);
-    pushStream(task.dir, m_path.size());
+    pushStream(std::move(task.dir), m_path.size());
     while (!m_stack.empty()) {
         // Someone is idle: the biggest piece of work this walker can part
         // with is the rest of its shallowest open folder; failing that,
         // the next subfolder it meets.
         if (shouldShare() && !giveAwayShallowestFolder())
             m_offerNextFolder = true;
-        Frame &f = m_stack.back();
         const char *name = nullptr;
         unsigned char type = DT_UNKNOWN;
-        if (!nextEntry(f, name, type)) {
+        if (!nextEntry(m_stack.back(), name, type)) {
             pop();
             continue;
         }
@@ -273,7 +264,8 @@ void Walker::walk(Task task)
 
         if (type == DT_UNKNOWN || type == DT_REG) {
             struct stat st;
-            if (statEntry(f, name, st) != 0)
+            const int fd = topFolderFd();
+            if (fd < 0 || ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             if (S_ISREG(st.st_mode)) {
                 countFile(qint64(st.st_blocks) * 512, name);
@@ -298,59 +290,71 @@ void Walker::walk(Task task)
 
 bool Walker::nextEntry(Frame &f, const char *&name, unsigned char &type)
 {
-    for (;;) {
-        if (f.dir) {
-            // A read error ends this folder and the walk goes on, as for an
-            // unreadable folder.
-            const dirent *d = ::readdir(f.dir);
-            if (!d)
-                return false;
-            name = d->d_name;
-            type = d->d_type;
-        } else {
-            if (f.next >= f.names.size())
-                return false;
-            const auto &entry = f.names[f.next++];
-            name = entry.first.c_str();
-            type = entry.second;
-        }
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
+    if (f.streaming) {
+        // A read error ends this folder and the walk goes on, as for an
+        // unreadable folder.
+        DirectoryReader::Entry entry;
+        if (!f.folder.next(entry))
+            return false;
+        name = entry.name;
+        type = entry.type;
         return true;
+    }
+    for (;;) {
+        if (f.next >= f.names.size())
+            return false;
+        const auto &entry = f.names[f.next++];
+        name = entry.first.c_str();
+        type = entry.second;
+        if (!isDotOrDotDot(name))
+            return true;
     }
 }
 
-// The entry's path relative to the frame's anchor, for buffered frames.
-const char *Walker::relative(const Frame &f, const char *name)
+// The top folder's descriptor; a buffered folder that was closed is
+// reopened name by name from its nearest open ancestor (-1 when that fails).
+int Walker::topFolderFd()
 {
-    size_t start = f.anchorLength;
-    if (start < f.pathLength && m_path[start] == '/')
+    Frame &top = m_stack.back();
+    if (top.folder)
+        return top.folder.fd();
+    const size_t index = m_stack.size() - 1;
+    size_t anchor = index;
+    while (anchor > 0 && !m_stack[anchor - 1].folder)
+        --anchor;
+    if (anchor == 0)
+        return -1; // no open ancestor left: the rest of this folder is left out
+    const Frame &base = m_stack[anchor - 1];
+    size_t start = base.pathLength;
+    if (start < top.pathLength && m_path[start] == '/')
         ++start;
-    m_relative.assign(m_path, start, f.pathLength - start);
-    if (!m_relative.empty())
-        m_relative += '/';
-    m_relative += name;
-    return m_relative.c_str();
+    top.folder = DirectoryReader::openBelow(base.folder.fd(), m_path.substr(start, top.pathLength - start));
+    if (!top.folder && (top.folder.openError() == EMFILE || top.folder.openError() == ENFILE)) {
+        releaseHeld();
+        top.folder = DirectoryReader::openBelow(base.folder.fd(), m_path.substr(start, top.pathLength - start));
+    }
+    if (!top.folder)
+        return -1;
+    hold(index);
+    return top.folder.fd();
 }
 
-int Walker::openEntry(const Frame &f, const char *name)
+DirectoryReader Walker::openChild(int parentFd, const char *name)
 {
-    if (f.dir)
-        return ::openat(::dirfd(f.dir), name, kFolderOpenFlags);
-    return ::openat(f.anchorFd, relative(f, name), kFolderOpenFlags);
-}
-
-int Walker::statEntry(const Frame &f, const char *name, struct stat &st)
-{
-    if (f.dir)
-        return ::fstatat(::dirfd(f.dir), name, &st, AT_SYMLINK_NOFOLLOW);
-    return ::fstatat(f.anchorFd, relative(f, name), &st, AT_SYMLINK_NOFOLLOW);
+    DirectoryReader child = DirectoryReader::openAt(parentFd, name);
+    if (!child && (child.openError() == EMFILE || child.openError() == ENFILE) && !m_held.empty()) {
+        releaseHeld();
+        child = DirectoryReader::openAt(parentFd, name);
+    }
+    return child;
 }
 
 void Walker::descend(const char *name)
 {
-    const size_t parentIndex = m_stack.size() - 1;
     const size_t parentLength = m_stack.back().pathLength;
+    const int parentFd = topFolderFd();
+    if (parentFd < 0)
+        return;
     if (m_path.back() != '/')
         m_path += '/';
     m_path += name;
@@ -358,73 +362,75 @@ void Walker::descend(const char *name)
 
     const bool offering = m_offerNextFolder;
     m_offerNextFolder = false;
-    if (offering || m_stack.size() < kStreamingDepth) {
-        const int fd = openEntry(m_stack[parentIndex], name);
-        if (fd >= 0) {
-            if (offering) {
-                if (DIR *dir = ::fdopendir(fd))
-                    offer(Task{dir, m_path});
-                else
-                    ::close(fd);
-                m_path.resize(parentLength);
-                return;
-            }
-            if (pushStreaming(fd, childLength))
-                return;
-        } else if (errno != EMFILE && errno != ENFILE) {
-            m_path.resize(parentLength); // unreadable: left out
-            return;
-        }
+    DirectoryReader child = openChild(parentFd, name);
+    if (!child) {
+        m_path.resize(parentLength); // unreadable: left out
+        return;
     }
-    if (!pushBuffered(parentIndex, name, childLength))
+    if (offering) {
+        offer(Task{std::move(child), m_path});
+        m_path.resize(parentLength);
+        return;
+    }
+    if (m_stack.size() < kStreamingDepth) {
+        pushStream(std::move(child), childLength);
+        return;
+    }
+    if (!pushBuffered(std::move(child), childLength))
         m_path.resize(parentLength);
 }
 
-bool Walker::pushStreaming(int fd, size_t pathLength)
-{
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    pushStream(dir, pathLength);
-    return true;
-}
-
-void Walker::pushStream(DIR *dir, size_t pathLength)
+void Walker::pushStream(DirectoryReader folder, size_t pathLength)
 {
     Frame frame;
-    frame.dir = dir;
+    frame.streaming = true;
+    frame.folder = std::move(folder);
     frame.pathLength = pathLength;
     m_stack.push_back(std::move(frame));
 }
 
-bool Walker::pushBuffered(size_t parentIndex, const char *name, size_t pathLength)
+bool Walker::pushBuffered(DirectoryReader folder, size_t pathLength)
 {
-    const Frame &parent = m_stack[parentIndex];
-    const int fd = openEntry(parent, name);
-    if (fd < 0)
-        return false;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
     Frame frame;
-    while (const dirent *d = ::readdir(dir))
-        frame.names.emplace_back(d->d_name, d->d_type);
-    ::closedir(dir);
-    frame.anchorFd = parent.dir ? ::dirfd(parent.dir) : parent.anchorFd;
-    frame.anchorLength = parent.dir ? parent.pathLength : parent.anchorLength;
+    DirectoryReader::Entry entry;
+    while (folder.next(entry))
+        frame.names.emplace_back(entry.name, entry.type);
+    frame.folder = std::move(folder);
     frame.pathLength = pathLength;
     m_stack.push_back(std::move(frame));
+    hold(m_stack.size() - 1);
     return true;
+}
+
+// The frame at `index` (the deepest) keeps its folder open; beyond the
+// limit the shallowest held folder is closed.
+void Walker::hold(size_t index)
+{
+    m_held.push_back(index);
+    if (m_held.size() > kHeldFolders) {
+        m_stack[m_held.front()].folder.close();
+        m_held.pop_front();
+    }
+}
+
+// Out of descriptors: every held buffered folder but the top one is closed.
+void Walker::releaseHeld()
+{
+    const size_t top = m_stack.size() - 1;
+    std::deque<size_t> kept;
+    for (size_t index : m_held) {
+        if (index == top)
+            kept.push_back(index);
+        else
+            m_stack[index].folder.close();
+    }
+    m_held = std::move(kept);
 }
 
 void Walker::pop()
 {
-    if (m_stack.back().dir)
-        ::closedir(m_stack.back().dir);
+    if (!m_held.empty() && m_held.back() == m_stack.size() - 1)
+        m_held.pop_back();
     m_stack.pop_back();
     if (!m_stack.empty())
         m_path.resize(m_stack.back().pathLength);
@@ -486,21 +492,28 @@ bool Walker::shouldShare()
 }
 
 // Hands the unread rest of the shallowest open folder below the top one to
-// whoever takes it; this walker goes on with the folders above it. A stream
-// whose descriptor anchors deeper buffered folders stays.
+// whoever takes it; this walker goes on with the folders above it. Buffered
+// folders reopen from the nearest stream above them, so a stream stays when
+// it is the only one above a buffered folder.
 bool Walker::giveAwayShallowestFolder()
 {
+    bool streamAbove = false;
     for (size_t i = 0; i + 1 < m_stack.size(); ++i) {
-        const Frame &f = m_stack[i];
-        if (!f.dir)
+        Frame &f = m_stack[i];
+        if (!f.streaming)
             continue;
-        const int fd = ::dirfd(f.dir);
-        const bool anchors = std::any_of(m_stack.begin() + qsizetype(i) + 1, m_stack.end(),
-                                         [fd](const Frame &g) { return !g.dir && g.anchorFd == fd; });
-        if (anchors)
+        bool anchorsBuffered = false;
+        for (size_t k = i + 1; k < m_stack.size() && !m_stack[k].streaming && !anchorsBuffered; ++k)
+            anchorsBuffered = true;
+        if (anchorsBuffered && !streamAbove) {
+            streamAbove = true;
             continue;
-        Task task{f.dir, m_path.substr(0, f.pathLength)};
+        }
+        Task task{std::move(f.folder), m_path.substr(0, f.pathLength)};
         m_stack.erase(m_stack.begin() + qsizetype(i));
+        for (size_t &held : m_held)
+            if (held > i)
+                --held;
         offer(std::move(task));
         return true;
     }
@@ -519,21 +532,16 @@ void Walker::offer(Task task)
 
 } // namespace
 
-Result measure(const std::string &root, const Options &options)
+Result sumTree(const std::string &root, const Options &options)
 {
-    const int fd = ::open(root.c_str(), kFolderOpenFlags);
-    if (fd < 0)
+    DirectoryReader dir = DirectoryReader::open(root.c_str());
+    if (!dir)
         return {};
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return {};
-    }
     auto shared = std::make_shared<Shared>(options);
     std::unique_ptr<Delivery> delivery;
     if (options.progress)
         delivery = std::make_unique<Delivery>(*shared, options.progress);
-    shared->pending.push_back(Task{dir, root});
+    shared->pending.push_back(Task{std::move(dir), root});
     shared->pendingCount.store(1);
     {
         Walker walker(shared, delivery.get());

@@ -11,10 +11,13 @@ class QThreadPool;
 // The engine behind FileSizer::directorySize: sums st_blocks * 512 of the
 // regular files below a folder without following symbolic links.
 //
-// Each walking thread holds one open directory stream per level of its path
-// (deeper than a fixed number of levels, a folder's names are read in one go
-// and its descriptor closed), so memory and descriptors grow with the tree's
-// depth, never with its file count. When the pool has free threads, helpers
+// Every folder is opened by its name relative to its parent's descriptor, so
+// depth never meets the path-length limit. Each walking thread holds one open
+// directory stream per level of its path down to a fixed number of levels;
+// deeper, a folder's names are read in one go and only the deepest few such
+// folders stay open (one closed earlier is reopened name by name from its
+// nearest open ancestor). Descriptors are bounded per thread, and memory
+// grows with the tree's depth, never with its file count. When the pool has free threads, helpers
 // join the walk; a thread without work is handed the unread rest of a busy
 // walker's shallowest open folder (the largest piece it can part with). The
 // calling thread walks as well and takes whatever no helper took, so a walk
@@ -34,7 +37,7 @@ struct Options {
     bool skipsPackageDescendants = true;
     // Called on the calling thread each time the file count reaches a
     // multiple of kProgressInterval, in increasing order. An exception it
-    // throws ends the walk and leaves measure() once every helper is out.
+    // throws ends the walk and leaves sumTree() once every helper is out.
     std::function<void(const Progress &)> progress;
     CancelToken cancel;
     QThreadPool *pool = nullptr; // helpers come from here; none: one thread
@@ -50,7 +53,7 @@ struct Result {
 // `root` is an absolute, standardised path in the file system's encoding. A
 // root that cannot be opened as a folder (missing, a link, a file) gives an
 // empty result.
-Result measure(const std::string &root, const Options &options);
+Result sumTree(const std::string &root, const Options &options);
 
 // A folder name that makes a package (".app", ".framework", …), compared
 // without regard to ASCII letter case.

@@ -1,11 +1,14 @@
+#include "scan/CondaEstimates.h"
+
 #include "reclaim/ExecutableLocator.h"
-#include "scan/ScanService.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QThread>
 
-bool ScanService::isCondaCleanFinding(const Finding &finding)
+namespace CondaEstimates {
+
+bool isCondaCleanFinding(const Finding &finding)
 {
     if (!finding.reclaimShell)
         return false;
@@ -16,11 +19,11 @@ bool ScanService::isCondaCleanFinding(const Finding &finding)
     return finding.reclaimShell->arguments.contains(QStringLiteral("clean"), Qt::CaseSensitive);
 }
 
-QList<Finding> ScanService::applyCondaCleanEstimates(const QList<Finding> &findings, const QList<Project> &projects,
-                                                     const CancelToken &cancel)
+QList<Finding> applyCondaCleanEstimates(const QList<Finding> &findings, const QList<Project> &projects,
+                                        const CancelToken &cancel)
 {
     Q_ASSERT_X(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread(),
-               "ScanService::applyCondaCleanEstimates", "runs conda: never on the GUI thread");
+               "CondaEstimates::applyCondaCleanEstimates", "runs conda: never on the GUI thread");
     QStringList projectRoots;
     projectRoots.reserve(projects.size());
     for (const Project &project : projects)
@@ -50,3 +53,5 @@ QList<Finding> ScanService::applyCondaCleanEstimates(const QList<Finding> &findi
     }
     return result;
 }
+
+} // namespace CondaEstimates

@@ -1,3 +1,7 @@
+#include "scan/DeveloperCacheListings.h"
+
+#include "scan/ResultOrderings.h"
+
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
@@ -6,7 +10,6 @@
 #include "scan/DeveloperRuleIds.h"
 #include "scan/InventoryServices.h"
 #include "scan/ScanPhaseSteps.h"
-#include "scan/ScanService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -153,13 +156,15 @@ std::optional<QString> deviceDisplayName(const QString &path)
         if (!runtimeText.isEmpty())
             text += QStringLiteral(" (") + runtimeText + QLatin1Char(')');
     }
-    if (ScanService::isUnavailableSimulatorDevice(path))
+    if (DeveloperCacheListings::isUnavailableSimulatorDevice(path))
         text += QStringLiteral(" — unavailable");
     return text;
 }
 } // namespace
 
-QList<ScanService::ChildRecord> ScanService::listableChildren(const QList<ChildRecord> &records,
+namespace DeveloperCacheListings {
+
+QList<ChildRecord> listableChildren(const QList<ChildRecord> &records,
                                                               const QSet<QString> &excludedNames, const QString &ruleId)
 {
     QList<ChildRecord> kept;
@@ -175,7 +180,7 @@ QList<ScanService::ChildRecord> ScanService::listableChildren(const QList<ChildR
     return kept;
 }
 
-QList<FindingChild> ScanService::makeFindingChildren(const QList<ChildRecord> &records, const QString &ruleId)
+QList<FindingChild> makeFindingChildren(const QList<ChildRecord> &records, const QString &ruleId)
 {
     QList<FindingChild> children;
     children.reserve(records.size());
@@ -188,7 +193,7 @@ QList<FindingChild> ScanService::makeFindingChildren(const QList<ChildRecord> &r
     return children;
 }
 
-QString ScanService::childDisplayName(const QString &name, const QString &path, const QString &ruleId)
+QString childDisplayName(const QString &name, const QString &path, const QString &ruleId)
 {
     if (ruleId == DeveloperRuleIds::coreSimulator || path.contains(kDevicesInPath)) {
         if (const std::optional<QString> device = deviceDisplayName(path))
@@ -207,7 +212,7 @@ QString ScanService::childDisplayName(const QString &name, const QString &path, 
     return name;
 }
 
-QString ScanService::archiveDisplayName(const QString &archivePath, const QString &fallbackName)
+QString archiveDisplayName(const QString &archivePath, const QString &fallbackName)
 {
     const QString baseName = QString(fallbackName).remove(QStringLiteral(".xcarchive"));
     const std::optional<QVariantMap> info = readDictionary(appendingPath(archivePath, QStringLiteral("Info.plist")));
@@ -257,7 +262,7 @@ QString ScanService::archiveDisplayName(const QString &archivePath, const QStrin
     return text;
 }
 
-QString ScanService::derivedDataDisplayName(const QString &folderName)
+QString derivedDataDisplayName(const QString &folderName)
 {
     static const QSet<QString> kept = {
         QStringLiteral("ModuleCache.noindex"),   QStringLiteral("SDKExplicitPrecompiledModules"),
@@ -273,7 +278,7 @@ QString ScanService::derivedDataDisplayName(const QString &folderName)
     return folderName;
 }
 
-std::optional<QString> ScanService::archivedAppPath(const QString &archivePath)
+std::optional<QString> archivedAppPath(const QString &archivePath)
 {
     const std::optional<QVariantMap> info = readDictionary(appendingPath(archivePath, QStringLiteral("Info.plist")));
     if (!info)
@@ -293,14 +298,14 @@ std::optional<QString> ScanService::archivedAppPath(const QString &archivePath)
     return ScanFiles::isFolder(candidate) ? std::optional<QString>(candidate) : std::nullopt;
 }
 
-std::optional<QVariantMap> ScanService::bundleInfo(const QString &bundlePath)
+std::optional<QVariantMap> bundleInfo(const QString &bundlePath)
 {
     if (auto info = readDictionary(appendingPath(bundlePath, QStringLiteral("Contents/Info.plist"))))
         return info;
     return readDictionary(appendingPath(bundlePath, QStringLiteral("Info.plist")));
 }
 
-std::optional<QString> ScanService::archiveAppIcon(const QString &archivePath)
+std::optional<QString> archiveAppIcon(const QString &archivePath)
 {
     const std::optional<QString> app = archivedAppPath(archivePath);
     if (!app)
@@ -327,7 +332,7 @@ std::optional<QString> ScanService::archiveAppIcon(const QString &archivePath)
     return best ? std::optional<QString>(best->path) : std::nullopt;
 }
 
-std::optional<ScanService::AppIconCandidate> ScanService::appIconCandidate(const QString &fileName,
+std::optional<AppIconCandidate> appIconCandidate(const QString &fileName,
                                                                            const QString &folder)
 {
     const QString path = appendingPath(folder, fileName);
@@ -339,9 +344,9 @@ std::optional<ScanService::AppIconCandidate> ScanService::appIconCandidate(const
     return AppIconCandidate{path, priority, qint64(st.st_size)};
 }
 
-QList<ScanService::ChildRecord> ScanService::listXcodeArchives(const QString &archivesFolder, const CancelToken &cancel)
+QList<ChildRecord> listXcodeArchives(const QString &archivesFolder, const CancelToken &cancel)
 {
-    assertOffGuiThread("ScanService::listXcodeArchives");
+    assertOffGuiThread("listXcodeArchives");
     QList<ChildRecord> records;
     const std::optional<QStringList> dateFolders = folderNames(archivesFolder);
     if (!dateFolders)
@@ -372,7 +377,7 @@ QList<ScanService::ChildRecord> ScanService::listXcodeArchives(const QString &ar
     return records;
 }
 
-QHash<QString, bool> ScanService::simulatorAvailability()
+QHash<QString, bool> simulatorAvailability()
 {
     AvailabilityCache &cache = availabilityCache();
     quint64 generation = 0;
@@ -388,7 +393,7 @@ QHash<QString, bool> ScanService::simulatorAvailability()
             return *cache.map;
         generation = cache.generation;
     }
-    assertOffGuiThread("ScanService::simulatorAvailability");
+    assertOffGuiThread("simulatorAvailability");
     ProcessRequest request;
     request.program = SystemPaths::tool(SystemPaths::Xcrun);
     request.arguments
@@ -404,7 +409,7 @@ QHash<QString, bool> ScanService::simulatorAvailability()
     return map;
 }
 
-void ScanService::clearSimulatorAvailability()
+void clearSimulatorAvailability()
 {
     AvailabilityCache &cache = availabilityCache();
     std::lock_guard<std::mutex> lock(cache.data);
@@ -412,14 +417,14 @@ void ScanService::clearSimulatorAvailability()
     ++cache.generation;
 }
 
-bool ScanService::isUnavailableSimulatorDevice(const QString &deviceFolderPath)
+bool isUnavailableSimulatorDevice(const QString &deviceFolderPath)
 {
     const QHash<QString, bool> map = simulatorAvailability();
     const auto it = map.constFind(lastPathComponent(standardizePath(deviceFolderPath)));
     return it != map.constEnd() && !*it;
 }
 
-QStringList ScanService::unavailableDevicePaths(const QStringList &deviceFolderPaths)
+QStringList unavailableDevicePaths(const QStringList &deviceFolderPaths)
 {
     const QHash<QString, bool> map = simulatorAvailability();
     QStringList unavailable;
@@ -431,7 +436,7 @@ QStringList ScanService::unavailableDevicePaths(const QStringList &deviceFolderP
     return unavailable;
 }
 
-QList<ScanService::RuntimeEntry> ScanService::unusedRuntimes(const QList<RuntimeEntry> &entries)
+QList<RuntimeEntry> unusedRuntimes(const QList<RuntimeEntry> &entries)
 {
     QList<RuntimeEntry> unused;
     for (const RuntimeEntry &entry : entries)
@@ -440,7 +445,7 @@ QList<ScanService::RuntimeEntry> ScanService::unusedRuntimes(const QList<Runtime
     return unused;
 }
 
-QList<FindingChild> ScanService::missingImageChildren(const QList<FindingChild> &children)
+QList<FindingChild> missingImageChildren(const QList<FindingChild> &children)
 {
     QList<FindingChild> missing;
     for (const FindingChild &child : children)
@@ -449,7 +454,7 @@ QList<FindingChild> ScanService::missingImageChildren(const QList<FindingChild> 
     return missing;
 }
 
-FindingChild ScanService::withNativeReclaimToken(const FindingChild &child, const QString &ruleId)
+FindingChild withNativeReclaimToken(const FindingChild &child, const QString &ruleId)
 {
     if (ruleId == DeveloperRuleIds::coreSimulator) {
         const QString path = standardizePath(child.path);
@@ -482,7 +487,7 @@ FindingChild ScanService::withNativeReclaimToken(const FindingChild &child, cons
     return child;
 }
 
-QList<FindingChild> ScanService::mapChildrenWithReclaimTokens(const QList<FindingChild> &children,
+QList<FindingChild> mapChildrenWithReclaimTokens(const QList<FindingChild> &children,
                                                               const QString &ruleId)
 {
     QList<FindingChild> mapped;
@@ -492,7 +497,7 @@ QList<FindingChild> ScanService::mapChildrenWithReclaimTokens(const QList<Findin
     return mapped;
 }
 
-QList<Finding> ScanService::safeFindingsOnly(const QList<Finding> &findings)
+QList<Finding> safeFindingsOnly(const QList<Finding> &findings)
 {
     QList<Finding> safe;
     for (const Finding &finding : findings)
@@ -501,7 +506,7 @@ QList<Finding> ScanService::safeFindingsOnly(const QList<Finding> &findings)
     return safe;
 }
 
-QStringList ScanService::findingPaths(const QList<Finding> &findings)
+QStringList findingPaths(const QList<Finding> &findings)
 {
     QStringList paths;
     paths.reserve(findings.size());
@@ -510,7 +515,7 @@ QStringList ScanService::findingPaths(const QList<Finding> &findings)
     return paths;
 }
 
-QStringList ScanService::installedPrimaryPaths(const QList<InstalledItem> &items)
+QStringList installedPrimaryPaths(const QList<InstalledItem> &items)
 {
     QStringList paths;
     paths.reserve(items.size());
@@ -518,3 +523,5 @@ QStringList ScanService::installedPrimaryPaths(const QList<InstalledItem> &items
         paths.append(item.primaryPath);
     return paths;
 }
+
+} // namespace DeveloperCacheListings

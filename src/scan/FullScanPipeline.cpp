@@ -1,4 +1,8 @@
 #include "scan/FullScanPipeline.h"
+#include "scan/ResultOrderings.h"
+#include "scan/CondaEstimates.h"
+#include "scan/ProjectSizes.h"
+#include "scan/DeveloperCacheListings.h"
 
 #include "inventories/SimilarPhotoInventory.h"
 #include "inventories/UnusedFileInventory.h"
@@ -131,7 +135,7 @@ void rankAndComplete(FullScanRun &run)
 {
     run.setPhase(Phase::rankingBiggestWins);
     QList<Finding> ranked = run.findings;
-    ScanService::sortFindingsBySize(ranked);
+    ResultOrderings::sortFindingsBySize(ranked);
 
     struct Published {
         QList<SpaceBucket> roots;
@@ -203,7 +207,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
     };
     s.fillProjectSizes = [](const QList<Project> &projects, const QList<SpaceBucket> &roots,
                             const CancelToken &cancel) {
-        return ScanService::fillProjectSizes(projects, roots, cancel);
+        return ProjectSizes::fillProjectSizes(projects, roots, cancel);
     };
     s.buildToolInventory = [](const QList<Project> &, const CancelToken &) { return ToolInventoryReport(); };
 
@@ -211,19 +215,19 @@ ScanPipelineServices ScanPipelineServices::defaults()
                          const CancelToken &cancel) {
         return FileSizer::directorySize(path, skipsPackageDescendants, progress, cancel).bytes;
     };
-    s.children = [](const QString &folder, const CancelToken &cancel) {
-        return FileSizer::children(folder, nullptr, cancel);
+    s.listFolder = [](const QString &folder, const CancelToken &cancel) {
+        return FileSizer::listFolder(folder, nullptr, cancel);
     };
     s.fileAllocatedSize = [](const QString &path) { return FileSizer::allocatedSize(path); };
 
     s.listXcodeArchives = [](const QString &folder, const CancelToken &cancel) {
-        return ScanService::listXcodeArchives(folder, cancel);
+        return DeveloperCacheListings::listXcodeArchives(folder, cancel);
     };
     s.makeFindingChildren = [](const QList<ListingEntry> &entries, const QString &ruleId) {
-        return ScanService::makeFindingChildren(entries, ruleId);
+        return DeveloperCacheListings::makeFindingChildren(entries, ruleId);
     };
     s.unavailableDevicePaths = [](const QStringList &paths, const CancelToken &) {
-        return ScanService::unavailableDevicePaths(paths);
+        return DeveloperCacheListings::unavailableDevicePaths(paths);
     };
     s.simulatorRuntimes = [](const QString &folder, const CancelToken &) {
         return InventoryServices::shared().simulatorRuntimeEntries(folder).value;
@@ -267,7 +271,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
 
     s.applyCondaCleanEstimates = [](const QList<Finding> &findings, const QList<Project> &projects,
                                     const CancelToken &cancel) {
-        return ScanService::applyCondaCleanEstimates(findings, projects, cancel);
+        return CondaEstimates::applyCondaCleanEstimates(findings, projects, cancel);
     };
     s.buildInsights = ReclaimInsights::build;
     s.recordScanCompleted = [](const ScanCompletionStatistics &statistics) { ScanStatistics::record(statistics); };

@@ -3,6 +3,8 @@
 #include "model/Finding.h"
 #include "model/IgnoreStore.h"
 #include "model/Insight.h"
+#include "model/PathSize.h"
+#include "model/ScanProgress.h"
 #include "model/InstalledItem.h"
 #include "model/PersonalFiles.h"
 #include "model/Project.h"
@@ -68,7 +70,7 @@ struct ScanPipelineServices {
                          const CancelToken &)>
         directorySize;
     // The direct entries of a folder, each sized, without the size cache.
-    std::function<QList<ListingEntry>(const QString &folder, const CancelToken &)> children;
+    std::function<QList<ListingEntry>(const QString &folder, const CancelToken &)> listFolder;
     // The allocated size of one file (0 when unreadable).
     std::function<qint64(const QString &path)> fileAllocatedSize;
 

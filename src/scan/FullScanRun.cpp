@@ -1,4 +1,5 @@
 #include "scan/FullScanRun.h"
+#include "scan/ResultOrderings.h"
 
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
@@ -64,7 +65,7 @@ bool FullScanRun::appendIfNew(const Finding &finding)
 void FullScanRun::publishLiveFindings()
 {
     QList<Finding> sorted = findings;
-    ScanService::sortFindingsBySize(sorted);
+    ResultOrderings::sortFindingsBySize(sorted);
     apply([sorted](ScanService &s) { s.publishLiveFindings(sorted, false); });
 }
 

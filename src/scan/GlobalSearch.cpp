@@ -1,8 +1,7 @@
-// The main window's search field: one query matched against every kind of
-// result the service holds, at most one hit per path, best first. Reads the
-// current results only; apart from the Flutter SDK test of each project it
-// does not touch the disk.
-#include "scan/ScanService.h"
+#include "scan/GlobalSearch.h"
+
+#include "scan/ResultOrderings.h"
+#include "scan/ResultQueries.h"
 
 #include "model/ProjectSearchRoots.h"
 #include "platform/Json.h"
@@ -88,9 +87,142 @@ QString toolPath(const ToolInventoryEntry &entry)
     return entry.id;
 }
 
+// MARK: what each kind of record offers the search
+//
+// For every kind: the fields a query is matched against, and the hit it
+// makes with the score it got.
+
+struct SearchContext {
+    QStringList projectSearchRoots;
+};
+
+QStringList searchFields(const Finding &f, const SearchContext &)
+{
+    return {f.path, lastPathComponent(f.path), f.displayTitle(), f.ruleId, f.category, f.reason,
+            f.reclaimHint.value_or(""), f.projectName.value_or("")};
+}
+
+GlobalSearchHit searchHit(const Finding &f, int score, const SearchContext &)
+{
+    GlobalSearchHit hit = makeHit(QStringLiteral("finding:") + Json::uuidText(f.id), GlobalSearchHit::Kind::finding,
+                                  f.displayTitle(), f.path, f.path, f.size, score);
+    hit.findingId = f.id;
+    hit.projectId = f.projectId;
+    return hit;
+}
+
+QStringList searchFields(const ReclaimInsight &insight, const SearchContext &)
+{
+    return {insight.path,        lastPathComponent(insight.path), insight.title, insight.headline, insight.whatItIs,
+            insight.explanation, insight.displayPath()};
+}
+
+GlobalSearchHit searchHit(const ReclaimInsight &insight, int score, const SearchContext &)
+{
+    GlobalSearchHit hit = makeHit(QStringLiteral("insight:") + insight.id, GlobalSearchHit::Kind::insight,
+                                  insight.title, insight.displayPath(), insight.path, insight.size, score);
+    hit.insightId = insight.id;
+    hit.findingId = insight.findingId;
+    hit.installedItemId = insight.installedItemId;
+    hit.projectId = insight.projectId;
+    hit.spaceBucketId = insight.spaceBucketId;
+    return hit;
+}
+
+QStringList searchFields(const SpaceBucket &bucket, const SearchContext &)
+{
+    return {bucket.path, lastPathComponent(bucket.path), bucket.title, bucket.reason, bucket.actionHint.value_or("")};
+}
+
+GlobalSearchHit searchHit(const SpaceBucket &bucket, int score, const SearchContext &)
+{
+    GlobalSearchHit hit = makeHit(QStringLiteral("space:") + bucket.id, GlobalSearchHit::Kind::space, bucket.title,
+                                  bucket.path, bucket.path, bucket.size, score);
+    hit.spaceBucketId = bucket.id;
+    return hit;
+}
+
+QStringList searchFields(const InstalledItem &item, const SearchContext &)
+{
+    const std::optional<InstalledRuntimeFamily> family = item.runtimeFamily();
+    QStringList fields{item.displayName,
+                       item.shortName(),
+                       item.primaryPath,
+                       lastPathComponent(item.primaryPath),
+                       item.bundleId.value_or(""),
+                       item.brewDescription.value_or(""),
+                       item.brewReasonText().value_or(""),
+                       family ? InstalledRuntimeFamilies::label(*family) : QString(),
+                       item.manualRemovalHint};
+    for (const AssociatedPath &file : item.associatedFiles)
+        fields.append(file.path);
+    fields.append(item.relatedPaths);
+    return fields;
+}
+
+GlobalSearchHit searchHit(const InstalledItem &item, int score, const SearchContext &)
+{
+    GlobalSearchHit hit = makeHit(QStringLiteral("installed:") + item.id, GlobalSearchHit::Kind::installed,
+                                  item.displayName, item.primaryPath, item.primaryPath,
+                                  ResultOrderings::installedFootprint(item), score);
+    hit.installedItemId = item.id;
+    return hit;
+}
+
+QStringList searchFields(const UnusedFile &file, const SearchContext &)
+{
+    return {file.path, lastPathComponent(file.path), rawValue(file.kind)};
+}
+
+GlobalSearchHit searchHit(const UnusedFile &file, int score, const SearchContext &)
+{
+    const QString name = lastPathComponent(file.path);
+    GlobalSearchHit hit = makeHit(QStringLiteral("unused:") + file.id, GlobalSearchHit::Kind::unused, name, file.path,
+                                  file.path, file.size, score);
+    hit.unusedFileId = file.id;
+    return hit;
+}
+
+QStringList searchFields(const ToolInventoryEntry &entry, const SearchContext &)
+{
+    return {ToolManagers::displayName(entry.manager), entry.id, rawValue(entry.manager), entry.dataPath.value_or(""),
+            entry.binaryPath.value_or(""), entry.statusText()};
+}
+
+GlobalSearchHit searchHit(const ToolInventoryEntry &entry, int score, const SearchContext &)
+{
+    const QString path = toolPath(entry);
+    GlobalSearchHit hit = makeHit(QStringLiteral("tool:") + entry.id, GlobalSearchHit::Kind::tool,
+                                  ToolManagers::displayName(entry.manager), path, path, entry.dataSize, score);
+    hit.toolEntryId = entry.id;
+    return hit;
+}
+
+QString projectTitle(const Project &project)
+{
+    return FlutterSDK::isSDKRoot(project.rootPath) ? QStringLiteral("Flutter SDK") : project.name;
+}
+
+QStringList searchFields(const Project &project, const SearchContext &context)
+{
+    return {projectTitle(project), project.rootPath, project.displayPath(),
+            project.pathInSearchRoot(context.projectSearchRoots).value_or(""), project.readmeSummary.value_or("")};
+}
+
+GlobalSearchHit searchHit(const Project &project, int score, const SearchContext &)
+{
+    GlobalSearchHit hit = makeHit(QStringLiteral("project:") + project.id, GlobalSearchHit::Kind::project,
+                                  projectTitle(project), project.displayPath(), project.rootPath,
+                                  project.size.value_or(0), score);
+    hit.projectId = project.id;
+    return hit;
+}
+
 } // namespace
 
-int ScanService::searchScore(const QString &query, const QStringList &fields)
+namespace GlobalSearch {
+
+int searchScore(const QString &query, const QStringList &fields)
 {
     const QString needle = query.toLower();
     int best = 0;
@@ -100,7 +232,7 @@ int ScanService::searchScore(const QString &query, const QStringList &fields)
     return best;
 }
 
-void ScanService::mergeSearchHit(const GlobalSearchHit &hit, SearchHitTable &table)
+void mergeSearchHit(const GlobalSearchHit &hit, HitTable &table)
 {
     if (hit.score < 1)
         return;
@@ -123,122 +255,44 @@ void ScanService::mergeSearchHit(const GlobalSearchHit &hit, SearchHitTable &tab
         stored = hit;
 }
 
-QList<GlobalSearchHit> ScanService::globalSearch(const QString &query, int limit) const
+// Every record of the list that `skip` does not reject, offered to the table.
+template <typename Record, typename Skip>
+void offerAll(const QString &query, const QList<Record> &records, const SearchContext &context, HitTable &table,
+              Skip skip)
+{
+    for (const Record &record : records) {
+        if (skip(record))
+            continue;
+        const int score = searchScore(query, searchFields(record, context));
+        if (score > 0)
+            mergeSearchHit(searchHit(record, score, context), table);
+    }
+}
+
+template <typename Record>
+void offerAll(const QString &query, const QList<Record> &records, const SearchContext &context, HitTable &table)
+{
+    offerAll(query, records, context, table, [](const Record &) { return false; });
+}
+
+QList<GlobalSearchHit> search(const ScanResults &results, const QString &query, int limit)
 {
     const QString trimmed = query.trimmed();
     if (trimmed.size() < 2)
         return {};
 
-    SearchHitTable table;
-    auto offer = [&](const QStringList &fields, const std::function<GlobalSearchHit(int)> &build) {
-        const int score = searchScore(trimmed, fields);
-        if (score > 0)
-            mergeSearchHit(build(score), table);
-    };
-    using Kind = GlobalSearchHit::Kind;
-
-    for (const Finding &f : visibleFindings()) {
-        const QString title = f.displayTitle();
-        offer({f.path, lastPathComponent(f.path), title, f.ruleId, f.category, f.reason, f.reclaimHint.value_or(""),
-               f.projectName.value_or("")},
-              [&](int score) {
-                  GlobalSearchHit hit = makeHit(QStringLiteral("finding:") + Json::uuidText(f.id), Kind::finding, title,
-                                                f.path, f.path, f.size, score);
-                  hit.findingId = f.id;
-                  hit.projectId = f.projectId;
-                  return hit;
-              });
-    }
-
-    for (const ReclaimInsight &insight : m_insights) {
-        if (m_ignoreStore.isIgnored(insight.path))
-            continue;
-        const QString shown = insight.displayPath();
-        offer({insight.path, lastPathComponent(insight.path), insight.title, insight.headline, insight.whatItIs,
-               insight.explanation, shown},
-              [&](int score) {
-                  GlobalSearchHit hit = makeHit(QStringLiteral("insight:") + insight.id, Kind::insight, insight.title,
-                                                shown, insight.path, insight.size, score);
-                  hit.insightId = insight.id;
-                  hit.findingId = insight.findingId;
-                  hit.installedItemId = insight.installedItemId;
-                  hit.projectId = insight.projectId;
-                  hit.spaceBucketId = insight.spaceBucketId;
-                  return hit;
-              });
-    }
-
-    for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(m_spaceMap.roots)) {
-        if (m_ignoreStore.isIgnored(bucket.path))
-            continue;
-        offer({bucket.path, lastPathComponent(bucket.path), bucket.title, bucket.reason, bucket.actionHint.value_or("")},
-              [&](int score) {
-                  GlobalSearchHit hit = makeHit(QStringLiteral("space:") + bucket.id, Kind::space, bucket.title,
-                                                bucket.path, bucket.path, bucket.size, score);
-                  hit.spaceBucketId = bucket.id;
-                  return hit;
-              });
-    }
-
-    for (const InstalledItem &item : visibleInstalledItems()) {
-        const std::optional<InstalledRuntimeFamily> family = item.runtimeFamily();
-        QStringList fields{item.displayName,
-                           item.shortName(),
-                           item.primaryPath,
-                           lastPathComponent(item.primaryPath),
-                           item.bundleId.value_or(""),
-                           item.brewDescription.value_or(""),
-                           item.brewReasonText().value_or(""),
-                           family ? InstalledRuntimeFamilies::label(*family) : QString(),
-                           item.manualRemovalHint};
-        for (const AssociatedPath &file : item.associatedFiles)
-            fields.append(file.path);
-        fields.append(item.relatedPaths);
-        offer(fields, [&](int score) {
-            GlobalSearchHit hit = makeHit(QStringLiteral("installed:") + item.id, Kind::installed, item.displayName,
-                                          item.primaryPath, item.primaryPath, ResultOrderings::installedFootprint(item),
-                                          score);
-            hit.installedItemId = item.id;
-            return hit;
-        });
-    }
-
-    for (const UnusedFile &file : visibleUnusedFiles()) {
-        const QString name = lastPathComponent(file.path);
-        offer({file.path, name, rawValue(file.kind)}, [&](int score) {
-            GlobalSearchHit hit =
-                makeHit(QStringLiteral("unused:") + file.id, Kind::unused, name, file.path, file.path, file.size, score);
-            hit.unusedFileId = file.id;
-            return hit;
-        });
-    }
-
-    for (const ToolInventoryEntry &entry : m_toolInventory.entries) {
-        const QString title = ToolManagers::displayName(entry.manager);
-        const QString path = toolPath(entry);
-        offer({title, entry.id, rawValue(entry.manager), entry.dataPath.value_or(""), entry.binaryPath.value_or(""),
-               entry.statusText()},
-              [&](int score) {
-                  GlobalSearchHit hit =
-                      makeHit(QStringLiteral("tool:") + entry.id, Kind::tool, title, path, path, entry.dataSize, score);
-                  hit.toolEntryId = entry.id;
-                  return hit;
-              });
-    }
-
-    const QStringList searchRoots = ProjectSearchRoots::effective();
-    for (const Project &project : m_projects) {
-        const QString title = FlutterSDK::isSDKRoot(project.rootPath) ? QStringLiteral("Flutter SDK") : project.name;
-        const QString shown = project.displayPath();
-        offer({title, project.rootPath, shown, project.pathInSearchRoot(searchRoots).value_or(""),
-               project.readmeSummary.value_or("")},
-              [&](int score) {
-                  GlobalSearchHit hit = makeHit(QStringLiteral("project:") + project.id, Kind::project, title, shown,
-                                                project.rootPath, project.size.value_or(0), score);
-                  hit.projectId = project.id;
-                  return hit;
-              });
-    }
+    const SearchContext context{ProjectSearchRoots::effective()};
+    const IgnoreStore &ignores = results.ignoreStore;
+    HitTable table;
+    offerAll(trimmed, ResultQueries::visibleFindings(results), context, table);
+    offerAll(trimmed, results.insights, context, table,
+             [&](const ReclaimInsight &insight) { return ignores.isIgnored(insight.path); });
+    offerAll(trimmed, SpaceBucket::flattenUnique(results.spaceMap.roots), context, table,
+             [&](const SpaceBucket &bucket) { return ignores.isIgnored(bucket.path); });
+    offerAll(trimmed, ResultQueries::visibleInstalledItems(results), context, table);
+    offerAll(trimmed, ResultQueries::visibleUnusedFiles(results), context, table);
+    offerAll(trimmed, results.toolInventory.entries, context, table);
+    offerAll(trimmed, results.projects, context, table);
 
     QList<GlobalSearchHit> hits = std::move(table.hits);
     ResultOrderings::sortSearchHits(hits);
@@ -246,3 +300,5 @@ QList<GlobalSearchHit> ScanService::globalSearch(const QString &query, int limit
         hits.resize(std::max(limit, 0));
     return hits;
 }
+
+} // namespace GlobalSearch

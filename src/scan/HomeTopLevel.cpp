@@ -1,4 +1,5 @@
 #include "model/ProjectSearchRoots.h"
+#include "scan/ResultOrderings.h"
 #include "platform/PathUtils.h"
 #include "scan/ScanPhaseSteps.h"
 
@@ -116,10 +117,10 @@ void scan(FullScanRun &run)
         if (size < threshold)
             continue;
         large.append(PathSize{path, size, ScanFiles::isFolder(path)});
-        ScanService::sortPathSizesBySize(large);
+        ResultOrderings::sortPathSizesBySize(large);
         run.apply([large](ScanService &s) { s.setLargeUnknown(large); });
     }
-    ScanService::sortPathSizesBySize(large);
+    ResultOrderings::sortPathSizesBySize(large);
     run.apply([large](ScanService &s) { s.setLargeUnknown(large); });
 
     const QList<PathSize> published = run.readOnGui<QList<PathSize>>([](ScanService &s) { return s.largeUnknown(); });

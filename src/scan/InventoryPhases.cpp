@@ -1,4 +1,5 @@
 #include "platform/PathUtils.h"
+#include "scan/ResultQueries.h"
 #include "scan/ScanPhaseSteps.h"
 
 namespace {
@@ -12,17 +13,17 @@ struct Counters {
 
 Counters installedCounters(const ScanService &s)
 {
-    return {int(s.installedItems().size()), s.installedReclaimableBytes()};
+    return {int(s.installedItems().size()), ResultQueries::installedReclaimableBytes(s.results())};
 }
 
 Counters personalFilesCounters(const ScanService &s)
 {
-    return {int(s.unusedFiles().size()), s.visibleUnusedBytes()};
+    return {int(s.unusedFiles().size()), ResultQueries::visibleUnusedBytes(s.results())};
 }
 
 Counters photosCounters(const ScanService &s)
 {
-    return {int(s.similarPhotoGroups().size()), s.similarReclaimableBytes()};
+    return {int(s.similarPhotoGroups().size()), ResultQueries::similarReclaimableBytes(s.results())};
 }
 
 // The progress callback handed to an inventory: each report becomes a

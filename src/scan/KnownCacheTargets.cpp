@@ -1,4 +1,6 @@
 #include "platform/PathUtils.h"
+#include "scan/ResultOrderings.h"
+#include "scan/DeveloperCacheListings.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/ScanPhaseSteps.h"
 
@@ -63,7 +65,7 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
     const CancelToken &cancel = run.cancel();
     const auto sdkComponents = [&](AndroidSdkComponent::Kind kind, const QString &titlePrefix) {
         QList<AndroidSdkComponent> components = services.androidSdkComponents(targetPath, kind, titlePrefix, 1, cancel);
-        ScanService::sortSdkComponentsBySize(components);
+        ResultOrderings::sortSdkComponentsBySize(components);
         return components;
     };
 
@@ -74,7 +76,7 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
         contents.runtimes = services.simulatorRuntimes(targetPath, cancel);
     } else if (id == kSystemImages) {
         contents.components = services.androidSystemImages(targetPath, true, cancel);
-        ScanService::sortSdkComponentsBySize(contents.components);
+        ResultOrderings::sortSdkComponentsBySize(contents.components);
     } else if (id == QLatin1String("android.sdk_platforms")) {
         contents.components = sdkComponents(AndroidSdkComponent::Kind::platform, QStringLiteral("Platform"));
     } else if (id == QLatin1String("android.sdk_build_tools")) {
@@ -84,7 +86,7 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
     } else {
         const QString listing = KnownCacheTargets::listingPath(rule, targetPath);
         if (ScanFiles::exists(listing))
-            contents.entries = ScanService::listableChildren(services.children(listing, cancel), excludeSet(rule), id);
+            contents.entries = DeveloperCacheListings::listableChildren(services.listFolder(listing, cancel), excludeSet(rule), id);
     }
     return contents;
 }
@@ -95,7 +97,7 @@ void expandTarget(FullScanRun &run, const RuleDefinition &rule, const QString &t
 {
     run.setPhase(listingPhase(rule.id));
     const QSet<QString> exclude = excludeSet(rule);
-    const QList<ListingEntry> entries = run.services.children(targetPath, run.cancel());
+    const QList<ListingEntry> entries = run.services.listFolder(targetPath, run.cancel());
     for (const ListingEntry &entry : entries) {
         run.checkpoint();
         if (exclude.contains(entry.name))
@@ -134,7 +136,7 @@ FindingChild makeFromSdkComponent(const AndroidSdkComponent &component)
 FindingChild withNativeReclaimToken(const FindingChild &child, const QString &ruleId, FullScanRun &run)
 {
     if (ruleId != DeveloperRuleIds::androidAvd)
-        return ScanService::withNativeReclaimToken(child, ruleId);
+        return DeveloperCacheListings::withNativeReclaimToken(child, ruleId);
     // Virtual devices are named by the reading of this scan.
     const std::optional<AndroidVirtualDeviceInfo> device = run.avdStatus()(standardizePath(child.path));
     if (!device || !DeveloperRuleIds::isPlainName(device->name))
@@ -178,7 +180,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
 
     PurgeCandidates purge;
     if (match.keepNewest && *match.keepNewest >= 1 && !entries.isEmpty()) {
-        ScanService::sortEntriesByDate(entries);
+        ResultOrderings::sortEntriesByDate(entries);
         for (qsizetype i = qsizetype(*match.keepNewest); i < entries.size(); ++i)
             purge.append(entries.at(i).path);
     }
@@ -190,7 +192,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
         purge.replace(entryPaths(entries));
     if (isSystemRuntimes && !contents.runtimes.isEmpty()) {
         QStringList unused;
-        for (const auto &runtime : ScanService::unusedRuntimes(contents.runtimes))
+        for (const auto &runtime : DeveloperCacheListings::unusedRuntimes(contents.runtimes))
             unused.append(runtime.path);
         purge.replace(unused);
     }
@@ -203,7 +205,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
             children.append(makeFromSdkComponent(component));
     } else if (listsChildren || match.keepNewest) {
         children = services.makeFindingChildren(entries, id);
-        ScanService::sortChildrenBySize(children);
+        ResultOrderings::sortChildrenBySize(children);
     }
     for (FindingChild &child : children)
         child = withNativeReclaimToken(child, id, run);
@@ -214,7 +216,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
                 purge.append(child.path);
         }
     } else if (id == DeveloperRuleIds::androidAvd) {
-        for (const FindingChild &child : ScanService::missingImageChildren(children))
+        for (const FindingChild &child : DeveloperCacheListings::missingImageChildren(children))
             purge.append(child.path);
     } else if (id == kSystemImages) {
         for (const AndroidSdkComponent &component : contents.components) {

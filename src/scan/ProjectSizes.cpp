@@ -1,7 +1,10 @@
+#include "scan/ProjectSizes.h"
+
 #include "platform/PathUtils.h"
+#include "rules/CachedFolderSize.h"
 #include "rules/FileSizer.h"
 #include "rules/PathSizeCache.h"
-#include "scan/ScanService.h"
+#include "scan/ResultOrderings.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -28,11 +31,13 @@ Project sized(const Project &project, qint64 size, const std::optional<QDateTime
 }
 } // namespace
 
-QList<Project> ScanService::fillProjectSizes(const QList<Project> &projects, const QList<SpaceBucket> &roots,
-                                             const CancelToken &cancel, const FolderMeasure &measure)
+namespace ProjectSizes {
+
+QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<SpaceBucket> &roots,
+                                const CancelToken &cancel, const FolderMeasure &measure)
 {
     Q_ASSERT_X(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread(),
-               "ScanService::fillProjectSizes", "walks folders: never on the GUI thread");
+               "ProjectSizes::fillProjectSizes", "walks folders: never on the GUI thread");
     // Every bucket once, the first of a path winning.
     QHash<QString, SpaceBucket> index;
     for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
@@ -58,17 +63,17 @@ QList<Project> ScanService::fillProjectSizes(const QList<Project> &projects, con
                 if (i >= toMeasure.size())
                     return;
                 const QString &root = toMeasure.at(i);
-                qint64 size = 0;
-                if (const std::optional<qint64> cached = cache->cachedSize(root)) {
-                    size = *cached;
-                } else {
+                // A measurement that fails counts 0 and is not cached, as a
+                // stopped one.
+                const qint64 size = cachedFolderSize(cache.get(), root, [&] {
                     try {
-                        size = walk(root, cancel);
-                        cache->store(root, size);
+                        return walk(root, cancel);
+                    } catch (const CancelledError &) {
+                        throw;
                     } catch (...) {
-                        size = 0; // stopped (or failed): counts 0 and is not cached
+                        throw CancelledError();
                     }
-                }
+                });
                 std::lock_guard<std::mutex> lock(resultsLock);
                 measured.insert(root, size);
             }
@@ -98,3 +103,5 @@ QList<Project> ScanService::fillProjectSizes(const QList<Project> &projects, con
     cache->save();
     return result;
 }
+
+} // namespace ProjectSizes

@@ -1,8 +1,8 @@
 #include "scan/ReclaimInsights.h"
 
 #include "model/BuildProducts.h"
-#include "model/TextRules.h"
 #include "platform/Json.h"
+#include "model/TextRules.h"
 #include "platform/PathUtils.h"
 #include "scan/InsightTexts.h"
 
@@ -25,7 +25,7 @@ public:
         const QString candidate = standardizePath(path);
         return std::any_of(m_paths.cbegin(), m_paths.cend(), [&](const QString &claimed) {
             const QString c = standardizePath(claimed);
-            return TextRules::isEqualOrBelow(candidate, c) || TextRules::isEqualOrBelow(c, candidate);
+            return TextRules::entryCovers(c, candidate) || TextRules::entryCovers(candidate, c);
         });
     }
 

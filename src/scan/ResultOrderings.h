@@ -2,6 +2,8 @@
 #include "model/EmulatorRecords.h"
 #include "model/Finding.h"
 #include "model/Insight.h"
+#include "model/PathSize.h"
+#include "model/ScanProgress.h"
 #include "model/InstalledItem.h"
 #include "model/PersonalFiles.h"
 #include "model/Project.h"

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/MachineIdentity.h"
@@ -16,7 +17,7 @@ QString filePath() { return AppPaths::applicationDataFolder() + QStringLiteral("
 
 void clear() { QFile::remove(filePath()); }
 
-void save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
+bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
           const std::optional<QDateTime> &lastScanDate)
 {
     QSet<QUuid> pointedTo;
@@ -43,16 +44,17 @@ void save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
     payload.insert(QStringLiteral("findings"), savedFindings);
 
     QDir().mkpath(AppPaths::applicationDataFolder());
-    writeFileAtomically(filePath(), Json::compact(payload));
+    return writeFileAtomically(filePath(), Json::compact(payload));
 }
 
 std::optional<Snapshot> load()
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe, a device or a huge file in its place is no cache: reading it
+    // would block or fill memory on the GUI thread at start-up.
+    const std::optional<QByteArray> stored = BoundedFile::readStored(filePath(), BoundedFile::kStoredCache);
+    if (!stored)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray &bytes = *stored;
 
     Snapshot snapshot;
     qint64 version = 0;

@@ -25,11 +25,12 @@ struct Snapshot {
 // The file's location; the folder is not created here.
 QString filePath();
 // Never fails: every problem gives none. A file of another machine or home
-// folder is deleted; one of another version, undecodable or too old is left.
+// folder is deleted; one of another version, undecodable, too old, or not a
+// regular file of sensible size is left.
 std::optional<Snapshot> load();
-// Never fails (problems are ignored). Keeps only the findings with children
-// and those an insight points to, in their order.
-void save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
+// Keeps only the findings with children and those an insight points to, in
+// their order. False when the file could not be written (the write logs why).
+bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
           const std::optional<QDateTime> &lastScanDate);
 void clear();
 } // namespace ScanResultCache

@@ -1,7 +1,9 @@
 #include "scan/ScanService.h"
 
+#include "inventories/VolumeStatsReader.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
+#include "scan/DeveloperCacheListings.h"
 #include "scan/FullScanPipeline.h"
 #include "scan/ScanResultCache.h"
 
@@ -36,10 +38,10 @@ QDateTime now() { return Clock::current().now(); }
 ScanServiceEnvironment ScanServiceEnvironment::defaults()
 {
     ScanServiceEnvironment env;
-    env.currentVolumeStats = [] { return VolumeStats::current(false); };
-    env.trashSize = [] { return VolumeStats::trashSize(); };
+    env.currentVolumeStats = [] { return VolumeStatsReader::current(false); };
+    env.trashSize = [] { return VolumeStatsReader::trashSize(); };
     env.recordScanStarted = [] {};
-    env.clearSimulatorAvailability = [] { ScanService::clearSimulatorAvailability(); };
+    env.clearSimulatorAvailability = [] { DeveloperCacheListings::clearSimulatorAvailability(); };
     return env;
 }
 
@@ -54,11 +56,11 @@ ScanService::ScanService(ScanServiceEnvironment environment, ScanPipeline pipeli
       m_pipeline(std::move(pipeline)),
       m_link(std::make_shared<ScanServiceLink>()),
       m_volumeStats(VolumeStats::empty()),
-      m_ignoreStore(IgnoreStore::load()),
-      m_unusedPreferences(UnusedFilePreferences::load()),
       m_lastFindingsPublishAt(Json::distantPast()),
       m_lastProgressPublishAt(Json::distantPast())
 {
+    m_results.ignoreStore = IgnoreStore::load();
+    m_results.unusedPreferences = UnusedFilePreferences::load();
     m_progress.phase = kIdle;
     {
         std::lock_guard<std::mutex> lock(m_link->mutex);
@@ -119,11 +121,11 @@ void ScanService::startScan()
         m_environment.recordScanStarted();
     if (m_environment.clearSimulatorAvailability)
         m_environment.clearSimulatorAvailability();
-    setShowingCachedResults(!m_spaceMap.roots.isEmpty() || !m_insights.isEmpty() || !m_findings.isEmpty());
+    setShowingCachedResults(!m_results.spaceMap.roots.isEmpty() || !m_results.insights.isEmpty() || !m_results.findings.isEmpty());
 
     auto run = std::make_shared<ScanRun>(m_link, generation);
     m_scanTask = run;
-    const ScanInputs inputs{m_ignoreStore, m_unusedPreferences, largeThreshold, *m_scanStartedAt};
+    const ScanInputs inputs{m_results.ignoreStore, m_results.unusedPreferences, largeThreshold, *m_scanStartedAt};
     const ScanPipeline pipeline = m_pipeline;
     scanThreadPool().start([run, inputs, pipeline] {
         try {
@@ -334,9 +336,9 @@ void ScanService::publishProgress(const ScanProgress &progress, bool force)
 
 void ScanService::setUnusedPreferences(const UnusedFilePreferences &preferences)
 {
-    m_unusedPreferences = preferences;
+    m_results.unusedPreferences = preferences;
     emit unusedPreferencesChanged();
-    UnusedFilePreferences::save(m_unusedPreferences);
+    UnusedFilePreferences::save(m_results.unusedPreferences);
 }
 
 void ScanService::setPhase(const QString &phase)
@@ -358,25 +360,25 @@ void ScanService::setProgress(const ScanProgress &progress)
         emit signal();                                                                                                 \
     }
 
-SWEEPSTEAD_SETTER(setFindings, m_findings, findingsChanged)
-SWEEPSTEAD_SETTER(setProjects, m_projects, projectsChanged)
-SWEEPSTEAD_SETTER(setLargeUnknown, m_largeUnknown, largeUnknownChanged)
-SWEEPSTEAD_SETTER(setInstalledItems, m_installedItems, installedItemsChanged)
-SWEEPSTEAD_SETTER(setUnusedFiles, m_unusedFiles, unusedFilesChanged)
-SWEEPSTEAD_SETTER(setSimilarPhotoGroups, m_similarPhotoGroups, similarPhotoGroupsChanged)
-SWEEPSTEAD_SETTER(setToolInventory, m_toolInventory, toolInventoryChanged)
-SWEEPSTEAD_SETTER(setSpaceMap, m_spaceMap, spaceMapChanged)
+SWEEPSTEAD_SETTER(setFindings, m_results.findings, findingsChanged)
+SWEEPSTEAD_SETTER(setProjects, m_results.projects, projectsChanged)
+SWEEPSTEAD_SETTER(setLargeUnknown, m_results.largeUnknown, largeUnknownChanged)
+SWEEPSTEAD_SETTER(setInstalledItems, m_results.installedItems, installedItemsChanged)
+SWEEPSTEAD_SETTER(setUnusedFiles, m_results.unusedFiles, unusedFilesChanged)
+SWEEPSTEAD_SETTER(setSimilarPhotoGroups, m_results.similarPhotoGroups, similarPhotoGroupsChanged)
+SWEEPSTEAD_SETTER(setToolInventory, m_results.toolInventory, toolInventoryChanged)
+SWEEPSTEAD_SETTER(setSpaceMap, m_results.spaceMap, spaceMapChanged)
 SWEEPSTEAD_SETTER(setErrorMessage, m_errorMessage, errorMessageChanged)
 SWEEPSTEAD_SETTER(setLastScanDate, m_lastScanDate, lastScanDateChanged)
 SWEEPSTEAD_SETTER(setVolumeStats, m_volumeStats, volumeStatsChanged)
-SWEEPSTEAD_SETTER(setIgnoreStore, m_ignoreStore, ignoreStoreChanged)
+SWEEPSTEAD_SETTER(setIgnoreStore, m_results.ignoreStore, ignoreStoreChanged)
 SWEEPSTEAD_SETTER(setBrowsePath, m_browsePath, browsePathChanged)
 #undef SWEEPSTEAD_SETTER
 
 void ScanService::setInsights(const QList<ReclaimInsight> &insights)
 {
     ++m_insightsRanking; // a ranking still running is older than this list
-    m_insights = insights;
+    m_results.insights = insights;
     emit insightsChanged();
 }
 

@@ -1,26 +1,14 @@
 #pragma once
-#include "model/Finding.h"
-#include "model/IgnoreStore.h"
-#include "model/Insight.h"
-#include "model/InstalledItem.h"
-#include "model/PersonalFiles.h"
-#include "model/Project.h"
-#include "model/SpaceMap.h"
-#include "model/ToolInventory.h"
+#include "model/ScanProgress.h"
 #include "model/VolumeStats.h"
-#include "rules/FileSizer.h"
 #include "scan/DelayedCalls.h"
-#include "scan/ResultOrderings.h"
+#include "scan/ResultUpkeep.h"
+#include "scan/ScanResults.h"
 #include "scan/ScanRun.h"
-#include "scan/SpaceReclaimSummary.h"
 
 #include <QDateTime>
 #include <QFuture>
-#include <QHash>
 #include <QObject>
-#include <QSet>
-#include <QVariantMap>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,7 +47,9 @@ struct ScanServiceEnvironment {
 
 // The one object that owns the state and the results of a scan. Lives on the
 // GUI thread; every property changes only there and announces the change
-// with its own signal.
+// with its own signal. What is computed from the results lives beside it:
+// ResultQueries (lists, totals, look-ups), FolderQueries (what lies under a
+// folder) and GlobalSearch, each reading `results()`.
 class ScanService : public QObject {
     Q_OBJECT
 public:
@@ -72,164 +62,71 @@ public:
     ScanService(ScanServiceEnvironment environment, ScanPipeline pipeline, QObject *parent = nullptr);
     ~ScanService() override;
 
-    // The pipeline started by `startScan`.
-    void setPipeline(ScanPipeline pipeline);
+    // MARK: state
 
-    // Scan control.
-    void startScan();
-    void pause();
-    void resume();
-    void stop();
-    void recordReclaimed(qint64 bytes);
-
-    // The end of every scan (called through the scan's run, so only for the
-    // current generation).
-    void finishScan(qint64 generation);
-
-    // Live publishing.
-    void publishLiveFindings(const QList<Finding> &findings, bool force);
-    void publishProgress(const ScanProgress &progress, bool force);
-
-    // Queries: result views, totals, search, folder summaries
-    // Every answer is computed afresh from the published results; nothing is
-    // cached. "Visible" means with the ignore list applied.
-    QList<Finding> visibleFindings() const;
-    // Largest footprint first.
-    QList<InstalledItem> visibleInstalledItems() const;
-    // Old enough for their kind's threshold (unless all are shown); largest first.
-    QList<UnusedFile> visibleUnusedFiles() const;
-    // Ignored photos dropped, groups of fewer than two dropped, the rest
-    // rebuilt; most reclaimable first.
-    QList<SimilarPhotoGroup> visibleSimilarPhotoGroups() const;
-    // Safe findings of the system-junk categories, most reclaimable first.
-    QList<Finding> safeJunkFindings() const;
-    // Orphaned background items, Homebrew configuration and tool homes, most
-    // reclaimable first.
-    QList<Finding> orphanFindings() const;
-    // The distinct categories of all findings, ascending.
-    QStringList categories() const;
-    // The findings a sidebar entry lists; empty for entries that list
-    // something else.
-    QList<Finding> findingsFor(const SidebarFilter &filter) const;
-    QList<UnusedFile> unusedDownloads() const;
-    QList<UnusedFileKind> unusedKindsPresent() const;
-    // The unused files a sidebar entry lists.
-    QList<UnusedFile> unusedFilesFor(const SidebarFilter &filter) const;
-
-    // Totals in bytes.
-    qint64 visibleFindingsBytes() const;
-    qint64 safeBytes() const;
-    qint64 reviewBytes() const;
-    qint64 categoryBytes(const QString &category) const;
-    qint64 systemJunkBytes() const;
-    qint64 safeJunkBytes() const;
-    qint64 orphanBytes() const;
-    qint64 safeDevCacheBytes() const;
-    int safeDevCacheCount() const;
-    qint64 safeReclaimableBytes() const;
-    qint64 installedReclaimableBytes() const;
-    qint64 installedSafeCleanupBytes() const;
-    qint64 visibleUnusedBytes() const;
-    qint64 unusedDownloadsBytes() const;
-    qint64 similarReclaimableBytes() const;
-    qint64 insightsTotalBytes() const;
-    qint64 safeInsightsBytes() const;
-    // The reclaimable amounts of the findings, or the sizes of the unused
-    // files, that `list` builds.
-    using FindingList = QList<Finding> (ScanService::*)() const;
-    using UnusedFileList = QList<UnusedFile> (ScanService::*)() const;
-    qint64 sumReclaimable(FindingList list) const;
-    qint64 sumUnusedBytes(UnusedFileList list) const;
-
-    // Look-ups. The finding behind an insight, only when it has children to show.
-    std::optional<Finding> finding(const ReclaimInsight &insight) const;
-    std::optional<SpaceBucket> homeBucket() const;
-    std::optional<ToolInventoryEntry> toolEntry(const QString &entryId) const;
-
-    // Browsing a folder of the space map. `browse` returns at once and lists
-    // the folder afresh on a worker; a listing whose folder is no longer the
-    // one shown when it returns is dropped.
-    static constexpr qint64 browseMinimumChildSize = 1048576; // 1 MiB
-    struct FolderListing {
-        qint64 size = 0;
-        QList<SpaceBucket> children; // largest first
-    };
-    // Lists the children of a folder of at least `minimumSize` bytes; runs on
-    // a worker thread and must not touch the service.
-    using FolderLister = std::function<FolderListing(const QString &path, qint64 minimumSize, bool refresh)>;
-    void setFolderLister(FolderLister lister);
-    void browse(const QString &path);
-    void closeBrowse();
-    // Grafts a listing into the space map (when the map holds the folder) and
-    // saves the last-scan cache.
-    void applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children);
-
-    // The search field: at most `limit` hits, one per path, best first.
-    struct SearchHitTable {
-        QHash<QString, qsizetype> index; // standardised, lower-cased path -> position in `hits`
-        QList<GlobalSearchHit> hits;
-    };
-    QList<GlobalSearchHit> globalSearch(const QString &query, int limit) const;
-    static int searchScore(const QString &query, const QStringList &fields);
-    static void mergeSearchHit(const GlobalSearchHit &hit, SearchHitTable &table);
-
-    // What the scan matched under a folder.
-    QList<Project> projectsUnder(const QString &folder) const;
-    QList<Finding> findingsUnder(const QString &folder) const;
-    QList<InstalledItem> installedItemsUnder(const QString &folder) const;
-    QList<UnusedFile> unusedFilesUnder(const QString &folder) const;
-    QList<SimilarPhotoGroup> similarGroups(const QString &folder) const;
-    SpaceReclaimSummary reclaimSummary(const QString &folder) const;
-
-    // The named orderings of the result lists (stable, in place).
-    static void sortFindingsBySize(QList<Finding> &findings);
-    static void sortChildrenBySize(QList<FindingChild> &children);
-    static void sortUnusedFilesBySize(QList<UnusedFile> &files);
-    template <typename Entry>
-    static void sortEntriesByDate(QList<Entry> &entries);
-    template <typename Entry>
-    static void sortEntriesBySize(QList<Entry> &entries);
-    static void sortSdkComponentsBySize(QList<AndroidSdkComponent> &components);
-    static void sortPathSizesBySize(QList<PathSize> &items);
-
-    // Published state.
+    const ScanResults &results() const { return m_results; }
     bool isScanning() const { return m_isScanning; }
     bool isPaused() const { return m_isPaused; }
     const ScanProgress &progress() const { return m_progress; }
-    const QList<Finding> &findings() const { return m_findings; }
-    const QList<Project> &projects() const { return m_projects; }
-    const QList<PathSize> &largeUnknown() const { return m_largeUnknown; }
-    const QList<InstalledItem> &installedItems() const { return m_installedItems; }
-    const QList<UnusedFile> &unusedFiles() const { return m_unusedFiles; }
-    const QList<SimilarPhotoGroup> &similarPhotoGroups() const { return m_similarPhotoGroups; }
-    const ToolInventoryReport &toolInventory() const { return m_toolInventory; }
-    const SpaceMapReport &spaceMap() const { return m_spaceMap; }
-    const QList<ReclaimInsight> &insights() const { return m_insights; }
+    const QList<Finding> &findings() const { return m_results.findings; }
+    const QList<Project> &projects() const { return m_results.projects; }
+    const QList<PathSize> &largeUnknown() const { return m_results.largeUnknown; }
+    const QList<InstalledItem> &installedItems() const { return m_results.installedItems; }
+    const QList<UnusedFile> &unusedFiles() const { return m_results.unusedFiles; }
+    const QList<SimilarPhotoGroup> &similarPhotoGroups() const { return m_results.similarPhotoGroups; }
+    const ToolInventoryReport &toolInventory() const { return m_results.toolInventory; }
+    const SpaceMapReport &spaceMap() const { return m_results.spaceMap; }
+    const QList<ReclaimInsight> &insights() const { return m_results.insights; }
+    const IgnoreStore &ignoreStore() const { return m_results.ignoreStore; }
+    const UnusedFilePreferences &unusedPreferences() const { return m_results.unusedPreferences; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
     const VolumeStats &volumeStats() const { return m_volumeStats; }
     qint64 sessionDeletedBytes() const { return m_sessionDeletedBytes; }
-    const IgnoreStore &ignoreStore() const { return m_ignoreStore; }
-    const UnusedFilePreferences &unusedPreferences() const { return m_unusedPreferences; }
     bool showingCachedResults() const { return m_showingCachedResults; }
     const std::optional<QString> &browsePath() const { return m_browsePath; }
     const QList<SpaceBucket> &browseChildren() const { return m_browseChildren; }
     qint64 browseParentSize() const { return m_browseParentSize; }
     qint64 browseGeneration() const { return m_browseGeneration; }
     bool isBrowsingFolder() const { return m_isBrowsingFolder; }
+    // Upkeep work started and not yet applied.
+    bool hasUpkeepInFlight() const { return m_upkeepInFlight > 0; }
 
-    // Plain state.
     qint64 scanGeneration() const { return m_scanGeneration; }
     const std::optional<QDateTime> &scanStartedAt() const { return m_scanStartedAt; }
     const QString &phaseBeforePause() const { return m_phaseBeforePause; }
     const std::optional<QList<Finding>> &pendingLiveFindings() const { return m_pendingLiveFindings; }
     bool hasFindingsPublishTask() const { return m_findingsPublishTask.has_value(); }
+    const ScanServiceEnvironment &environment() const { return m_environment; }
+
+    // MARK: scan control
+
+    // The pipeline started by `startScan`.
+    void setPipeline(ScanPipeline pipeline);
+    void startScan();
+    void pause();
+    void resume();
+    void stop();
+    void recordReclaimed(qint64 bytes);
+    // The end of every scan (called through the scan's run, so only for the
+    // current generation).
+    void finishScan(qint64 generation);
+    // Reads the volume statistics now and measures the Trash on a worker,
+    // applying the size when it arrives.
+    void refreshVolumeStats(bool measureTrash);
+
+    // Live publishing (from the pipeline, through its run).
+    void publishLiveFindings(const QList<Finding> &findings, bool force);
+    void publishProgress(const ScanProgress &progress, bool force);
+
+    // MARK: settings and setters
 
     // Assigning the thresholds publishes and saves them.
     void setUnusedPreferences(const UnusedFilePreferences &preferences);
 
-    // Setters used by the pipeline (through its run) and by the upkeep after
-    // reclaims; each announces its change.
+    // Used by the pipeline (through its run), by the upkeep after reclaims
+    // and by tests that fill the results as a finished scan would have; each
+    // announces its change.
     void setPhase(const QString &phase);
     void setProgress(const ScanProgress &progress);
     void setFindings(const QList<Finding> &findings);
@@ -251,84 +148,28 @@ public:
     void setBrowsingFolder(bool browsing);
     void raiseBrowseGeneration();
 
-    // Reads the volume statistics now and measures the Trash on a worker,
-    // applying the size when it arrives.
-    void refreshVolumeStats(bool measureTrash);
+    // MARK: browsing a folder of the space map
 
-    // Test support: fill the results as a finished scan would have.
-    const ScanServiceEnvironment &environment() const { return m_environment; }
-
-    // Upkeep after reclaims, listings, project sizes, conda
-    //
-    // The conda clean findings (a reclaim command running "clean" through
-    // conda, mamba or micromamba) rewritten with the dry-run estimate of the
-    // conda or mamba installed near each; other findings pass unchanged. One
-    // dry run per installation; no conda or a failed run gives 0. Runs the
-    // tools: call it on a worker thread. Nothing found inside a discovered
-    // project is run.
-    static QList<Finding> applyCondaCleanEstimates(const QList<Finding> &findings, const QList<Project> &projects,
-                                                   const CancelToken &cancel = CancelToken::never());
-    static bool isCondaCleanFinding(const Finding &finding);
-
-    // Developer-cache child listings. Plain functions the pipeline and the
-    // refresh after official removers call from their worker threads; only
-    // the simulator availability map keeps state (guarded, cleared by every
-    // scan start). Whatever may read property lists, walk folders or run the
-    // simulator tool is never called on the GUI thread.
-    using ChildRecord = FileSizer::ChildRecord;
-    using RuntimeEntry = SimulatorRuntimeInventory::RuntimeEntry;
-    struct AppIconCandidate {
-        QString path;
-        int priority = 0;
+    // `browse` returns at once and lists the folder afresh on a worker; a
+    // listing whose folder is no longer the one shown when it returns is
+    // dropped.
+    static constexpr qint64 browseMinimumChildSize = 1048576; // 1 MiB
+    struct FolderListing {
         qint64 size = 0;
+        QList<SpaceBucket> children; // largest first
     };
-    // The records of a plain folder listing that the rule may list: folders
-    // only, never an excluded name, and for "android.avd" only ".avd" folders.
-    static QList<ChildRecord> listableChildren(const QList<ChildRecord> &records, const QSet<QString> &excludedNames,
-                                               const QString &ruleId);
-    static QList<FindingChild> makeFindingChildren(const QList<ChildRecord> &records, const QString &ruleId);
-    static QString childDisplayName(const QString &name, const QString &path, const QString &ruleId);
-    static QString archiveDisplayName(const QString &archivePath, const QString &fallbackName);
-    static QString derivedDataDisplayName(const QString &folderName);
-    static std::optional<QString> archivedAppPath(const QString &archivePath);
-    static std::optional<QVariantMap> bundleInfo(const QString &bundlePath);
-    static std::optional<QString> archiveAppIcon(const QString &archivePath);
-    static std::optional<AppIconCandidate> appIconCandidate(const QString &fileName, const QString &folder);
-    // The archives in the date folders of Xcode's Archives folder, largest first.
-    static QList<ChildRecord> listXcodeArchives(const QString &archivesFolder,
-                                                const CancelToken &cancel = CancelToken::never());
-    // Simulator device UDID -> available, from the simulator tool's device
-    // listing; read once between two scan starts, empty after a failure.
-    static QHash<QString, bool> simulatorAvailability();
-    // How long the device listing may take before it counts as failed.
-    static inline std::atomic<int> simulatorListingTimeoutMs{30'000};
-    static void clearSimulatorAvailability();
-    static bool isUnavailableSimulatorDevice(const QString &deviceFolderPath);
-    static QStringList unavailableDevicePaths(const QStringList &deviceFolderPaths);
-    static QList<RuntimeEntry> unusedRuntimes(const QList<RuntimeEntry> &entries);
-    static QList<FindingChild> missingImageChildren(const QList<FindingChild> &children);
-    // A device-like child with the detail and reclaim token of its official
-    // remover; any other child unchanged.
-    static FindingChild withNativeReclaimToken(const FindingChild &child, const QString &ruleId);
-    static QList<FindingChild> mapChildrenWithReclaimTokens(const QList<FindingChild> &children, const QString &ruleId);
-    static QList<Finding> safeFindingsOnly(const QList<Finding> &findings);
-    static QStringList findingPaths(const QList<Finding> &findings);
-    static QStringList installedPrimaryPaths(const QList<InstalledItem> &items);
+    // Lists the children of a folder of at least `minimumSize` bytes; runs on
+    // a worker thread and must not touch the service.
+    using FolderLister = std::function<FolderListing(const QString &path, qint64 minimumSize, bool refresh)>;
+    void setFolderLister(FolderLister lister);
+    void browse(const QString &path);
+    void closeBrowse();
+    // Grafts a listing into the space map (when the map holds the folder) and
+    // saves the last-scan cache.
+    void applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children);
 
-    // Project sizes. Each project whose root is a space-map folder takes
-    // that folder's size and date; the others are measured through one
-    // path-size cache, at most four at a time, starting in list order (a
-    // stopped measurement counts 0 and is not cached). Projects that got a
-    // size are rebuilt from their standardised root; the list comes back
-    // largest first, equal sizes by name. Walks folders: call it on a worker
-    // thread. `measure` replaces the folder walk (tests); it throws
-    // CancelledError when stopped.
-    using FolderMeasure = std::function<qint64(const QString &path, const CancelToken &cancel)>;
-    static constexpr int maxConcurrentProjectMeasurements = 4;
-    static QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<SpaceBucket> &roots,
-                                           const CancelToken &cancel = CancelToken::never(),
-                                           const FolderMeasure &measure = {});
-
+    // MARK: ignoring and reclaiming
+    //
     // Keeping the results right after an ignore or a reclaim, without a new
     // scan. Lists change on the GUI thread, each in one assignment; folder
     // measurements, inventory reads and tool runs happen on the upkeep
@@ -342,43 +183,20 @@ public:
     // children at or inside it and shrinks by the bytes removed (never below
     // 0). The bytes are the caller's when known, else what the results held
     // at that path (a finding, a space-map folder or a child there).
-    struct ReclaimedPath {
-        QString path;
-        std::optional<qint64> bytes;
-    };
-    using InsightsBuilder = std::function<QList<ReclaimInsight>(
-        const QList<SpaceBucket> &roots, const QList<Finding> &findings, const QList<Project> &projects,
-        const QList<SimilarPhotoGroup> &similarPhotoGroups, const QList<InstalledItem> &installedItems,
-        const IgnoreStore &ignoreStore)>;
-
     void ignore(const QString &path);
     void recomputeInsights();
     void afterReclaim(const QString &path, qint64 remainingBytes, std::optional<qint64> freedBytes = std::nullopt);
     QFuture<qint64> remeasureReclaimed(const QString &path, qint64 bytesBefore);
     void removeReclaimedPaths(const QStringList &paths);
-    void removeReclaimedPaths(const QList<ReclaimedPath> &reclaimed);
+    void removeReclaimedPaths(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
     void dropReclaimedChildren(const QUuid &findingId, const QStringList &reclaimedPaths);
     QFuture<void> remeasureChild(const QUuid &findingId, const QString &childPath);
     void removeUnusedFiles(const QStringList &paths);
     void removeSimilarPhotos(const QStringList &removedPhotoIds);
-    static QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed);
-
     // After an official remover that worked on one finding: the finding
     // rebuilt from the inventory that made it, or measured again; answers
     // the bytes freed.
     QFuture<qint64> refreshFindingAfterNativeReclaim(const QUuid &findingId);
-    struct DeviceChildren {
-        QList<FindingChild> children;
-        QStringList purgeCandidates;
-    };
-    // The device folders of a simulator-devices, virtual-devices or Huawei
-    // emulators finding, listed afresh. Reads the disk and may run the
-    // simulator tool: worker threads only.
-    static DeviceChildren relistDeviceChildren(const Finding &finding);
-    // The simulator devices worth purging: those the simulator tool reports
-    // unavailable, then the tiny ones and the small ones without a readable
-    // name (named only by their UUID).
-    static QStringList simulatorDevicePurgeCandidates(const QList<FindingChild> &children);
 
     // Installed items and version managers.
     QFuture<void> applyInstalledTrash(const QString &itemId, const QStringList &trashedPaths);
@@ -389,24 +207,12 @@ public:
 
     // The ranking of the biggest wins; replaced in tests. Without one, the
     // insights stay as they are.
+    using InsightsBuilder = std::function<QList<ReclaimInsight>(
+        const QList<SpaceBucket> &roots, const QList<Finding> &findings, const QList<Project> &projects,
+        const QList<SimilarPhotoGroup> &similarPhotoGroups, const QList<InstalledItem> &installedItems,
+        const IgnoreStore &ignoreStore)>;
     static InsightsBuilder defaultInsightsBuilder();
     void setInsightsBuilder(InsightsBuilder builder);
-    // Upkeep work started and not yet applied.
-    bool hasUpkeepInFlight() const { return m_upkeepInFlight > 0; }
-
-private:
-    template <typename Work, typename Apply>
-    auto runUpkeep(Work work, Apply apply);
-    void applyInsights(quint64 ranking, qint64 scanGeneration, const QList<ReclaimInsight> &insights);
-    void saveLastScanCacheSoon();
-    void removeReclaimed(QList<ReclaimedPath> reclaimed);
-
-    InsightsBuilder m_insightsBuilder = defaultInsightsBuilder();
-    // Raised by every ranking and by every assignment of the insights, so an
-    // older ranking never overwrites a newer list.
-    quint64 m_insightsRanking = 0;
-    bool m_cacheSavePending = false;
-    int m_upkeepInFlight = 0;
 
 signals:
     void isScanningChanged();
@@ -439,30 +245,25 @@ private:
     void cancelFindingsPublishTask();
     void runDelayedPublication(DelayedCalls::Handle handle);
     void assertGuiThread() const;
+    template <typename Work, typename Apply>
+    auto runUpkeep(Work work, Apply apply);
+    void applyInsights(quint64 ranking, qint64 scanGeneration, const QList<ReclaimInsight> &insights);
+    void saveLastScanCacheSoon();
+    void removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed);
 
     ScanServiceEnvironment m_environment;
     ScanPipeline m_pipeline;
     std::shared_ptr<ScanServiceLink> m_link;
     std::shared_ptr<ScanRun> m_scanTask;
 
+    ScanResults m_results;
     bool m_isScanning = false;
     bool m_isPaused = false;
     ScanProgress m_progress;
-    QList<Finding> m_findings;
-    QList<Project> m_projects;
-    QList<PathSize> m_largeUnknown;
-    QList<InstalledItem> m_installedItems;
-    QList<UnusedFile> m_unusedFiles;
-    QList<SimilarPhotoGroup> m_similarPhotoGroups;
-    ToolInventoryReport m_toolInventory;
-    SpaceMapReport m_spaceMap;
-    QList<ReclaimInsight> m_insights;
     std::optional<QString> m_errorMessage;
     std::optional<QDateTime> m_lastScanDate;
     VolumeStats m_volumeStats;
     qint64 m_sessionDeletedBytes = 0;
-    IgnoreStore m_ignoreStore;
-    UnusedFilePreferences m_unusedPreferences;
     qint64 m_scanGeneration = 0;
     QString m_phaseBeforePause = QStringLiteral("Idle");
     std::optional<QDateTime> m_scanStartedAt;
@@ -478,19 +279,12 @@ private:
     bool m_isBrowsingFolder = false;
     // Trash measurements are applied only if no newer reading replaced them.
     quint64 m_volumeReading = 0;
-
-    // Browsing: how a folder is listed.
     FolderLister m_folderLister;
+
+    InsightsBuilder m_insightsBuilder = defaultInsightsBuilder();
+    // Raised by every ranking and by every assignment of the insights, so an
+    // older ranking never overwrites a newer list.
+    quint64 m_insightsRanking = 0;
+    bool m_cacheSavePending = false;
+    int m_upkeepInFlight = 0;
 };
-
-template <typename Entry>
-void ScanService::sortEntriesByDate(QList<Entry> &entries)
-{
-    ResultOrderings::sortEntriesByDate(entries);
-}
-
-template <typename Entry>
-void ScanService::sortEntriesBySize(QList<Entry> &entries)
-{
-    ResultOrderings::sortEntriesBySize(entries);
-}

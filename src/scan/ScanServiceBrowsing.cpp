@@ -15,7 +15,7 @@ namespace {
 
 ScanService::FolderListing listWithVolumeInventory(const QString &path, qint64 minimumSize, bool refresh)
 {
-    const VolumeSpaceInventory::MapResult result = VolumeSpaceInventory::children(path, minimumSize, refresh);
+    const VolumeSpaceInventory::MapResult result = VolumeSpaceInventory::browseFolder(path, minimumSize, refresh);
     return {result.total, result.buckets};
 }
 
@@ -78,13 +78,13 @@ void ScanService::applyBrowsedChildren(const QString &path, qint64 size, const Q
 {
     assertGuiThread();
     const QString folder = standardizePath(path);
-    if (!SpaceBucket::find(m_spaceMap.roots, folder))
+    if (!SpaceBucket::find(m_results.spaceMap.roots, folder))
         return; // shown, but not part of the map
-    SpaceMapReport report = m_spaceMap;
-    report.roots = grafted(m_spaceMap.roots, folder, size, children);
+    SpaceMapReport report = m_results.spaceMap;
+    report.roots = grafted(m_results.spaceMap.roots, folder, size, children);
     setSpaceMap(report);
     // While a scan runs the cache belongs to its completion: a half-scanned
     // state must never replace the last complete scan on disk.
     if (!m_isScanning)
-        ScanResultCache::save(m_spaceMap, m_insights, m_findings, m_lastScanDate);
+        ScanResultCache::save(m_results.spaceMap, m_results.insights, m_results.findings, m_lastScanDate);
 }

@@ -5,6 +5,8 @@
 #include "scan/ReclaimInsights.h"
 #include "scan/ScanPhaseSteps.h"
 #include "scan/ScanResultCache.h"
+#include "scan/ResultOrderings.h"
+#include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 
 #include <QThreadPool>
@@ -28,26 +30,6 @@ QThreadPool &upkeepPool()
     return *pool;
 }
 
-// What is at the path now, without entering packages; nothing there, or a
-// measurement that fails, is 0.
-qint64 measureNow(const QString &path)
-{
-    if (!ScanFiles::exists(path))
-        return 0;
-    try {
-        return FileSizer::directorySize(path, true).bytes;
-    } catch (...) {
-        return 0;
-    }
-}
-
-qint64 freedBetween(qint64 before, qint64 after) { return std::max<qint64>(0, before - after); }
-
-bool isStrictlyInside(const QString &path, const QString &folder)
-{
-    return path != folder && PathMatch::isSameOrInside(path, folder);
-}
-
 qsizetype indexOfFinding(const QList<Finding> &findings, const QUuid &id)
 {
     for (qsizetype i = 0; i < findings.size(); ++i)
@@ -64,173 +46,6 @@ qsizetype indexOfItem(const QList<InstalledItem> &items, const QString &id)
     return -1;
 }
 
-// The reclaimed paths standardised, each once, without those that lie
-// inside another (their bytes are part of it).
-QList<ScanService::ReclaimedPath> outermost(const QList<ScanService::ReclaimedPath> &reclaimed)
-{
-    QList<ScanService::ReclaimedPath> standard;
-    for (const ScanService::ReclaimedPath &r : reclaimed) {
-        const QString path = standardizePath(r.path);
-        if (path.isEmpty())
-            continue;
-        standard.append({path, r.bytes});
-    }
-    QList<ScanService::ReclaimedPath> kept;
-    for (qsizetype i = 0; i < standard.size(); ++i) {
-        bool covered = false;
-        for (qsizetype j = 0; j < standard.size() && !covered; ++j) {
-            if (i == j)
-                continue;
-            const QString &other = standard.at(j).path;
-            covered = isStrictlyInside(standard.at(i).path, other) || (other == standard.at(i).path && j < i);
-        }
-        if (!covered)
-            kept.append(standard.at(i));
-    }
-    return kept;
-}
-
-// A finding that contains a reclaimed path: its children and purge
-// candidates there go, and it shrinks by the bytes removed.
-Finding shrinkContaining(const Finding &finding, const QString &path, qint64 bytes)
-{
-    QList<FindingChild> children;
-    for (const FindingChild &child : finding.children)
-        if (!PathMatch::isSameOrInside(standardizePath(child.path), path))
-            children.append(child);
-    QStringList candidates;
-    for (const QString &candidate : finding.purgeCandidates)
-        if (!PathMatch::isSameOrInside(standardizePath(candidate), path))
-            candidates.append(candidate);
-    return finding.withChildren(children, finding.size - bytes, candidates);
-}
-
-// What the results held at a path: a finding there, else a space-map
-// folder, else a child of a finding.
-qint64 knownBytesAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots)
-{
-    for (const Finding &finding : findings)
-        if (standardizePath(finding.path) == path)
-            return finding.size;
-    for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
-        if (standardizePath(bucket.path) == path)
-            return bucket.size;
-    for (const Finding &finding : findings)
-        for (const FindingChild &child : finding.children)
-            if (standardizePath(child.path) == path)
-                return child.size;
-    return 0;
-}
-
-// Each group without its ignored photos, rebuilt, in list order; fewer
-// than two left drops it.
-QList<SimilarPhotoGroup> groupsWithoutIgnored(const QList<SimilarPhotoGroup> &groups, const IgnoreStore &store)
-{
-    QList<SimilarPhotoGroup> kept;
-    for (const SimilarPhotoGroup &group : groups) {
-        const QList<SimilarPhoto> photos = QueryHelpers::filtered(
-            group.photos, [&store](const SimilarPhoto &photo) { return !store.isIgnored(photo.path); });
-        if (photos.size() > 1)
-            kept.append(SimilarPhotoGroup::make(photos));
-    }
-    return kept;
-}
-
-// What an official remover left of one finding, worked out on the upkeep thread.
-struct NativeRefresh {
-    bool keep = false;
-    Finding finding; // the refreshed finding when kept
-    qint64 remaining = 0;
-    qint64 freed = 0;
-};
-
-// Measured again: the children and purge candidates that still exist stay
-// with their old sizes, the finding takes the new measurement.
-NativeRefresh remeasured(const Finding &old)
-{
-    const qint64 size = measureNow(old.path);
-    NativeRefresh refresh;
-    refresh.remaining = size;
-    refresh.freed = freedBetween(old.size, size);
-    if (size <= 0 || !ScanFiles::exists(old.path))
-        return refresh;
-    refresh.keep = true;
-    if (old.children.isEmpty()) {
-        refresh.finding = old.withSize(size);
-        return refresh;
-    }
-    QList<FindingChild> children;
-    for (const FindingChild &child : old.children)
-        if (ScanFiles::exists(child.path))
-            children.append(child);
-    QStringList candidates;
-    for (const QString &candidate : old.purgeCandidates)
-        if (ScanFiles::exists(candidate))
-            candidates.append(candidate);
-    refresh.finding = old.withChildren(children, size, candidates);
-    return refresh;
-}
-
-NativeRefresh refreshedFromInventories(const Finding &old, const QStringList &ignoredPaths,
-                                       const InventoryServices &services)
-{
-    if (old.ruleId == DeveloperRuleIds::orphanBackgroundItems) {
-        const InventoryReading<std::optional<Finding>> reading = services.orphanBackgroundItemsFinding(ignoredPaths);
-        if (!reading.toolFailed) {
-            NativeRefresh refresh;
-            if (!reading.value) {
-                refresh.freed = old.size;
-                return refresh;
-            }
-            const Finding &fresh = *reading.value;
-            refresh.keep = true;
-            refresh.finding = Finding::make(old.id, fresh.path, fresh.size, fresh.ruleId, fresh.category, fresh.safety,
-                                            fresh.reason, fresh.reclaimHint, fresh.reclaimShell, fresh.reclaimableBytes,
-                                            fresh.projectId, fresh.projectName, fresh.keepNewest, fresh.purgeCandidates,
-                                            fresh.children);
-            refresh.remaining = fresh.size;
-            refresh.freed = freedBetween(old.size, fresh.size);
-            return refresh;
-        }
-    } else if (old.ruleId == DeveloperRuleIds::simulatorRuntimesSystem) {
-        const auto reading = services.simulatorRuntimeEntries(old.path);
-        if (!reading.toolFailed) {
-            const QList<FindingChild> children = FindingChild::makeFromRuntimeEntries(reading.value);
-            qint64 total = 0;
-            for (const FindingChild &child : children)
-                total += child.size;
-            NativeRefresh refresh;
-            refresh.remaining = total;
-            refresh.freed = freedBetween(old.size, total);
-            if (reading.value.isEmpty())
-                return refresh;
-            QStringList unused;
-            for (const ScanService::RuntimeEntry &entry : ScanService::unusedRuntimes(reading.value))
-                unused.append(entry.path);
-            refresh.keep = true;
-            refresh.finding = old.withChildren(children, total, unused);
-            return refresh;
-        }
-    } else if (old.ruleId == DeveloperRuleIds::coreSimulator || old.ruleId == DeveloperRuleIds::androidAvd
-               || old.ruleId == DeveloperRuleIds::huaweiEmulator) {
-        const ScanService::DeviceChildren devices = ScanService::relistDeviceChildren(old);
-        qint64 total = 0;
-        for (const FindingChild &child : devices.children)
-            total += child.size;
-        const qint64 size = std::max(measureNow(old.path), total);
-        NativeRefresh refresh;
-        refresh.remaining = size;
-        refresh.freed = freedBetween(old.size, size);
-        if (!devices.children.isEmpty() || (size > 0 && ScanFiles::exists(old.path))) {
-            refresh.keep = true;
-            refresh.finding = old.withChildren(devices.children, size, devices.purgeCandidates);
-        }
-        return refresh;
-    }
-    // Any other rule, and an inventory whose tool could not run: a failed
-    // tool says nothing about what is left, so the folder is measured.
-    return remeasured(old);
-}
 } // namespace
 
 // MARK: running upkeep work
@@ -256,16 +71,16 @@ void ScanService::recomputeInsights()
     const quint64 ranking = ++m_insightsRanking;
     const qint64 generation = m_scanGeneration;
     if (!m_insightsBuilder) {
-        applyInsights(ranking, generation, m_insights);
+        applyInsights(ranking, generation, m_results.insights);
         return;
     }
     const InsightsBuilder builder = m_insightsBuilder;
-    const QList<SpaceBucket> roots = m_spaceMap.roots;
-    const QList<Finding> findings = visibleFindings();
-    const QList<Project> projects = m_projects;
-    const QList<SimilarPhotoGroup> groups = visibleSimilarPhotoGroups();
-    const QList<InstalledItem> items = visibleInstalledItems();
-    const IgnoreStore store = m_ignoreStore;
+    const QList<SpaceBucket> roots = m_results.spaceMap.roots;
+    const QList<Finding> findings = ResultQueries::visibleFindings(m_results);
+    const QList<Project> projects = m_results.projects;
+    const QList<SimilarPhotoGroup> groups = ResultQueries::visibleSimilarPhotoGroups(m_results);
+    const QList<InstalledItem> items = ResultQueries::visibleInstalledItems(m_results);
+    const IgnoreStore store = m_results.ignoreStore;
     runUpkeep([=] { return builder(roots, findings, projects, groups, items, store); },
               [this, ranking, generation](const QList<ReclaimInsight> &insights) {
                   applyInsights(ranking, generation, insights);
@@ -276,8 +91,8 @@ void ScanService::applyInsights(quint64 ranking, qint64 scanGeneration, const QL
 {
     if (ranking != m_insightsRanking)
         return; // a newer ranking (or a scan's own list) replaced this one
-    if (scanGeneration == m_scanGeneration && insights != m_insights) {
-        m_insights = insights;
+    if (scanGeneration == m_scanGeneration && insights != m_results.insights) {
+        m_results.insights = insights;
         emit insightsChanged();
     }
     if (m_cacheSavePending) {
@@ -290,9 +105,9 @@ void ScanService::applyInsights(quint64 ranking, qint64 scanGeneration, const QL
 
 void ScanService::saveLastScanCacheSoon()
 {
-    const SpaceMapReport spaceMap = m_spaceMap;
-    const QList<ReclaimInsight> insights = m_insights;
-    const QList<Finding> findings = m_findings;
+    const SpaceMapReport spaceMap = m_results.spaceMap;
+    const QList<ReclaimInsight> insights = m_results.insights;
+    const QList<Finding> findings = m_results.findings;
     const std::optional<QDateTime> lastScanDate = m_lastScanDate;
     runUpkeep(
         [=] {
@@ -307,18 +122,18 @@ void ScanService::saveLastScanCacheSoon()
 void ScanService::ignore(const QString &path)
 {
     assertGuiThread();
-    m_ignoreStore.add(path);
+    m_results.ignoreStore.add(path);
     emit ignoreStoreChanged();
 
-    const IgnoreStore &store = m_ignoreStore;
-    const QList<Finding> findings = visibleFindings();
+    const IgnoreStore &store = m_results.ignoreStore;
+    const QList<Finding> findings = ResultQueries::visibleFindings(m_results);
     const QList<PathSize> large = QueryHelpers::filtered(
-        m_largeUnknown, [&store](const PathSize &item) { return !store.isIgnored(item.path); });
+        m_results.largeUnknown, [&store](const PathSize &item) { return !store.isIgnored(item.path); });
     const QList<InstalledItem> items = QueryHelpers::filtered(
-        m_installedItems, [&store](const InstalledItem &item) { return !store.isIgnored(item.primaryPath); });
+        m_results.installedItems, [&store](const InstalledItem &item) { return !store.isIgnored(item.primaryPath); });
     const QList<UnusedFile> files = QueryHelpers::filtered(
-        m_unusedFiles, [&store](const UnusedFile &file) { return !store.isIgnored(file.path); });
-    const QList<SimilarPhotoGroup> groups = groupsWithoutIgnored(m_similarPhotoGroups, m_ignoreStore);
+        m_results.unusedFiles, [&store](const UnusedFile &file) { return !store.isIgnored(file.path); });
+    const QList<SimilarPhotoGroup> groups = ResultUpkeep::groupsWithoutIgnored(m_results.similarPhotoGroups, m_results.ignoreStore);
 
     setFindings(findings);
     setLargeUnknown(large);
@@ -344,71 +159,43 @@ void ScanService::afterReclaim(const QString &path, qint64 remainingBytes, std::
 
 void ScanService::removeReclaimedPaths(const QStringList &paths)
 {
-    QList<ReclaimedPath> reclaimed;
+    QList<ResultUpkeep::ReclaimedPath> reclaimed;
     for (const QString &path : paths)
         reclaimed.append({path, std::nullopt});
     removeReclaimed(reclaimed);
 }
 
-void ScanService::removeReclaimedPaths(const QList<ReclaimedPath> &reclaimed) { removeReclaimed(reclaimed); }
+void ScanService::removeReclaimedPaths(const QList<ResultUpkeep::ReclaimedPath> &reclaimed) { removeReclaimed(reclaimed); }
 
-void ScanService::removeReclaimed(QList<ReclaimedPath> reclaimed)
+void ScanService::removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed)
 {
     assertGuiThread();
-    reclaimed = outermost(reclaimed);
-    for (ReclaimedPath &r : reclaimed)
+    reclaimed = ResultUpkeep::outermost(reclaimed);
+    for (ResultUpkeep::ReclaimedPath &r : reclaimed)
         if (!r.bytes)
-            r.bytes = knownBytesAt(r.path, m_findings, m_spaceMap.roots);
+            r.bytes = ResultUpkeep::knownBytesAt(r.path, m_results.findings, m_results.spaceMap.roots);
 
     QList<Finding> findings;
-    for (const Finding &finding : m_findings) {
+    for (const Finding &finding : m_results.findings) {
         const QString path = standardizePath(finding.path);
-        const bool removed = std::any_of(reclaimed.cbegin(), reclaimed.cend(), [&](const ReclaimedPath &r) {
+        const bool removed = std::any_of(reclaimed.cbegin(), reclaimed.cend(), [&](const ResultUpkeep::ReclaimedPath &r) {
             return PathMatch::isSameOrInside(path, r.path);
         });
         if (removed)
             continue;
         Finding kept = finding;
-        for (const ReclaimedPath &r : reclaimed)
-            if (isStrictlyInside(r.path, path))
-                kept = shrinkContaining(kept, r.path, r.bytes.value_or(0));
+        for (const ResultUpkeep::ReclaimedPath &r : reclaimed)
+            if (ResultUpkeep::isStrictlyInside(r.path, path))
+                kept = ResultUpkeep::shrinkContaining(kept, r.path, r.bytes.value_or(0));
         findings.append(kept);
     }
-    SpaceMapReport spaceMap = m_spaceMap;
-    spaceMap.roots = pruneBuckets(m_spaceMap.roots, reclaimed);
+    SpaceMapReport spaceMap = m_results.spaceMap;
+    spaceMap.roots = ResultUpkeep::pruneBuckets(m_results.spaceMap.roots, reclaimed);
 
     setFindings(findings);
     setSpaceMap(spaceMap);
     m_cacheSavePending = true;
     recomputeInsights();
-}
-
-QList<SpaceBucket> ScanService::pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed)
-{
-    const QList<ReclaimedPath> paths = outermost(reclaimed);
-    QList<SpaceBucket> kept;
-    for (const SpaceBucket &bucket : buckets) {
-        const QString path = standardizePath(bucket.path);
-        qint64 removedInside = 0;
-        bool removed = false;
-        for (const ReclaimedPath &r : paths) {
-            if (PathMatch::isSameOrInside(path, r.path)) {
-                removed = true;
-                break;
-            }
-            if (isStrictlyInside(r.path, path))
-                removedInside += r.bytes.value_or(0);
-        }
-        if (removed)
-            continue;
-        SpaceBucket copy = bucket;
-        copy.path = path;
-        copy.id = path;
-        copy.size = std::max<qint64>(0, bucket.size - removedInside);
-        copy.children = pruneBuckets(bucket.children, paths);
-        kept.append(copy);
-    }
-    return kept;
 }
 
 QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 bytesBefore)
@@ -418,9 +205,9 @@ QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 byte
     // Findings inside the path are resized by their own measurement, never
     // by that of the folder around them.
     QStringList inside;
-    for (const Finding &finding : m_findings) {
+    for (const Finding &finding : m_results.findings) {
         const QString findingPath = standardizePath(finding.path);
-        if (isStrictlyInside(findingPath, standard) && !inside.contains(findingPath))
+        if (ResultUpkeep::isStrictlyInside(findingPath, standard) && !inside.contains(findingPath))
             inside.append(findingPath);
     }
     struct Measured {
@@ -430,20 +217,20 @@ QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 byte
     return runUpkeep(
         [standard, inside] {
             Measured measured;
-            measured.size = measureNow(standard);
+            measured.size = ResultUpkeep::measureNow(standard);
             if (measured.size > 0)
                 for (const QString &p : inside)
-                    measured.inside.insert(p, measureNow(p));
+                    measured.inside.insert(p, ResultUpkeep::measureNow(p));
             return measured;
         },
         [this, standard, bytesBefore](const Measured &measured) {
-            const qint64 freed = freedBetween(bytesBefore, measured.size);
+            const qint64 freed = ResultUpkeep::freedBetween(bytesBefore, measured.size);
             if (measured.size < 1) {
                 afterReclaim(standard, 0, freed);
                 return freed;
             }
             QList<Finding> findings;
-            for (const Finding &finding : m_findings) {
+            for (const Finding &finding : m_results.findings) {
                 const QString findingPath = standardizePath(finding.path);
                 if (findingPath == standard) {
                     findings.append(finding.withSize(measured.size));
@@ -465,10 +252,10 @@ QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 byte
 void ScanService::dropReclaimedChildren(const QUuid &findingId, const QStringList &reclaimedPaths)
 {
     assertGuiThread();
-    const qsizetype index = indexOfFinding(m_findings, findingId);
+    const qsizetype index = indexOfFinding(m_results.findings, findingId);
     if (index < 0)
         return;
-    QList<Finding> findings = m_findings;
+    QList<Finding> findings = m_results.findings;
     const std::optional<Finding> remaining = findings.at(index).removingPaths(reclaimedPaths);
     if (remaining) {
         findings[index] = *remaining;
@@ -483,12 +270,12 @@ QFuture<void> ScanService::remeasureChild(const QUuid &findingId, const QString 
 {
     assertGuiThread();
     const QString standard = standardizePath(childPath);
-    return runUpkeep([standard] { return measureNow(standard); },
+    return runUpkeep([standard] { return ResultUpkeep::measureNow(standard); },
                      [this, findingId, standard](qint64 size) {
-                         const qsizetype index = indexOfFinding(m_findings, findingId);
+                         const qsizetype index = indexOfFinding(m_results.findings, findingId);
                          if (index < 0)
                              return;
-                         QList<Finding> findings = m_findings;
+                         QList<Finding> findings = m_results.findings;
                          findings[index] = findings.at(index).updatingChildSize(standard, size);
                          ResultOrderings::sortFindingsBySize(findings);
                          setFindings(findings);
@@ -501,7 +288,7 @@ void ScanService::removeUnusedFiles(const QStringList &paths)
 {
     assertGuiThread();
     QList<UnusedFile> files;
-    for (const UnusedFile &file : m_unusedFiles) {
+    for (const UnusedFile &file : m_results.unusedFiles) {
         const bool removed = std::any_of(paths.cbegin(), paths.cend(), [&](const QString &p) {
             return !p.isEmpty() && PathMatch::isSameOrInside(file.path, p);
         });
@@ -516,7 +303,7 @@ void ScanService::removeSimilarPhotos(const QStringList &removedPhotoIds)
 {
     assertGuiThread();
     QList<SimilarPhotoGroup> groups;
-    for (const SimilarPhotoGroup &group : m_similarPhotoGroups)
+    for (const SimilarPhotoGroup &group : m_results.similarPhotoGroups)
         if (const std::optional<SimilarPhotoGroup> rest = group.removing(removedPhotoIds))
             groups.append(*rest);
     setSimilarPhotoGroups(groups);
@@ -527,7 +314,7 @@ void ScanService::removeSimilarPhotos(const QStringList &removedPhotoIds)
             filePaths.append(id);
     if (!filePaths.isEmpty()) {
         QList<UnusedFile> files;
-        for (const UnusedFile &file : m_unusedFiles) {
+        for (const UnusedFile &file : m_results.unusedFiles) {
             const bool removed = std::any_of(filePaths.cbegin(), filePaths.cend(), [&](const QString &p) {
                 return !p.isEmpty() && PathMatch::isSameOrInside(file.path, p);
             });
@@ -544,16 +331,16 @@ void ScanService::removeSimilarPhotos(const QStringList &removedPhotoIds)
 QFuture<qint64> ScanService::refreshFindingAfterNativeReclaim(const QUuid &findingId)
 {
     assertGuiThread();
-    const qsizetype index = indexOfFinding(m_findings, findingId);
+    const qsizetype index = indexOfFinding(m_results.findings, findingId);
     if (index < 0)
         return QtFuture::makeReadyFuture(qint64(0));
-    const Finding old = m_findings.at(index);
-    const QStringList ignoredPaths = m_ignoreStore.paths;
+    const Finding old = m_results.findings.at(index);
+    const QStringList ignoredPaths = m_results.ignoreStore.paths;
     const InventoryServices services = InventoryServices::shared();
-    return runUpkeep([old, ignoredPaths, services] { return refreshedFromInventories(old, ignoredPaths, services); },
-                     [this, old](const NativeRefresh &refresh) {
+    return runUpkeep([old, ignoredPaths, services] { return ResultUpkeep::refreshedFromInventories(old, ignoredPaths, services); },
+                     [this, old](const ResultUpkeep::NativeRefresh &refresh) {
                          const QString oldPath = standardizePath(old.path);
-                         QList<Finding> findings = m_findings;
+                         QList<Finding> findings = m_results.findings;
                          const qsizetype at = indexOfFinding(findings, old.id);
                          if (refresh.keep) {
                              if (at >= 0) {
@@ -573,61 +360,15 @@ QFuture<qint64> ScanService::refreshFindingAfterNativeReclaim(const QUuid &findi
                      });
 }
 
-ScanService::DeviceChildren ScanService::relistDeviceChildren(const Finding &finding)
-{
-    DeviceChildren result;
-    const QString folder = finding.ruleId == DeveloperRuleIds::coreSimulator
-        ? appendingPath(finding.path, QStringLiteral("Devices"))
-        : standardizePath(finding.path);
-    if (!ScanFiles::exists(folder))
-        return result;
-    QList<ChildRecord> devices;
-    for (const ChildRecord &record : FileSizer::children(folder)) {
-        if (!ScanFiles::isFolder(record.path))
-            continue;
-        if (finding.ruleId == DeveloperRuleIds::androidAvd && !record.name.endsWith(QLatin1String(".avd")))
-            continue;
-        devices.append(record);
-    }
-    result.children = mapChildrenWithReclaimTokens(makeFindingChildren(devices, finding.ruleId), finding.ruleId);
-    ResultOrderings::sortChildrenBySize(result.children);
-
-    if (finding.ruleId == DeveloperRuleIds::androidAvd) {
-        for (const FindingChild &child : missingImageChildren(result.children))
-            result.purgeCandidates.append(child.path);
-    } else if (finding.ruleId == DeveloperRuleIds::coreSimulator) {
-        result.purgeCandidates = simulatorDevicePurgeCandidates(result.children);
-    }
-    return result;
-}
-
-QStringList ScanService::simulatorDevicePurgeCandidates(const QList<FindingChild> &children)
-{
-    QStringList paths;
-    for (const FindingChild &child : children)
-        paths.append(child.path);
-    QStringList candidates = unavailableDevicePaths(paths);
-    for (const FindingChild &child : children) {
-        if (candidates.contains(child.path))
-            continue;
-        const bool tiny = child.size <= 1024;
-        const bool smallWithoutName = child.size <= 262'143
-            && (child.name == lastPathComponent(child.path) || DeveloperRuleIds::isDeviceUuid(child.name));
-        if (tiny || smallWithoutName)
-            candidates.append(child.path);
-    }
-    return candidates;
-}
-
 // MARK: installed items and version managers
 
 QFuture<void> ScanService::applyInstalledTrash(const QString &itemId, const QStringList &trashedPaths)
 {
     assertGuiThread();
-    const qsizetype index = indexOfItem(m_installedItems, itemId);
+    const qsizetype index = indexOfItem(m_results.installedItems, itemId);
     if (index < 0)
         return QtFuture::makeReadyFuture();
-    const InstalledItem old = m_installedItems.at(index);
+    const InstalledItem old = m_results.installedItems.at(index);
     const auto trashed = [trashedPaths](const QString &path) {
         return std::any_of(trashedPaths.cbegin(), trashedPaths.cend(),
                            [&](const QString &t) { return !t.isEmpty() && PathMatch::isSameOrInside(path, t); });
@@ -652,17 +393,17 @@ QFuture<void> ScanService::applyInstalledTrash(const QString &itemId, const QStr
                 }
                 qint64 total = 0;
                 for (const QString &path : kept)
-                    total += ScanFiles::isFolder(path) ? measureNow(path) : FileSizer::allocatedSize(path);
+                    total += ScanFiles::isFolder(path) ? ResultUpkeep::measureNow(path) : FileSizer::allocatedSize(path);
                 if (total >= 1)
                     suggestions.append(suggestion.replacing(kept, total));
             }
             return old.withAssociatedFiles(files).withCleanupSuggestions(suggestions);
         },
         [this, itemId](const InstalledItem &updated) {
-            const qsizetype at = indexOfItem(m_installedItems, itemId);
+            const qsizetype at = indexOfItem(m_results.installedItems, itemId);
             if (at < 0)
                 return;
-            QList<InstalledItem> items = m_installedItems;
+            QList<InstalledItem> items = m_results.installedItems;
             items[at] = updated;
             setInstalledItems(items);
             recomputeInsights();
@@ -672,11 +413,11 @@ QFuture<void> ScanService::applyInstalledTrash(const QString &itemId, const QStr
 QFuture<qint64> ScanService::refreshHomebrewItem(const QString &itemId)
 {
     assertGuiThread();
-    const qsizetype index = indexOfItem(m_installedItems, itemId);
+    const qsizetype index = indexOfItem(m_results.installedItems, itemId);
     if (index < 0)
         return QtFuture::makeReadyFuture(qint64(0));
-    const InstalledItem old = m_installedItems.at(index);
-    const QList<ProjectToolPin> pins = m_toolInventory.pins;
+    const InstalledItem old = m_results.installedItems.at(index);
+    const QList<ProjectToolPin> pins = m_results.toolInventory.pins;
     const InventoryServices services = InventoryServices::shared();
     struct Refreshed {
         std::optional<InstalledItem> item;
@@ -698,13 +439,13 @@ QFuture<qint64> ScanService::refreshHomebrewItem(const QString &itemId)
                     projectPins = matched.first().brewProjectPins;
             }
             result.item = rebuilt->withBrewDetails(rebuilt->brewLatestVersion, projectPins);
-            result.freed = freedBetween(oldSafe, result.item->safeCleanupBytes());
+            result.freed = ResultUpkeep::freedBetween(oldSafe, result.item->safeCleanupBytes());
             return result;
         },
         [this, itemId](const Refreshed &refreshed) {
-            const qsizetype at = indexOfItem(m_installedItems, itemId);
+            const qsizetype at = indexOfItem(m_results.installedItems, itemId);
             if (at >= 0) {
-                QList<InstalledItem> items = m_installedItems;
+                QList<InstalledItem> items = m_results.installedItems;
                 if (refreshed.item)
                     items[at] = *refreshed.item;
                 else
@@ -720,7 +461,7 @@ void ScanService::removeInstalledItem(const QString &itemId)
 {
     assertGuiThread();
     QList<InstalledItem> items;
-    for (const InstalledItem &item : m_installedItems)
+    for (const InstalledItem &item : m_results.installedItems)
         if (item.id != itemId)
             items.append(item);
     setInstalledItems(items);
@@ -731,10 +472,10 @@ void ScanService::removeToolEntry(const QString &entryId)
 {
     assertGuiThread();
     ToolInventoryReport report;
-    for (const ToolInventoryEntry &entry : m_toolInventory.entries)
+    for (const ToolInventoryEntry &entry : m_results.toolInventory.entries)
         if (entry.id != entryId)
             report.entries.append(entry);
-    for (const ProjectToolPin &pin : m_toolInventory.pins)
+    for (const ProjectToolPin &pin : m_results.toolInventory.pins)
         if (rawValue(pin.manager) != entryId)
             report.pins.append(pin);
     setToolInventory(report);
@@ -744,15 +485,15 @@ void ScanService::removeToolRuntimes(const QString &entryId, const QStringList &
 {
     assertGuiThread();
     qsizetype index = -1;
-    for (qsizetype i = 0; i < m_toolInventory.entries.size() && index < 0; ++i)
-        if (m_toolInventory.entries.at(i).id == entryId)
+    for (qsizetype i = 0; i < m_results.toolInventory.entries.size() && index < 0; ++i)
+        if (m_results.toolInventory.entries.at(i).id == entryId)
             index = i;
     if (index < 0)
         return;
     QSet<QString> removed;
     for (const QString &path : removedRuntimePaths)
         removed.insert(standardizePath(path));
-    const ToolInventoryEntry &entry = m_toolInventory.entries.at(index);
+    const ToolInventoryEntry &entry = m_results.toolInventory.entries.at(index);
     QList<InstalledRuntime> kept;
     qint64 removedBytes = 0;
     for (const InstalledRuntime &runtime : entry.runtimes) {
@@ -767,7 +508,7 @@ void ScanService::removeToolRuntimes(const QString &entryId, const QStringList &
         removeToolEntry(entryId);
         return;
     }
-    ToolInventoryReport report = m_toolInventory;
+    ToolInventoryReport report = m_results.toolInventory;
     report.entries[index].runtimes = kept;
     report.entries[index].dataSize = std::max<qint64>(0, entry.dataSize - removedBytes);
     setToolInventory(report);

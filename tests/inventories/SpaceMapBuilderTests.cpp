@@ -276,7 +276,7 @@ TEST_F(IsolatedTest, BrowsingListsChildrenFromTheMinimumWithTheirTotal)
     allocateFile(folder + "/one.bin", kMiB);
     allocateFile(folder + "/half/b.bin", kMiB / 2);
     env.writeText("home/stuff/sdk/bin/flutter", "");
-    MapResult result = children(folder, kMiB, false);
+    MapResult result = browseFolder(folder, kMiB, false);
     EXPECT_EQ(result.total, 4 * kMiB + kMiB / 2 + allocatedBytesOf(folder + "/sdk/bin/flutter"));
     ASSERT_EQ(result.buckets.size(), 2);
     EXPECT_EQ(result.buckets[0].title, "three");
@@ -284,24 +284,24 @@ TEST_F(IsolatedTest, BrowsingListsChildrenFromTheMinimumWithTheirTotal)
     EXPECT_TRUE(result.buckets[0].children.isEmpty());
 
     // The parent of home titles the home folder; a Flutter SDK is named so.
-    result = children(deletingLastPathComponent(env.home()), 0, false);
+    result = browseFolder(deletingLastPathComponent(env.home()), 0, false);
     const auto homeBucket = std::find_if(result.buckets.begin(), result.buckets.end(),
                                          [&](const SpaceBucket &b) { return b.path == env.home(); });
     ASSERT_NE(homeBucket, result.buckets.end());
     EXPECT_EQ(homeBucket->title, "Home (home)");
-    result = children(folder, 0, false);
+    result = browseFolder(folder, 0, false);
     EXPECT_TRUE(std::any_of(result.buckets.begin(), result.buckets.end(),
                             [](const SpaceBucket &b) { return b.title == "Flutter SDK"; }));
 
-    EXPECT_EQ(children(env.path("missing"), 0, true).total, 0);
+    EXPECT_EQ(browseFolder(env.path("missing"), 0, true).total, 0);
 }
 
 TEST_F(IsolatedTest, BrowsingWithRefreshMeasuresAgain)
 {
     const QString folder = env.makeFolder("home/stuff");
     allocateFile(folder + "/deep/er/a.bin", 3 * kMiB);
-    EXPECT_EQ(children(folder, 0, false).total, 3 * kMiB);
+    EXPECT_EQ(browseFolder(folder, 0, false).total, 3 * kMiB);
     allocateFile(folder + "/deep/er/a.bin", 5 * kMiB); // no listed folder's time changes
-    EXPECT_EQ(children(folder, 0, false).total, 3 * kMiB);
-    EXPECT_EQ(children(folder, 0, true).total, 5 * kMiB);
+    EXPECT_EQ(browseFolder(folder, 0, false).total, 3 * kMiB);
+    EXPECT_EQ(browseFolder(folder, 0, true).total, 5 * kMiB);
 }

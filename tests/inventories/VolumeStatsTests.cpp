@@ -1,3 +1,4 @@
+#include "inventories/VolumeStatsReader.h"
 #include "model/VolumeStats.h"
 
 #include "SpaceMapFixture.h"
@@ -40,7 +41,7 @@ protected:
 
 TEST_F(VolumeStatsReading, AVolumeThatCannotBeReadGivesTheFallbacks)
 {
-    const VolumeStats stats = VolumeStats::current(false);
+    const VolumeStats stats = VolumeStatsReader::current(false);
     EXPECT_EQ(volume.askedFor, env.home());
     EXPECT_EQ(stats, (VolumeStats{"Macintosh HD", env.home(), 0, 0, 0, 0, clock.now()}));
 }
@@ -48,14 +49,14 @@ TEST_F(VolumeStatsReading, AVolumeThatCannotBeReadGivesTheFallbacks)
 TEST_F(VolumeStatsReading, MissingValuesFallBackOneByOne)
 {
     volume.reading = VolumeCapacityReading{std::nullopt, 1000, 400, std::nullopt};
-    VolumeStats stats = VolumeStats::current(false);
+    VolumeStats stats = VolumeStatsReader::current(false);
     EXPECT_EQ(stats.volumeName, "Macintosh HD");
     EXPECT_EQ(stats.totalCapacity, 1000);
     EXPECT_EQ(stats.availableCapacity, 400);
     EXPECT_EQ(stats.availableImportant, 400);
 
     volume.reading = VolumeCapacityReading{QString("Data"), std::nullopt, 400, 700};
-    stats = VolumeStats::current(false);
+    stats = VolumeStatsReader::current(false);
     EXPECT_EQ(stats.volumeName, "Data");
     EXPECT_EQ(stats.totalCapacity, 0);
     EXPECT_EQ(stats.availableImportant, 700);
@@ -63,13 +64,13 @@ TEST_F(VolumeStatsReading, MissingValuesFallBackOneByOne)
 
 TEST_F(VolumeStatsReading, TheTrashIsMeasuredOnlyWhenAskedFor)
 {
-    EXPECT_EQ(VolumeStats::current(true).trashBytes, 0); // no Trash folder at all
+    EXPECT_EQ(VolumeStatsReader::current(true).trashBytes, 0); // no Trash folder at all
     allocateFile(AppPaths::trashFilesFolder() + "/old.iso", 3 * kMiB);
     allocateFile(AppPaths::trashFilesFolder() + "/folder/.hidden", 4096);
     allocateFile(AppPaths::trashInfoFolder() + "/old.iso.trashinfo", kMiB); // not the Trash's contents
-    EXPECT_EQ(VolumeStats::current(false).trashBytes, 0);
-    EXPECT_EQ(VolumeStats::current(true).trashBytes, 3 * kMiB + 4096);
-    EXPECT_EQ(VolumeStats::trashSize(), 3 * kMiB + 4096);
+    EXPECT_EQ(VolumeStatsReader::current(false).trashBytes, 0);
+    EXPECT_EQ(VolumeStatsReader::current(true).trashBytes, 3 * kMiB + 4096);
+    EXPECT_EQ(VolumeStatsReader::trashSize(), 3 * kMiB + 4096);
 }
 
 TEST(VolumeCapacity, TheSystemReportsTheHomeVolume)

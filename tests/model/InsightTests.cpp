@@ -1,4 +1,7 @@
 #include "model/Insight.h"
+#include "model/PathSize.h"
+#include "model/ScanProgress.h"
+#include "model/SidebarFilter.h"
 #include "platform/Json.h"
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -57,4 +58,36 @@ TEST_F(AtomicFile, FailureLeavesTheOldFileAlone)
     EXPECT_FALSE(writeFileAtomically(blocker + "/child.json", "{}", &error));
     EXPECT_TRUE(error.contains(blocker)) << error.toStdString();
     EXPECT_EQ(contents(blocker), "file");
+}
+
+TEST_F(AtomicFile, ReplacesAReadOnlyFileByRename)
+{
+    // A cache file left read-only (by a copy, a backup tool, an older
+    // version) is still ours to replace: the rename needs only the folder.
+    // (Run as root every file is writable; the replacement is checked all the same.)
+    const QString path = env.writeText("data/Sweepstead/last-scan-cache.json", "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(path, "new", &error)) << error.toStdString();
+    EXPECT_EQ(contents(path), "new");
+    // The new file keeps the old permissions, writable by its owner, and the
+    // next write goes the ordinary way.
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    ASSERT_TRUE(writeFileAtomically(path, "newer"));
+    EXPECT_EQ(contents(path), "newer");
+    EXPECT_EQ(QDir(env.path("data/Sweepstead")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"last-scan-cache.json"}));
+}
+
+TEST_F(AtomicFile, AFailureIsLoggedOnceAndReported)
+{
+    const QString folder = env.makeFolder("folder");
+    WarningLog log;
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(folder, "new", &error));
+    EXPECT_FALSE(error.isEmpty());
+    const QStringList lines = log.linesMentioning(folder);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(error)) << lines.first().toStdString();
 }

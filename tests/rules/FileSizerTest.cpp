@@ -2,6 +2,7 @@
 #include "rules/FileSizer.h"
 #include "rules/FileSystemPool.h"
 #include "rules/PathSizeCache.h"
+#include "support/DeepFolderChain.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -119,6 +120,8 @@ QStringList readdirOrder(const QString &folder)
     ::closedir(dir);
     return names;
 }
+
+int openDescriptorCount() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
 
 qint64 mtimeMs(const QString &path)
 {
@@ -314,6 +317,22 @@ TEST_F(FileSizerTest, ParallelWalksAgreeWithTheSequentialDefinition)
         EXPECT_EQ(walk.result(), expected);
 }
 
+TEST_F(FileSizerTest, FilesDeeperThanThePathLengthLimitAreCounted)
+{
+    // 5,000 levels with a 4 KiB file every 250: most lie where no path may
+    // name them whole, and there are more levels than a walk keeps open.
+    const DeepFolderChain chain(env.makeFolder("deep"), 5000, 20, 4096);
+    ASSERT_EQ(chain.fileCount(), 20);
+    const FileSizer::Measurement expected{chain.allocatedBytes(), 20};
+    const int descriptors = openDescriptorCount();
+    EXPECT_EQ(FileSizer::directorySize(chain.top(), true), expected) << "idle pool";
+    {
+        BusyPool busy;
+        EXPECT_EQ(FileSizer::directorySize(chain.top(), true), expected) << "busy pool";
+    }
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+}
+
 TEST_F(FileSizerTest, AllocatedSizeTakesTheFirstReportedValue)
 {
     const QString file = env.makeFile("file", 5000);
@@ -335,7 +354,7 @@ TEST_F(FileSizerTest, ChildrenListEveryEntryButLinks)
     const qint64 appBytes = allocatedBytesOf(env.makeFile("folder/Thing.app/Contents/x", 7000));
     symlinkTo(file, folder + "/link");
 
-    const QList<FileSizer::ChildRecord> records = FileSizer::children(folder);
+    const QList<FileSizer::ChildRecord> records = FileSizer::listFolder(folder);
     QStringList names;
     for (const auto &r : records)
         names.append(r.name);
@@ -357,7 +376,7 @@ TEST_F(FileSizerTest, ChildrenListEveryEntryButLinks)
     EXPECT_EQ(sizeOf("sub"), subBytes);
     EXPECT_EQ(sizeOf("Thing.app"), appBytes);
 
-    EXPECT_TRUE(FileSizer::children(env.path("missing")).isEmpty());
+    EXPECT_TRUE(FileSizer::listFolder(env.path("missing")).isEmpty());
     EXPECT_FALSE(FileSizer::childRecord(folder + "/link").has_value());
     const auto gone = FileSizer::childRecord(folder + "/gone");
     ASSERT_TRUE(gone.has_value());
@@ -382,26 +401,26 @@ TEST_F(FileSizerTest, ChildrenUseAndFillTheCache)
     };
 
     PathSizeCache cache;
-    EXPECT_EQ(sizes(FileSizer::children(folder, &cache)),
+    EXPECT_EQ(sizes(FileSizer::listFolder(folder, &cache)),
               (QMap<QString, qint64>{{"file", fileBytes}, {"a", aBytes}, {"b", bBytes}}));
     EXPECT_EQ(cache.entries().keys().size(), 2);
     EXPECT_EQ(cache.cachedSize(folder + "/a"), aBytes);
 
     // A valid cached size is served without walking.
     cache.store(folder + "/a", 123456789);
-    EXPECT_EQ(sizes(FileSizer::children(folder, &cache))["a"], 123456789);
+    EXPECT_EQ(sizes(FileSizer::listFolder(folder, &cache))["a"], 123456789);
 
     // Cancelled: every entry is there, unmeasured folders count 0, and
     // nothing new is stored.
     cache.invalidate(folder + "/b");
     CancelToken cancelled;
     cancelled.cancel();
-    EXPECT_EQ(sizes(FileSizer::children(folder, &cache, cancelled)),
+    EXPECT_EQ(sizes(FileSizer::listFolder(folder, &cache, cancelled)),
               (QMap<QString, qint64>{{"file", fileBytes}, {"a", 123456789}, {"b", 0}}));
     EXPECT_FALSE(cache.entries().contains(folder + "/b"));
     PathSizeCache empty;
     env.makeFolder("folder/c");
-    FileSizer::children(folder, &empty, cancelled);
+    FileSizer::listFolder(folder, &empty, cancelled);
     EXPECT_TRUE(empty.entries().isEmpty());
 }
 

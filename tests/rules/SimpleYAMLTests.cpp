@@ -186,6 +186,32 @@ TEST(SimpleYAML, FailsWithTheOffendingLine)
     }
 }
 
+TEST(SimpleYAML, DeepNestingFailsAtTheLimitInsteadOfExhaustingTheStack)
+{
+    // `nested` blocks below the top level, mappings and sequence items mixed,
+    // each one space deeper than its parent.
+    const auto document = [](int nested) {
+        QString text;
+        for (int level = 0; level <= nested; ++level) {
+            const QString indent(level, QLatin1Char(' '));
+            text += level % 2 ? indent + QStringLiteral("- k:\n") : indent + QStringLiteral("k:\n");
+        }
+        return text;
+    };
+    EXPECT_NO_THROW(SimpleYAML::parse(document(SimpleYAML::kMaximumDepth)));
+    for (const int nested : {SimpleYAML::kMaximumDepth + 1, 8 * SimpleYAML::kMaximumDepth}) {
+        try {
+            SimpleYAML::parse(document(nested));
+            ADD_FAILURE() << "no error at " << nested << " levels";
+        } catch (const SimpleYAML::YAMLError &error) {
+            EXPECT_EQ(error.kind(), SimpleYAML::YAMLError::Kind::nestedTooDeeply);
+            // The line that opens the first block too many.
+            const QString line = QString(SimpleYAML::kMaximumDepth + 1, QLatin1Char(' ')) + QStringLiteral("- k:");
+            EXPECT_EQ(error.errorDescription(), QStringLiteral("Nested too deeply: ") + line);
+        }
+    }
+}
+
 TEST(SimpleYAML, ConvertsToJsonOnlyAsAWholeFiniteDocument)
 {
     EXPECT_FALSE(SimpleYAML::parse(QString()).toJson().has_value());

@@ -1,4 +1,5 @@
 #include "UpkeepTestSupport.h"
+#include "scan/CondaEstimates.h"
 #include "platform/SystemPaths.h"
 #include "scan/ScanService.h"
 #include "support/TestEnvironment.h"
@@ -33,7 +34,7 @@ protected:
     }
     static QList<Finding> apply(const QList<Finding> &findings, const QList<Project> &projects = {})
     {
-        return onWorkerThread([&] { return ScanService::applyCondaCleanEstimates(findings, projects); });
+        return onWorkerThread([&] { return CondaEstimates::applyCondaCleanEstimates(findings, projects); });
     }
 
     QString whichTool;
@@ -58,11 +59,11 @@ TEST_F(CondaEstimatesTest, OnlyCleanCommandsOfTheCondaFamilyAreEstimated)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.executable);
-        EXPECT_EQ(ScanService::isCondaCleanFinding(condaFinding("/x/pkgs", c.executable, c.arguments)), c.isConda);
+        EXPECT_EQ(CondaEstimates::isCondaCleanFinding(condaFinding("/x/pkgs", c.executable, c.arguments)), c.isConda);
     }
     Finding noAction = condaFinding("/x/pkgs");
     noAction.reclaimShell.reset();
-    EXPECT_FALSE(ScanService::isCondaCleanFinding(noAction));
+    EXPECT_FALSE(CondaEstimates::isCondaCleanFinding(noAction));
 }
 
 TEST_F(CondaEstimatesTest, ListWithoutCondaFindingsComesBackUnchangedWithoutRunningAnything)

@@ -1,4 +1,5 @@
 #include "UpkeepTestSupport.h"
+#include "scan/DeveloperCacheListings.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
@@ -42,12 +43,12 @@ protected:
     void SetUp() override
     {
         SystemPaths::setTool(SystemPaths::Xcrun, env.path("tools/missing-xcrun"));
-        ScanService::clearSimulatorAvailability();
+        DeveloperCacheListings::clearSimulatorAvailability();
     }
     void TearDown() override
     {
-        ScanService::clearSimulatorAvailability();
-        ScanService::simulatorListingTimeoutMs = 30'000;
+        DeveloperCacheListings::clearSimulatorAvailability();
+        DeveloperCacheListings::simulatorListingTimeoutMs = 30'000;
         InventoryServices::setShared(InventoryServices::unavailable());
         SystemPaths::reset();
     }
@@ -92,11 +93,11 @@ TEST_F(DeveloperCacheListingsTest, ListsOnlyFoldersTheRuleMayList)
     const QString cache = env.makeFolder("avd/cache");
     const QList<ChildRecord> records{record(avd), record(ini), record(cache), record(env.path("avd/gone.avd"))};
 
-    EXPECT_EQ(ScanService::listableChildren(records, {}, "android.avd"), QList<ChildRecord>{record(avd)});
-    EXPECT_EQ(ScanService::listableChildren(records, {}, "xcode.derived_data"),
+    EXPECT_EQ(DeveloperCacheListings::listableChildren(records, {}, "android.avd"), QList<ChildRecord>{record(avd)});
+    EXPECT_EQ(DeveloperCacheListings::listableChildren(records, {}, "xcode.derived_data"),
               (QList<ChildRecord>{record(avd), record(cache)}));
-    EXPECT_EQ(ScanService::listableChildren(records, {"cache"}, "xcode.derived_data"), QList<ChildRecord>{record(avd)});
-    EXPECT_EQ(ScanService::childDisplayName("Pixel_7_API_34.avd", avd, "android.avd"), "Pixel 7 API 34");
+    EXPECT_EQ(DeveloperCacheListings::listableChildren(records, {"cache"}, "xcode.derived_data"), QList<ChildRecord>{record(avd)});
+    EXPECT_EQ(DeveloperCacheListings::childDisplayName("Pixel_7_API_34.avd", avd, "android.avd"), "Pixel 7 API 34");
 }
 
 TEST_F(DeveloperCacheListingsTest, DisplayNamesFollowTheRule)
@@ -122,7 +123,7 @@ TEST_F(DeveloperCacheListingsTest, DisplayNamesFollowTheRule)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ScanService::childDisplayName(c.name, env.path(QString("x/") + c.name), c.rule), c.expected);
+        EXPECT_EQ(DeveloperCacheListings::childDisplayName(c.name, env.path(QString("x/") + c.name), c.rule), c.expected);
     }
 }
 
@@ -139,7 +140,7 @@ TEST_F(DeveloperCacheListingsTest, SimulatorDevicesShowTheirNameRuntimeAndAvaila
     const QString d = device("0A1B2C3D-1111-2222-3333-DDDDEEEEFFFF", QByteArray());
 
     const auto name = [](const QString &path, const QString &rule) {
-        return onWorkerThread([&] { return ScanService::childDisplayName(lastPathComponent(path), path, rule); });
+        return onWorkerThread([&] { return DeveloperCacheListings::childDisplayName(lastPathComponent(path), path, rule); });
     };
     EXPECT_EQ(name(a, "xcode.core_simulator"), "iPhone 15 (iOS 17 2) — unavailable");
     EXPECT_EQ(name(b, "xcode.core_simulator"), "iPad Air");
@@ -162,13 +163,13 @@ TEST_F(DeveloperCacheListingsTest, AvailabilityMapReadsBooleansAndTextsAndIsCach
         "runtime-c":[{"udid":"A","isAvailable":false}]}})json");
     const QHash<QString, bool> expected{{"A", false}, {"B", false}, {"C", true},
                                         {"D", false}, {"E", true},  {"F", false}};
-    EXPECT_EQ(onWorkerThread([] { return ScanService::simulatorAvailability(); }), expected);
-    EXPECT_EQ(onWorkerThread([] { return ScanService::simulatorAvailability(); }), expected);
+    EXPECT_EQ(onWorkerThread([] { return DeveloperCacheListings::simulatorAvailability(); }), expected);
+    EXPECT_EQ(onWorkerThread([] { return DeveloperCacheListings::simulatorAvailability(); }), expected);
     ASSERT_EQ(FakeTool::calls(xcrun).size(), 1);
     EXPECT_EQ(FakeTool::calls(xcrun).first(), (QStringList{"simctl", "list", "devices", "-j"}));
 
-    ScanService::clearSimulatorAvailability();
-    onWorkerThread([] { return ScanService::simulatorAvailability(); });
+    DeveloperCacheListings::clearSimulatorAvailability();
+    onWorkerThread([] { return DeveloperCacheListings::simulatorAvailability(); });
     EXPECT_EQ(FakeTool::calls(xcrun).size(), 2);
 }
 
@@ -188,26 +189,26 @@ TEST_F(DeveloperCacheListingsTest, AFailedDeviceListingMeansEveryDeviceIsAvailab
         {"prints JSON of another shape", {R"({"devices":[]})", "", 0}, true},
         {"hangs", {listing, "", 0, 30}, true},
     };
-    ScanService::simulatorListingTimeoutMs = 300;
+    DeveloperCacheListings::simulatorListingTimeoutMs = 300;
     const QString a = device(kUdidA, entry("name", "iPhone 15"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ScanService::clearSimulatorAvailability();
+        DeveloperCacheListings::clearSimulatorAvailability();
         if (c.present)
             SystemPaths::setTool(SystemPaths::Xcrun, FakeTool::create(env.path("tools"), "xcrun", c.script));
         else
             SystemPaths::setTool(SystemPaths::Xcrun, env.path("tools/none"));
-        EXPECT_TRUE(onWorkerThread([] { return ScanService::simulatorAvailability(); }).isEmpty());
-        EXPECT_FALSE(onWorkerThread([&] { return ScanService::isUnavailableSimulatorDevice(a); }));
-        EXPECT_TRUE(onWorkerThread([&] { return ScanService::unavailableDevicePaths({a}); }).isEmpty());
-        EXPECT_EQ(onWorkerThread([&] { return ScanService::childDisplayName(kUdidA, a, "xcode.core_simulator"); }),
+        EXPECT_TRUE(onWorkerThread([] { return DeveloperCacheListings::simulatorAvailability(); }).isEmpty());
+        EXPECT_FALSE(onWorkerThread([&] { return DeveloperCacheListings::isUnavailableSimulatorDevice(a); }));
+        EXPECT_TRUE(onWorkerThread([&] { return DeveloperCacheListings::unavailableDevicePaths({a}); }).isEmpty());
+        EXPECT_EQ(onWorkerThread([&] { return DeveloperCacheListings::childDisplayName(kUdidA, a, "xcode.core_simulator"); }),
                   "iPhone 15");
     }
     // The empty answer is kept: a tool that works now is not asked again
     // before the next scan starts.
     const QString working = FakeTool::create(env.path("other-tools"), "xcrun", {listing});
     SystemPaths::setTool(SystemPaths::Xcrun, working);
-    EXPECT_TRUE(onWorkerThread([] { return ScanService::simulatorAvailability(); }).isEmpty());
+    EXPECT_TRUE(onWorkerThread([] { return DeveloperCacheListings::simulatorAvailability(); }).isEmpty());
     EXPECT_TRUE(FakeTool::calls(working).isEmpty());
 }
 
@@ -219,7 +220,7 @@ TEST_F(DeveloperCacheListingsTest, UnavailableDevicesKeepTheirOrderAndUnknownOne
     const QString base = env.path("home/Library/Developer/CoreSimulator/Devices/");
     const QStringList paths{base + kUdidC, base + kUdidB, base + "0A1B2C3D-0000-0000-0000-000000000000",
                             base + kUdidA + "/"};
-    EXPECT_EQ(onWorkerThread([&] { return ScanService::unavailableDevicePaths(paths); }),
+    EXPECT_EQ(onWorkerThread([&] { return DeveloperCacheListings::unavailableDevicePaths(paths); }),
               (QStringList{base + kUdidC, base + kUdidA + "/"}));
 }
 
@@ -266,7 +267,7 @@ TEST_F(DeveloperCacheListingsTest, ArchiveDescriptions)
         const QString fallback = QString(c.name) == "no Info.plist" ? "NoInfo.xcarchive"
             : QString(c.name) == "no name at all"                   ? "Fallback.xcarchive"
                                                                     : folder + ".xcarchive";
-        EXPECT_EQ(ScanService::archiveDisplayName(path, fallback), c.expected);
+        EXPECT_EQ(DeveloperCacheListings::archiveDisplayName(path, fallback), c.expected);
     }
 }
 
@@ -274,12 +275,12 @@ TEST_F(DeveloperCacheListingsTest, ArchiveCreationDateFollowsTheTitle)
 {
     const QString path = archive("Dated.xcarchive",
                                  entry("Name", "Arch") + "<key>CreationDate</key><date>2024-01-05T10:30:00Z</date>");
-    const QString text = ScanService::archiveDisplayName(path, "Dated.xcarchive");
+    const QString text = DeveloperCacheListings::archiveDisplayName(path, "Dated.xcarchive");
     ASSERT_TRUE(text.startsWith("Arch — ")) << text.toStdString();
     EXPECT_TRUE(text.contains("2024")) << text.toStdString();
     // An undated value under the key adds nothing.
     const QString undated = archive("Undated.xcarchive", entry("Name", "Arch") + entry("CreationDate", "yesterday"));
-    EXPECT_EQ(ScanService::archiveDisplayName(undated, "Undated.xcarchive"), "Arch");
+    EXPECT_EQ(DeveloperCacheListings::archiveDisplayName(undated, "Undated.xcarchive"), "Arch");
 }
 
 TEST_F(DeveloperCacheListingsTest, ArchivedApplicationsAndTheirIcons)
@@ -292,25 +293,25 @@ TEST_F(DeveloperCacheListingsTest, ArchivedApplicationsAndTheirIcons)
     env.makeFile(app.mid(env.root().size() + 1) + "/AppIcon40x40@2x.png", 200);
     env.makeFile(app.mid(env.root().size() + 1) + "/LaunchImage.png", 9000);
     env.makeFile(app.mid(env.root().size() + 1) + "/AppIcon-empty60x60.png", 0);
-    EXPECT_EQ(ScanService::archivedAppPath(ios), app);
-    EXPECT_EQ(ScanService::archiveAppIcon(ios), app + "/AppIcon60x60@2x.png");
+    EXPECT_EQ(DeveloperCacheListings::archivedAppPath(ios), app);
+    EXPECT_EQ(DeveloperCacheListings::archiveAppIcon(ios), app + "/AppIcon60x60@2x.png");
     env.makeFile(app.mid(env.root().size() + 1) + "/AppIcon60x60@3x.png", 300);
-    EXPECT_EQ(ScanService::archiveAppIcon(ios), app + "/AppIcon60x60@3x.png");
+    EXPECT_EQ(DeveloperCacheListings::archiveAppIcon(ios), app + "/AppIcon60x60@3x.png");
 
-    const auto candidate = ScanService::appIconCandidate("AppIcon76x76@2x~ipad.png", app);
+    const auto candidate = DeveloperCacheListings::appIconCandidate("AppIcon76x76@2x~ipad.png", app);
     ASSERT_TRUE(candidate);
     EXPECT_EQ(candidate->priority, 1);
     EXPECT_EQ(candidate->size, 5000);
-    EXPECT_EQ(ScanService::appIconCandidate("AppIcon-empty60x60.png", app), std::nullopt);
-    EXPECT_EQ(ScanService::appIconCandidate("missing.png", app), std::nullopt);
+    EXPECT_EQ(DeveloperCacheListings::appIconCandidate("AppIcon-empty60x60.png", app), std::nullopt);
+    EXPECT_EQ(DeveloperCacheListings::appIconCandidate("missing.png", app), std::nullopt);
 
     // A macOS application is its own icon.
     const QString mac = archive("Mac.xcarchive", props);
     env.makeFolder(mac.mid(env.root().size() + 1) + "/Products/Applications/Runner.app/Contents");
-    EXPECT_EQ(ScanService::archiveAppIcon(mac), mac + "/Products/Applications/Runner.app");
+    EXPECT_EQ(DeveloperCacheListings::archiveAppIcon(mac), mac + "/Products/Applications/Runner.app");
     env.writeText(mac.mid(env.root().size() + 1) + "/Products/Applications/Runner.app/Contents/Info.plist",
                   plist(entry("CFBundleDisplayName", "Mac Tool")));
-    EXPECT_EQ(ScanService::bundleInfo(mac + "/Products/Applications/Runner.app")->value("CFBundleDisplayName"),
+    EXPECT_EQ(DeveloperCacheListings::bundleInfo(mac + "/Products/Applications/Runner.app")->value("CFBundleDisplayName"),
               "Mac Tool");
 
     // The archive's metadata cannot lead the search out of its products.
@@ -319,11 +320,11 @@ TEST_F(DeveloperCacheListingsTest, ArchivedApplicationsAndTheirIcons)
         = archive("Escape.xcarchive",
                   "<key>ApplicationProperties</key><dict>"
                       + entry("ApplicationPath", "../../Ios.xcarchive/Products/Applications/Runner.app") + "</dict>");
-    EXPECT_EQ(ScanService::archivedAppPath(escape), std::nullopt);
-    EXPECT_EQ(ScanService::archiveAppIcon(escape), std::nullopt);
+    EXPECT_EQ(DeveloperCacheListings::archivedAppPath(escape), std::nullopt);
+    EXPECT_EQ(DeveloperCacheListings::archiveAppIcon(escape), std::nullopt);
     // No application folder at the named place.
     const QString gone = archive("Gone.xcarchive", props);
-    EXPECT_EQ(ScanService::archivedAppPath(gone), std::nullopt);
+    EXPECT_EQ(DeveloperCacheListings::archivedAppPath(gone), std::nullopt);
 }
 
 TEST_F(DeveloperCacheListingsTest, ArchivesAreListedFromTheDateFoldersLargestFirst)
@@ -340,7 +341,7 @@ TEST_F(DeveloperCacheListingsTest, ArchivesAreListedFromTheDateFoldersLargestFir
     env.makeFile("home/Library/Developer/Xcode/Archives/Loose.xcarchive/x", 4096);
     env.makeFile("home/Library/Developer/Xcode/Archives/notes.txt", 10);
 
-    const QList<ChildRecord> records = onWorkerThread([&] { return ScanService::listXcodeArchives(archives); });
+    const QList<ChildRecord> records = onWorkerThread([&] { return DeveloperCacheListings::listXcodeArchives(archives); });
     QStringList names;
     for (const ChildRecord &r : records)
         names.append(r.name);
@@ -351,7 +352,7 @@ TEST_F(DeveloperCacheListingsTest, ArchivesAreListedFromTheDateFoldersLargestFir
               allocatedBytesOf(archives + "/2024-01-05/Big.xcarchive/Products/Applications/B.app/bin"));
     EXPECT_GT(records[0].modified, Json::distantPast());
 
-    EXPECT_TRUE(onWorkerThread([&] { return ScanService::listXcodeArchives(env.path("nowhere")); }).isEmpty());
+    EXPECT_TRUE(onWorkerThread([&] { return DeveloperCacheListings::listXcodeArchives(env.path("nowhere")); }).isEmpty());
 }
 
 TEST_F(DeveloperCacheListingsTest, ArchiveChildrenCarryDescriptionAndIcon)
@@ -360,13 +361,13 @@ TEST_F(DeveloperCacheListingsTest, ArchiveChildrenCarryDescriptionAndIcon)
     const QString ios = archive("Ios.xcarchive", entry("Name", "Release") + props, entry("CFBundleName", "Ios"));
     env.makeFile(ios.mid(env.root().size() + 1) + "/Products/Applications/Runner.app/AppIcon60x60@2x.png", 100);
     const ChildRecord r{"Ios.xcarchive", ios + "/", 8192, Json::fromReferenceSeconds(1000)};
-    const QList<FindingChild> children = ScanService::makeFindingChildren({r}, "xcode.archives");
+    const QList<FindingChild> children = DeveloperCacheListings::makeFindingChildren({r}, "xcode.archives");
     ASSERT_EQ(children.size(), 1);
     EXPECT_EQ(children[0],
               FindingChild::make(ios, 8192, "Ios (Release)", Json::fromReferenceSeconds(1000), std::nullopt,
                                  std::nullopt, ios + "/Products/Applications/Runner.app/AppIcon60x60@2x.png"));
     // Other rules get no icon.
-    const QList<FindingChild> plain = ScanService::makeFindingChildren({r}, "xcode.derived_data");
+    const QList<FindingChild> plain = DeveloperCacheListings::makeFindingChildren({r}, "xcode.derived_data");
     EXPECT_EQ(plain[0].iconPath, std::nullopt);
     EXPECT_EQ(plain[0].name, "Ios.xcarchive");
 }
@@ -377,7 +378,7 @@ TEST_F(DeveloperCacheListingsTest, PurgeFiltersAndConversions)
     const QDateTime when = Json::fromReferenceSeconds(5000);
     const Entry used{"/rt/iOS 17.simruntime/", "iOS 17.2", "2 devices", 4096, when, "simctl-runtime:ios-17", 2};
     const Entry unused{"/rt/iOS 16.simruntime", "iOS 16.4", "no devices", 8192, when, std::nullopt, 0};
-    EXPECT_EQ(ScanService::unusedRuntimes({used, unused, used}), QList<Entry>{unused});
+    EXPECT_EQ(DeveloperCacheListings::unusedRuntimes({used, unused, used}), QList<Entry>{unused});
     EXPECT_EQ(
         FindingChild::makeFromRuntimeEntries({used, unused}),
         (QList<FindingChild>{FindingChild::make("/rt/iOS 17.simruntime", 4096, "iOS 17.2", when, QString("2 devices"),
@@ -390,7 +391,7 @@ TEST_F(DeveloperCacheListingsTest, PurgeFiltersAndConversions)
     shouting.detail = "MISSING SYSTEM IMAGE (avdmanager could not load this AVD)";
     FindingChild fine = plain;
     fine.detail = "Pixel 7 · Android 14";
-    EXPECT_EQ(ScanService::missingImageChildren({plain, shouting, fine}), QList<FindingChild>{shouting});
+    EXPECT_EQ(DeveloperCacheListings::missingImageChildren({plain, shouting, fine}), QList<FindingChild>{shouting});
 }
 
 TEST_F(DeveloperCacheListingsTest, SmallConversionsOfTheLastPhases)
@@ -400,11 +401,11 @@ TEST_F(DeveloperCacheListingsTest, SmallConversionsOfTheLastPhases)
     Finding review = safe;
     review.safety = Safety::review;
     review.path = "/b";
-    EXPECT_EQ(ScanService::safeFindingsOnly({review, safe, review}), QList<Finding>{safe});
-    EXPECT_EQ(ScanService::findingPaths({review, safe}), (QStringList{"/b", "/a"}));
+    EXPECT_EQ(DeveloperCacheListings::safeFindingsOnly({review, safe, review}), QList<Finding>{safe});
+    EXPECT_EQ(DeveloperCacheListings::findingPaths({review, safe}), (QStringList{"/b", "/a"}));
     InstalledItem item;
     item.primaryPath = "/Applications/X.app";
-    EXPECT_EQ(ScanService::installedPrimaryPaths({item, item}), (QStringList{item.primaryPath, item.primaryPath}));
+    EXPECT_EQ(DeveloperCacheListings::installedPrimaryPaths({item, item}), (QStringList{item.primaryPath, item.primaryPath}));
 
     const auto photo = [](const QString &id, qint64 size) {
         SimilarPhoto p;
@@ -430,12 +431,12 @@ TEST_F(DeveloperCacheListingsTest, DeviceChildrenGetTheTokensOfTheirOfficialRemo
     const QString a = device(kUdidA, entry("name", "iPhone"));
     const QString noPlist = device(kUdidB, QByteArray());
     const QString notUuid = device("not-a-uuid", entry("name", "x"));
-    EXPECT_EQ(ScanService::withNativeReclaimToken(child(a + "/"), "xcode.core_simulator").reclaimToken,
+    EXPECT_EQ(DeveloperCacheListings::withNativeReclaimToken(child(a + "/"), "xcode.core_simulator").reclaimToken,
               "simctl-device:" + kUdidA);
-    EXPECT_EQ(ScanService::withNativeReclaimToken(child(a + "/"), "xcode.core_simulator").path, a);
-    EXPECT_EQ(ScanService::withNativeReclaimToken(child(noPlist), "xcode.core_simulator"), child(noPlist));
-    EXPECT_EQ(ScanService::withNativeReclaimToken(child(notUuid), "xcode.core_simulator"), child(notUuid));
-    EXPECT_EQ(ScanService::withNativeReclaimToken(child(a), "xcode.derived_data"), child(a));
+    EXPECT_EQ(DeveloperCacheListings::withNativeReclaimToken(child(a + "/"), "xcode.core_simulator").path, a);
+    EXPECT_EQ(DeveloperCacheListings::withNativeReclaimToken(child(noPlist), "xcode.core_simulator"), child(noPlist));
+    EXPECT_EQ(DeveloperCacheListings::withNativeReclaimToken(child(notUuid), "xcode.core_simulator"), child(notUuid));
+    EXPECT_EQ(DeveloperCacheListings::withNativeReclaimToken(child(a), "xcode.derived_data"), child(a));
 
     // Virtual devices: name and status from the Android inventory.
     InventoryServices services = InventoryServices::unavailable();
@@ -449,22 +450,22 @@ TEST_F(DeveloperCacheListingsTest, DeviceChildrenGetTheTokensOfTheirOfficialRemo
     };
     services.huaweiEmulatorToolFound = [] { return true; };
     InventoryServices::setShared(services);
-    const FindingChild pixel = ScanService::withNativeReclaimToken(child("/avd/Pixel_7.avd"), "android.avd");
+    const FindingChild pixel = DeveloperCacheListings::withNativeReclaimToken(child("/avd/Pixel_7.avd"), "android.avd");
     EXPECT_EQ(pixel.reclaimToken, "avdmanager:Pixel_7");
     EXPECT_EQ(pixel.detail, "Missing system image (avdmanager could not load this AVD) — safe to delete");
-    EXPECT_EQ(ScanService::withNativeReclaimToken(child("/avd/evil.avd"), "android.avd"), child("/avd/evil.avd"));
-    EXPECT_EQ(ScanService::withNativeReclaimToken(child("/avd/unknown.avd"), "android.avd"), child("/avd/unknown.avd"));
+    EXPECT_EQ(DeveloperCacheListings::withNativeReclaimToken(child("/avd/evil.avd"), "android.avd"), child("/avd/evil.avd"));
+    EXPECT_EQ(DeveloperCacheListings::withNativeReclaimToken(child("/avd/unknown.avd"), "android.avd"), child("/avd/unknown.avd"));
 
     // Huawei emulators, only with the emulator's tool.
-    const FindingChild mate = ScanService::withNativeReclaimToken(child("/hw/Mate", "Mate"), "other.huawei_emulator");
+    const FindingChild mate = DeveloperCacheListings::withNativeReclaimToken(child("/hw/Mate", "Mate"), "other.huawei_emulator");
     EXPECT_EQ(mate.reclaimToken, "huawei-emu:Mate");
     EXPECT_EQ(mate.detail, "Delete with DevEco Emulator -delete");
     FindingChild described = child("/hw/P60", "P60");
     described.detail = "HarmonyOS 4";
-    EXPECT_EQ(ScanService::withNativeReclaimToken(described, "other.huawei_emulator").detail, "HarmonyOS 4");
+    EXPECT_EQ(DeveloperCacheListings::withNativeReclaimToken(described, "other.huawei_emulator").detail, "HarmonyOS 4");
     services.huaweiEmulatorToolFound = [] { return false; };
     InventoryServices::setShared(services);
-    EXPECT_EQ(ScanService::mapChildrenWithReclaimTokens({child("/hw/Mate", "Mate"), child("/hw/P60", "P60")},
+    EXPECT_EQ(DeveloperCacheListings::mapChildrenWithReclaimTokens({child("/hw/Mate", "Mate"), child("/hw/P60", "P60")},
                                                         "other.huawei_emulator"),
               (QList<FindingChild>{child("/hw/Mate", "Mate"), child("/hw/P60", "P60")}));
 }

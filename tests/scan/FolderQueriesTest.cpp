@@ -1,4 +1,5 @@
 #include "DeveloperHomeTest.h"
+#include "scan/FolderQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST_F(FolderQueriesTest, FindingsAtInsideAndAroundTheFolder)
         {"/", {"F1", "F11", "F13", "F12", "F2", "F9", "F10", "F5", "F4", "F3", "F8", "F7", "F6"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(findingTags(service.findingsUnder(c.folder)), c.expected) << c.folder.toStdString();
+        EXPECT_EQ(findingTags(FolderQueries::findingsUnder(service.results(), c.folder)), c.expected) << c.folder.toStdString();
 }
 
 TEST_F(FolderQueriesTest, AFindingElsewhereCountsThroughAChildInsideTheFolder)
@@ -54,14 +55,14 @@ TEST_F(FolderQueriesTest, AFindingElsewhereCountsThroughAChildInsideTheFolder)
     findings.append(archives);
     service.setFindings(findings);
 
-    EXPECT_EQ(findingTags(service.findingsUnder(home("Archives"))), QStringList({"F14"}));
+    EXPECT_EQ(findingTags(FolderQueries::findingsUnder(service.results(), home("Archives"))), QStringList({"F14"}));
     // A child that only contains the folder does not bring its finding.
-    EXPECT_TRUE(service.findingsUnder("/Volumes/Archive/Other").isEmpty());
+    EXPECT_TRUE(FolderQueries::findingsUnder(service.results(), "/Volumes/Archive/Other").isEmpty());
 }
 
 TEST_F(FolderQueriesTest, ReclaimSummaryOfAFolder)
 {
-    const SpaceReclaimSummary caches = service.reclaimSummary(home("Library/Caches"));
+    const SpaceReclaimSummary caches = FolderQueries::reclaimSummary(service.results(), home("Library/Caches"));
     EXPECT_EQ(findingTags(caches.safeFindings), QStringList({"F2"}));
     EXPECT_EQ(findingTags(caches.reviewFindings), QStringList({"F3"}));
     // The safe browser cache is also system junk.
@@ -73,7 +74,7 @@ TEST_F(FolderQueriesTest, ReclaimSummaryOfAFolder)
     EXPECT_TRUE(caches.unusedFiles.isEmpty());
     EXPECT_TRUE(caches.similarGroups.isEmpty());
 
-    const SpaceReclaimSummary library = service.reclaimSummary(home("Library"));
+    const SpaceReclaimSummary library = FolderQueries::reclaimSummary(service.results(), home("Library"));
     EXPECT_EQ(findingTags(library.safeFindings), QStringList({"F1", "F2", "F4"}));
     EXPECT_EQ(findingTags(library.reviewFindings), QStringList({"F11", "F3", "F6"}));
     EXPECT_EQ(findingTags(library.systemJunkFindings), QStringList({"F2", "F4", "F3", "F6"}));
@@ -81,12 +82,12 @@ TEST_F(FolderQueriesTest, ReclaimSummaryOfAFolder)
     EXPECT_EQ(library.installedLeftoverBytes, 314572800 + 125829120 + 209715200 + 10485760 + 104857600);
 
     // The applications lie here, their leftovers do not.
-    const SpaceReclaimSummary applications = service.reclaimSummary("/Applications");
+    const SpaceReclaimSummary applications = FolderQueries::reclaimSummary(service.results(), "/Applications");
     EXPECT_EQ(displayNames(applications.installedItems), QStringList({"Xcode", "Slack", "Zoom"}));
     EXPECT_EQ(applications.installedLeftoverBytes, 0);
 
     // A do-not-touch system finding is only system junk.
-    const SpaceReclaimSummary updates = service.reclaimSummary("/Library/Updates");
+    const SpaceReclaimSummary updates = FolderQueries::reclaimSummary(service.results(), "/Library/Updates");
     EXPECT_TRUE(updates.safeFindings.isEmpty());
     EXPECT_TRUE(updates.reviewFindings.isEmpty());
     EXPECT_EQ(findingTags(updates.systemJunkFindings), QStringList({"F13"}));
@@ -107,43 +108,43 @@ TEST_F(FolderQueriesTest, InstalledItemsThroughTheirPaths)
         {"/Applications/Xcode.app/Contents", {"Xcode"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(displayNames(service.installedItemsUnder(c.folder)), c.expected) << c.folder.toStdString();
+        EXPECT_EQ(displayNames(FolderQueries::installedItemsUnder(service.results(), c.folder)), c.expected) << c.folder.toStdString();
 }
 
 TEST_F(FolderQueriesTest, UnusedFilesPhotosAndProjects)
 {
     QStringList unused;
-    for (const UnusedFile &file : service.unusedFilesUnder(home("Downloads")))
+    for (const UnusedFile &file : FolderQueries::unusedFilesUnder(service.results(), home("Downloads")))
         unused.append(lastPathComponent(file.path));
     EXPECT_EQ(unused, QStringList({"ubuntu-22.04-desktop-amd64.iso", "Invoice-2021-03.pdf"}));
 
     // Both groups hold a photo of the trip folder: for the screenshots only
     // the kept one lies here, and the others still count.
-    const SpaceReclaimSummary trip = service.reclaimSummary(home("Pictures/Trip"));
+    const SpaceReclaimSummary trip = FolderQueries::reclaimSummary(service.results(), home("Pictures/Trip"));
     ASSERT_EQ(trip.similarGroups.size(), 2);
     EXPECT_EQ(trip.similarGroups[0].keepId, home("Pictures/Trip/IMG_1001.jpg"));
     EXPECT_EQ(trip.similarReclaimableBytes(), 5242880 + 4194304);
     // Photos of the library never belong to a folder.
-    EXPECT_TRUE(service.similarGroups("Photos Library").isEmpty());
-    EXPECT_EQ(service.similarGroups("/").size(), 2);
+    EXPECT_TRUE(FolderQueries::similarGroupsUnder(service.results(), "Photos Library").isEmpty());
+    EXPECT_EQ(FolderQueries::similarGroupsUnder(service.results(), "/").size(), 2);
 
     // Absent sizes count as 0; equal sizes keep their order.
-    EXPECT_EQ(projectNames(service.projectsUnder(home("Developer"))), QStringList({"shop-app", "payments", "blog"}));
-    EXPECT_EQ(projectNames(service.projectsUnder("~")),
+    EXPECT_EQ(projectNames(FolderQueries::projectsUnder(service.results(), home("Developer"))), QStringList({"shop-app", "payments", "blog"}));
+    EXPECT_EQ(projectNames(FolderQueries::projectsUnder(service.results(), "~")),
               QStringList({"shop-app", "ml-notebooks", "payments", "blog"}));
-    EXPECT_TRUE(service.projectsUnder(home("Developer/shop")).isEmpty());
+    EXPECT_TRUE(FolderQueries::projectsUnder(service.results(), home("Developer/shop")).isEmpty());
 }
 
 TEST_F(FolderQueriesTest, IgnoredResultsAreNeverPartOfTheAnswers)
 {
     ScanFixture::ignore(service, {home("Library/Caches/Google"), home("Downloads/Invoice-2021-03.pdf"),
                                   home("Pictures/Trip/IMG_1001.jpg"), "/Applications/zoom.us.app"});
-    const SpaceReclaimSummary caches = service.reclaimSummary(home("Library"));
+    const SpaceReclaimSummary caches = FolderQueries::reclaimSummary(service.results(), home("Library"));
     EXPECT_EQ(findingTags(caches.safeFindings), QStringList({"F1", "F4"}));
     EXPECT_EQ(displayNames(caches.installedItems), QStringList({"Slack"}));
-    EXPECT_EQ(service.unusedFilesUnder(home("Downloads")).size(), 1);
+    EXPECT_EQ(FolderQueries::unusedFilesUnder(service.results(), home("Downloads")).size(), 1);
     // Without its best photo the trip group is rebuilt from the other two.
-    const QList<SimilarPhotoGroup> trip = service.similarGroups(home("Pictures"));
+    const QList<SimilarPhotoGroup> trip = FolderQueries::similarGroupsUnder(service.results(), home("Pictures"));
     ASSERT_EQ(trip.size(), 2);
     EXPECT_EQ(trip[1].keepId, home("Pictures/Export/IMG_1001-edited.jpg"));
 }
@@ -151,10 +152,10 @@ TEST_F(FolderQueriesTest, IgnoredResultsAreNeverPartOfTheAnswers)
 TEST_F(FolderQueriesTest, NothingScanned)
 {
     ScanService empty(volume.environment(), {});
-    const SpaceReclaimSummary summary = empty.reclaimSummary(homeFolderPath());
+    const SpaceReclaimSummary summary = FolderQueries::reclaimSummary(empty.results(), homeFolderPath());
     EXPECT_EQ(summary, SpaceReclaimSummary());
     EXPECT_EQ(summary.similarReclaimableBytes(), 0);
-    EXPECT_TRUE(empty.projectsUnder("/").isEmpty());
+    EXPECT_TRUE(FolderQueries::projectsUnder(empty.results(), "/").isEmpty());
 }
 
 } // namespace

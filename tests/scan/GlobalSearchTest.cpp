@@ -1,4 +1,5 @@
 #include "DeveloperHomeTest.h"
+#include "scan/GlobalSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ TEST(GlobalSearchScore, EachFieldScoresItsBestTest)
         {"", {"", ""}, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ScanService::searchScore(c.query, c.fields), c.expected) << c.query;
+        EXPECT_EQ(GlobalSearch::searchScore(c.query, c.fields), c.expected) << c.query;
 }
 
 TEST(GlobalSearchMerge, OneHitPerPath)
@@ -89,9 +90,9 @@ TEST(GlobalSearchMerge, OneHitPerPath)
          {"space:1", "space:2"}},
     };
     for (const Case &c : cases) {
-        ScanService::SearchHitTable table;
+        GlobalSearch::HitTable table;
         for (const GlobalSearchHit &h : c.offered)
-            ScanService::mergeSearchHit(h, table);
+            GlobalSearch::mergeSearchHit(h, table);
         QStringList ids;
         for (const GlobalSearchHit &h : table.hits)
             ids.append(h.id);
@@ -101,10 +102,10 @@ TEST(GlobalSearchMerge, OneHitPerPath)
 
 TEST_F(GlobalSearchTest, ShortQueriesFindNothing)
 {
-    EXPECT_TRUE(service.globalSearch("s", 60).isEmpty());
-    EXPECT_TRUE(service.globalSearch("  s \n", 60).isEmpty());
-    EXPECT_FALSE(service.globalSearch(" sl ", 60).isEmpty());
-    EXPECT_TRUE(service.globalSearch("slack", 0).isEmpty());
+    EXPECT_TRUE(GlobalSearch::search(service.results(), "s", 60).isEmpty());
+    EXPECT_TRUE(GlobalSearch::search(service.results(), "  s \n", 60).isEmpty());
+    EXPECT_FALSE(GlobalSearch::search(service.results(), " sl ", 60).isEmpty());
+    EXPECT_TRUE(GlobalSearch::search(service.results(), "slack", 0).isEmpty());
 }
 
 TEST_F(GlobalSearchTest, HitsAcrossSourcesBestFirst)
@@ -112,13 +113,13 @@ TEST_F(GlobalSearchTest, HitsAcrossSourcesBestFirst)
     const QString shop = home("Developer/shop-app");
     // The project and the space-map folder share a path: the folder wins
     // the tie. Equal scores come largest first, then in search order.
-    EXPECT_EQ(idsOf(service.globalSearch("shop-app", 60)),
+    EXPECT_EQ(idsOf(GlobalSearch::search(service.results(), "shop-app", 60)),
               QStringList({"space:" + shop + "=100", "finding:0B6F1C2E-7A51-4C1E-9E3B-2F7D5A1C0009=100",
                            "finding:0B6F1C2E-7A51-4C1E-9E3B-2F7D5A1C0010=100",
                            "project:" + shop + "/packages/payments=75"}));
 
     // The finding and its insight on one folder give one hit, the finding's.
-    const QList<GlobalSearchHit> derived = service.globalSearch("deriveddata", 60);
+    const QList<GlobalSearchHit> derived = GlobalSearch::search(service.results(), "deriveddata", 60);
     ASSERT_EQ(derived.size(), 1);
     EXPECT_EQ(derived[0].kind, GlobalSearchHit::Kind::finding);
     EXPECT_EQ(derived[0].findingId, QUuid("0B6F1C2E-7A51-4C1E-9E3B-2F7D5A1C0001"));
@@ -128,7 +129,7 @@ TEST_F(GlobalSearchTest, HitsAcrossSourcesBestFirst)
 
     // A text without "/" is its own last component: the Xcode folder's
     // reason starts with the query, the insight's headline holds it.
-    const QList<GlobalSearchHit> headline = service.globalSearch("build data xcode", 60);
+    const QList<GlobalSearchHit> headline = GlobalSearch::search(service.results(), "build data xcode", 60);
     EXPECT_EQ(idsOf(headline), QStringList({"space:" + home("Library/Developer/Xcode") + "=90",
                                             "insight:finding:0B6F1C2E-7A51-4C1E-9E3B-2F7D5A1C0001=80"}));
     ASSERT_EQ(headline.size(), 2);
@@ -142,14 +143,14 @@ TEST_F(GlobalSearchTest, HitsAcrossSourcesBestFirst)
 TEST_F(GlobalSearchTest, InstalledItemsByTheirRuntimeFamilyAndLeftovers)
 {
     for (const QString &query : {QStringLiteral("node / js"), QStringLiteral("js")}) {
-        const QList<GlobalSearchHit> hits = service.globalSearch(query, 60);
+        const QList<GlobalSearchHit> hits = GlobalSearch::search(service.results(), query, 60);
         ASSERT_FALSE(hits.isEmpty()) << query.toStdString();
         EXPECT_EQ(hits[0].id, "installed:/opt/homebrew/Cellar/node") << query.toStdString();
         EXPECT_EQ(hits[0].installedItemId, "/opt/homebrew/Cellar/node");
     }
     // A leftover's folder finds its application; the item's hit is larger
     // than the insight on the same application.
-    const QList<GlobalSearchHit> slack = service.globalSearch("com.tinyspeck.slackmacgap", 60);
+    const QList<GlobalSearchHit> slack = GlobalSearch::search(service.results(), "com.tinyspeck.slackmacgap", 60);
     ASSERT_EQ(slack.size(), 1);
     EXPECT_EQ(slack[0].kind, GlobalSearchHit::Kind::installed);
     EXPECT_EQ(slack[0].title, "Slack");
@@ -158,7 +159,7 @@ TEST_F(GlobalSearchTest, InstalledItemsByTheirRuntimeFamilyAndLeftovers)
 
 TEST_F(GlobalSearchTest, VersionManagersUseTheirBestPath)
 {
-    const QList<GlobalSearchHit> pyenv = service.globalSearch("pyenv", 60);
+    const QList<GlobalSearchHit> pyenv = GlobalSearch::search(service.results(), "pyenv", 60);
     ASSERT_EQ(pyenv.size(), 1);
     EXPECT_EQ(pyenv[0].id, "tool:pyenv");
     EXPECT_EQ(pyenv[0].path, "pyenv");
@@ -166,11 +167,11 @@ TEST_F(GlobalSearchTest, VersionManagersUseTheirBestPath)
     EXPECT_EQ(pyenv[0].toolEntryId, "pyenv");
 
     // An empty data path gives way to the binary.
-    const QList<GlobalSearchHit> rustup = service.globalSearch("rustup", 60);
+    const QList<GlobalSearchHit> rustup = GlobalSearch::search(service.results(), "rustup", 60);
     ASSERT_EQ(rustup.size(), 1);
     EXPECT_EQ(rustup[0].path, home(".cargo/bin/rustup"));
 
-    const QList<GlobalSearchHit> nvm = service.globalSearch("nvm", 60);
+    const QList<GlobalSearchHit> nvm = GlobalSearch::search(service.results(), "nvm", 60);
     ASSERT_EQ(nvm.size(), 1);
     EXPECT_EQ(nvm[0].path, home(".nvm"));
     EXPECT_EQ(nvm[0].size, 1610612736);
@@ -178,15 +179,15 @@ TEST_F(GlobalSearchTest, VersionManagersUseTheirBestPath)
 
 TEST_F(GlobalSearchTest, UnusedFilesAndProjects)
 {
-    const QList<GlobalSearchHit> iso = service.globalSearch("ubuntu", 60);
+    const QList<GlobalSearchHit> iso = GlobalSearch::search(service.results(), "ubuntu", 60);
     ASSERT_EQ(iso.size(), 1);
     EXPECT_EQ(iso[0].kind, GlobalSearchHit::Kind::unused);
     EXPECT_EQ(iso[0].title, "ubuntu-22.04-desktop-amd64.iso");
     EXPECT_EQ(iso[0].unusedFileId, home("Downloads/ubuntu-22.04-desktop-amd64.iso"));
     // Too young for its kind's threshold: not searched.
-    EXPECT_TRUE(service.globalSearch("notes.pages", 60).isEmpty());
+    EXPECT_TRUE(GlobalSearch::search(service.results(), "notes.pages", 60).isEmpty());
 
-    const QList<GlobalSearchHit> blog = service.globalSearch("eleventy", 60);
+    const QList<GlobalSearchHit> blog = GlobalSearch::search(service.results(), "eleventy", 60);
     ASSERT_EQ(blog.size(), 1);
     EXPECT_EQ(blog[0].kind, GlobalSearchHit::Kind::project);
     EXPECT_EQ(blog[0].title, "blog");
@@ -198,15 +199,15 @@ TEST_F(GlobalSearchTest, UnusedFilesAndProjects)
     QFile flutter(home("Developer/blog/bin/flutter"));
     ASSERT_TRUE(flutter.open(QIODevice::WriteOnly));
     flutter.close();
-    EXPECT_EQ(service.globalSearch("eleventy", 60)[0].title, "Flutter SDK");
+    EXPECT_EQ(GlobalSearch::search(service.results(), "eleventy", 60)[0].title, "Flutter SDK");
 }
 
 TEST_F(GlobalSearchTest, IgnoredPathsAreNotFound)
 {
     ScanFixture::ignore(service, {home("Library/Developer/Xcode"), home("Developer")});
-    EXPECT_TRUE(service.globalSearch("deriveddata", 60).isEmpty());
+    EXPECT_TRUE(GlobalSearch::search(service.results(), "deriveddata", 60).isEmpty());
     // Projects are not filtered by the ignore list.
-    const QList<GlobalSearchHit> shop = service.globalSearch("shop-app", 60);
+    const QList<GlobalSearchHit> shop = GlobalSearch::search(service.results(), "shop-app", 60);
     ASSERT_FALSE(shop.isEmpty());
     EXPECT_EQ(shop[0].id, "project:" + home("Developer/shop-app"));
 }
@@ -222,7 +223,7 @@ TEST_F(GlobalSearchTest, TheLimitKeepsTheBestHits)
     // One path matches better than the rest.
     many[150].path = QStringLiteral("/cache/item");
     service.setFindings(many);
-    const QList<GlobalSearchHit> hits = service.globalSearch("item", 60);
+    const QList<GlobalSearchHit> hits = GlobalSearch::search(service.results(), "item", 60);
     ASSERT_EQ(hits.size(), 60);
     EXPECT_EQ(hits[0].path, "/cache/item");
     EXPECT_EQ(hits[0].score, 100);

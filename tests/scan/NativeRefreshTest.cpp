@@ -1,4 +1,6 @@
 #include "UpkeepFixture.h"
+#include "scan/ResultUpkeep.h"
+#include "scan/DeveloperCacheListings.h"
 
 #include "platform/SystemPaths.h"
 #include "scan/InventoryServices.h"
@@ -23,14 +25,14 @@ protected:
     void SetUp() override
     {
         UpkeepFixture::SetUp();
-        ScanService::clearSimulatorAvailability();
+        DeveloperCacheListings::clearSimulatorAvailability();
         SystemPaths::setTool(SystemPaths::Xcrun, env.path("tools/none"));
         services = InventoryServices::unavailable();
     }
     void TearDown() override
     {
         UpkeepFixture::TearDown();
-        ScanService::clearSimulatorAvailability();
+        DeveloperCacheListings::clearSimulatorAvailability();
         InventoryServices::setShared(InventoryServices::unavailable());
         SystemPaths::reset();
     }
@@ -98,7 +100,7 @@ TEST_F(NativeRefreshTest, SimulatorDevicesWorthPurging)
         makeChild(d + "XYY", 262'144, "XYY"), // past the limit
     };
     const QStringList candidates
-        = onWorkerThread([&] { return ScanService::simulatorDevicePurgeCandidates(children); });
+        = onWorkerThread([&] { return ResultUpkeep::simulatorDevicePurgeCandidates(children); });
     EXPECT_EQ(candidates, (QStringList{d + kUdidD, d + kUdidF, d + kUdidA, d + kUdidB, d + "XYZ"}));
 }
 
@@ -147,15 +149,15 @@ TEST_F(NativeRefreshTest, HuaweiEmulatorsAreNeverPurgeCandidates)
     env.makeFile("home/.Huawei/Emulator/deployed/P60/disk", 4096);
     services.huaweiEmulatorToolFound = [] { return true; };
     useServices();
-    const ScanService::DeviceChildren devices = onWorkerThread(
-        [&] { return ScanService::relistDeviceChildren(makeFinding(root, 1, "other.huawei_emulator")); });
+    const ResultUpkeep::DeviceChildren devices = onWorkerThread(
+        [&] { return ResultUpkeep::relistDeviceChildren(makeFinding(root, 1, "other.huawei_emulator")); });
     ASSERT_EQ(devices.children.size(), 2);
     EXPECT_TRUE(devices.purgeCandidates.isEmpty());
     EXPECT_EQ(devices.children[0].reclaimToken, "huawei-emu:" + devices.children[0].name);
     EXPECT_EQ(devices.children[0].detail, "Delete with DevEco Emulator -delete");
     // Nothing listed for a folder that is not there.
     EXPECT_TRUE(onWorkerThread([&] {
-                    return ScanService::relistDeviceChildren(makeFinding(root + "/none", 1, "android.avd"));
+                    return ResultUpkeep::relistDeviceChildren(makeFinding(root + "/none", 1, "android.avd"));
                 }).children.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "UpkeepTestSupport.h"
+#include "scan/ProjectSizes.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "rules/PathSizeCache.h"
@@ -44,7 +45,7 @@ struct CountingMeasure {
     QStringList asked;
     QHash<QString, qint64> sizes;
 
-    ScanService::FolderMeasure function()
+    ProjectSizes::FolderMeasure function()
     {
         return [this](const QString &path, const CancelToken &) {
             QMutexLocker lock(&mutex);
@@ -57,10 +58,10 @@ struct CountingMeasure {
 class ProjectSizesTest : public IsolatedTest {
 protected:
     static QList<Project> fill(const QList<Project> &projects, const QList<SpaceBucket> &roots,
-                               const ScanService::FolderMeasure &measure = {},
+                               const ProjectSizes::FolderMeasure &measure = {},
                                const CancelToken &cancel = CancelToken::never())
     {
-        return onWorkerThread([&] { return ScanService::fillProjectSizes(projects, roots, cancel, measure); });
+        return onWorkerThread([&] { return ProjectSizes::fillProjectSizes(projects, roots, cancel, measure); });
     }
 };
 
@@ -140,7 +141,7 @@ TEST_F(ProjectSizesTest, AtMostFourMeasurementsRunAtOnceAndTheyStartInListOrder)
     std::atomic<int> peak{0};
     QMutex mutex;
     QStringList started;
-    const ScanService::FolderMeasure measure = [&](const QString &path, const CancelToken &) {
+    const ProjectSizes::FolderMeasure measure = [&](const QString &path, const CancelToken &) {
         {
             QMutexLocker lock(&mutex);
             started.append(path);
@@ -160,7 +161,7 @@ TEST_F(ProjectSizesTest, AtMostFourMeasurementsRunAtOnceAndTheyStartInListOrder)
     }
     const QList<Project> out = fill(projects, {}, measure);
     EXPECT_EQ(out.size(), 10);
-    EXPECT_EQ(peak.load(), ScanService::maxConcurrentProjectMeasurements);
+    EXPECT_EQ(peak.load(), ProjectSizes::maxConcurrentProjectMeasurements);
     // Each of the first four starts before any later one.
     EXPECT_EQ(QSet<QString>(started.begin(), started.begin() + 4), QSet<QString>(roots.begin(), roots.begin() + 4));
     EXPECT_EQ(QSet<QString>(started.begin(), started.end()), QSet<QString>(roots.begin(), roots.end()));
@@ -189,7 +190,7 @@ TEST_F(ProjectSizesTest, AStoppedMeasurementLeavesNoEntryInTheCache)
     const QString done = env.makeFolder("p/done");
     const QString stopped = env.makeFolder("p/stopped");
     CancelToken cancel;
-    const ScanService::FolderMeasure measure = [&](const QString &path, const CancelToken &token) -> qint64 {
+    const ProjectSizes::FolderMeasure measure = [&](const QString &path, const CancelToken &token) -> qint64 {
         if (path == stopped) {
             token.cancel();
             token.throwIfCancelled();

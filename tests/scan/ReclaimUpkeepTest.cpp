@@ -1,4 +1,5 @@
 #include "UpkeepFixture.h"
+#include "scan/ResultUpkeep.h"
 
 #include "model/IgnoreStore.h"
 #include "scan/ScanResultCache.h"
@@ -167,7 +168,7 @@ TEST_F(ReclaimUpkeepTest, TheFirstTrashInTheHomeFolderKeepsTheSpaceMap)
 
     // The caller's bytes win over what the map held.
     service->removeReclaimedPaths(
-        QList<ScanService::ReclaimedPath>{{home + "/Downloads/big.iso", 25000}, {home + "/Downloads/big.iso/part", 1}});
+        QList<ResultUpkeep::ReclaimedPath>{{home + "/Downloads/big.iso", 25000}, {home + "/Downloads/big.iso/part", 1}});
     const QList<SpaceBucket> &roots = service->spaceMap().roots;
     ASSERT_EQ(roots.size(), 1);
     EXPECT_EQ(roots[0].size, 65000);
@@ -178,7 +179,7 @@ TEST_F(ReclaimUpkeepTest, TheFirstTrashInTheHomeFolderKeepsTheSpaceMap)
     EXPECT_EQ(service->findings().first().size, 60000);
 
     // Never below 0.
-    service->removeReclaimedPaths(QList<ScanService::ReclaimedPath>{{home + "/Library/x", 999999}});
+    service->removeReclaimedPaths(QList<ResultUpkeep::ReclaimedPath>{{home + "/Library/x", 999999}});
     EXPECT_EQ(service->spaceMap().roots[0].size, 0);
     EXPECT_EQ(service->spaceMap().roots[0].children[1].size, 0);
     EXPECT_EQ(service->findings().first().size, 0);
@@ -188,7 +189,7 @@ TEST_F(ReclaimUpkeepTest, PruningComparesStandardisedPathsNotTextPrefixes)
 {
     const QList<SpaceBucket> roots{makeBucket("/a/", 100, {makeBucket("/a/x/./", 60, {makeBucket("/a/x/y", 40)})}),
                                    makeBucket("/b", 50), makeBucket("/c/a", 30), makeBucket("/ab", 20)};
-    const QList<SpaceBucket> pruned = ScanService::pruneBuckets(roots, {{"/a/x/y", 40}});
+    const QList<SpaceBucket> pruned = ResultUpkeep::pruneBuckets(roots, {{"/a/x/y", 40}});
     ASSERT_EQ(pruned.size(), 4);
     EXPECT_EQ(pruned[0].path, "/a");
     EXPECT_EQ(pruned[0].id, "/a");
@@ -199,7 +200,7 @@ TEST_F(ReclaimUpkeepTest, PruningComparesStandardisedPathsNotTextPrefixes)
     EXPECT_EQ(pruned[1], makeBucket("/b", 50));
     EXPECT_EQ(pruned[2], makeBucket("/c/a", 30));
     EXPECT_EQ(pruned[3], makeBucket("/ab", 20));
-    EXPECT_EQ(ScanService::pruneBuckets(roots, {{"/a", 100}}).size(), 3);
+    EXPECT_EQ(ResultUpkeep::pruneBuckets(roots, {{"/a", 100}}).size(), 3);
 }
 
 TEST_F(ReclaimUpkeepTest, AfterReclaimRemovesOnlyWhenNothingRemains)

@@ -1,3 +1,4 @@
+#include "PhaseWalkPipeline.h"
 #include "ScanServiceTestSupport.h"
 
 #include "../model/FindingFixtures.h"
@@ -224,11 +225,6 @@ TEST_F(ScanServiceControlTest, RecordReclaimedCountsBytesAndRemeasuresTheTrash)
     EXPECT_EQ(service.sessionDeletedBytes(), 4097);
 }
 
-} // namespace
-
-#include "scan/PhaseWalkPipeline.h"
-
-namespace {
 TEST_F(ScanServiceControlTest, EveryPhaseTextIsShownInOrder)
 {
     ScanService service(volume.environment(), phaseWalkPipeline());

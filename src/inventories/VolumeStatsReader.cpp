@@ -1,4 +1,5 @@
-#include "model/VolumeStats.h"
+#include "inventories/VolumeStatsReader.h"
+
 
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -8,7 +9,9 @@
 
 #include <QFileInfo>
 
-VolumeStats VolumeStats::current(bool includeTrash)
+namespace VolumeStatsReader {
+
+VolumeStats current(bool includeTrash)
 {
     const QString home = homeFolderPath();
     VolumeStats stats;
@@ -25,7 +28,7 @@ VolumeStats VolumeStats::current(bool includeTrash)
     return stats;
 }
 
-qint64 VolumeStats::trashSize()
+qint64 trashSize()
 {
     const QString files = AppPaths::trashFilesFolder();
     if (!QFileInfo::exists(files))
@@ -36,3 +39,5 @@ qint64 VolumeStats::trashSize()
         return 0;
     }
 }
+
+} // namespace VolumeStatsReader

@@ -1,4 +1,4 @@
-#include "scan/PhaseWalkPipeline.h"
+#include "PhaseWalkPipeline.h"
 
 ScanPipeline phaseWalkPipeline()
 {

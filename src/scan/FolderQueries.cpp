@@ -1,7 +1,10 @@
 // What the scan matched under one folder of the space map. Every path is
 // standardised before it is compared, and "inside" always means a whole
 // path component further down, never a shared text prefix.
-#include "scan/ScanService.h"
+#include "scan/FolderQueries.h"
+
+#include "scan/ResultOrderings.h"
+#include "scan/ResultQueries.h"
 
 #include "platform/PathUtils.h"
 #include "scan/QueryHelpers.h"
@@ -49,20 +52,22 @@ qint64 SpaceReclaimSummary::similarReclaimableBytes() const
     return total;
 }
 
-QList<Project> ScanService::projectsUnder(const QString &folder) const
+namespace FolderQueries {
+
+QList<Project> projectsUnder(const ScanResults &results, const QString &folder)
 {
     const FolderScope scope(folder);
-    QList<Project> projects = QueryHelpers::filtered(m_projects, [&](const Project &p) { return scope.holds(p.rootPath); });
+    QList<Project> projects = QueryHelpers::filtered(results.projects, [&](const Project &p) { return scope.holds(p.rootPath); });
     ResultOrderings::sortProjectsBySize(projects);
     return projects;
 }
 
-QList<Finding> ScanService::findingsUnder(const QString &folder) const
+QList<Finding> findingsUnder(const ScanResults &results, const QString &folder)
 {
     const FolderScope scope(folder);
     // A rule may match a folder above the one opened (a build-products folder
     // and its subfolder), so a finding around the folder counts too.
-    QList<Finding> findings = QueryHelpers::filtered(visibleFindings(), [&](const Finding &f) {
+    QList<Finding> findings = QueryHelpers::filtered(ResultQueries::visibleFindings(results), [&](const Finding &f) {
         return scope.holdsOrLiesInside(f.path)
             || FolderScope::any(f.children, [&](const FindingChild &child) { return scope.holds(child.path); });
     });
@@ -70,10 +75,10 @@ QList<Finding> ScanService::findingsUnder(const QString &folder) const
     return findings;
 }
 
-QList<InstalledItem> ScanService::installedItemsUnder(const QString &folder) const
+QList<InstalledItem> installedItemsUnder(const ScanResults &results, const QString &folder)
 {
     const FolderScope scope(folder);
-    QList<InstalledItem> items = QueryHelpers::filtered(visibleInstalledItems(), [&](const InstalledItem &item) {
+    QList<InstalledItem> items = QueryHelpers::filtered(ResultQueries::visibleInstalledItems(results), [&](const InstalledItem &item) {
         return scope.holdsOrLiesInside(item.primaryPath)
             || FolderScope::any(item.relatedPaths, [&](const QString &path) { return scope.holdsOrLiesInside(path); })
             || FolderScope::any(item.associatedFiles, [&](const AssociatedPath &file) { return scope.holds(file.path); })
@@ -84,19 +89,19 @@ QList<InstalledItem> ScanService::installedItemsUnder(const QString &folder) con
     return items;
 }
 
-QList<UnusedFile> ScanService::unusedFilesUnder(const QString &folder) const
+QList<UnusedFile> unusedFilesUnder(const ScanResults &results, const QString &folder)
 {
     const FolderScope scope(folder);
-    QList<UnusedFile> files = QueryHelpers::filtered(visibleUnusedFiles(), [&](const UnusedFile &file) { return scope.holds(file.path); });
+    QList<UnusedFile> files = QueryHelpers::filtered(ResultQueries::visibleUnusedFiles(results), [&](const UnusedFile &file) { return scope.holds(file.path); });
     ResultOrderings::sortUnusedFilesBySize(files);
     return files;
 }
 
-QList<SimilarPhotoGroup> ScanService::similarGroups(const QString &folder) const
+QList<SimilarPhotoGroup> similarGroupsUnder(const ScanResults &results, const QString &folder)
 {
     const FolderScope scope(folder);
     // Photos of the photo library have display paths, never folder paths.
-    QList<SimilarPhotoGroup> groups = QueryHelpers::filtered(visibleSimilarPhotoGroups(), [&](const SimilarPhotoGroup &group) {
+    QList<SimilarPhotoGroup> groups = QueryHelpers::filtered(ResultQueries::visibleSimilarPhotoGroups(results), [&](const SimilarPhotoGroup &group) {
         return FolderScope::any(group.photos, [&](const SimilarPhoto &photo) {
             return photo.source == SimilarPhotoSource::file && scope.holds(photo.path);
         });
@@ -105,10 +110,10 @@ QList<SimilarPhotoGroup> ScanService::similarGroups(const QString &folder) const
     return groups;
 }
 
-SpaceReclaimSummary ScanService::reclaimSummary(const QString &folder) const
+SpaceReclaimSummary reclaimSummary(const ScanResults &results, const QString &folder)
 {
     SpaceReclaimSummary summary;
-    for (const Finding &finding : findingsUnder(folder)) {
+    for (const Finding &finding : findingsUnder(results, folder)) {
         if (finding.safety == Safety::safeRegenerable)
             summary.safeFindings.append(finding);
         else if (finding.safety == Safety::review)
@@ -116,9 +121,9 @@ SpaceReclaimSummary ScanService::reclaimSummary(const QString &folder) const
         if (QueryHelpers::isSystemJunkCategory(finding.category))
             summary.systemJunkFindings.append(finding);
     }
-    summary.installedItems = installedItemsUnder(folder);
-    summary.unusedFiles = unusedFilesUnder(folder);
-    summary.similarGroups = similarGroups(folder);
+    summary.installedItems = installedItemsUnder(results, folder);
+    summary.unusedFiles = unusedFilesUnder(results, folder);
+    summary.similarGroups = similarGroupsUnder(results, folder);
 
     const FolderScope scope(folder);
     for (const InstalledItem &item : summary.installedItems) {
@@ -132,3 +137,5 @@ SpaceReclaimSummary ScanService::reclaimSummary(const QString &folder) const
     }
     return summary;
 }
+
+} // namespace FolderQueries

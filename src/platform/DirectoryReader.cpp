@@ -1,0 +1,122 @@
+#include "platform/DirectoryReader.h"
+
+#include <QFile>
+#include <cerrno>
+#include <unistd.h>
+#include <utility>
+
+DirectoryReader::~DirectoryReader() { close(); }
+
+DirectoryReader::DirectoryReader(DirectoryReader &&other) noexcept
+    : m_dir(std::exchange(other.m_dir, nullptr)), m_error(std::exchange(other.m_error, 0))
+{
+}
+
+DirectoryReader &DirectoryReader::operator=(DirectoryReader &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_dir = std::exchange(other.m_dir, nullptr);
+        m_error = std::exchange(other.m_error, 0);
+    }
+    return *this;
+}
+
+DirectoryReader DirectoryReader::failed(int error)
+{
+    DirectoryReader reader;
+    reader.m_error = error ? error : EIO;
+    return reader;
+}
+
+DirectoryReader DirectoryReader::fromFd(int fd)
+{
+    if (fd < 0)
+        return failed(errno);
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return failed(error);
+    }
+    return DirectoryReader(dir);
+}
+
+DirectoryReader DirectoryReader::open(const char *path, bool followLink)
+{
+    return fromFd(::open(path, followLink ? (kOpenFlags & ~O_NOFOLLOW) : kOpenFlags));
+}
+
+DirectoryReader DirectoryReader::open(const QString &path, bool followLink)
+{
+    return open(QFile::encodeName(path).constData(), followLink);
+}
+
+DirectoryReader DirectoryReader::openAt(int folderFd, const char *name)
+{
+    return fromFd(::openat(folderFd, name, kOpenFlags));
+}
+
+DirectoryReader DirectoryReader::openBelow(int folderFd, const std::string &relative)
+{
+    // One name at a time: each step is a short path, however deep the folder.
+    int fd = ::openat(folderFd, ".", kOpenFlags);
+    size_t start = 0;
+    while (fd >= 0 && start < relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        if (end > start) {
+            const std::string name = relative.substr(start, end - start);
+            const int next = ::openat(fd, name.c_str(), kOpenFlags);
+            const int error = errno;
+            ::close(fd);
+            fd = next;
+            errno = error;
+        }
+        start = end + 1;
+    }
+    return fromFd(fd);
+}
+
+int DirectoryReader::fd() const { return m_dir ? ::dirfd(m_dir) : -1; }
+
+bool DirectoryReader::next(Entry &entry)
+{
+    if (!m_dir)
+        return false;
+    while (const dirent *d = ::readdir(m_dir)) {
+        if (isDotOrDotDot(d->d_name))
+            continue;
+        entry.name = d->d_name;
+        entry.type = d->d_type;
+        return true;
+    }
+    return false;
+}
+
+bool DirectoryReader::statEntry(const char *name, struct stat &st) const
+{
+    return m_dir && ::fstatat(::dirfd(m_dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::vector<DirectoryReader::ListedEntry> DirectoryReader::listWithValues()
+{
+    std::vector<ListedEntry> listed;
+    Entry entry;
+    while (next(entry)) {
+        ListedEntry item{QFile::decodeName(entry.name), std::nullopt};
+        struct stat st;
+        if (statEntry(entry.name, st))
+            item.values = st;
+        listed.push_back(std::move(item));
+    }
+    return listed;
+}
+
+void DirectoryReader::close()
+{
+    if (m_dir)
+        ::closedir(m_dir);
+    m_dir = nullptr;
+}

@@ -1,0 +1,272 @@
+// The computations behind the upkeep after ignores and reclaims: pure list
+// work on the results, and the measurements and inventory reads that the
+// upkeep worker makes before the service applies a change.
+#include "scan/ResultUpkeep.h"
+
+#include "platform/PathUtils.h"
+#include "scan/DeveloperCacheListings.h"
+#include "scan/DeveloperRuleIds.h"
+#include "scan/QueryHelpers.h"
+#include "scan/ResultOrderings.h"
+#include "scan/ScanPhaseSteps.h"
+
+#include <algorithm>
+
+namespace ResultUpkeep {
+
+// What is at the path now, without entering packages; nothing there, or a
+// measurement that fails, is 0.
+qint64 measureNow(const QString &path)
+{
+    if (!ScanFiles::exists(path))
+        return 0;
+    try {
+        return FileSizer::directorySize(path, true).bytes;
+    } catch (...) {
+        return 0;
+    }
+}
+
+qint64 freedBetween(qint64 before, qint64 after) { return std::max<qint64>(0, before - after); }
+
+bool isStrictlyInside(const QString &path, const QString &folder)
+{
+    return path != folder && PathMatch::isSameOrInside(path, folder);
+}
+
+// The reclaimed paths standardised, each once, without those that lie
+// inside another (their bytes are part of it).
+QList<ReclaimedPath> outermost(const QList<ReclaimedPath> &reclaimed)
+{
+    QList<ReclaimedPath> standard;
+    for (const ReclaimedPath &r : reclaimed) {
+        const QString path = standardizePath(r.path);
+        if (path.isEmpty())
+            continue;
+        standard.append({path, r.bytes});
+    }
+    QList<ReclaimedPath> kept;
+    for (qsizetype i = 0; i < standard.size(); ++i) {
+        bool covered = false;
+        for (qsizetype j = 0; j < standard.size() && !covered; ++j) {
+            if (i == j)
+                continue;
+            const QString &other = standard.at(j).path;
+            covered = isStrictlyInside(standard.at(i).path, other) || (other == standard.at(i).path && j < i);
+        }
+        if (!covered)
+            kept.append(standard.at(i));
+    }
+    return kept;
+}
+
+// A finding that contains a reclaimed path: its children and purge
+// candidates there go, and it shrinks by the bytes removed.
+Finding shrinkContaining(const Finding &finding, const QString &path, qint64 bytes)
+{
+    QList<FindingChild> children;
+    for (const FindingChild &child : finding.children)
+        if (!PathMatch::isSameOrInside(standardizePath(child.path), path))
+            children.append(child);
+    QStringList candidates;
+    for (const QString &candidate : finding.purgeCandidates)
+        if (!PathMatch::isSameOrInside(standardizePath(candidate), path))
+            candidates.append(candidate);
+    return finding.withChildren(children, finding.size - bytes, candidates);
+}
+
+// What the results held at a path: a finding there, else a space-map
+// folder, else a child of a finding.
+qint64 knownBytesAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots)
+{
+    for (const Finding &finding : findings)
+        if (standardizePath(finding.path) == path)
+            return finding.size;
+    for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
+        if (standardizePath(bucket.path) == path)
+            return bucket.size;
+    for (const Finding &finding : findings)
+        for (const FindingChild &child : finding.children)
+            if (standardizePath(child.path) == path)
+                return child.size;
+    return 0;
+}
+
+// Each group without its ignored photos, rebuilt, in list order; fewer
+// than two left drops it.
+QList<SimilarPhotoGroup> groupsWithoutIgnored(const QList<SimilarPhotoGroup> &groups, const IgnoreStore &store)
+{
+    QList<SimilarPhotoGroup> kept;
+    for (const SimilarPhotoGroup &group : groups) {
+        const QList<SimilarPhoto> photos = QueryHelpers::filtered(
+            group.photos, [&store](const SimilarPhoto &photo) { return !store.isIgnored(photo.path); });
+        if (photos.size() > 1)
+            kept.append(SimilarPhotoGroup::make(photos));
+    }
+    return kept;
+}
+
+
+// Measured again: the children and purge candidates that still exist stay
+// with their old sizes, the finding takes the new measurement.
+NativeRefresh remeasured(const Finding &old)
+{
+    const qint64 size = measureNow(old.path);
+    NativeRefresh refresh;
+    refresh.remaining = size;
+    refresh.freed = freedBetween(old.size, size);
+    if (size <= 0 || !ScanFiles::exists(old.path))
+        return refresh;
+    refresh.keep = true;
+    if (old.children.isEmpty()) {
+        refresh.finding = old.withSize(size);
+        return refresh;
+    }
+    QList<FindingChild> children;
+    for (const FindingChild &child : old.children)
+        if (ScanFiles::exists(child.path))
+            children.append(child);
+    QStringList candidates;
+    for (const QString &candidate : old.purgeCandidates)
+        if (ScanFiles::exists(candidate))
+            candidates.append(candidate);
+    refresh.finding = old.withChildren(children, size, candidates);
+    return refresh;
+}
+
+NativeRefresh refreshedFromInventories(const Finding &old, const QStringList &ignoredPaths,
+                                       const InventoryServices &services)
+{
+    if (old.ruleId == DeveloperRuleIds::orphanBackgroundItems) {
+        const InventoryReading<std::optional<Finding>> reading = services.orphanBackgroundItemsFinding(ignoredPaths);
+        if (!reading.toolFailed) {
+            NativeRefresh refresh;
+            if (!reading.value) {
+                refresh.freed = old.size;
+                return refresh;
+            }
+            const Finding &fresh = *reading.value;
+            refresh.keep = true;
+            refresh.finding = Finding::make(old.id, fresh.path, fresh.size, fresh.ruleId, fresh.category, fresh.safety,
+                                            fresh.reason, fresh.reclaimHint, fresh.reclaimShell, fresh.reclaimableBytes,
+                                            fresh.projectId, fresh.projectName, fresh.keepNewest, fresh.purgeCandidates,
+                                            fresh.children);
+            refresh.remaining = fresh.size;
+            refresh.freed = freedBetween(old.size, fresh.size);
+            return refresh;
+        }
+    } else if (old.ruleId == DeveloperRuleIds::simulatorRuntimesSystem) {
+        const auto reading = services.simulatorRuntimeEntries(old.path);
+        if (!reading.toolFailed) {
+            const QList<FindingChild> children = FindingChild::makeFromRuntimeEntries(reading.value);
+            qint64 total = 0;
+            for (const FindingChild &child : children)
+                total += child.size;
+            NativeRefresh refresh;
+            refresh.remaining = total;
+            refresh.freed = freedBetween(old.size, total);
+            if (reading.value.isEmpty())
+                return refresh;
+            QStringList unused;
+            for (const DeveloperCacheListings::RuntimeEntry &entry : DeveloperCacheListings::unusedRuntimes(reading.value))
+                unused.append(entry.path);
+            refresh.keep = true;
+            refresh.finding = old.withChildren(children, total, unused);
+            return refresh;
+        }
+    } else if (old.ruleId == DeveloperRuleIds::coreSimulator || old.ruleId == DeveloperRuleIds::androidAvd
+               || old.ruleId == DeveloperRuleIds::huaweiEmulator) {
+        const DeviceChildren devices = relistDeviceChildren(old);
+        qint64 total = 0;
+        for (const FindingChild &child : devices.children)
+            total += child.size;
+        const qint64 size = std::max(measureNow(old.path), total);
+        NativeRefresh refresh;
+        refresh.remaining = size;
+        refresh.freed = freedBetween(old.size, size);
+        if (!devices.children.isEmpty() || (size > 0 && ScanFiles::exists(old.path))) {
+            refresh.keep = true;
+            refresh.finding = old.withChildren(devices.children, size, devices.purgeCandidates);
+        }
+        return refresh;
+    }
+    // Any other rule, and an inventory whose tool could not run: a failed
+    // tool says nothing about what is left, so the folder is measured.
+    return remeasured(old);
+}
+
+QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed)
+{
+    const QList<ReclaimedPath> paths = outermost(reclaimed);
+    QList<SpaceBucket> kept;
+    for (const SpaceBucket &bucket : buckets) {
+        const QString path = standardizePath(bucket.path);
+        qint64 removedInside = 0;
+        bool removed = false;
+        for (const ReclaimedPath &r : paths) {
+            if (PathMatch::isSameOrInside(path, r.path)) {
+                removed = true;
+                break;
+            }
+            if (isStrictlyInside(r.path, path))
+                removedInside += r.bytes.value_or(0);
+        }
+        if (removed)
+            continue;
+        SpaceBucket copy = bucket;
+        copy.path = path;
+        copy.id = path;
+        copy.size = std::max<qint64>(0, bucket.size - removedInside);
+        copy.children = pruneBuckets(bucket.children, paths);
+        kept.append(copy);
+    }
+    return kept;
+}
+
+DeviceChildren relistDeviceChildren(const Finding &finding)
+{
+    DeviceChildren result;
+    const QString folder = finding.ruleId == DeveloperRuleIds::coreSimulator
+        ? appendingPath(finding.path, QStringLiteral("Devices"))
+        : standardizePath(finding.path);
+    if (!ScanFiles::exists(folder))
+        return result;
+    QList<DeveloperCacheListings::ChildRecord> devices;
+    for (const DeveloperCacheListings::ChildRecord &record : FileSizer::listFolder(folder)) {
+        if (!ScanFiles::isFolder(record.path))
+            continue;
+        if (finding.ruleId == DeveloperRuleIds::androidAvd && !record.name.endsWith(QLatin1String(".avd")))
+            continue;
+        devices.append(record);
+    }
+    result.children = DeveloperCacheListings::mapChildrenWithReclaimTokens(DeveloperCacheListings::makeFindingChildren(devices, finding.ruleId), finding.ruleId);
+    ResultOrderings::sortChildrenBySize(result.children);
+
+    if (finding.ruleId == DeveloperRuleIds::androidAvd) {
+        for (const FindingChild &child : DeveloperCacheListings::missingImageChildren(result.children))
+            result.purgeCandidates.append(child.path);
+    } else if (finding.ruleId == DeveloperRuleIds::coreSimulator) {
+        result.purgeCandidates = simulatorDevicePurgeCandidates(result.children);
+    }
+    return result;
+}
+
+QStringList simulatorDevicePurgeCandidates(const QList<FindingChild> &children)
+{
+    QStringList paths;
+    for (const FindingChild &child : children)
+        paths.append(child.path);
+    QStringList candidates = DeveloperCacheListings::unavailableDevicePaths(paths);
+    for (const FindingChild &child : children) {
+        if (candidates.contains(child.path))
+            continue;
+        const bool tiny = child.size <= 1024;
+        const bool smallWithoutName = child.size <= 262'143
+            && (child.name == lastPathComponent(child.path) || DeveloperRuleIds::isDeviceUuid(child.name));
+        if (tiny || smallWithoutName)
+            candidates.append(child.path);
+    }
+    return candidates;
+}
+
+} // namespace ResultUpkeep

@@ -1,0 +1,75 @@
+#pragma once
+#include "model/Finding.h"
+#include "model/IgnoreStore.h"
+#include "model/PersonalFiles.h"
+#include "model/SpaceMap.h"
+#include "scan/InventoryServices.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What keeping the results right after an ignore or a reclaim computes: list
+// work on the results (pure), and the measurements and inventory reads the
+// upkeep worker makes before the scan service applies a change (these read
+// the disk or run tools: worker threads only).
+namespace ResultUpkeep {
+
+// A reclaimed path and, when the caller knows them, the bytes it freed.
+struct ReclaimedPath {
+    QString path;
+    std::optional<qint64> bytes;
+};
+
+// The reclaimed paths standardised, each once, without those that lie
+// inside another (their bytes are part of it).
+QList<ReclaimedPath> outermost(const QList<ReclaimedPath> &reclaimed);
+// A finding that contains a reclaimed path: its children and purge
+// candidates there go, and it shrinks by the bytes removed.
+Finding shrinkContaining(const Finding &finding, const QString &path, qint64 bytes);
+// What the results held at a path: a finding there, else a space-map
+// folder, else a child of a finding; 0 when none.
+qint64 knownBytesAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots);
+// Each group without its ignored photos, rebuilt, in list order; fewer than
+// two left drops it.
+QList<SimilarPhotoGroup> groupsWithoutIgnored(const QList<SimilarPhotoGroup> &groups, const IgnoreStore &store);
+// The space-map folders without those at or inside a reclaimed path; a
+// folder around one shrinks by its bytes (never below 0).
+QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed);
+
+bool isStrictlyInside(const QString &path, const QString &folder);
+qint64 freedBetween(qint64 before, qint64 after);
+// What is at the path now, without entering packages; nothing there, or a
+// measurement that fails, is 0.
+qint64 measureNow(const QString &path);
+
+// What an official remover left of one finding, worked out on the upkeep thread.
+struct NativeRefresh {
+    bool keep = false;
+    Finding finding; // the refreshed finding when kept
+    qint64 remaining = 0;
+    qint64 freed = 0;
+};
+// Measured again: the children and purge candidates that still exist stay
+// with their old sizes, the finding takes the new measurement.
+NativeRefresh remeasured(const Finding &old);
+// Rebuilt from the inventory that made the finding, or measured again when
+// no inventory does (or its tool could not run).
+NativeRefresh refreshedFromInventories(const Finding &old, const QStringList &ignoredPaths,
+                                       const InventoryServices &services);
+
+struct DeviceChildren {
+    QList<FindingChild> children;
+    QStringList purgeCandidates;
+};
+// The device folders of a simulator-devices, virtual-devices or Huawei
+// emulators finding, listed afresh. Reads the disk and may run the
+// simulator tool: worker threads only.
+DeviceChildren relistDeviceChildren(const Finding &finding);
+// The simulator devices worth purging: those the simulator tool reports
+// unavailable, then the tiny ones and the small ones without a readable
+// name (named only by their UUID).
+QStringList simulatorDevicePurgeCandidates(const QList<FindingChild> &children);
+
+} // namespace ResultUpkeep
