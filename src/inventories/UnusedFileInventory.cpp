@@ -1,6 +1,7 @@
 #include "inventories/UnusedFileInventory.h"
 
 #include "platform/Clock.h"
+#include "platform/DirectoryReader.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
@@ -11,10 +12,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace UnusedFileInventory {
 
@@ -51,40 +49,29 @@ struct Walk {
     const CancelToken &cancel;
     qint64 entries = 0;
 
-    // Takes ownership of `folderFd`. One open stream per level of depth.
-    void folder(int folderFd, const QByteArray &folderPath)
+    // One open folder per level of depth, each opened by name from its parent.
+    void folder(DirectoryReader reader, const QByteArray &folderPath)
     {
-        DIR *dir = ::fdopendir(folderFd);
-        if (!dir) {
-            ::close(folderFd);
-            return;
-        }
-        const struct Closer {
-            DIR *dir;
-            ~Closer() { ::closedir(dir); }
-        } closer{dir};
-        while (const dirent *entry = ::readdir(dir)) {
-            const std::string_view name(entry->d_name);
+        DirectoryReader::Entry entry;
+        while (reader.next(entry)) {
+            const std::string_view name(entry.name);
             if (name.starts_with('.'))
-                continue; // hidden, "." and ".."
+                continue; // hidden
             cancel.throwIfCancelled();
-            const QByteArray path = folderPath + '/' + entry->d_name;
+            const QByteArray path = folderPath + '/' + entry.name;
             if (++entries % kProgressInterval == 0 && everyInterval)
                 everyInterval(QFile::decodeName(path));
             struct stat st;
-            const bool hasValues = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            const bool hasValues = reader.statEntry(entry.name, st);
             if (hasValues && S_ISLNK(st.st_mode))
                 continue;
             const bool isFolder = hasValues && S_ISDIR(st.st_mode);
             if (isSkippedName(name) || (isFolder && TreeSizeWalk::isPackageName(name)) || hasPackageSuffix(name))
                 continue;
-            if (isFolder) {
-                const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (fd >= 0)
-                    folder(fd, path);
-            } else if (hasValues && S_ISREG(st.st_mode)) {
+            if (isFolder)
+                folder(DirectoryReader::openAt(reader.fd(), entry.name), path);
+            else if (hasValues && S_ISREG(st.st_mode))
                 visit(QFile::decodeName(path), st);
-            }
         }
     }
 };
@@ -113,11 +100,11 @@ void walk(const QString &root, const FileVisitor &visit, const std::function<voi
           const CancelToken &cancel)
 {
     const QByteArray rootPath = QFile::encodeName(standardizePath(root));
-    const int fd = ::open(rootPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    DirectoryReader reader = DirectoryReader::open(rootPath.constData(), true);
+    if (!reader)
         return;
     Walk walk{visit, everyInterval, cancel};
-    walk.folder(fd, rootPath == "/" ? QByteArray() : rootPath);
+    walk.folder(std::move(reader), rootPath == "/" ? QByteArray() : rootPath);
 }
 
 QDateTime lastUsed(const struct stat &st)
