@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <sys/stat.h>
 
 namespace {
 
@@ -182,6 +183,8 @@ TEST_F(SimilarPhotoScan, FileCandidatesAreImagesOfAtLeastTheMinimumOutsideSkippe
     env.makeFile("home/Old.photoslibrary/originals/a.jpg", 204'800);
     env.makeFile("home/.thumbnails/b.jpg", 204'800);
     env.makeFile("home/ignored/c.jpg", 204'800);
+    // A pipe named like a photo is never opened, so it cannot stall the scan.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(env.path("home/pipe.jpg")).constData(), 0600), 0);
     IgnoreStore ignored;
     ignored.paths = {env.path("home/ignored")};
 
