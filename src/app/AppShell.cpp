@@ -1,5 +1,7 @@
 #include "app/AppShell.h"
 
+#include "design/QBAppearance.h"
+
 #include <QApplication>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
@@ -16,6 +18,7 @@ int runSweepstead(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Sweepstead"));
     QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sweepstead"));
+    QBAppearance::instance().followDesktop();
     MainWindow window;
     window.show();
     return app.exec();

@@ -81,3 +81,22 @@ size_t qHash(const ToolInventoryEntry &v, size_t seed)
     return hashFields(seed, v.id, v.manager, v.isInstalled, v.binaryPath, v.dataPath, v.dataSize, v.pins,
                       v.runtimes);
 }
+
+namespace ToolInventory {
+std::optional<QString> javaRuntimeIconName(const QString &toolName, const QString &version, const QString &path)
+{
+    const QString c = (toolName + QLatin1Char(' ') + version).toLower();
+    const QString l = path.toLower();
+    for (const char *vendor : {"temurin", "adoptium", "adoptopenjdk"})
+        if (c.contains(QLatin1String(vendor)) || l.contains(QLatin1String(vendor)))
+            return QStringLiteral("ToolTemurin");
+    if (l.endsWith(QLatin1String(".jdk")) || l.contains(QLatin1String("/javavirtualmachines/")))
+        return QStringLiteral("ToolJava");
+    if (c.contains(QLatin1String("openjdk")))
+        return QStringLiteral("ToolJava");
+    for (const char *start : {"jdk", "zulu", "corretto", "graal"})
+        if (c.startsWith(QLatin1String(start)))
+            return QStringLiteral("ToolJava");
+    return std::nullopt;
+}
+} // namespace ToolInventory

@@ -77,6 +77,12 @@ struct ToolInventoryReport {
     bool operator==(const ToolInventoryReport &) const = default;
 };
 
+namespace ToolInventory {
+// The asset that stands for a Java runtime: "ToolTemurin", "ToolJava" or
+// none. A pure function of its texts.
+std::optional<QString> javaRuntimeIconName(const QString &toolName, const QString &version, const QString &path);
+} // namespace ToolInventory
+
 size_t qHash(const InstalledRuntime &value, size_t seed = 0);
 size_t qHash(const ProjectToolPin &value, size_t seed = 0);
 size_t qHash(const ToolInventoryEntry &value, size_t seed = 0);

@@ -42,6 +42,15 @@ Result openChecked(const QString &path, Limit limit, Links links, int &fd, qint6
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
         return failure(Result::Status::absent, QStringLiteral("No file was named."));
+    // Looked at before it is opened, so no device is ever opened (opening
+    // some has effects of its own); fstat below settles what was opened.
+    struct stat before { };
+    const int looked
+        = links == Links::refuse ? ::lstat(native.constData(), &before) : ::stat(native.constData(), &before);
+    if (looked == 0 && S_ISLNK(before.st_mode))
+        return failure(Result::Status::notRegularFile, QStringLiteral("It is a symbolic link."));
+    if (looked == 0 && !S_ISREG(before.st_mode))
+        return failure(Result::Status::notRegularFile, QStringLiteral("It is not a regular file."));
     fd = openForReading(native, links);
     if (fd < 0) {
         const int code = errno;

@@ -94,3 +94,25 @@ TEST(VolumeStatsRecord, EmptyIsThePlaceholder)
     other.trashBytes = 1;
     EXPECT_NE(other, empty);
 }
+
+TEST(ToolInventory, JavaRuntimeIconNames)
+{
+    struct Case {
+        const char *tool, *version, *path;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"jdk", "zulu-17.jdk", "/Library/Java/JavaVirtualMachines/zulu-17.jdk", QStringLiteral("ToolJava")},
+        {"java", "17.0.2-tem", "/home/u/.sdkman/candidates/java/17.0.2-tem", std::nullopt},
+        {"java", "21-TEMURIN", "/x", QStringLiteral("ToolTemurin")},
+        {"java", "21", "/opt/Adoptium/jdk-21", QStringLiteral("ToolTemurin")},
+        {"openjdk", "21.0.1", "/home/u/.local/share/mise/installs/java/21", QStringLiteral("ToolJava")},
+        {"corretto", "11", "/x/corretto", QStringLiteral("ToolJava")},
+        {"python", "3.12.1", "/x/python", std::nullopt},
+        {"node", "20", "/x/jdk-like.jdk", QStringLiteral("ToolJava")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ToolInventory::javaRuntimeIconName(QString::fromUtf8(c.tool), QString::fromUtf8(c.version),
+                                                     QString::fromUtf8(c.path)),
+                  c.expected)
+            << c.tool << " " << c.version << " " << c.path;
+}

@@ -1,6 +1,7 @@
 #include "platform/Json.h"
 #include "rules/RulePackLoader.h"
 #include "rules/SimpleYAML.h"
+#include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -236,6 +237,23 @@ TEST_F(RulePackLoaderTest, OneBrokenPackFailsTheWholeLoad)
         } catch (const std::runtime_error &error) {
             EXPECT_STREQ(error.what(), c.message) << c.name;
         }
+    }
+}
+
+TEST_F(RulePackLoaderTest, APackThatIsNoPlainFileFailsTheLoadWithoutBlocking)
+{
+    for (const HostileFile kind : {HostileFile::pipe, HostileFile::linkToEndlessDevice}) {
+        SCOPED_TRACE(hostileFileName(kind));
+        TestEnvironment local;
+        local.writeText("installed/a-good.yaml", packText("good"));
+        placeHostileFile(kind, local.path("installed/b-broken.yaml"), 0);
+        try {
+            RulePackLoader::loadAll({QString(), local.path("installed"), QString()});
+            ADD_FAILURE() << "loaded";
+        } catch (const RulePackReadError &error) {
+            EXPECT_STREQ(error.what(), "The file “b-broken.yaml” couldn’t be opened.");
+        }
+        releasePipeReaders(local.path("installed/b-broken.yaml"));
     }
 }
 

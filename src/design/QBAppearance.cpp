@@ -1,0 +1,189 @@
+#include "design/QBAppearance.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QEvent>
+#include <QThread>
+
+namespace {
+const char *const portalService = "org.freedesktop.portal.Desktop";
+const char *const portalPath = "/org/freedesktop/portal/desktop";
+const char *const portalInterface = "org.freedesktop.portal.Settings";
+const char *const appearanceNamespace = "org.freedesktop.appearance";
+const char *const colorSchemeKey = "color-scheme";
+
+// The portal wraps the value in one or two variants depending on the method.
+uint unwrapPortalValue(QVariant value)
+{
+    for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>();
+         ++depth)
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    return value.toUInt();
+}
+} // namespace
+
+QBAppearance &QBAppearance::instance()
+{
+    static QBAppearance *shared = new QBAppearance();
+    return *shared;
+}
+
+QBAppearance::QBAppearance()
+{
+    if (qApp) {
+        moveToThread(qApp->thread());
+        qApp->installEventFilter(this);
+    }
+}
+
+ColorScheme QBAppearance::scheme() const
+{
+    if (m_forced)
+        return *m_forced;
+    if (m_portal)
+        return *m_portal;
+    return schemeOfPalette(QGuiApplication::palette());
+}
+
+void QBAppearance::forceScheme(std::optional<ColorScheme> scheme)
+{
+    const ColorScheme before = this->scheme();
+    m_forced = scheme;
+    if (before != this->scheme() || scheme)
+        emit changed();
+}
+
+ColorScheme QBAppearance::schemeOfPalette(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    return window.lightnessF() < text.lightnessF() ? ColorScheme::dark : ColorScheme::light;
+}
+
+std::optional<ColorScheme> QBAppearance::schemeOfPortalValue(uint value)
+{
+    if (value == 1)
+        return ColorScheme::dark;
+    if (value == 2)
+        return ColorScheme::light;
+    return std::nullopt;
+}
+
+QPalette QBAppearance::standardPalette(ColorScheme scheme)
+{
+    QPalette p;
+    if (scheme == ColorScheme::light) {
+        const QColor window(0xEF, 0xEF, 0xEF), base(Qt::white), text(0x1D, 0x1D, 0x1F);
+        p.setColor(QPalette::Window, window);
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Base, base);
+        p.setColor(QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5));
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::Button, QColor(0xF7, 0xF7, 0xF7));
+        p.setColor(QPalette::ButtonText, text);
+        p.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE8));
+        p.setColor(QPalette::ToolTipText, text);
+        p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 0x60));
+        p.setColor(QPalette::Light, Qt::white);
+        p.setColor(QPalette::Midlight, QColor(0xE3, 0xE3, 0xE3));
+        p.setColor(QPalette::Mid, QColor(0xB8, 0xB8, 0xB8));
+        p.setColor(QPalette::Dark, QColor(0x9F, 0x9F, 0x9F));
+        p.setColor(QPalette::Shadow, QColor(0x76, 0x76, 0x76));
+        p.setColor(QPalette::BrightText, Qt::white);
+        p.setColor(QPalette::Highlight, QColor(0x1A, 0x8F, 0x85));
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::Link, QColor(0x17, 0x6E, 0x9E));
+        p.setColor(QPalette::LinkVisited, QColor(0x6B, 0x3F, 0x9E));
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0, 0, 0, 0x55));
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 0, 0x55));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0, 0, 0, 0x55));
+    } else {
+        const QColor window(0x2A, 0x2A, 0x2C), base(0x1E, 0x1E, 0x20), text(0xEC, 0xEC, 0xEE);
+        p.setColor(QPalette::Window, window);
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Base, base);
+        p.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x28));
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3C));
+        p.setColor(QPalette::ButtonText, text);
+        p.setColor(QPalette::ToolTipBase, QColor(0x3A, 0x3A, 0x3C));
+        p.setColor(QPalette::ToolTipText, text);
+        p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 0x60));
+        p.setColor(QPalette::Light, QColor(0x4A, 0x4A, 0x4C));
+        p.setColor(QPalette::Midlight, QColor(0x3E, 0x3E, 0x40));
+        p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x32));
+        p.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1A));
+        p.setColor(QPalette::Shadow, Qt::black);
+        p.setColor(QPalette::BrightText, Qt::white);
+        p.setColor(QPalette::Highlight, QColor(0x1A, 0x8F, 0x85));
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::Link, QColor(0x5A, 0xB4, 0xE8));
+        p.setColor(QPalette::LinkVisited, QColor(0xB0, 0x8C, 0xE0));
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 0x55));
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 0x55));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 0x55));
+    }
+    return p;
+}
+
+void QBAppearance::followDesktop()
+{
+    if (m_following)
+        return;
+    m_following = true;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    // The slot's argument types are looked up by name: register them first.
+    qRegisterMetaType<QDBusVariant>();
+    const bool listening = bus.connect(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
+                QString::fromLatin1(portalInterface), QStringLiteral("SettingChanged"), this,
+                SLOT(onPortalSettingChanged(QString,QString,QDBusVariant)));
+    if (!listening)
+        qWarning("Cannot listen to the desktop's colour-scheme changes");
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
+                                                       QString::fromLatin1(portalInterface), QStringLiteral("Read"));
+    call << QString::fromLatin1(appearanceNamespace) << QString::fromLatin1(colorSchemeKey);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        QDBusPendingReply<QVariant> reply = *w;
+        w->deleteLater();
+        if (reply.isError())
+            return; // no portal: the palette decides
+        setPortalScheme(schemeOfPortalValue(unwrapPortalValue(reply.value())));
+    });
+}
+
+void QBAppearance::onPortalSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value)
+{
+    if (ns == QLatin1String(appearanceNamespace) && key == QLatin1String(colorSchemeKey))
+        setPortalScheme(schemeOfPortalValue(unwrapPortalValue(value.variant())));
+}
+
+void QBAppearance::setPortalScheme(std::optional<ColorScheme> scheme)
+{
+    const ColorScheme before = this->scheme();
+    m_portal = scheme;
+    applyPortalPalette();
+    if (before != this->scheme())
+        emit changed();
+}
+
+void QBAppearance::applyPortalPalette()
+{
+    if (!m_portal || m_forced || !qApp)
+        return;
+    if (schemeOfPalette(QGuiApplication::palette()) != *m_portal)
+        QApplication::setPalette(standardPalette(*m_portal));
+}
+
+bool QBAppearance::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        emit changed();
+    return QObject::eventFilter(watched, event);
+}

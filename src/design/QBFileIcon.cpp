@@ -1,0 +1,88 @@
+#include "design/QBFileIcon.h"
+
+#include "design/QBBrandMark.h"
+#include "design/QBIconCache.h"
+#include "design/QBIconWell.h"
+#include "design/QBPaint.h"
+#include "design/QBSymbols.h"
+
+#include <QPainter>
+
+namespace {
+QBFileIcon::Shown kindFor(const std::optional<QString> &path, const QImage &image, bool showWell)
+{
+    if (!image.isNull())
+        return QBIconCache::isBrandMarkReference(*path) ? QBFileIcon::Shown::brandMark : QBFileIcon::Shown::image;
+    return showWell ? QBFileIcon::Shown::well : QBFileIcon::Shown::bareSymbol;
+}
+
+void paintShown(QPainter *painter, const QRectF &rect, QBFileIcon::Shown shown, const QImage &image,
+                const QString &fallbackSystemName, const QColor &fallbackColor)
+{
+    const qreal size = qMin(rect.width(), rect.height());
+    const QRectF square(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size);
+    switch (shown) {
+    case QBFileIcon::Shown::brandMark:
+        QBBrandMark::paintMark(painter, square, image);
+        break;
+    case QBFileIcon::Shown::image:
+        // Room below for the shadow half a point down.
+        QBPaint::imageWithShadow(painter, QBPaint::fittedRect(image, square.adjusted(0, 0, 0, -1)), image, 0.12, 0.5);
+        break;
+    case QBFileIcon::Shown::well:
+        QBIconWell::paintWell(painter, square, fallbackSystemName, fallbackColor);
+        break;
+    case QBFileIcon::Shown::bareSymbol: {
+        const qreal side = QBPaint::symbolSide(0.42 * size);
+        QBSymbols::paint(painter, QRectF(square.center().x() - side / 2, square.center().y() - side / 2, side, side),
+                         fallbackSystemName, fallbackColor);
+        break;
+    }
+    }
+}
+} // namespace
+
+QBFileIcon::QBFileIcon(const std::optional<QString> &path, const QString &fallbackSystemName,
+                       const QColor &fallbackColor, qreal size, bool showWell, QWidget *parent, QBIconCache *cache)
+    : QWidget(parent), m_path(path), m_fallbackSystemName(fallbackSystemName), m_fallbackColor(fallbackColor),
+      m_size(size), m_showWell(showWell), m_cache(cache ? cache : &QBIconCache::shared())
+{
+    setFixedSize(sizeHint());
+    QBPaint::followAppearance(this);
+    load();
+}
+
+void QBFileIcon::setPath(const std::optional<QString> &path)
+{
+    m_path = path;
+    load();
+    update();
+}
+
+void QBFileIcon::load()
+{
+    m_image = QImage();
+    if (m_path)
+        if (auto image = m_cache->image(*m_path, m_size))
+            m_image = *image;
+    m_shown = kindFor(m_path, m_image, m_showWell);
+}
+
+void QBFileIcon::paintIcon(QPainter *painter, const QRectF &rect, const std::optional<QString> &path,
+                           const QString &fallbackSystemName, const QColor &fallbackColor, bool showWell,
+                           QBIconCache *cache)
+{
+    QBIconCache &source = cache ? *cache : QBIconCache::shared();
+    QImage image;
+    if (path)
+        if (auto found = source.image(*path, qMin(rect.width(), rect.height())))
+            image = *found;
+    paintShown(painter, rect, kindFor(path, image, showWell), image, fallbackSystemName, fallbackColor);
+}
+
+void QBFileIcon::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintShown(&painter, QRectF(rect()), m_shown, m_image, m_fallbackSystemName, m_fallbackColor);
+}

@@ -1,0 +1,515 @@
+#include "design/QBIconCache.h"
+
+#include "platform/PathUtils.h"
+#include "platform/SystemPaths.h"
+#include "rules/ProjectIconLocator.h"
+#include "rules/TreeSizeWalk.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QThread>
+#include <cmath>
+
+namespace {
+const QString assetPrefix = QStringLiteral("asset:");
+
+const QStringList systemFolderNames = {
+    QStringLiteral("Applications"), QStringLiteral("Users"), QStringLiteral("Library"), QStringLiteral("System"),
+    QStringLiteral("Volumes"),      QStringLiteral("private"), QStringLiteral("opt"),   QStringLiteral("usr"),
+    QStringLiteral("bin"),          QStringLiteral("sbin"),  QStringLiteral("etc"),     QStringLiteral("tmp"),
+    QStringLiteral("var"),          QStringLiteral("cores"), QStringLiteral("dev"),     QStringLiteral("home"),
+    QStringLiteral("net"),          QStringLiteral("Shared"), QStringLiteral("Preboot"), QStringLiteral("VM")};
+
+const QStringList folderIconFiles = {
+    QStringLiteral("logo.png"),          QStringLiteral("logo.svg"),          QStringLiteral("icon.png"),
+    QStringLiteral("icon.icns"),         QStringLiteral("Icon.icns"),         QStringLiteral("share/icons/hicolor/256x256/apps"),
+    QStringLiteral("resources/icon.png"), QStringLiteral("Resources/icon.png"), QStringLiteral("media/logo.png"),
+    QStringLiteral("media/icon.png"),    QStringLiteral("assets/logo.png")};
+
+const QStringList iconThemeSizes = {QStringLiteral("512x512"), QStringLiteral("256x256"), QStringLiteral("128x128"),
+                                    QStringLiteral("64x64"),   QStringLiteral("48x48"),   QStringLiteral("scalable")};
+
+const QStringList imageExtensions = {QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                     QStringLiteral("icns"), QStringLiteral("ico"), QStringLiteral("webp"),
+                                     QStringLiteral("gif"),  QStringLiteral("tiff"), QStringLiteral("tif")};
+
+const QStringList brandMarkAssets = {QStringLiteral("ToolMise")};
+
+bool exists(const QString &path) { return QFileInfo::exists(path); }
+
+bool endsWithBundleSuffix(const QString &path)
+{
+    return path.endsWith(QLatin1String(".app")) || path.endsWith(QLatin1String(".jdk"));
+}
+
+// Entries of a folder in listing order, hidden ones included; empty when the
+// folder cannot be listed.
+QStringList listing(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names << it.fileName();
+    }
+    return names;
+}
+
+bool isPackageFolderName(const QString &name)
+{
+    return TreeSizeWalk::isPackageName(QFile::encodeName(name).toStdString());
+}
+
+std::optional<QString> assetResource(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return std::nullopt;
+    for (const char *ext : {".svg", ".png"}) {
+        const QString path = QStringLiteral(":/assets/") + name + QLatin1String(ext);
+        if (QFile::exists(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+QImage renderSvg(const QString &file, int pixels)
+{
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid())
+        return {};
+    QSizeF size = renderer.defaultSize();
+    if (size.isEmpty())
+        size = QSizeF(pixels, pixels);
+    size.scale(pixels, pixels, Qt::KeepAspectRatio);
+    QImage image(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    return image;
+}
+
+// Decodes an image file scaled to fit `pixels` square; null when it cannot.
+QImage decodeImage(const QString &path, int pixels)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    if (natural.isValid() && (natural.width() > pixels || natural.height() > pixels))
+        reader.setScaledSize(natural.scaled(pixels, pixels, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    if (image.width() > pixels || image.height() > pixels)
+        image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage iconImage(const QIcon &icon, int pixels)
+{
+    if (icon.isNull())
+        return {};
+    return icon.pixmap(QSize(pixels, pixels)).toImage();
+}
+
+QImage defaultWorkspaceIcon(const QString &path, int pixels)
+{
+    if (path.endsWith(QLatin1String(".desktop"))) {
+        if (auto icon = QBIconCache::desktopFileIcon(path)) {
+            if (icon->startsWith(QLatin1Char('/'))) {
+                QImage image = icon->endsWith(QLatin1String(".svg")) ? renderSvg(*icon, pixels) : decodeImage(*icon, pixels);
+                if (!image.isNull())
+                    return image;
+            } else {
+                QImage image = iconImage(QIcon::fromTheme(*icon), pixels);
+                if (!image.isNull())
+                    return image;
+            }
+        }
+    }
+    static QFileIconProvider provider;
+    return iconImage(provider.icon(QFileInfo(path)), pixels);
+}
+} // namespace
+
+QBIconCache::QBIconCache() = default;
+
+QBIconCache &QBIconCache::shared()
+{
+    static QBIconCache *instance = new QBIconCache();
+    return *instance;
+}
+
+bool QBIconCache::isBrandMarkReference(const QString &reference)
+{
+    return reference.startsWith(assetPrefix) && brandMarkAssets.contains(reference.mid(assetPrefix.size()));
+}
+
+int QBIconCache::imageEntryCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return int(m_cache.size());
+}
+
+// MARK: images
+
+std::optional<QImage> QBIconCache::image(const QString &reference, qreal size)
+{
+    if (reference.isEmpty() || !std::isfinite(size) || size <= 0)
+        return std::nullopt;
+    const int points = int(size); // 30 and 30.7 share an entry
+    if (points <= 0)
+        return std::nullopt;
+    const QString key = reference + QLatin1Char('@') + QString::number(points);
+    {
+        QMutexLocker locker(&m_lock);
+        auto it = m_cache.constFind(key);
+        if (it != m_cache.constEnd())
+            return *it;
+    }
+    qreal ratio = m_devicePixelRatio;
+    if (ratio <= 0)
+        ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const int pixels = qMax(1, int(std::ceil(points * ratio)));
+    std::optional<QImage> produced = produceImage(reference, pixels);
+    if (!produced || produced->isNull())
+        return std::nullopt; // failures are tried again next time
+    produced->setDevicePixelRatio(qreal(pixels) / points);
+    QMutexLocker locker(&m_lock);
+    m_cache.insert(key, *produced);
+    return produced;
+}
+
+std::optional<QImage> QBIconCache::produceImage(const QString &reference, int pixels)
+{
+    if (reference.startsWith(assetPrefix)) {
+        const auto resource = assetResource(reference.mid(assetPrefix.size()));
+        if (!resource)
+            return std::nullopt;
+        QImage image = resource->endsWith(QLatin1String(".svg")) ? renderSvg(*resource, pixels) : decodeImage(*resource, pixels);
+        if (image.isNull())
+            return std::nullopt;
+        return image;
+    }
+    const QString path = standardizePath(reference);
+    if (path.isEmpty() || !exists(path))
+        return std::nullopt;
+    if (imageExtensions.contains(pathExtension(path).toLower())) {
+        QImage image = decodeImage(path, pixels);
+        if (!image.isNull())
+            return image;
+    }
+    QImage icon = workspaceIcon(path, pixels);
+    if (icon.isNull())
+        return std::nullopt;
+    return icon;
+}
+
+QImage QBIconCache::workspaceIcon(const QString &path, int pixels)
+{
+    const WorkspaceIcon source = m_workspaceIcon ? m_workspaceIcon : WorkspaceIcon(defaultWorkspaceIcon);
+    if (!qApp || QThread::currentThread() == qApp->thread())
+        return source(path, pixels);
+    // Theme and file-type icons belong to the GUI thread, which never waits
+    // on a worker, so waiting for it here cannot deadlock.
+    QImage result;
+    QMetaObject::invokeMethod(qApp, [&] { result = source(path, pixels); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+// MARK: references
+
+std::optional<QString> QBIconCache::lookup(const QString &key, const std::function<std::optional<QString>()> &resolve)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        auto it = m_pathLookup.constFind(key);
+        if (it != m_pathLookup.constEnd())
+            return *it;
+    }
+    const std::optional<QString> result = resolve(); // outside the lock: it reads the disk
+    QMutexLocker locker(&m_lock);
+    m_pathLookup.insert(key, result);
+    return result;
+}
+
+std::optional<QString> QBIconCache::cachedReference(const QString &path, const QString &prefix, const Resolver &resolver)
+{
+    const QString standardized = standardizePath(path);
+    return lookup(prefix + standardized, [&] { return resolver(standardized); });
+}
+
+std::optional<QString> QBIconCache::toolIconReference(const ToolInventoryEntry &entry)
+{
+    return lookup(QStringLiteral("tool:") + entry.id,
+                  [&] { return resolveToolIcon(entry.manager, entry.binaryPath, entry.dataPath); });
+}
+
+std::optional<QString> QBIconCache::folderIconReference(const QString &path)
+{
+    return cachedReference(path, QStringLiteral("folder:"), &QBIconCache::resolveFolderIcon);
+}
+
+std::optional<QString> QBIconCache::projectIconPath(const Project &project)
+{
+    return lookup(QStringLiteral("project:") + project.rootPath, [&]() -> std::optional<QString> {
+        if (FlutterSDK::isSDKRoot(project.rootPath))
+            return ProjectIconLocator::flutterSDKIcon(project.rootPath);
+        return ProjectIconLocator::icon(project.rootPath, project.kinds);
+    });
+}
+
+std::optional<QString> QBIconCache::installIconReference(const QString &path)
+{
+    return cachedReference(path, QStringLiteral("install:"), &QBIconCache::iconReferenceForFile);
+}
+
+std::optional<QString> QBIconCache::runtimeIconReference(const InstalledRuntime &runtime)
+{
+    return lookup(QStringLiteral("runtime:") + runtime.id, [&]() -> std::optional<QString> {
+        if (auto asset = ToolInventory::javaRuntimeIconName(runtime.toolName, runtime.version, runtime.path))
+            return assetPrefix + *asset;
+        return appBundleIcon(runtime.path);
+    });
+}
+
+// MARK: resolution
+
+std::optional<QString> QBIconCache::resolveToolIcon(ToolManager manager, const std::optional<QString> &binaryPath,
+                                                    const std::optional<QString> &dataPath)
+{
+    switch (manager) {
+    case ToolManager::mise: return assetPrefix + QStringLiteral("ToolMise");
+    case ToolManager::nvm: return assetPrefix + QStringLiteral("ToolNvm");
+    case ToolManager::sdkman:
+    case ToolManager::jenv:
+    case ToolManager::java: return assetPrefix + QStringLiteral("ToolJava");
+    case ToolManager::conda: {
+        const QString root = SystemPaths::location(SystemPaths::VolumeRoot);
+        if (auto app = appPath(root, QStringLiteral("com.anaconda.io"), false))
+            return app;
+        if (auto app = appPath(root, QStringLiteral("com.continuum.anaconda-navigator"), false))
+            return app;
+        if (auto app = anacondaNavigatorApp(dataPath))
+            return app;
+        break;
+    }
+    default: break;
+    }
+    if (dataPath)
+        if (auto icon = appBundleIcon(*dataPath))
+            return icon;
+    if (!binaryPath)
+        return std::nullopt;
+    const QString folder = deletingLastPathComponent(*binaryPath);
+    const QString folderName = lastPathComponent(folder);
+    QStringList candidates;
+    if (folderName == QLatin1String("bin") || folderName == QLatin1String("condabin"))
+        candidates << deletingLastPathComponent(folder);
+    candidates << folder;
+    for (const QString &candidate : candidates) {
+        if (auto icon = appBundleIcon(candidate))
+            return icon;
+        if (auto icon = ProjectIconLocator::icon(standardizePath(candidate), {}))
+            return icon;
+    }
+    if (exists(*binaryPath))
+        return *binaryPath;
+    return std::nullopt;
+}
+
+std::optional<QString> QBIconCache::resolveFolderIcon(const QString &path)
+{
+    if (isSystemRootFolder(path))
+        return path;
+    if (FlutterSDK::isSDKRoot(path))
+        return ProjectIconLocator::icon(path, {ProjectKind::flutter, ProjectKind::dart});
+    if (auto icon = ProjectIconLocator::icon(path, {}))
+        return icon;
+    return appBundleIcon(path);
+}
+
+bool QBIconCache::isSystemRootFolder(const QString &path)
+{
+    const QString name = lastPathComponent(path);
+    const QString parent = deletingLastPathComponent(path);
+    if (path == QLatin1String("/") || name.isEmpty())
+        return false;
+    const QString root = standardizePath(SystemPaths::location(SystemPaths::VolumeRoot));
+    const QString dataVolume = appendingPath(SystemPaths::location(SystemPaths::SystemVolumes), QStringLiteral("Data"));
+    if (systemFolderNames.contains(name) && (parent == root || parent == QLatin1String("/") || parent == dataVolume))
+        return true;
+    return (name == QLatin1String("Applications") || name == QLatin1String("Library")) && parent == homeFolderPath();
+}
+
+std::optional<QString> QBIconCache::iconReferenceForFile(const QString &path)
+{
+    const QString name = lastPathComponent(path).toLower();
+    const QString parentName = lastPathComponent(deletingLastPathComponent(path)).toLower();
+    if (auto asset = ToolInventory::javaRuntimeIconName(parentName, name, path))
+        return assetPrefix + *asset;
+    if (auto icon = appBundleIcon(path))
+        return icon;
+    return ProjectIconLocator::icon(path, {});
+}
+
+std::optional<QString> QBIconCache::appBundleIcon(const QString &path)
+{
+    if (endsWithBundleSuffix(path))
+        return path;
+    for (const char *name : {"Anaconda-Navigator.app", "Anaconda Navigator.app", "python.app"}) {
+        const QString candidate = appendingPath(path, QLatin1String(name));
+        if (exists(candidate))
+            return candidate;
+    }
+    for (const QString &file : folderIconFiles) {
+        if (file.contains(QLatin1String("hicolor")) || pathExtension(file).toLower() == QLatin1String("svg"))
+            continue;
+        const QString candidate = appendingPath(path, file);
+        if (exists(candidate))
+            return candidate;
+    }
+    const QString hicolor = appendingPath(path, QStringLiteral("share/icons/hicolor"));
+    const QStringList sizes = listing(hicolor);
+    for (const QString &size : iconThemeSizes) {
+        if (!sizes.contains(size))
+            continue;
+        const QString apps = appendingPath(hicolor, size + QStringLiteral("/apps"));
+        for (const QString &entry : listing(apps))
+            if (pathExtension(entry).toLower() == QLatin1String("png"))
+                return appendingPath(apps, entry);
+    }
+    const QStringList entries = listing(path);
+    QStringList ordered;
+    for (const QString &entry : entries)
+        if (entry.endsWith(QLatin1String(".app")) && entry.toLower().contains(QLatin1String("anaconda")))
+            ordered << entry;
+    ordered << entries;
+    for (const QString &entry : ordered)
+        if (endsWithBundleSuffix(entry) || pathExtension(entry).toLower() == QLatin1String("icns"))
+            return appendingPath(path, entry);
+    return std::nullopt;
+}
+
+std::optional<QString> QBIconCache::appPath(const QString &path, const std::optional<QString> &bundleIdentifier,
+                                            bool searchFolder)
+{
+    const QString standardized = standardizePath(path);
+    if (endsWithBundleSuffix(standardized))
+        return standardized;
+    if (bundleIdentifier) {
+        std::optional<std::optional<QString>> stored;
+        {
+            QMutexLocker locker(&m_lock);
+            auto it = m_appLookup.constFind(*bundleIdentifier);
+            if (it != m_appLookup.constEnd())
+                stored = *it;
+        }
+        if (!stored) {
+            const ApplicationLookup ask = m_applicationLookup ? m_applicationLookup : ApplicationLookup(desktopFileForId);
+            const std::optional<QString> found = ask(*bundleIdentifier);
+            QMutexLocker locker(&m_lock);
+            m_appLookup.insert(*bundleIdentifier, found);
+            stored = found;
+        }
+        if (*stored)
+            return **stored;
+    }
+    if (searchFolder)
+        return firstAppInFolder(standardized);
+    return std::nullopt;
+}
+
+std::optional<QString> QBIconCache::firstAppInFolder(const QString &folder)
+{
+    // Depth first, hidden entries skipped, packages not entered; the walk
+    // stops on reaching its 40th entry.
+    struct Frame {
+        QStringList entries;
+        QString folder;
+        int next = 0;
+    };
+    const auto list = [](const QString &path) {
+        QDir dir(path);
+        return dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    };
+    if (!QFileInfo(folder).isDir())
+        return std::nullopt;
+    std::vector<Frame> stack;
+    stack.push_back({list(folder), folder, 0});
+    int seen = 0;
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        if (top.next >= top.entries.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const QString name = top.entries.at(top.next++);
+        const QString path = appendingPath(top.folder, name);
+        if (++seen >= 40)
+            break;
+        if (pathExtension(name) == QLatin1String("app"))
+            return path;
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink() && !isPackageFolderName(name))
+            stack.push_back({list(path), path, 0});
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> QBIconCache::anacondaNavigatorApp(const std::optional<QString> &root)
+{
+    QStringList candidates;
+    if (root)
+        candidates << appendingPath(*root, QStringLiteral("Anaconda-Navigator.app"));
+    candidates << appendingPath(SystemPaths::location(SystemPaths::Applications), QStringLiteral("Anaconda-Navigator.app"))
+               << appendingPath(SystemPaths::location(SystemPaths::Opt), QStringLiteral("anaconda3/Anaconda-Navigator.app"))
+               << appendingPath(SystemPaths::location(SystemPaths::UsrLocal),
+                                QStringLiteral("anaconda3/Anaconda-Navigator.app"))
+               << appendingPath(homeFolderPath(), QStringLiteral("anaconda3/Anaconda-Navigator.app"));
+    for (const QString &candidate : candidates)
+        if (exists(candidate))
+            return candidate;
+    return std::nullopt;
+}
+
+std::optional<QString> QBIconCache::desktopFileForId(const QString &applicationId)
+{
+    // A desktop id is a file name; anything that could leave the folder is no id.
+    if (applicationId.isEmpty() || applicationId.contains(QLatin1Char('/')) || applicationId.startsWith(QLatin1Char('.')))
+        return std::nullopt;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QString candidate = appendingPath(folder, applicationId + QStringLiteral(".desktop"));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> QBIconCache::desktopFileIcon(const QString &desktopFile)
+{
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (inEntry && line.startsWith(QLatin1String("Icon="))) {
+            const QString icon = line.mid(5).trimmed();
+            if (!icon.isEmpty())
+                return icon;
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,32 @@
+#include "design/QBWrappingLabel.h"
+
+QBWrappingLabel::QBWrappingLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QSize QBWrappingLabel::sizeHint() const
+{
+    const QMargins m = contentsMargins();
+    const int width = fontMetrics().horizontalAdvance(text()) + 2 * margin() + m.left() + m.right() + 1;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize QBWrappingLabel::minimumSizeHint() const
+{
+    const int width = qMin(sizeHint().width(), fontMetrics().averageCharWidth() * 8);
+    return QSize(width, fontMetrics().lineSpacing());
+}
+
+void QBWrappingLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    // Layouts that size by hints alone still leave room for every line.
+    const int needed = heightForWidth(width());
+    if (needed > 0 && minimumHeight() != needed)
+        setMinimumHeight(needed);
+}

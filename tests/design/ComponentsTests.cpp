@@ -1,0 +1,222 @@
+#include "DesignTestSupport.h"
+#include "design/QBBrandMark.h"
+#include "design/QBChip.h"
+#include "design/QBColor.h"
+#include "design/QBDetailHero.h"
+#include "design/QBEmptyState.h"
+#include "design/QBFileIcon.h"
+#include "design/QBHeroIcon.h"
+#include "design/QBIconCache.h"
+#include "design/QBIconWell.h"
+#include "design/QBLinkButton.h"
+#include "design/QBMiddleElidedLabel.h"
+#include "design/QBPanel.h"
+#include "design/QBSizeBadge.h"
+#include "design/QBSymbolLabel.h"
+#include "design/QBText.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+class ComponentSchemes : public SchemeTest
+{
+};
+
+TEST_P(ComponentSchemes, SymbolNamesAndSchemeColours)
+{
+    const bool dark = GetParam() == ColorScheme::dark;
+    QBIconWell well(QStringLiteral("hammer.fill"), QBColor::info(), 28);
+    EXPECT_EQ(well.property("symbolName").toString(), "hammer.fill");
+    EXPECT_EQ(well.size(), QSize(28, 28));
+    EXPECT_NEAR(QBIconWell::fillColor(QBColor::info()).alphaF(), dark ? 0.26 : 0.13, 0.005);
+    EXPECT_NEAR(QBIconWell::edgeColor(QBColor::info()).alphaF(), dark ? 0.38 : 0.10, 0.005);
+    EXPECT_EQ(QBIconWell::fillColor(QBColor::info()).rgb(), QBColor::info().rgb());
+    EXPECT_EQ(QBBrandMark::tileColor(), dark ? QColor::fromRgbF(0.90f, 0.93f, 0.92f) : QColor::fromRgbF(0.96f, 0.97f, 0.96f));
+
+    QBChip chip(QStringLiteral("Orphan"), QStringLiteral("sparkles"), QBColor::review());
+    EXPECT_EQ(chip.property("symbolName").toString(), "sparkles");
+    QBEmptyState empty(QStringLiteral("Nothing here"), QStringLiteral("shippingbox"), QStringLiteral("Message"));
+    EXPECT_EQ(empty.property("symbolName").toString(), "shippingbox");
+    QBFileIcon icon(std::nullopt, QStringLiteral("folder.fill"), QBColor::accent(), 24, true);
+    EXPECT_EQ(icon.property("symbolName").toString(), "folder.fill");
+    QBSymbolLabel symbol(QStringLiteral("lock.shield"), QBColor::safe(), 13);
+    EXPECT_EQ(symbol.property("symbolName").toString(), "lock.shield");
+
+    QBSizeBadge plain(QStringLiteral("1.2 GB"), false), emphasized(QStringLiteral("1.2 GB"), true);
+    EXPECT_EQ(plain.textColor(), QBColor::secondaryText());
+    EXPECT_EQ(emphasized.textColor(), QBColor::primaryText());
+    EXPECT_EQ(emphasized.textColor().lightnessF() > 0.5, dark);
+
+    // A well drawn in the scheme: its corner is empty, its middle tinted
+    // stronger in the dark scheme.
+    QImage image(28, 28, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    well.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_NEAR(qAlpha(image.pixel(4, 14)), dark ? 0.26 * 255 : 0.13 * 255, 3);
+
+    // A chip as a delegate paints it: a capsule of its colour at 12 %.
+    const QSize chipSize = QBChip::chipSize(QStringLiteral("Orphan"), QStringLiteral("sparkles"));
+    QImage row(chipSize + QSize(10, 10), QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    {
+        QPainter painter(&row);
+        QBChip::paintChip(&painter, QPointF(5, 5), QStringLiteral("Orphan"), QStringLiteral("sparkles"), QBColor::review());
+    }
+    EXPECT_EQ(qAlpha(row.pixel(2, 2)), 0);
+    EXPECT_NEAR(qAlpha(row.pixel(5 + chipSize.height() / 2, 6)), 0.12 * 255, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ComponentSchemes, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         schemeName);
+
+TEST(QBSizeBadge, KeepsItsIdealWidth)
+{
+    QBSizeBadge badge(QStringLiteral("999.99 GB"), true);
+    EXPECT_EQ(badge.minimumSizeHint(), badge.sizeHint());
+    EXPECT_EQ(badge.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    const QFontMetrics fm(badge.textFont());
+    EXPECT_EQ(badge.sizeHint().width(), fm.horizontalAdvance(badge.text()) + 16);
+    EXPECT_EQ(badge.sizeHint().height(), fm.height() + 6);
+}
+
+TEST(QBFileIcon, FallsBackLikeAnIconWithoutAPath)
+{
+    QBIconCache cache;
+    cache.setWorkspaceIcon([](const QString &, int) { return QImage(); });
+    const auto shown = [&](const std::optional<QString> &path, bool well) {
+        return QBFileIcon(path, QStringLiteral("shippingbox.fill"), QBColor::info(), 28, well, nullptr, &cache).shown();
+    };
+    using Shown = QBFileIcon::Shown;
+    EXPECT_EQ(shown(std::nullopt, true), Shown::well);
+    EXPECT_EQ(shown(std::nullopt, false), Shown::bareSymbol);
+    EXPECT_EQ(shown(QStringLiteral("/no/such/icon.png"), true), Shown::well);
+    EXPECT_EQ(shown(QStringLiteral("asset:NoSuchAsset"), false), Shown::bareSymbol);
+    // Only the brand-mark asset sits on a tile; other assets are plain images.
+    EXPECT_EQ(shown(QStringLiteral("asset:ToolMise"), true), Shown::brandMark);
+    EXPECT_EQ(shown(QStringLiteral("asset:ToolJava"), true), Shown::image);
+}
+
+TEST(QBDetailHero, LinkLabelsAndChipColour)
+{
+    const struct {
+        const char *url;
+        std::optional<QString> label;
+        const char *expected;
+    } cases[] = {
+        {"https://example.org/docs", std::nullopt, "example.org"},
+        {"https://example.org/docs", QStringLiteral("Website"), "Website"},
+        {"https://example.org/docs", QString(), "example.org"},
+        {"mailto:someone@example.org", std::nullopt, "mailto:someone@example.org"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QBDetailHero::linkLabel(QUrl(QString::fromUtf8(c.url)), c.label), QString::fromUtf8(c.expected)) << c.url;
+
+    QBDetailHero::Content content;
+    content.color = QBColor::accent();
+    EXPECT_EQ(QBDetailHero::chipColor(content), QBColor::accent());
+    content.chipColor = QBColor::review();
+    EXPECT_EQ(QBDetailHero::chipColor(content), QBColor::review());
+}
+
+TEST(QBDetailHero, ShowsOnlyTheRowsItHas)
+{
+    QBIconCache cache;
+    QBDetailHero::Content content;
+    content.title = QStringLiteral("<b>not markup</b>");
+    content.subtitle = QString();
+    content.systemImage = QStringLiteral("terminal");
+    content.color = QBColor::accent();
+    {
+        QBDetailHero hero(content, nullptr, &cache);
+        EXPECT_EQ(hero.property("symbolName").toString(), "terminal");
+        EXPECT_EQ(hero.findChild<QWidget *>(QStringLiteral("heroSubtitle")), nullptr);
+        EXPECT_EQ(hero.findChild<QWidget *>(QStringLiteral("heroSize")), nullptr);
+        EXPECT_EQ(hero.findChild<QWidget *>(QStringLiteral("heroChip")), nullptr);
+        EXPECT_EQ(hero.findChild<QWidget *>(QStringLiteral("heroLink")), nullptr);
+        auto *title = hero.findChild<QLabel *>(QStringLiteral("heroTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->textFormat(), Qt::PlainText);
+        EXPECT_EQ(hero.findChild<QBHeroIcon *>()->shown(), QBHeroIcon::Shown::symbol);
+    }
+    content.subtitle = QStringLiteral("~/.local/share/mise");
+    content.sizeText = QStringLiteral("812.4 MB");
+    content.chip = QStringLiteral("Orphan");
+    content.iconPath = QStringLiteral("asset:ToolMise");
+    content.websiteURL = QUrl(QStringLiteral("https://example.org/install"));
+    QBDetailHero hero(content, nullptr, &cache);
+    QUrl opened;
+    hero.setLinkOpener([&](const QUrl &url) { opened = url; });
+    EXPECT_NE(hero.findChild<QWidget *>(QStringLiteral("heroSubtitle")), nullptr);
+    auto *chip = hero.findChild<QBChip *>(QStringLiteral("heroChip"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->color(), QBColor::accent());
+    EXPECT_TRUE(hero.findChild<QBSizeBadge *>(QStringLiteral("heroSize"))->isEmphasized());
+    EXPECT_EQ(hero.findChild<QBHeroIcon *>()->shown(), QBHeroIcon::Shown::brandMark);
+    auto *link = hero.findChild<QBLinkButton *>(QStringLiteral("heroLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), "example.org");
+    EXPECT_EQ(link->toolTip(), "https://example.org/install");
+    link->click();
+    EXPECT_EQ(opened, content.websiteURL);
+}
+
+TEST(QBMiddleElidedLabel, KeepsBothEndsOfALongText)
+{
+    const QFont font;
+    const QString path = QStringLiteral("/home/dev/Projects/clients/northwind/weather-station/packages/frontend/src/"
+                                        "components/charts/wind-rose/legend");
+    const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("M")) * 20;
+    const QString shown = QBMiddleElidedLabel::elidedText(path, font, width, 2);
+    EXPECT_LE(QBMiddleElidedLabel::lineCount(shown, font, width), 2);
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_TRUE(path.startsWith(shown.section(QChar(0x2026), 0, 0)));
+    EXPECT_TRUE(path.endsWith(shown.section(QChar(0x2026), 1)));
+    EXPECT_EQ(QBMiddleElidedLabel::elidedText(QStringLiteral("~/short"), font, width, 2), "~/short");
+}
+
+TEST(QBEmptyState, AButtonOnlyWithTitleAndAction)
+{
+    int calls = 0;
+    const std::function<void()> action = [&] { ++calls; };
+    EXPECT_TRUE(QBEmptyState::showsAction(QStringLiteral("Start Scan"), action));
+    EXPECT_FALSE(QBEmptyState::showsAction(QStringLiteral("Start Scan"), nullptr));
+    EXPECT_FALSE(QBEmptyState::showsAction(std::nullopt, action));
+
+    QBEmptyState without(QStringLiteral("T"), QStringLiteral("magnifyingglass"), QStringLiteral("M"),
+                         QStringLiteral("Start Scan"), nullptr);
+    EXPECT_EQ(without.actionButton(), nullptr);
+    QBEmptyState with(QStringLiteral("T"), QStringLiteral("magnifyingglass"), QStringLiteral("M"),
+                      QStringLiteral("Start Scan"), action);
+    ASSERT_NE(with.actionButton(), nullptr);
+    EXPECT_EQ(with.actionButton()->text(), "Start Scan");
+    EXPECT_GE(with.actionButton()->minimumWidth(), 168);
+    with.actionButton()->click();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(with.findChild<QLabel *>(QStringLiteral("emptyStateMessage"))->textFormat(), Qt::PlainText);
+}
+
+TEST(QBPanel, TitleAndContent)
+{
+    QBPanel untitled;
+    EXPECT_EQ(untitled.titleLabel(), nullptr);
+    auto *content = new QLabel(QStringLiteral("content"));
+    QBPanel panel(QStringLiteral("Details"), content);
+    ASSERT_NE(panel.titleLabel(), nullptr);
+    EXPECT_EQ(panel.titleLabel()->text(), "Details");
+    EXPECT_EQ(panel.titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(content->parentWidget(), &panel);
+    EXPECT_EQ(panel.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+}
+
+TEST(QBText, DataToolTipsShowTheirTextAsWritten)
+{
+    EXPECT_EQ(QBText::plainToolTip(QStringLiteral("/home/dev/project")), "/home/dev/project");
+    const QString markup = QStringLiteral("<b>folder</b> & co");
+    const QString tip = QBText::plainToolTip(markup);
+    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;folder&lt;/b&gt; &amp; co"))) << tip.toStdString();
+    QBMiddleElidedLabel label(markup);
+    EXPECT_EQ(label.toolTip(), tip);
+}

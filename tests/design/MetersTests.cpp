@@ -1,0 +1,56 @@
+#include "design/DiskUsageRing.h"
+#include "design/QBActionBar.h"
+#include "design/QBColor.h"
+#include "design/QBListMetricBar.h"
+
+#include <QHBoxLayout>
+#include <cmath>
+
+TEST(QBListMetricBar, FillWidthIsClampedWithAStub)
+{
+    const struct {
+        double fraction;
+        qreal expected;
+    } cases[] = {{0.0, 4}, {-0.5, 4}, {0.01, 4}, {0.25, 50}, {1.0, 200}, {1.7, 200}, {std::nan(""), 4}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(QBListMetricBar::fillWidth(200, c.fraction), c.expected) << c.fraction;
+    QBListMetricBar bar(0.5, QBColor::info());
+    EXPECT_EQ(bar.height(), 5);
+}
+
+TEST(DiskUsageRing, ColoursTextsAndAccessibleNamesAtTheBounds)
+{
+    const struct {
+        double fraction;
+        QColor color;
+        const char *percent;
+        const char *accessible;
+    } cases[] = {
+        {-0.3, QBColor::accent(), "0%", "Disk 0 percent used"},
+        {0.0, QBColor::accent(), "0%", "Disk 0 percent used"},
+        {0.456, QBColor::accent(), "46%", "Disk 45 percent used"},
+        {0.75, QBColor::accent(), "75%", "Disk 75 percent used"},
+        {0.76, QBColor::review(), "76%", "Disk 76 percent used"},
+        {0.9, QBColor::review(), "90%", "Disk 90 percent used"},
+        {0.91, QBColor::danger(), "91%", "Disk 91 percent used"},
+        {0.999, QBColor::danger(), "100%", "Disk 99 percent used"},
+        {1.4, QBColor::danger(), "100%", "Disk 100 percent used"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DiskUsageRing::ringColor(c.fraction), c.color) << c.fraction;
+        EXPECT_EQ(DiskUsageRing::percentText(c.fraction), QString::fromLatin1(c.percent)) << c.fraction;
+        EXPECT_EQ(DiskUsageRing::accessibleText(c.fraction), QString::fromLatin1(c.accessible)) << c.fraction;
+    }
+    DiskUsageRing ring(0.456, 6, 64);
+    EXPECT_EQ(ring.accessibleName(), "Disk 45 percent used");
+    EXPECT_EQ(ring.size(), QSize(64, 64));
+    ring.setFraction(0.91);
+    EXPECT_EQ(ring.accessibleName(), "Disk 91 percent used");
+}
+
+TEST(QBActionBar, RowWithSpaceAbove)
+{
+    QBActionBar bar;
+    EXPECT_EQ(bar.rowLayout()->spacing(), 8);
+    EXPECT_EQ(bar.rowLayout()->contentsMargins(), QMargins(0, 4, 0, 0));
+}

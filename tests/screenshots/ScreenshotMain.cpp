@@ -1,0 +1,104 @@
+// Renders named states offscreen into PNG files: for people to look at, not
+// for pixel comparison.
+//   sweepstead_screenshots [--out DIR] [--list] [names...]
+#include "screenshots/ScreenshotState.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStyleFactory>
+#include <QTextStream>
+#include <cstdio>
+
+ScreenshotState::ScreenshotState(const char *name, ColorScheme scheme, Factory factory)
+{
+    all()[QString::fromUtf8(name)] = Entry{scheme, std::move(factory)};
+}
+
+std::map<QString, ScreenshotState::Entry> &ScreenshotState::all()
+{
+    static std::map<QString, Entry> states;
+    return states;
+}
+
+namespace {
+void settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+    } while (timer.elapsed() < milliseconds);
+}
+
+bool render(const QString &name, const ScreenshotState::Entry &entry, const QString &outDir)
+{
+    QBAppearance::instance().forceScheme(entry.scheme);
+    QApplication::setPalette(QBAppearance::standardPalette(entry.scheme));
+    std::unique_ptr<QWidget> widget(entry.factory());
+    if (!widget) {
+        std::fprintf(stderr, "%s: no widget\n", qPrintable(name));
+        return false;
+    }
+    widget->setAttribute(Qt::WA_DontShowOnScreen);
+    if (widget->size() == QSize(640, 480) && !widget->testAttribute(Qt::WA_Resized))
+        widget->resize(widget->sizeHint().expandedTo(QSize(200, 100)));
+    widget->show();
+    settle(150);
+    const QString file = QDir(outDir).filePath(name + QStringLiteral(".png"));
+    if (!widget->grab().save(file)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", qPrintable(name), qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // States are built from fixtures; they never see the real home folder.
+    TestEnvironment::isolateProcess();
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Sweepstead"));
+    QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10);
+    QApplication::setFont(font);
+
+    QStringList args = app.arguments().mid(1);
+    QString outDir = QStringLiteral("screenshots");
+    QStringList names;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--out") && i + 1 < args.size()) {
+            outDir = args[++i];
+        } else if (args[i] == QLatin1String("--list")) {
+            for (const auto &[name, entry] : ScreenshotState::all())
+                std::printf("%s\n", qPrintable(name));
+            return 0;
+        } else {
+            names << args[i];
+        }
+    }
+    const auto &states = ScreenshotState::all();
+    if (names.isEmpty())
+        for (const auto &[name, entry] : states)
+            names << name;
+    QDir().mkpath(outDir);
+    int failures = 0;
+    for (const QString &name : names) {
+        auto it = states.find(name);
+        if (it == states.end()) {
+            std::fprintf(stderr, "unknown state: %s (see --list)\n", qPrintable(name));
+            ++failures;
+            continue;
+        }
+        if (!render(name, it->second, outDir))
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
