@@ -22,15 +22,17 @@ QString displayName(ToolManager manager)
 } // namespace ToolManagers
 
 namespace {
+bool isNamedEnvironment(const InstalledRuntime &runtime) { return runtime.isNamedEnvironment(); }
+} // namespace
+
 // A conda environment made by name lies in an "envs" folder; the base
 // environment (the installation root) does not. Other managers' runtimes pass.
-bool isNamedEnvironment(const InstalledRuntime &runtime)
+bool InstalledRuntime::isNamedEnvironment() const
 {
-    if (runtime.manager != ToolManager::conda)
+    if (manager != ToolManager::conda)
         return true;
-    return lastPathComponent(deletingLastPathComponent(runtime.path)) == QLatin1String("envs");
+    return lastPathComponent(deletingLastPathComponent(path)) == QLatin1String("envs");
 }
-} // namespace
 
 int ToolInventoryEntry::pinnedProjectCount() const
 {

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 // The version managers the inventory knows, in their listed order.
@@ -18,6 +19,10 @@ namespace ToolManagers {
 // "mise", "asdf", "nvm", "fnm", "rbenv", "chruby", "RVM", "pyenv",
 // "conda / mamba", "rustup", "SDKMAN", "jenv", "JDK installs".
 QString displayName(ToolManager manager);
+// One line on what the manager is: "Node Version Manager (.nvmrc)." …
+QString summary(ToolManager manager);
+// The manager's public project page (for JDK installs, a JDK distribution's).
+QUrl homepage(ToolManager manager);
 } // namespace ToolManagers
 
 // One runtime, toolchain or environment that a manager installed.
@@ -30,6 +35,10 @@ struct InstalledRuntime {
     qint64 size = 0;
 
     bool operator==(const InstalledRuntime &) const = default;
+
+    // False only for a conda environment that does not lie directly inside a
+    // folder named "envs" (the base environment, an installation root).
+    bool isNamedEnvironment() const;
 };
 
 // A project's declaration that it needs a tool version.
@@ -44,6 +53,18 @@ struct ProjectToolPin {
     QString projectPath;
 
     bool operator==(const ProjectToolPin &) const = default;
+
+    // "node 20", or the tool name alone when the version is absent or empty.
+    QString displayLabel() const;
+};
+
+// A project that pins a manager, as the manager's detail lists it.
+struct PinningProject {
+    QString projectId;
+    QString projectName;
+    QString projectPath;
+
+    bool operator==(const PinningProject &) const = default;
 };
 
 // One version manager as the scan found it.
@@ -67,6 +88,15 @@ struct ToolInventoryEntry {
     // "Pinned by 1 project — runtime missing", "Installed — 2 named envs (no
     // project environment.yml)" or "Installed — no project needs it".
     QString statusText() const;
+    // The first pin of each project, ordered by project name ignoring case
+    // (ties in first-seen order).
+    QList<PinningProject> pinningProjects() const;
+    // The pins, in their order, that hold `runtime`: same manager and, for
+    // conda, the exact environment name; for the others the same tool name
+    // and a version that is absent or empty, equal, or a text prefix of the
+    // other either way, one leading "v" or "V" set aside on both sides
+    // (".nvmrc" says "20" where nvm names its folder "v20.11.0").
+    QList<ProjectToolPin> pinsMatching(const InstalledRuntime &runtime) const;
 };
 
 // The version-manager inventory of one scan; empty before the first scan.

@@ -42,6 +42,7 @@ QString defaultLocation(SystemPaths::Location which)
     case SystemPaths::Media: return QStringLiteral("/media");
     case SystemPaths::Mnt: return QStringLiteral("/mnt");
     case SystemPaths::RunMedia: return QStringLiteral("/run/media");
+    case SystemPaths::Linuxbrew: return QStringLiteral("/home/linuxbrew/.linuxbrew");
     case SystemPaths::LocationCount: break;
     }
     return QString();
@@ -59,6 +60,7 @@ QString defaultTool(SystemPaths::Tool which)
     case SystemPaths::Ps: return QStringLiteral("/bin/ps");
     case SystemPaths::Which: return QStringLiteral("/usr/bin/which");
     case SystemPaths::Env: return QStringLiteral("/usr/bin/env");
+    case SystemPaths::Bash: return QStringLiteral("/bin/bash");
     case SystemPaths::ToolCount: break;
     }
     return QString();

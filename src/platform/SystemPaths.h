@@ -29,6 +29,7 @@ public:
         Media,               // "/media": removable media
         Mnt,                 // "/mnt": removable media
         RunMedia,            // "/run/media": removable media
+        Linuxbrew,           // "/home/linuxbrew/.linuxbrew": the shared Homebrew prefix on Linux
         LocationCount
     };
     enum Tool {
@@ -39,6 +40,7 @@ public:
         Ps,         // "/bin/ps"
         Which,      // "/usr/bin/which"
         Env,        // "/usr/bin/env"
+        Bash,       // "/bin/bash"
         ToolCount
     };
 

@@ -5,6 +5,7 @@
 #include "scan/DeveloperCacheListings.h"
 
 #include "inventories/SimilarPhotoInventory.h"
+#include "inventories/ToolInventory.h"
 #include "inventories/UnusedFileInventory.h"
 #include "inventories/VolumeSpaceInventory.h"
 #include "model/FolderAccess.h"
@@ -209,7 +210,9 @@ ScanPipelineServices ScanPipelineServices::defaults()
                             const CancelToken &cancel) {
         return ProjectSizes::fillProjectSizes(projects, roots, cancel);
     };
-    s.buildToolInventory = [](const QList<Project> &, const CancelToken &) { return ToolInventoryReport(); };
+    s.buildToolInventory = [](const QList<Project> &projects, const CancelToken &cancel) {
+        return ToolInventory::buildReport(projects, cancel);
+    };
 
     s.directorySize = [](const QString &path, bool skipsPackageDescendants, const StepProgress &progress,
                          const CancelToken &cancel) {

@@ -1,7 +1,7 @@
 #include "platform/NaturalCompare.h"
 
-#include <QLocale>
-#include <clocale>
+#include "support/LocaleSwitch.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,13 +57,5 @@ TEST(NaturalCompare, CaseInsensitiveAndDigitAware)
 
 TEST(NaturalCompare, SameResultsUnderTheCLocale)
 {
-    const std::string savedC = std::setlocale(LC_ALL, nullptr);
-    const QLocale savedQt;
-    std::setlocale(LC_ALL, "C");
-    QLocale::setDefault(QLocale::c());
-    expectCases("C locale");
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    expectCases("Turkish locale");
-    std::setlocale(LC_ALL, savedC.c_str());
-    QLocale::setDefault(savedQt);
+    underOtherLocales(expectCases);
 }

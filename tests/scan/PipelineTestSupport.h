@@ -99,6 +99,11 @@ protected:
             return report;
         };
         services.readableHomeFolders = [] { return QStringList(); };
+        // Detection looks at system folders (/opt, /usr/lib/jvm, …) that
+        // tests never read; the version-manager tests re-root them.
+        services.buildToolInventory = [](const QList<Project> &, const CancelToken &) {
+            return ToolInventoryReport();
+        };
         services.loadRulePacks = [this] { return RulePackLoader::loadAll(packSources()); };
         // Sizes of fixture entries too large to write: path -> size.
         services.directorySize = [this, real = services.directorySize](const QString &path, bool skips,

@@ -1,0 +1,80 @@
+#pragma once
+#include "model/Project.h"
+#include "model/ToolInventory.h"
+#include "platform/Cancel.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+// The version-manager inventory: which managers this machine has, what they
+// installed, what the projects pin, and the report of one scan. Reads only
+// the file system (runs no command) and never fails: whatever cannot be read
+// is passed over and sizes that cannot be measured count 0. Runs on the
+// scan's worker thread.
+namespace ToolInventory {
+
+// What detection found for one manager.
+struct InstallInfo {
+    bool isInstalled = false;
+    std::optional<QString> binaryPath;
+    std::optional<QString> dataPath;
+    qint64 dataSize = 0;
+    QList<InstalledRuntime> runtimes; // already in their final order
+
+    bool operator==(const InstallInfo &) const = default;
+};
+
+// All thirteen managers, each with what was found of it.
+QHash<ToolManager, InstallInfo> detectManagers(const CancelToken &cancel = CancelToken::never());
+
+// The first path at which something exists (a link counts by what it
+// points to); none when nothing does. Resolves nothing.
+std::optional<QString> firstExistingPath(const QStringList &paths);
+
+// The folders inside `folder` (names starting with "." and plain files left
+// out, links to folders kept), each one runtime of `toolName`; without a tool
+// name every folder is a tool folder whose folders are the runtimes. Sized
+// and sorted, newest version first.
+QList<InstalledRuntime> listRuntimes(const QString &folder, ToolManager manager,
+                                     const std::optional<QString> &toolName,
+                                     const CancelToken &cancel = CancelToken::never());
+
+// The conda family, found from its environments: the registry
+// ~/.conda/environments.txt, the usual installation roots and ~/.conda/envs.
+InstallInfo detectConda(const QString &homeFolder, const CancelToken &cancel = CancelToken::never());
+
+// (The icon of a Java runtime, `javaRuntimeIconName`, is a pure function of
+// its texts and lives with the records, in model/ToolInventory.h.)
+
+// The pins a project's root folder declares in its version files, each
+// attributed to the installed managers that can serve it (to all candidate
+// managers when none of them is installed).
+QList<ProjectToolPin> projectPins(const Project &project, const QSet<ToolManager> &installed);
+
+// One entry per manager that is installed or pinned, in report order, and
+// every pin in project order.
+ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToken &cancel = CancelToken::never());
+
+} // namespace ToolInventory
+
+// The tools table of a mise configuration.
+namespace MiseToml {
+// (tool, version) per entry of "[tools]" and "[tools.*]" tables, in file
+// order; the version absent when empty. Values are taken literally.
+QList<std::pair<QString, std::optional<QString>>> parseTools(const QString &text);
+} // namespace MiseToml
+
+namespace CondaEnvironmentFile {
+// The value of the first "name:" line, unquoted; none when absent or empty.
+std::optional<QString> name(const QString &text);
+} // namespace CondaEnvironmentFile
+
+namespace RustToolchainFile {
+// The channel of "rust-toolchain.toml" or of a one-line "rust-toolchain".
+std::optional<QString> channel(const QString &text);
+} // namespace RustToolchainFile

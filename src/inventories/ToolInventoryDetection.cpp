@@ -1,0 +1,215 @@
+#include "inventories/ToolInventory.h"
+
+#include "inventories/ToolInventoryFiles.h"
+#include "model/ToolInventoryOrder.h"
+#include "platform/PathUtils.h"
+#include "platform/SystemPaths.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace ToolInventory {
+
+namespace {
+using namespace ToolInventoryFiles;
+
+QString joined(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name; }
+
+// The Homebrew prefixes, the Linux ones first.
+QStringList homebrewPrefixes(const QString &home)
+{
+    return {SystemPaths::location(SystemPaths::Linuxbrew), home + QStringLiteral("/.linuxbrew"),
+            SystemPaths::location(SystemPaths::HomebrewArm), SystemPaths::location(SystemPaths::UsrLocal)};
+}
+
+// `relative` inside each prefix, in prefix order; `withoutUsrLocal` leaves the
+// last prefix out where the manager is not looked for there.
+QStringList inPrefixes(const QString &home, const QString &relative, bool withoutUsrLocal = false)
+{
+    QStringList paths;
+    QStringList prefixes = homebrewPrefixes(home);
+    if (withoutUsrLocal)
+        prefixes.removeLast();
+    for (const QString &prefix : prefixes)
+        paths.append(joined(prefix, relative));
+    return paths;
+}
+
+struct ManagerPlaces {
+    ToolManager manager;
+    QStringList commands;
+    QStringList dataFolders;       // the first existing one is the data folder
+    QString runtimesRelative;      // inside the data folder; empty: the folder itself
+    std::optional<QString> toolName; // none: two levels of folders
+};
+
+QList<ManagerPlaces> managerPlaces(const QString &home)
+{
+    const auto h = [&home](const char *relative) { return joined(home, QString::fromUtf8(relative)); };
+    const QString usrLocal = SystemPaths::location(SystemPaths::UsrLocal);
+    const auto tool = [](const char *name) { return std::optional<QString>(QString::fromUtf8(name)); };
+    return {
+        {ToolManager::mise, QStringList{h(".local/bin/mise")} + inPrefixes(home, QStringLiteral("bin/mise")),
+         {h(".local/share/mise")}, QStringLiteral("installs"), std::nullopt},
+        {ToolManager::asdf, QStringList{h(".asdf/bin/asdf")} + inPrefixes(home, QStringLiteral("bin/asdf")),
+         {h(".asdf")}, QStringLiteral("installs"), std::nullopt},
+        {ToolManager::nvm, {}, {h(".nvm")}, QStringLiteral("versions/node"), tool("node")},
+        {ToolManager::fnm, QStringList{h(".local/bin/fnm")} + inPrefixes(home, QStringLiteral("bin/fnm")),
+         {h(".local/share/fnm"), h("Library/Application Support/fnm")}, QStringLiteral("node-versions"),
+         tool("node")},
+        {ToolManager::rbenv, QStringList{h(".rbenv/bin/rbenv")} + inPrefixes(home, QStringLiteral("bin/rbenv")),
+         {h(".rbenv")}, QStringLiteral("versions"), tool("ruby")},
+        {ToolManager::chruby,
+         inPrefixes(home, QStringLiteral("bin/chruby-exec")) + inPrefixes(home, QStringLiteral("share/chruby/chruby.sh")),
+         {h(".rubies")}, QString(), tool("ruby")},
+        {ToolManager::rvm, {h(".rvm/bin/rvm"), joined(usrLocal, QStringLiteral("rvm/bin/rvm"))}, {h(".rvm")},
+         QStringLiteral("rubies"), tool("ruby")},
+        {ToolManager::pyenv, QStringList{h(".pyenv/bin/pyenv")} + inPrefixes(home, QStringLiteral("bin/pyenv")),
+         {h(".pyenv")}, QStringLiteral("versions"), tool("python")},
+        {ToolManager::rustup,
+         QStringList{h(".cargo/bin/rustup")} + inPrefixes(home, QStringLiteral("bin/rustup"), true), {h(".rustup")},
+         QStringLiteral("toolchains"), tool("rust")},
+        {ToolManager::sdkman, {}, {h(".sdkman")}, QStringLiteral("candidates"), std::nullopt},
+        {ToolManager::jenv, QStringList{h(".jenv/bin/jenv")} + inPrefixes(home, QStringLiteral("bin/jenv"), true),
+         {h(".jenv")}, QStringLiteral("versions"), tool("java")},
+    };
+}
+
+InstallInfo detectManager(const ManagerPlaces &places, const CancelToken &cancel)
+{
+    InstallInfo info;
+    info.binaryPath = firstExistingPath(places.commands);
+    // fnm's data folder is the first of its two that exists; the others have
+    // one, which may not exist.
+    std::optional<QString> dataFolder = firstExistingPath(places.dataFolders);
+    info.isInstalled = info.binaryPath.has_value() || dataFolder.has_value();
+    if (!dataFolder)
+        return info;
+    info.dataPath = dataFolder;
+    info.dataSize = measuredSize(*dataFolder, cancel);
+    const QString runtimesFolder
+        = places.runtimesRelative.isEmpty() ? *dataFolder : joined(*dataFolder, places.runtimesRelative);
+    info.runtimes = listRuntimes(runtimesFolder, places.manager, places.toolName, cancel);
+    return info;
+}
+
+// The names of the folders inside `folder` that are not hidden, in listing
+// order. Links to folders count unless `linksCount` is false (the Debian JDK
+// folder, whose links are only aliases of the real installs).
+QStringList runtimeFolderNames(const QString &folder, bool linksCount = true)
+{
+    QStringList names;
+    const std::optional<QStringList> listed = entryNames(folder);
+    if (!listed)
+        return names;
+    for (const QString &name : *listed) {
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString path = joined(folder, name);
+        if (!isFolder(path))
+            continue;
+        if (!linksCount && QFileInfo(path).isSymLink())
+            continue;
+        names.append(name);
+    }
+    return names;
+}
+
+InstalledRuntime makeRuntime(ToolManager manager, const QString &toolName, const QString &version,
+                             const QString &path, const CancelToken &cancel)
+{
+    return InstalledRuntime{rawValue(manager) + QLatin1Char('|') + toolName + QLatin1Char('|') + version, manager,
+                            toolName, version, path, measuredSize(path, cancel)};
+}
+
+QString javaVirtualMachinesFolder()
+{
+    return SystemPaths::location(SystemPaths::Library) + QStringLiteral("/Java/JavaVirtualMachines");
+}
+
+QString debianJvmFolder() { return SystemPaths::location(SystemPaths::Usr) + QStringLiteral("/lib/jvm"); }
+
+bool isJdkFormula(const QString &name)
+{
+    return name.startsWith(QLatin1String("openjdk")) || name == QLatin1String("temurin")
+        || name.startsWith(QLatin1String("zulu"));
+}
+
+InstallInfo detectJdks(const QString &home, const CancelToken &cancel)
+{
+    const QString jdk = QStringLiteral("jdk");
+    QList<InstalledRuntime> collected = listRuntimes(javaVirtualMachinesFolder(), ToolManager::java, jdk, cancel);
+    for (const QString &name : runtimeFolderNames(debianJvmFolder(), false))
+        collected.append(makeRuntime(ToolManager::java, jdk, name, joined(debianJvmFolder(), name), cancel));
+    for (const QString &prefix : homebrewPrefixes(home)) {
+        const QString cellar = joined(prefix, QStringLiteral("Cellar"));
+        const std::optional<QStringList> formulas = entryNames(cellar);
+        if (!formulas)
+            continue;
+        for (const QString &formula : *formulas)
+            if (isJdkFormula(formula))
+                collected += listRuntimes(joined(cellar, formula), ToolManager::java, formula, cancel);
+    }
+
+    InstallInfo info;
+    QSet<QString> seenPaths;
+    for (const InstalledRuntime &runtime : std::as_const(collected)) {
+        if (seenPaths.contains(runtime.path))
+            continue;
+        seenPaths.insert(runtime.path);
+        info.runtimes.append(runtime);
+        info.dataSize += runtime.size;
+    }
+    info.isInstalled = !info.runtimes.isEmpty();
+    if (exists(javaVirtualMachinesFolder()))
+        info.dataPath = javaVirtualMachinesFolder();
+    else if (exists(debianJvmFolder()))
+        info.dataPath = debianJvmFolder();
+    else if (!info.runtimes.isEmpty())
+        info.dataPath = info.runtimes.constFirst().path;
+    ToolInventoryOrder::sortRuntimes(info.runtimes);
+    return info;
+}
+} // namespace
+
+std::optional<QString> firstExistingPath(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        if (exists(path))
+            return path;
+    return std::nullopt;
+}
+
+QList<InstalledRuntime> listRuntimes(const QString &folder, ToolManager manager,
+                                     const std::optional<QString> &toolName, const CancelToken &cancel)
+{
+    QList<InstalledRuntime> runtimes;
+    if (folder.isEmpty())
+        return runtimes;
+    for (const QString &name : runtimeFolderNames(folder)) {
+        const QString path = joined(folder, name);
+        if (toolName) {
+            runtimes.append(makeRuntime(manager, *toolName, name, path, cancel));
+            continue;
+        }
+        for (const QString &version : runtimeFolderNames(path))
+            runtimes.append(makeRuntime(manager, name, version, joined(path, version), cancel));
+    }
+    ToolInventoryOrder::sortRuntimes(runtimes);
+    return runtimes;
+}
+
+QHash<ToolManager, InstallInfo> detectManagers(const CancelToken &cancel)
+{
+    const QString home = homeFolderPath();
+    QHash<ToolManager, InstallInfo> detected;
+    for (const ManagerPlaces &places : managerPlaces(home)) {
+        detected.insert(places.manager, detectManager(places, cancel));
+        if (places.manager == ToolManager::pyenv)
+            detected.insert(ToolManager::conda, detectConda(home, cancel));
+    }
+    detected.insert(ToolManager::java, detectJdks(home, cancel));
+    return detected;
+}
+
+} // namespace ToolInventory

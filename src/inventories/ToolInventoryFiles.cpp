@@ -1,0 +1,97 @@
+#include "inventories/ToolInventoryFiles.h"
+
+#include "platform/BoundedFile.h"
+#include "platform/DirectoryReader.h"
+#include "rules/FileSizer.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <sys/stat.h>
+
+namespace ToolInventoryFiles {
+
+namespace {
+bool statOf(const QString &path, struct stat &st)
+{
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+} // namespace
+
+bool exists(const QString &path)
+{
+    struct stat st { };
+    return statOf(path, st);
+}
+
+bool isFolder(const QString &path)
+{
+    struct stat st { };
+    return statOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+std::optional<QStringList> entryNames(const QString &folder)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    // The folder named may be a link (a data folder kept elsewhere); the
+    // entries are only named, never followed.
+    DirectoryReader reader = DirectoryReader::open(folder, true);
+    if (!reader)
+        return std::nullopt;
+    QStringList names;
+    DirectoryReader::Entry entry;
+    while (reader.next(entry))
+        names.append(QFile::decodeName(entry.name));
+    return names;
+}
+
+std::optional<QString> readText(const QString &path)
+{
+    // Version files are often linked to a shared one: the link is followed,
+    // but only to a regular file within the bound.
+    const BoundedFile::Result file = BoundedFile::read(path, BoundedFile::kToolSettings, BoundedFile::Links::follow);
+    if (!file.ok())
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(file.bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QStringList splitWhere(const QString &text, const std::function<bool(QChar)> &isSeparator)
+{
+    QStringList parts;
+    QString current;
+    for (const QChar c : text) {
+        if (!isSeparator(c)) {
+            current.append(c);
+            continue;
+        }
+        if (!current.isEmpty())
+            parts.append(current);
+        current.clear();
+    }
+    if (!current.isEmpty())
+        parts.append(current);
+    return parts;
+}
+
+QStringList splitLines(const QString &text)
+{
+    return splitWhere(text, [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
+    });
+}
+
+qint64 measuredSize(const QString &path, const CancelToken &cancel)
+{
+    try {
+        return FileSizer::directorySize(path, true, {}, cancel).bytes;
+    } catch (const CancelledError &) {
+        return 0;
+    }
+}
+
+} // namespace ToolInventoryFiles

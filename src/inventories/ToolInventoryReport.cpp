@@ -1,0 +1,42 @@
+#include "inventories/ToolInventory.h"
+
+#include "model/ToolInventoryOrder.h"
+
+namespace ToolInventory {
+
+ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToken &cancel)
+{
+    const QHash<ToolManager, InstallInfo> detected = detectManagers(cancel);
+    QSet<ToolManager> installed;
+    for (auto it = detected.constBegin(); it != detected.constEnd(); ++it)
+        if (it->isInstalled)
+            installed.insert(it.key());
+
+    ToolInventoryReport report;
+    for (const Project &project : projects)
+        report.pins += projectPins(project, installed);
+
+    QSet<ToolManager> listedSet = installed;
+    for (const ProjectToolPin &pin : std::as_const(report.pins))
+        listedSet.insert(pin.manager);
+    QList<ToolManager> listed;
+    for (ToolManager manager : allCases<ToolManager>())
+        if (listedSet.contains(manager))
+            listed.append(manager);
+    ToolInventoryOrder::sortManagers(listed);
+
+    for (ToolManager manager : std::as_const(listed)) {
+        const InstallInfo info = detected.value(manager);
+        ToolInventoryEntry entry{rawValue(manager), manager, info.isInstalled, info.binaryPath, info.dataPath,
+                                 info.dataSize, {}, info.runtimes};
+        for (const ProjectToolPin &pin : std::as_const(report.pins))
+            if (pin.manager == manager)
+                entry.pins.append(pin);
+        ToolInventoryOrder::sortPins(entry.pins);
+        report.entries.append(entry);
+    }
+    ToolInventoryOrder::sortEntries(report.entries);
+    return report;
+}
+
+} // namespace ToolInventory

@@ -1,0 +1,174 @@
+#include "model/Hashing.h"
+#include "model/ToolInventory.h"
+#include "model/ToolRemoval.h"
+#include "platform/PathUtils.h"
+#include "platform/TextOrder.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace ToolManagers {
+
+QString summary(ToolManager manager)
+{
+    switch (manager) {
+    case ToolManager::mise: return QStringLiteral("Polyglot version manager (Ruby, Node, Python, …).");
+    case ToolManager::asdf: return QStringLiteral("Plugin-based version manager; shares .tool-versions with mise.");
+    case ToolManager::nvm: return QStringLiteral("Node Version Manager (.nvmrc).");
+    case ToolManager::fnm: return QStringLiteral("Fast Node Manager (.node-version / .nvmrc).");
+    case ToolManager::rbenv: return QStringLiteral("Ruby version manager (.ruby-version).");
+    case ToolManager::chruby: return QStringLiteral("Lightweight Ruby switcher (~/.rubies).");
+    case ToolManager::rvm: return QStringLiteral("Ruby Version Manager (~/.rvm).");
+    case ToolManager::pyenv: return QStringLiteral("Python version manager (.python-version).");
+    case ToolManager::conda: return QStringLiteral("Conda / Miniconda / Micromamba environments.");
+    case ToolManager::rustup: return QStringLiteral("Rust toolchain installer (rust-toolchain.toml).");
+    case ToolManager::sdkman: return QStringLiteral("JVM SDK manager (.sdkmanrc).");
+    case ToolManager::jenv: return QStringLiteral("Java version manager (.java-version).");
+    case ToolManager::java: return QStringLiteral("JDK bundles under /Library/Java and Homebrew Cellar.");
+    }
+    return QString();
+}
+
+QUrl homepage(ToolManager manager)
+{
+    switch (manager) {
+    case ToolManager::mise: return QUrl(QStringLiteral("https://mise.jdx.dev"));
+    case ToolManager::asdf: return QUrl(QStringLiteral("https://asdf-vm.com"));
+    case ToolManager::nvm: return QUrl(QStringLiteral("https://github.com/nvm-sh/nvm"));
+    case ToolManager::fnm: return QUrl(QStringLiteral("https://github.com/Schniz/fnm"));
+    case ToolManager::rbenv: return QUrl(QStringLiteral("https://github.com/rbenv/rbenv"));
+    case ToolManager::chruby: return QUrl(QStringLiteral("https://github.com/postmodern/chruby"));
+    case ToolManager::rvm: return QUrl(QStringLiteral("https://rvm.io"));
+    case ToolManager::pyenv: return QUrl(QStringLiteral("https://github.com/pyenv/pyenv"));
+    case ToolManager::conda: return QUrl(QStringLiteral("https://docs.conda.io"));
+    case ToolManager::rustup: return QUrl(QStringLiteral("https://rustup.rs"));
+    case ToolManager::sdkman: return QUrl(QStringLiteral("https://sdkman.io"));
+    case ToolManager::jenv: return QUrl(QStringLiteral("https://www.jenv.be"));
+    case ToolManager::java: return QUrl(QStringLiteral("https://adoptium.net"));
+    }
+    return QUrl(QStringLiteral("https://adoptium.net"));
+}
+
+} // namespace ToolManagers
+
+QString ProjectToolPin::displayLabel() const
+{
+    if (!version || version->isEmpty())
+        return toolName;
+    return toolName + QLatin1Char(' ') + *version;
+}
+
+QList<PinningProject> ToolInventoryEntry::pinningProjects() const
+{
+    QList<PinningProject> projects;
+    QSet<QString> seen;
+    for (const ProjectToolPin &pin : pins) {
+        if (seen.contains(pin.projectId))
+            continue;
+        seen.insert(pin.projectId);
+        projects.append({pin.projectId, pin.projectName, pin.projectPath});
+    }
+    std::stable_sort(projects.begin(), projects.end(), [](const PinningProject &a, const PinningProject &b) {
+        return caseInsensitiveCompare(a.projectName, b.projectName) < 0;
+    });
+    return projects;
+}
+
+namespace {
+// Managers name version folders "v20.11.0" where version files say "20";
+// one leading "v" is set aside on both sides before comparing.
+QStringView withoutLeadingV(const QString &version)
+{
+    QStringView view(version);
+    if (view.startsWith(QLatin1Char('v'), Qt::CaseInsensitive))
+        view = view.mid(1);
+    return view;
+}
+
+bool versionHolds(const QString &pinVersion, const QString &runtimeVersion)
+{
+    const QStringView pin = withoutLeadingV(pinVersion), runtime = withoutLeadingV(runtimeVersion);
+    return runtime.startsWith(pin) || pin.startsWith(runtime);
+}
+
+bool pinHolds(const ProjectToolPin &pin, const InstalledRuntime &runtime)
+{
+    if (pin.manager != runtime.manager)
+        return false;
+    if (runtime.manager == ToolManager::conda)
+        return pin.version && !pin.version->isEmpty() && *pin.version == runtime.version;
+    if (pin.toolName != runtime.toolName)
+        return false;
+    return !pin.version || pin.version->isEmpty() || versionHolds(*pin.version, runtime.version);
+}
+} // namespace
+
+QList<ProjectToolPin> ToolInventoryEntry::pinsMatching(const InstalledRuntime &runtime) const
+{
+    QList<ProjectToolPin> holding;
+    for (const ProjectToolPin &pin : pins)
+        if (pinHolds(pin, runtime))
+            holding.append(pin);
+    return holding;
+}
+
+ToolPreferredUninstall ToolPreferredUninstall::shell(const QString &label, const QString &executable,
+                                                     const QStringList &arguments)
+{
+    ToolPreferredUninstall value;
+    value.kind = Kind::shell;
+    value.label = label;
+    value.executable = executable;
+    value.arguments = arguments;
+    return value;
+}
+
+ToolPreferredUninstall ToolPreferredUninstall::brew(const QString &token)
+{
+    ToolPreferredUninstall value;
+    value.kind = Kind::brew;
+    value.token = token;
+    return value;
+}
+
+size_t qHash(const ToolPreferredUninstall &v, size_t seed)
+{
+    return hashFields(seed, int(v.kind), v.label, v.executable, v.arguments, v.token);
+}
+
+QList<PinnedToolchainRemovalBlock> PinnedToolchainRemovalBlock::blocks(const QStringList &paths,
+                                                                       const QList<ToolInventoryEntry> &entries)
+{
+    QList<PinnedToolchainRemovalBlock> result;
+    QSet<QString> judged;
+    for (const QString &path : paths) {
+        const QString selected = standardizePath(path);
+        if (selected.isEmpty() || judged.contains(selected))
+            continue;
+        judged.insert(selected);
+        for (const ToolInventoryEntry &entry : entries) {
+            for (const InstalledRuntime &runtime : entry.runtimes) {
+                const QList<ProjectToolPin> holding = entry.pinsMatching(runtime);
+                if (holding.isEmpty())
+                    continue;
+                const QString runtimePath = standardizePath(runtime.path);
+                const bool selectionInRuntime = PathMatch::isSameOrInside(selected, runtimePath);
+                const bool runtimeInSelection = PathMatch::isSameOrInside(runtimePath, selected);
+                if (!selectionInRuntime && !runtimeInSelection)
+                    continue;
+                QStringList names;
+                for (const ProjectToolPin &pin : holding)
+                    if (!names.contains(pin.projectName))
+                        names.append(pin.projectName);
+                QString label = runtime.toolName + QLatin1Char(' ') + runtime.version;
+                if (runtimeInSelection && runtimePath != selected)
+                    label += QStringLiteral(" under this folder");
+                result.append({selected, QStringLiteral("Blocked — ") + label + QStringLiteral(" is still pinned by ")
+                                             + names.join(QStringLiteral(", "))
+                                             + QStringLiteral(". Change or remove those project pins first "
+                                                              "(Version managers).")});
+            }
+        }
+    }
+    return result;
+}
