@@ -2,7 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
-#include "scan/DelayedCalls.h"
+#include "platform/DelayedCalls.h"
 #include "scan/ReportSnapshot.h"
 
 #include <QFileInfo>

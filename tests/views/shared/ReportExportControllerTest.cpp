@@ -1,5 +1,5 @@
 #include "platform/Clock.h"
-#include "scan/DelayedCalls.h"
+#include "platform/DelayedCalls.h"
 #include "scan/ReportSnapshot.h"
 #include "scan/ScanService.h"
 #include "support/TestEnvironment.h"
