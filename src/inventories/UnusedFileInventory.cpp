@@ -6,7 +6,7 @@
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
-#include "rules/TreeSizeWalk.h"
+#include "model/PackageNames.h"
 
 #include <QFile>
 #include <QHash>
@@ -66,7 +66,7 @@ struct Walk {
             if (hasValues && S_ISLNK(st.st_mode))
                 continue;
             const bool isFolder = hasValues && S_ISDIR(st.st_mode);
-            if (isSkippedName(name) || (isFolder && TreeSizeWalk::isPackageName(name)) || hasPackageSuffix(name))
+            if (isSkippedName(name) || (isFolder && PackageNames::isPackageName(name)) || hasPackageSuffix(name))
                 continue;
             if (isFolder)
                 folder(DirectoryReader::openAt(reader.fd(), entry.name), path);
