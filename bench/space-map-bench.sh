@@ -13,7 +13,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SWEEPSTEAD_BUILD_DIR:-$here/build}"
 tree="${1:-${TMPDIR:-/tmp}/sweepstead-space-map-tree}"
 runs="${2:-3}"
-stamp="space-map-tree v1: 500,000 files"
+# shellcheck source=bench/bench-tree.sh
+source "$here/bench/bench-tree.sh"
 
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   echo "No build in $build: run scripts/dev build first." >&2
@@ -28,50 +29,7 @@ if ! command -v gdu >/dev/null 2>&1; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gdu
 fi
 
-if [ "$(cat "$tree.stamp" 2>/dev/null || true)" != "$stamp" ]; then
-  echo "Building $tree …"
-  rm -rf "$tree" "$tree.stamp"
-  python3 - "$tree" <<'PY'
-import os, sys
-root = sys.argv[1]
-n = 0
-block = b"x" * 3000
-
-def files(folder, count):
-    global n
-    os.makedirs(folder, exist_ok=True)
-    for i in range(count):
-        fd = os.open(os.path.join(folder, "f%04d.dat" % i), os.O_WRONLY | os.O_CREAT, 0o644)
-        os.write(fd, block[: (n * 2654435761) % 3000])
-        os.close(fd)
-        n += 1
-
-home = os.path.join(root, "home", "bench")
-for p in range(20):
-    project = os.path.join(home, "Projects", "p%02d" % p)
-    for m in range(200):
-        files(os.path.join(project, "node_modules", "m%03d" % m, "lib"), 50)
-    files(os.path.join(project, "src"), 2000)
-    files(os.path.join(project, ".next", "cache"), 1000)
-for c in range(50):
-    files(os.path.join(home, "Library", "Caches", "c%02d" % c), 200)
-for a in range(10):
-    files(os.path.join(home, "Library", "Application Support", "app%d" % a, "data"), 1000)
-for c in range(20):
-    files(os.path.join(home, ".cache", "pip", "w%02d" % c), 500)
-for l in range(200):
-    files(os.path.join(root, "usr", "lib", "l%03d" % l), 500)
-for s in range(200):
-    files(os.path.join(root, "usr", "share", "s%03d" % s), 400)
-for t in range(20):
-    files(os.path.join(root, "opt", "tool", "t%02d" % t), 1000)
-for v in range(10):
-    files(os.path.join(root, "var", "lib", "v%d" % v), 1000)
-print(n, "files")
-PY
-  sync
-  echo "$stamp" > "$tree.stamp"
-fi
+make_bench_tree "$tree"
 files="$(find "$tree" -type f | wc -l)"
 
 # The cache and preferences of the map live in a scratch folder; the home

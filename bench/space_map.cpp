@@ -4,7 +4,7 @@
 // "first" starts from an empty path-size cache, "second" uses the cache the
 // previous run left. The home folder, the cache and the preferences follow
 // HOME and the XDG variables: point them into the tree and a scratch folder.
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 #include "platform/SystemPaths.h"
 #include "rules/PathSizeCache.h"
 
@@ -36,7 +36,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    const SpaceMapReport report = VolumeSpaceInventory::mapVolume(0);
+    const SpaceMapReport report = SpaceMapInventory::mapVolume(0);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     std::printf("%.4f %lld %lld %lld\n", seconds, static_cast<long long>(report.roots.size()),
                 static_cast<long long>(countBuckets(report.roots)), static_cast<long long>(report.measuredBytes));

@@ -1,16 +1,11 @@
 #include "app/AppShell.h"
 
+#include "app/AppMenus.h"
 #include "design/QBAppearance.h"
+#include "scan/ScanService.h"
+#include "views/window/MainWindow.h"
 
 #include <QApplication>
-
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
-{
-    setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Sweepstead"));
-    setMinimumSize(980, 640);
-    resize(1180, 760);
-}
 
 int runSweepstead(int argc, char **argv)
 {
@@ -19,7 +14,11 @@ int runSweepstead(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sweepstead"));
     QBAppearance::instance().followDesktop();
-    MainWindow window;
+    // The one scan service, with the full pipeline; it restores the last
+    // scan's results before the window shows them.
+    ScanService scan;
+    MainWindow window(&scan);
+    installAppMenus(window, scan);
     window.show();
     return app.exec();
 }

@@ -1,9 +1,9 @@
 #include "design/QBIconCache.h"
 
+#include "model/PackageNames.h"
+#include "model/ProjectIconLocator.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
-#include "rules/ProjectIconLocator.h"
-#include "rules/TreeSizeWalk.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -64,7 +64,7 @@ QStringList listing(const QString &folder)
 
 bool isPackageFolderName(const QString &name)
 {
-    return TreeSizeWalk::isPackageName(QFile::encodeName(name).toStdString());
+    return PackageNames::isPackageName(QFile::encodeName(name).toStdString());
 }
 
 std::optional<QString> assetResource(const QString &name)

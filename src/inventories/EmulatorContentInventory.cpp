@@ -18,7 +18,13 @@
 
 size_t qHash(const EmulatorReclaimItem::Uninstall &uninstall, size_t seed)
 {
-    return RecordHasher(seed).add(int(uninstall.tool)).add(uninstall.device).add(uninstall.package).value();
+    return RecordHasher(seed)
+        .add(int(uninstall.kind))
+        .add(uninstall.udid)
+        .add(uninstall.bundleId)
+        .add(uninstall.serial)
+        .add(uninstall.packageId)
+        .value();
 }
 
 size_t qHash(const EmulatorReclaimItem &item, size_t seed)

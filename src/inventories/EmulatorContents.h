@@ -15,14 +15,16 @@ struct EmulatorReclaimItem {
 
     // The tool command that uninstalls an app.
     struct Uninstall {
-        enum class Tool { simctl, adb, hdc };
-        Tool tool = Tool::simctl;
-        QString device;  // simctl: the device UDID; adb: the serial; hdc: empty
-        QString package; // the bundle or package identifier
+        enum class Kind { simctl, adb, hdc };
+        Kind kind = Kind::simctl;
+        QString udid;      // simctl: the simulator device
+        QString bundleId;  // simctl
+        QString serial;    // adb: the running emulator
+        QString packageId; // adb, hdc
 
-        static Uninstall simctl(const QString &udid, const QString &bundleId) { return {Tool::simctl, udid, bundleId}; }
-        static Uninstall adb(const QString &serial, const QString &packageId) { return {Tool::adb, serial, packageId}; }
-        static Uninstall hdc(const QString &packageId) { return {Tool::hdc, QString(), packageId}; }
+        static Uninstall simctl(const QString &udid, const QString &bundleId) { return {Kind::simctl, udid, bundleId, {}, {}}; }
+        static Uninstall adb(const QString &serial, const QString &packageId) { return {Kind::adb, {}, {}, serial, packageId}; }
+        static Uninstall hdc(const QString &packageId) { return {Kind::hdc, {}, {}, {}, packageId}; }
         bool operator==(const Uninstall &) const = default;
     };
 

@@ -5,7 +5,7 @@
 #include "rules/CachedFolderSize.h"
 #include "rules/FileSystemPool.h"
 #include "rules/PathSizeCache.h"
-#include "rules/TreeSizeWalk.h"
+#include "model/PackageNames.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -242,7 +242,7 @@ void SpaceMapMeasure::Walk::read(Node *node)
         } else if (entry.type != DT_DIR) {
             continue; // links, devices, sockets and pipes add nothing
         }
-        if (TreeSizeWalk::isPackageName(name))
+        if (PackageNames::isPackageName(name))
             continue;
         auto *child = new Node;
         child->path.reserve(node->path.size() + 1 + std::strlen(name));

@@ -1,8 +1,8 @@
 // Titles, summaries and the copies made of a finding after a change.
 #include "model/Finding.h"
 
-#include "platform/Format.h"
 #include "model/TextRules.h"
+#include "platform/Format.h"
 #include "platform/PathUtils.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "model/IgnoreStore.h"
 
-#include "platform/Json.h"
 #include "model/TextRules.h"
+#include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "platform/Preferences.h"
 

@@ -39,10 +39,11 @@ QString trashFolder() { return dataHome() + QStringLiteral("/Trash"); }
 QString trashFilesFolder() { return trashFolder() + QStringLiteral("/files"); }
 QString trashInfoFolder() { return trashFolder() + QStringLiteral("/info"); }
 
-QString privateTempFolder()
+namespace {
+// Creates `folder` with mode 0700 when missing and answers it only when it is
+// a real folder of ours (not a link) that nobody else can enter.
+QString ownPrivateFolder(const QString &folder)
 {
-    const QString folder = standardizePath(QDir::tempPath()) + QStringLiteral("/sweepstead-")
-        + QString::number(::getuid());
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
@@ -52,6 +53,25 @@ QString privateTempFolder()
     if ((st.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
         return QString();
     return folder;
+}
+} // namespace
+
+QString privateTempFolder()
+{
+    return ownPrivateFolder(standardizePath(QDir::tempPath()) + QStringLiteral("/sweepstead-")
+                            + QString::number(::getuid()));
+}
+
+QString privateRuntimeFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/')) {
+        const QString folder = ownPrivateFolder(standardizePath(QString::fromLocal8Bit(runtime))
+                                                + QStringLiteral("/sweepstead"));
+        if (!folder.isEmpty())
+            return folder;
+    }
+    return privateTempFolder();
 }
 
 QString resourceFolder()

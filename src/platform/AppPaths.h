@@ -16,6 +16,10 @@ QString trashInfoFolder();
 // A private 0700 folder of ours inside the temporary folder, created on
 // demand and refused (empty result) when someone else owns it.
 QString privateTempFolder();
+// Where scripts we hand to a terminal and their markers live:
+// $XDG_RUNTIME_DIR/sweepstead under the same checks, else the private
+// temporary folder. Empty when neither can be used.
+QString privateRuntimeFolder();
 // The installed resources beside the executable (…/share/sweepstead).
 QString resourceFolder();
 void setResourceFolderForTesting(const QString &path);

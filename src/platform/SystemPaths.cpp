@@ -59,6 +59,7 @@ QString defaultTool(SystemPaths::Tool which)
                                                                           : QStringLiteral("/usr/sbin/lsof");
     case SystemPaths::Ps: return QStringLiteral("/bin/ps");
     case SystemPaths::Which: return QStringLiteral("/usr/bin/which");
+    case SystemPaths::Systemctl: return QStringLiteral("/usr/bin/systemctl");
     case SystemPaths::Env: return QStringLiteral("/usr/bin/env");
     case SystemPaths::Bash: return QStringLiteral("/bin/bash");
     case SystemPaths::ToolCount: break;

@@ -41,6 +41,7 @@ public:
         Which,      // "/usr/bin/which"
         Env,        // "/usr/bin/env"
         Bash,       // "/bin/bash"
+        Systemctl,  // "/usr/bin/systemctl"
         ToolCount
     };
 

@@ -20,13 +20,6 @@ bool isCondaFamily(const QString &name)
     return name == QLatin1String("conda") || name == QLatin1String("mamba") || name == QLatin1String("micromamba");
 }
 
-bool isExecutableFile(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st { };
-    return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), X_OK) == 0;
-}
-
 bool liesInUntrustedFolder(const QString &path, const QStringList &untrustedFolders)
 {
     if (PathMatch::isInDownloads(path))
@@ -42,13 +35,20 @@ bool liesInUntrustedFolder(const QString &path, const QStringList &untrustedFold
 std::optional<QString> firstSafe(const QStringList &candidates, const QStringList &untrustedFolders)
 {
     for (const QString &candidate : candidates)
-        if (isExecutableFile(candidate) && ExecutableLocator::isSafeToRun(candidate, untrustedFolders))
+        if (ExecutableLocator::isExecutableFile(candidate) && ExecutableLocator::isSafeToRun(candidate, untrustedFolders))
             return candidate;
     return std::nullopt;
 }
 } // namespace
 
 namespace ExecutableLocator {
+
+bool isExecutableFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st { };
+    return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), X_OK) == 0;
+}
 
 QStringList condaInstallFolders()
 {
@@ -137,14 +137,55 @@ std::optional<QString> find(const QString &name, const QString &nearPath, const 
     if (auto found = firstSafe(candidates, untrustedFolders))
         return found;
 
-    const ProcessResult which
-        = runProcess(SystemPaths::tool(SystemPaths::Env), {QStringLiteral("which"), name}, kWhichTimeoutMs);
+    const std::optional<QString> printed
+        = whichLookup(SystemPaths::tool(SystemPaths::Env), {QStringLiteral("which")}, name);
+    if (!printed)
+        return std::nullopt;
+    return firstSafe({*printed}, untrustedFolders);
+}
+
+QString absoluteSearchPath()
+{
+    QStringList kept;
+    for (const QString &entry : QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':')))
+        if (entry.startsWith(QLatin1Char('/')))
+            kept.append(entry);
+    return kept.join(QLatin1Char(':'));
+}
+
+std::optional<QString> findInSearchPath(const QString &name)
+{
+    if (name.startsWith(QLatin1Char('/')))
+        return isExecutableFile(name) ? std::optional<QString>(standardizePath(name)) : std::nullopt;
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return std::nullopt;
+    const QString searchPath = absoluteSearchPath();
+    for (const QString &folder : searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString candidate = appendingPath(folder, name);
+        if (isExecutableFile(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> whichLookup(const QString &whichTool, const QStringList &leadingArguments, const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    ProcessRequest request;
+    request.program = whichTool;
+    request.arguments = leadingArguments;
+    request.arguments.append(name);
+    request.setEnvironment.insert(QStringLiteral("PATH"), absoluteSearchPath());
+    request.timeoutMs = kWhichTimeoutMs;
+    const ProcessResult which = ProcessRunner::shared().run(request);
     if (!which.succeeded())
         return std::nullopt;
     const QString printed = QString::fromLocal8Bit(which.standardOutput).trimmed();
-    if (printed.isEmpty() || printed.contains(QLatin1Char('\n')))
+    if (printed.isEmpty() || printed.contains(QLatin1Char('\n')) || !printed.startsWith(QLatin1Char('/'))
+        || !isExecutableFile(printed))
         return std::nullopt;
-    return firstSafe({printed}, untrustedFolders);
+    return printed;
 }
 
 } // namespace ExecutableLocator

@@ -28,6 +28,19 @@ QStringList micromambaPaths();
 // "env which <name>" prints. None when no safe candidate is found.
 std::optional<QString> find(const QString &name, const QString &nearPath, const QStringList &untrustedFolders);
 
+// $PATH without its empty and relative entries: a lookup never depends on
+// the folder the application was started from.
+QString absoluteSearchPath();
+// The first executable file `name` (a plain name, or an absolute path taken
+// as it is) in the absolute entries of $PATH. Looks at the file system only.
+std::optional<QString> findInSearchPath(const QString &name);
+// What "which <name>" (through `whichTool`, "env" or "which") prints, when it
+// is one executable file; the lookup sees only the absolute $PATH entries.
+std::optional<QString> whichLookup(const QString &whichTool, const QStringList &leadingArguments, const QString &name);
+
+// A regular file this user may execute (links followed).
+bool isExecutableFile(const QString &path);
+
 // The safety test applied to every candidate.
 bool isSafeToRun(const QString &path, const QStringList &untrustedFolders);
 

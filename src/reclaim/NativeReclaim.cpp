@@ -7,12 +7,35 @@
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 #include "reclaim/ExecutableLocator.h"
+#include "reclaim/OrphanBackgroundRemoval.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <array>
+
+namespace {
+class SystemActions : public NativeReclaimActions {
+public:
+    UninstallerActionResult runInTerminal(const QString &label, const QString &executable, const QStringList &arguments,
+                                          const QString &tag, TerminalRunner::DoneNote note,
+                                          const std::optional<QString> &formula) override
+    {
+        return TerminalRunner::runInTerminal(label, executable, arguments, tag, note, formula);
+    }
+    UninstallerActionResult removeOrphanBackgroundItems(const QStringList &tokens) override
+    {
+        return OrphanBackgroundRemoval::removeOrphanBackgroundItems(tokens);
+    }
+};
+} // namespace
+
+NativeReclaimActions &NativeReclaimActions::system()
+{
+    static SystemActions actions;
+    return actions;
+}
 
 namespace NativeReclaim {
 namespace {
@@ -231,8 +254,7 @@ UninstallerActionResult perform(const QStringList &tokens, NativeReclaimActions 
         label = QStringLiteral("official reclaim");
     return actions.runInTerminal(label, SystemPaths::tool(SystemPaths::Bash),
                                  {QStringLiteral("-lc"), lines.join(QLatin1Char('\n'))},
-                                 QStringLiteral("sweepstead-native-reclaim"),
-                                 QStringLiteral("Sweepstead will refresh this finding when the command finishes."),
+                                 TerminalRunner::kNativeReclaimTag, TerminalRunner::DoneNote::refreshFinding,
                                  std::nullopt);
 }
 

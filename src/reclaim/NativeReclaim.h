@@ -1,4 +1,5 @@
 #pragma once
+#include "reclaim/TerminalRunner.h"
 #include "reclaim/UninstallerActionResult.h"
 
 #include <QList>
@@ -15,12 +16,15 @@ public:
     // Writes a script that runs `executable` with `arguments`, opens it in a
     // terminal and returns without waiting for it.
     virtual UninstallerActionResult runInTerminal(const QString &label, const QString &executable,
-                                                  const QStringList &arguments, const QString &fileTag,
-                                                  const QString &note,
+                                                  const QStringList &arguments, const QString &tag,
+                                                  TerminalRunner::DoneNote note,
                                                   const std::optional<QString> &homebrewFormulaToken) = 0;
     // Removes the orphan login items, launch agents and helpers that the
     // tokens name.
     virtual UninstallerActionResult removeOrphanBackgroundItems(const QStringList &tokens) = 0;
+
+    // The real ones: TerminalRunner and OrphanBackgroundRemoval.
+    static NativeReclaimActions &system();
 };
 
 // Turns a selection of reclaim tokens ("kind:value") into one action: the
@@ -52,7 +56,7 @@ QString confirmationText(const QStringList &tokens, const QString &sizeText);
 
 // Runs the selection's removers through `actions`; nothing is removed when
 // it fails.
-UninstallerActionResult perform(const QStringList &tokens, NativeReclaimActions &actions);
+UninstallerActionResult perform(const QStringList &tokens, NativeReclaimActions &actions = NativeReclaimActions::system());
 
 // The executable avdmanager; none when no candidate is one. Looks at the
 // file system.

@@ -1,26 +1,23 @@
 #pragma once
 #include <QString>
 
-// The outcome of an uninstall or remover action.
+// What an official remover did: opened an uninstaller, opened a terminal
+// running a command, finished in process, or failed. The window shows
+// `message()` as its status line.
 struct UninstallerActionResult {
-    enum class Case {
-        opened,               // `text`: the path that was opened
-        openedBrewInTerminal, // `text`: the command's label; `completionMarker`: its status file
-        completedInProcess,   // `text`: what was done
-        failed,               // `text`: why not
-    };
+    enum class Kind { opened, openedBrewInTerminal, completedInProcess, failed };
 
-    Case kind = Case::failed;
-    QString text;
-    QString completionMarker;
+    Kind kind = Kind::failed;
+    QString path;             // opened
+    QString command;          // openedBrewInTerminal: the label shown to the user
+    QString completionMarker; // openedBrewInTerminal: the marker the script writes
+    QString text;             // completedInProcess, failed
 
-    static UninstallerActionResult opened(const QString &path) { return {Case::opened, path, {}}; }
-    static UninstallerActionResult openedBrewInTerminal(const QString &command, const QString &marker)
-    {
-        return {Case::openedBrewInTerminal, command, marker};
-    }
-    static UninstallerActionResult completedInProcess(const QString &message) { return {Case::completedInProcess, message, {}}; }
-    static UninstallerActionResult failed(const QString &message) { return {Case::failed, message, {}}; }
+    static UninstallerActionResult opened(const QString &path);
+    static UninstallerActionResult openedBrewInTerminal(const QString &command, const QString &completionMarker);
+    static UninstallerActionResult completedInProcess(const QString &message);
+    static UninstallerActionResult failed(const QString &message);
 
+    QString message() const;
     bool operator==(const UninstallerActionResult &) const = default;
 };

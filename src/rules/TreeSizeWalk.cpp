@@ -1,5 +1,6 @@
 #include "rules/TreeSizeWalk.h"
 
+#include "model/PackageNames.h"
 #include "platform/DirectoryReader.h"
 
 #include <QThreadPool>
@@ -18,32 +19,6 @@
 #include <vector>
 
 namespace TreeSizeWalk {
-
-bool isPackageName(std::string_view name)
-{
-    static constexpr std::array<std::string_view, 19> kExtensions = {
-        ".app", ".bundle", ".framework", ".plugin", ".appex", ".kext", ".xcarchive",
-        ".xcodeproj", ".xcworkspace", ".playground", ".xcframework", ".photoslibrary", ".dsym",
-        ".docset", ".pkg", ".mpkg", ".rtfd", ".sparsebundle", ".simruntime"};
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
-        return false;
-    const std::string_view ext = name.substr(dot);
-    for (std::string_view known : kExtensions) {
-        if (known.size() != ext.size())
-            continue;
-        bool same = true;
-        for (size_t i = 0; i < ext.size() && same; ++i) {
-            char c = ext[i];
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-            same = c == known[i];
-        }
-        if (same)
-            return true;
-    }
-    return false;
-}
 
 namespace {
 
@@ -276,7 +251,7 @@ void Walker::walk(Task task)
         } else if (type != DT_DIR) {
             continue; // links, devices, sockets and pipes add nothing
         }
-        if (m_s.skipsPackages && isPackageName(name))
+        if (m_s.skipsPackages && PackageNames::isPackageName(name))
             continue;
         descend(name);
     }

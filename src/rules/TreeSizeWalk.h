@@ -55,8 +55,4 @@ struct Result {
 // empty result.
 Result sumTree(const std::string &root, const Options &options);
 
-// A folder name that makes a package (".app", ".framework", …), compared
-// without regard to ASCII letter case.
-bool isPackageName(std::string_view name);
-
 } // namespace TreeSizeWalk

@@ -1,7 +1,5 @@
 #include "scan/DeveloperCacheListings.h"
 
-#include "scan/ResultOrderings.h"
-
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
@@ -11,7 +9,8 @@
 #include "scan/InventoryServices.h"
 #include "platform/MediumDate.h"
 #include "platform/PropertyListValues.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/ResultOrderings.h"
+#include "scan/ScanFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

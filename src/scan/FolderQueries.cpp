@@ -3,11 +3,10 @@
 // path component further down, never a shared text prefix.
 #include "scan/FolderQueries.h"
 
-#include "scan/ResultOrderings.h"
-#include "scan/ResultQueries.h"
-
 #include "platform/PathUtils.h"
 #include "scan/QueryHelpers.h"
+#include "scan/ResultOrderings.h"
+#include "scan/ResultQueries.h"
 
 #include <algorithm>
 

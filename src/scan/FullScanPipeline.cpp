@@ -1,11 +1,8 @@
 #include "scan/FullScanPipeline.h"
-#include "scan/ResultOrderings.h"
-#include "scan/CondaEstimates.h"
-#include "scan/ProjectSizes.h"
-#include "scan/DeveloperCacheListings.h"
 
+#include "inventories/InstalledInventory.h"
+#include "inventories/SpaceMapInventory.h"
 #include "inventories/ToolInventory.h"
-#include "inventories/VolumeSpaceInventory.h"
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
@@ -14,9 +11,18 @@
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
 #include "inventories/EmulatorContentInventory.h"
+#include "scan/BackgroundWrites.h"
+#include "scan/CondaEstimates.h"
+#include "scan/DeveloperCacheListings.h"
+#include "scan/DeveloperRuleIds.h"
 #include "scan/FullScanRun.h"
+#include "scan/HomeTopLevel.h"
+#include "scan/InventoryPhases.h"
+#include "scan/KnownCacheTargets.h"
+#include "scan/ProjectArtifacts.h"
+#include "scan/ProjectSizes.h"
 #include "scan/ReclaimInsights.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/ResultOrderings.h"
 #include "scan/ScanResultCache.h"
 #include "scan/ScanStatistics.h"
 
@@ -110,13 +116,13 @@ void scanKnownCaches(FullScanRun &run)
     });
     run.findings.clear();
     run.seenPaths.clear();
-    KnownCacheTargets::scan(run, RuleSet::absoluteRules(run.packs, run.homePath));
+    KnownCacheTargets::findInTargets(run, RuleSet::absoluteRules(run.packs, run.homePath));
 }
 
 void scanProjectArtifacts(FullScanRun &run)
 {
     run.setPhase(Phase::scanningProjectArtifacts);
-    ProjectArtifacts::scan(run, RuleSet::projectRelativeRules(run.packs));
+    ProjectArtifacts::findInProjects(run, RuleSet::projectRelativeRules(run.packs));
 }
 
 void checkCondaClean(FullScanRun &run)
@@ -159,15 +165,22 @@ void rankAndComplete(FullScanRun &run)
         s.setInsights(insights);
         s.setShowingCachedResults(false);
         const QDateTime now = Clock::current().now();
-        ScanResultCache::save(s.spaceMap(), s.insights(), s.findings(), now);
+        // Encoded and written on the cache's own worker: the GUI thread never
+        // waits for the disk.
+        ScanResultCache::saveInBackground(s.spaceMap(), s.insights(), s.findings(), now);
 
         s.setPhase(ScanPhases::text(Phase::done));
         ScanProgress progress = s.progress();
         progress.bytesSeen = totals.scanBytes;
         s.setProgress(progress);
         const std::optional<QDateTime> start = startedAt.isValid() ? std::optional(startedAt) : std::nullopt;
-        if (record)
-            record(ScanStatistics::completion(findings, totals, groupCount, ScanStatistics::durationMs(start, now)));
+        if (record) {
+            // Decided here, for a completed scan only; the preferences are
+            // written on the background writer.
+            const ScanCompletionStatistics statistics =
+                ScanStatistics::completion(findings, totals, groupCount, ScanStatistics::durationMs(start, now));
+            BackgroundWrites::post([record, statistics] { record(statistics); });
+        }
     });
 }
 
@@ -182,8 +195,8 @@ void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServi
     attributeVersionManagers(run);
     scanKnownCaches(run);
     scanProjectArtifacts(run);
-    InventoryPhases::run(run);
-    HomeTopLevel::scan(run);
+    InventoryPhases::readInventories(run);
+    HomeTopLevel::findUnexplainedItems(run);
     checkCondaClean(run);
     rankAndComplete(run);
 }
@@ -195,7 +208,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
     ScanPipelineServices s;
     s.mapVolume = [](qint64 usedBytes, const CancelToken &cancel) {
         // The map's own progress is not shown.
-        return VolumeSpaceInventory::mapVolume(usedBytes, {}, cancel);
+        return SpaceMapInventory::mapVolume(usedBytes, {}, cancel);
     };
 
     s.readableHomeFolders = [] { return FolderAccess::readableHomeFolders(); };
@@ -243,9 +256,8 @@ ScanPipelineServices ScanPipelineServices::defaults()
         return InventoryServices::shared().androidVirtualDevice;
     };
 
-    s.installedInventory = [](const IgnoreStore &, const InventoryProgress &, const CancelToken &) {
-        return QList<InstalledItem>();
-    };
+    s.installedInventory = [](const IgnoreStore &ignore, const InventoryProgress &progress,
+                              const CancelToken &cancel) { return InstalledInventory::scan(ignore, progress, cancel); };
     s.attachProjectPins = [](const QList<InstalledItem> &items, const QList<ProjectToolPin> &pins) {
         return InventoryServices::shared().homebrewAttachProjectPins(items, pins);
     };

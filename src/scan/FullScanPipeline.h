@@ -120,7 +120,8 @@ struct ScanPipelineServices {
                                         const QList<Project> &, const QList<SimilarPhotoGroup> &,
                                         const QList<InstalledItem> &, const IgnoreStore &)>
         buildInsights;
-    // Called on the GUI thread, only for a scan that completed.
+    // Called on the background writer (scan/BackgroundWrites.h), only for a
+    // scan that completed.
     std::function<void(const ScanCompletionStatistics &)> recordScanCompleted;
 
     static ScanPipelineServices defaults();

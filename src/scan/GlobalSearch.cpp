@@ -1,11 +1,10 @@
 #include "scan/GlobalSearch.h"
 
-#include "scan/ResultOrderings.h"
-#include "scan/ResultQueries.h"
-
 #include "model/ProjectSearchRoots.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
+#include "scan/ResultOrderings.h"
+#include "scan/ResultQueries.h"
 
 #include <algorithm>
 

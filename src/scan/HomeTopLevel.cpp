@@ -1,7 +1,8 @@
 #include "model/ProjectSearchRoots.h"
-#include "scan/ResultOrderings.h"
 #include "platform/PathUtils.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/HomeTopLevel.h"
+#include "scan/ResultOrderings.h"
+#include "scan/ScanFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -83,7 +84,7 @@ QSet<QString> skipNames(const QStringList &projectSearchRoots)
     return names;
 }
 
-void scan(FullScanRun &run)
+void findUnexplainedItems(FullScanRun &run)
 {
     const QList<SimilarPhotoGroup> groups = run.similarPhotoGroups;
     run.apply([groups](ScanService &s) { s.setSimilarPhotoGroups(groups); });

@@ -1,6 +1,6 @@
 #include "scan/InsightTexts.h"
 
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 #include "model/BuildProducts.h"
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
@@ -91,7 +91,7 @@ QString breakdownNote(const QString &folderName, const QString &childName)
         return QStringLiteral("Part of the Next.js local output folder");
     }
     if (isBuildProductFolderName(childName))
-        return VolumeSpaceInventory::buildArtifactMeta(childName);
+        return SpaceMapInventory::buildArtifactMeta(childName);
     return QStringLiteral("Largest child of this folder");
 }
 
@@ -111,7 +111,7 @@ BuildFolderTexts buildFolderTexts(const QString &folderName, const QString &pare
             QStringLiteral("Stop next dev, delete .next (or .next/dev), restart. First boot will be slower."),
         };
     return BuildFolderTexts{
-        VolumeSpaceInventory::buildArtifactMeta(folderName),
+        SpaceMapInventory::buildArtifactMeta(folderName),
         bytes + QStringLiteral(" at ") + parentName + u'/' + folderName + u'.',
         QStringLiteral("Treated as Safe regenerable — confirm the related tool isn’t running, then reclaim."),
         QStringLiteral("Confirm the tool isn’t running, then reclaim. Prefer Safe regenerable when a rule matched "
@@ -175,7 +175,7 @@ void fillRegenerableBuild(ReclaimInsight &insight, const SpaceBucket &bucket, co
     const QString name = lastPathComponent(path);
     const QString parent = lastPathComponent(deletingLastPathComponent(path));
     insight.title = name;
-    insight.headline = VolumeSpaceInventory::buildArtifactHeadline(name, bucket.size, parent);
+    insight.headline = SpaceMapInventory::buildArtifactHeadline(name, bucket.size, parent);
     insight.breakdown = ReclaimInsights::bucketBreakdown(bucket);
     const ReclaimInsights::BuildFolderTexts texts =
         ReclaimInsights::buildFolderTexts(name, parent, bucket.size, insight.breakdown);

@@ -1,6 +1,6 @@
 #include "platform/PathUtils.h"
+#include "scan/InventoryPhases.h"
 #include "scan/ResultQueries.h"
-#include "scan/ScanPhaseSteps.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ bool mergeByRuleOrPath(QList<Finding> &findings, QSet<QString> &seenPaths, const
 
 namespace InventoryPhases {
 
-void run(FullScanRun &run)
+void readInventories(FullScanRun &run)
 {
     const ScanPipelineServices &services = run.services;
 

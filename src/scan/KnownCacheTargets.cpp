@@ -1,8 +1,9 @@
 #include "platform/PathUtils.h"
-#include "scan/ResultOrderings.h"
 #include "scan/DeveloperCacheListings.h"
 #include "scan/DeveloperRuleIds.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/KnownCacheTargets.h"
+#include "scan/ResultOrderings.h"
+#include "scan/ScanFiles.h"
 
 #include <QUuid>
 
@@ -242,7 +243,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
         run.publishLiveFindings();
 }
 
-void scan(FullScanRun &run, const QList<RuleTarget> &targets)
+void findInTargets(FullScanRun &run, const QList<RuleTarget> &targets)
 {
     for (const RuleTarget &target : targets) {
         run.checkpoint();

@@ -1,5 +1,6 @@
 #include "platform/PathUtils.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/ProjectArtifacts.h"
+#include "scan/ScanFiles.h"
 
 #include <QUuid>
 
@@ -41,7 +42,7 @@ void scanPair(FullScanRun &run, const Project &project, const RuleDefinition &ru
 } // namespace
 
 namespace ProjectArtifacts {
-void scan(FullScanRun &run, const QList<RuleDefinition> &rules)
+void findInProjects(FullScanRun &run, const QList<RuleDefinition> &rules)
 {
     for (const Project &project : run.projects) {
         for (const RuleDefinition &rule : rules) {

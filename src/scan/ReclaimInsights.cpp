@@ -1,8 +1,8 @@
 #include "scan/ReclaimInsights.h"
 
 #include "model/BuildProducts.h"
-#include "platform/Json.h"
 #include "model/TextRules.h"
+#include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "scan/InsightTexts.h"
 

@@ -5,10 +5,9 @@
 #include "scan/ResultQueries.h"
 
 #include "model/Safety.h"
-#include "scan/ResultOrderings.h"
-
 #include "platform/PathUtils.h"
 #include "scan/QueryHelpers.h"
+#include "scan/ResultOrderings.h"
 
 #include <QSet>
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "scan/DeveloperRuleIds.h"
 #include "scan/QueryHelpers.h"
 #include "scan/ResultOrderings.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/ScanFiles.h"
 
 #include <algorithm>
 

@@ -6,9 +6,11 @@
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/MachineIdentity.h"
+#include "scan/BackgroundWrites.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 namespace ScanResultCache {
@@ -17,8 +19,24 @@ QString filePath() { return AppPaths::applicationDataFolder() + QStringLiteral("
 
 void clear() { QFile::remove(filePath()); }
 
-bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
-          const std::optional<QDateTime> &lastScanDate)
+namespace {
+
+// Where and for whom a save is written, read when it is asked for: a save
+// finished later on a worker still lands where the caller meant it to.
+struct SaveTarget {
+    QString path;
+    QString machineId;
+    QString homePath;
+    QDateTime savedAt;
+
+    static SaveTarget now()
+    {
+        return {filePath(), MachineIdentity::current(), MachineIdentity::homePath(), Clock::current().now()};
+    }
+};
+
+bool write(const SaveTarget &target, const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
+           const QList<Finding> &findings, const std::optional<QDateTime> &lastScanDate)
 {
     QSet<QUuid> pointedTo;
     for (const ReclaimInsight &insight : insights)
@@ -35,17 +53,35 @@ bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
 
     QJsonObject payload;
     payload.insert(QStringLiteral("version"), kVersion);
-    payload.insert(QStringLiteral("machineId"), MachineIdentity::current());
-    payload.insert(QStringLiteral("homePath"), MachineIdentity::homePath());
-    payload.insert(QStringLiteral("savedAt"), Json::dateValue(Clock::current().now()));
+    payload.insert(QStringLiteral("machineId"), target.machineId);
+    payload.insert(QStringLiteral("homePath"), target.homePath);
+    payload.insert(QStringLiteral("savedAt"), Json::dateValue(target.savedAt));
     Json::putOptional(payload, QStringLiteral("lastScanDate"), lastScanDate);
     payload.insert(QStringLiteral("spaceMap"), spaceMap.toJson());
     payload.insert(QStringLiteral("insights"), savedInsights);
     payload.insert(QStringLiteral("findings"), savedFindings);
 
-    QDir().mkpath(AppPaths::applicationDataFolder());
-    return writeFileAtomically(filePath(), Json::compact(payload));
+    QDir().mkpath(QFileInfo(target.path).absolutePath());
+    return writeFileAtomically(target.path, Json::compact(payload));
 }
+
+} // namespace
+
+bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
+          const std::optional<QDateTime> &lastScanDate)
+{
+    return write(SaveTarget::now(), spaceMap, insights, findings, lastScanDate);
+}
+
+void saveInBackground(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
+                      const QList<Finding> &findings, const std::optional<QDateTime> &lastScanDate)
+{
+    BackgroundWrites::post([target = SaveTarget::now(), spaceMap, insights, findings, lastScanDate] {
+        write(target, spaceMap, insights, findings, lastScanDate);
+    });
+}
+
+void waitForBackgroundSaves() { BackgroundWrites::waitForDone(); }
 
 std::optional<Snapshot> load()
 {

@@ -32,5 +32,12 @@ std::optional<Snapshot> load();
 // their order. False when the file could not be written (the write logs why).
 bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
           const std::optional<QDateTime> &lastScanDate);
+// The same save through the background writes: the values and the file's
+// location are taken now, encoded and written on the writer, in call order.
+// Never blocks the caller, so the GUI thread never waits for the disk.
+void saveInBackground(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
+                      const QList<Finding> &findings, const std::optional<QDateTime> &lastScanDate);
+// Returns once every save (and other background write) posted so far is done.
+void waitForBackgroundSaves();
 void clear();
 } // namespace ScanResultCache

@@ -79,6 +79,8 @@ ScanService::~ScanService()
     if (m_scanTask)
         m_scanTask->cancel();
     cancelFindingsPublishTask();
+    // The last scan on disk is complete before the service goes.
+    ScanResultCache::waitForBackgroundSaves();
 }
 
 void ScanService::assertGuiThread() const

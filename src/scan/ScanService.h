@@ -1,7 +1,7 @@
 #pragma once
 #include "model/ScanProgress.h"
 #include "model/VolumeStats.h"
-#include "scan/DelayedCalls.h"
+#include "platform/DelayedCalls.h"
 #include "scan/ResultUpkeep.h"
 #include "scan/ScanResults.h"
 #include "scan/ScanRun.h"

@@ -2,11 +2,10 @@
 // its children are shown, grafted into the stored map and the last-scan cache
 // is saved. A listing runs to its end; when it returns for a folder that is
 // no longer the one shown, it is dropped.
-#include "scan/ScanService.h"
-
-#include "inventories/VolumeSpaceInventory.h"
+#include "inventories/SpaceMapInventory.h"
 #include "platform/PathUtils.h"
 #include "scan/ScanResultCache.h"
+#include "scan/ScanService.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -15,7 +14,7 @@ namespace {
 
 ScanService::FolderListing listWithVolumeInventory(const QString &path, qint64 minimumSize, bool refresh)
 {
-    const VolumeSpaceInventory::MapResult result = VolumeSpaceInventory::browseFolder(path, minimumSize, refresh);
+    const SpaceMapInventory::MapResult result = SpaceMapInventory::browseFolder(path, minimumSize, refresh);
     return {result.total, result.buckets};
 }
 
@@ -86,5 +85,5 @@ void ScanService::applyBrowsedChildren(const QString &path, qint64 size, const Q
     // While a scan runs the cache belongs to its completion: a half-scanned
     // state must never replace the last complete scan on disk.
     if (!m_isScanning)
-        ScanResultCache::save(m_results.spaceMap, m_results.insights, m_results.findings, m_lastScanDate);
+        ScanResultCache::saveInBackground(m_results.spaceMap, m_results.insights, m_results.findings, m_lastScanDate);
 }

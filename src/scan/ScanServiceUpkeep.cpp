@@ -1,12 +1,13 @@
 #include "platform/PathUtils.h"
+#include "rules/FileSizer.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/InventoryServices.h"
 #include "scan/QueryHelpers.h"
 #include "scan/ReclaimInsights.h"
-#include "scan/ScanPhaseSteps.h"
-#include "scan/ScanResultCache.h"
 #include "scan/ResultOrderings.h"
 #include "scan/ResultQueries.h"
+#include "scan/ScanFiles.h"
+#include "scan/ScanResultCache.h"
 #include "scan/ScanService.h"
 
 #include <QThreadPool>
@@ -105,16 +106,9 @@ void ScanService::applyInsights(quint64 ranking, qint64 scanGeneration, const QL
 
 void ScanService::saveLastScanCacheSoon()
 {
-    const SpaceMapReport spaceMap = m_results.spaceMap;
-    const QList<ReclaimInsight> insights = m_results.insights;
-    const QList<Finding> findings = m_results.findings;
-    const std::optional<QDateTime> lastScanDate = m_lastScanDate;
-    runUpkeep(
-        [=] {
-            ScanResultCache::save(spaceMap, insights, findings, lastScanDate);
-            return true;
-        },
-        [](bool) {});
+    // Through the one background writer, so saves land in the order the
+    // results changed, whoever asked for them.
+    ScanResultCache::saveInBackground(m_results.spaceMap, m_results.insights, m_results.findings, m_lastScanDate);
 }
 
 // MARK: ignoring a path

@@ -333,6 +333,19 @@ TEST_F(FileSizerTest, FilesDeeperThanThePathLengthLimitAreCounted)
     EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
+TEST_F(FileSizerTest, FoldersClosedOnTheWayDownAreReopenedForTheirLaterEntries)
+{
+    // A comb: every level holds the next level and a side folder with a
+    // file. Far more levels than a walk keeps open, so on the way back up
+    // many levels are reopened to read their side folder.
+    const qint64 expected = makeFolderComb(env, QStringLiteral("comb"), 300, 4096);
+    {
+        BusyPool busy; // one walker, so nothing is handed to helpers
+        EXPECT_EQ(FileSizer::directorySize(env.path("comb"), true), (FileSizer::Measurement{expected, 300}));
+    }
+    EXPECT_EQ(FileSizer::directorySize(env.path("comb"), true), (FileSizer::Measurement{expected, 300}));
+}
+
 TEST_F(FileSizerTest, AllocatedSizeTakesTheFirstReportedValue)
 {
     const QString file = env.makeFile("file", 5000);

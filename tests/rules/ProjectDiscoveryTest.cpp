@@ -1,6 +1,6 @@
 #include "model/ProjectSearchRoots.h"
 #include "rules/ProjectDiscovery.h"
-#include "rules/ProjectIconLocator.h"
+#include "model/ProjectIconLocator.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

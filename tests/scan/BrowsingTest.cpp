@@ -136,6 +136,7 @@ TEST_F(BrowsingTest, AListingIsShownGraftedIntoTheMapAndSaved)
     EXPECT_EQ(mapped(home("Library/Developer"))->size, 16106127360);
     EXPECT_EQ(service.spaceMap().volumeUsedBytes, 214748364800);
 
+    ScanResultCache::waitForBackgroundSaves();
     const std::optional<ScanResultCache::Snapshot> saved = ScanResultCache::load();
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->spaceMap, service.spaceMap());

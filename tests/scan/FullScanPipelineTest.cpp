@@ -4,7 +4,7 @@
 #include "PipelineTestSupport.h"
 
 #include "platform/Preferences.h"
-#include "scan/ScanPhaseSteps.h"
+#include "scan/HomeTopLevel.h"
 #include "scan/ScanResultCache.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // and how the leftover findings merge with the findings of the rules.
 #include "PipelineTestSupport.h"
 
-#include "scan/ScanPhaseSteps.h"
+#include "scan/InventoryPhases.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>

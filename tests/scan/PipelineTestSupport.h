@@ -3,6 +3,7 @@
 
 #include "platform/PathUtils.h"
 #include "rules/RulePackLoader.h"
+#include "scan/BackgroundWrites.h"
 #include "scan/FullScanPipeline.h"
 #include "scan/ScanPhases.h"
 
@@ -169,9 +170,13 @@ protected:
         start();
         return waitForEnd();
     }
+    // The end of the scan, and the writes it left for the background writer.
     bool waitForEnd(int timeoutMs = 10000)
     {
-        return waitUntil([this] { return ended->load() >= started && !service->isScanning(); }, timeoutMs);
+        const bool done =
+            waitUntil([this] { return ended->load() >= started && !service->isScanning(); }, timeoutMs);
+        BackgroundWrites::waitForDone();
+        return done;
     }
 
     QString home(const QString &relative = QString()) const

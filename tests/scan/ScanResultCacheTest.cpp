@@ -130,3 +130,24 @@ TEST_F(ScanResultCacheTest, ANewServiceRestoresTheLastScan)
 }
 
 } // namespace
+
+TEST_F(ScanResultCacheTest, BackgroundSavesLandWhereAndInTheOrderTheyWereAsked)
+{
+    SpaceMapReport first = SpaceMapReport::empty();
+    first.volumeUsedBytes = 1;
+    SpaceMapReport second = SpaceMapReport::empty();
+    second.volumeUsedBytes = 2;
+    const QString path = ScanResultCache::filePath();
+    ScanResultCache::saveInBackground(first, {}, {}, std::nullopt);
+    ScanResultCache::saveInBackground(second, {}, {}, std::nullopt);
+    {
+        // Another data folder before the worker ran: the saves keep theirs.
+        TestEnvironment other;
+        ScanResultCache::waitForBackgroundSaves();
+        EXPECT_FALSE(QFile::exists(ScanResultCache::filePath()));
+    }
+    ASSERT_TRUE(QFile::exists(path));
+    const auto snapshot = ScanResultCache::load();
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(snapshot->spaceMap.volumeUsedBytes, 2);
+}

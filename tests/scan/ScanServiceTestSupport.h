@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Clock.h"
-#include "scan/DelayedCalls.h"
+#include "platform/DelayedCalls.h"
 #include "scan/ScanService.h"
 #include "support/TestEnvironment.h"
 

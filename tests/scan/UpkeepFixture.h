@@ -1,5 +1,6 @@
 #pragma once
 #include "UpkeepTestSupport.h"
+#include "scan/ScanResultCache.h"
 
 #include <QMutex>
 #include <memory>
@@ -48,10 +49,12 @@ protected:
         settle();
         service.reset();
     }
-    // Waits until every upkeep step started so far has been applied.
+    // Waits until every upkeep step started so far has been applied, and its
+    // cache save written.
     void settle()
     {
         EXPECT_TRUE(waitUntil([&] { return !service->hasUpkeepInFlight(); }));
+        ScanResultCache::waitForBackgroundSaves();
     }
 
     FakeVolume volume;

@@ -1,5 +1,7 @@
 #include "support/DeepFolderChain.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QByteArray>
 #include <algorithm>
 #include <QFile>
@@ -70,4 +72,15 @@ DeepFolderChain::~DeepFolderChain()
             break;
     }
     ::close(parent);
+}
+
+qint64 makeFolderComb(TestEnvironment &env, const QString &relativeTop, int levels, qint64 fileBytes)
+{
+    qint64 allocated = 0;
+    QString level = relativeTop;
+    for (int depth = 0; depth < levels; ++depth) {
+        allocated += allocatedBytesOf(env.makeFile(level + "/side" + QString::number(depth) + "/file", fileBytes));
+        level += QStringLiteral("/next");
+    }
+    return allocated;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class TestEnvironment;
+
 // A chain of folders nested deeper than the path-length limit lets anyone
 // name whole ("d/d/d/…"), with files of a fixed size spread evenly along it
 // (the last at the bottom). Built and removed name by name, relative to open
@@ -24,3 +26,10 @@ private:
     qint64 m_allocated = 0;
     int m_files = 0;
 };
+
+// A comb below the environment's root: `levels` folders, each holding the
+// next ("next") and a side folder of its own ("side<depth>") with one file of
+// `fileBytes`; different side names give different listing orders, so a
+// walk meets a level's side folder both before and after the levels below.
+// Returns the files' allocated bytes.
+qint64 makeFolderComb(TestEnvironment &env, const QString &relativeTop, int levels, qint64 fileBytes);

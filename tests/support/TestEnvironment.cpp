@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 namespace {
-const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR", "PATH"};
+const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR", "PATH", "XDG_RUNTIME_DIR"};
 
 void pointAt(const QString &root)
 {
@@ -20,11 +20,14 @@ void pointAt(const QString &root)
     QDir().mkpath(root + "/home/.cache");
     QDir().mkpath(root + "/tmp");
     QDir().mkpath(root + "/bin");
+    QDir().mkpath(root + "/run");
+    QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", QFile::encodeName(root + "/home"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/home/.config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/home/.local/share"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/home/.cache"));
     qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/run"));
 }
 } // namespace
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a full scan of the benchmark tree (bench/bench-tree.sh, 500,000 files)
+# as the volume root, with the main window on the offscreen platform and a
+# heartbeat on the GUI thread, and prints the longest stall of the GUI
+# thread. Target: at most 50 ms.
+#   bench/responsiveness-bench.sh [TREE_FOLDER]
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${SWEEPSTEAD_BUILD_DIR:-$here/build}"
+tree="${1:-${TMPDIR:-/tmp}/sweepstead-space-map-tree}"
+# shellcheck source=bench/bench-tree.sh
+source "$here/bench/bench-tree.sh"
+
+if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+  echo "No build in $build: run scripts/dev build first." >&2
+  exit 1
+fi
+cmake --build "$build" --target responsiveness >/dev/null
+make_bench_tree "$tree"
+
+# Caches, preferences and the Trash live in a scratch folder; the home folder
+# is the tree's.
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/sweepstead-responsiveness-XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$tree/home/bench" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
+  XDG_CACHE_HOME="$scratch/cache" QT_QPA_PLATFORM=offscreen
+
+"$build/bin/responsiveness" "$tree"

@@ -1,0 +1,36 @@
+#include "inventories/InstalledListing.h"
+
+#include "platform/DirectoryReader.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace InstalledListing {
+
+QStringList names(const QString &folder, bool includeHidden)
+{
+    QStringList result;
+    DirectoryReader reader = DirectoryReader::open(folder, true);
+    if (!reader)
+        return result;
+    DirectoryReader::Entry entry;
+    while (reader.next(entry)) {
+        if (!includeHidden && entry.name[0] == '.')
+            continue;
+        result.append(QFile::decodeName(entry.name));
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+bool isUsableName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == QLatin1Char('/') || c.unicode() < 0x20 || c.unicode() == 0x7f ||
+               c.category() == QChar::Other_Control;
+    });
+}
+
+} // namespace InstalledListing

@@ -1,0 +1,609 @@
+#include "inventories/SpaceMapInventory.h"
+
+#include "model/BuildProducts.h"
+#include "model/Project.h"
+#include "model/ProjectSearchRoots.h"
+#include "platform/Format.h"
+#include "platform/PathUtils.h"
+#include "platform/SystemPaths.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
+namespace SpaceMapInventory {
+namespace {
+
+QString place(SystemPaths::Location location, const QString &relative = QString())
+{
+    return appendingPath(SystemPaths::location(location), relative);
+}
+
+bool isStrictlyInside(const QString &path, const QString &folder)
+{
+    return path != folder && PathMatch::isSameOrInside(path, folder);
+}
+
+Meta make(SpaceGuidance guidance, const QString &reason, const QString &hint, const QString &icon)
+{
+    return Meta{guidance, reason, hint, icon};
+}
+
+const QSet<QString> &dependencyNames()
+{
+    static const QSet<QString> names{QStringLiteral("node_modules"), QStringLiteral("Pods"), QStringLiteral(".venv"),
+                                     QStringLiteral("venv")};
+    return names;
+}
+
+const QSet<QString> &allHomeMediaNames()
+{
+    static const QSet<QString> names{QStringLiteral("Documents"), QStringLiteral("Desktop"), QStringLiteral("Downloads"),
+                                     QStringLiteral("Movies"),    QStringLiteral("Music"),   QStringLiteral("Pictures"),
+                                     QStringLiteral("Public"),    QStringLiteral("Sites")};
+    return names;
+}
+
+QString buildProductHint(const QString &name)
+{
+    if (name == QLatin1String(".next"))
+        return QStringLiteral("Stop next dev, delete .next (or .next/dev), restart. First boot will be slower.");
+    return QStringLiteral("Confirm the tool isn’t running, then reclaim. Prefer Safe regenerable when a rule matched "
+                          "this path.");
+}
+
+Meta buildProductMeta(const QString &name)
+{
+    return make(SpaceGuidance::lookIntoRemove, buildArtifactMeta(name), buildProductHint(name),
+                QStringLiteral("hammer"));
+}
+
+bool isDefaultFolderName(const QString &name) { return ProjectSearchRoots::defaultFolderNames().contains(name); }
+bool isCloudSyncName(const QString &name) { return ProjectSearchRoots::cloudSyncFolderNames().contains(name); }
+
+} // namespace
+
+// ---- context ----
+
+Context::Context(const QString &homePath)
+    : home(standardizePath(homePath)),
+      library(appendingPath(home, QStringLiteral("Library"))),
+      projectRoots(ProjectSearchRoots::effective()),
+      volumeRoot(standardizePath(SystemPaths::location(SystemPaths::VolumeRoot))),
+      usersFolder(appendingPath(volumeRoot, QStringLiteral("home"))),
+      systemFolder(place(SystemPaths::System)),
+      dataVolume(place(SystemPaths::SystemVolumes, QStringLiteral("Data"))),
+      libraryFolder(place(SystemPaths::Library)),
+      applicationsFolder(place(SystemPaths::Applications)),
+      optFolder(place(SystemPaths::Opt)),
+      privateFolder(place(SystemPaths::Private)),
+      varFolder(place(SystemPaths::Var)),
+      homebrewVar(place(SystemPaths::HomebrewArm, QStringLiteral("var"))),
+      usrLocalVar(place(SystemPaths::UsrLocal, QStringLiteral("var"))),
+      probes(std::make_shared<KnownToolHomeInventory::ToolProbes>())
+{
+}
+
+bool Context::isUnderHome(const QString &path) const { return PathMatch::isSameOrInside(path, home); }
+
+bool Context::isUsersFolder(const QString &name, const QString &path) const
+{
+    return name == QLatin1String("Users") || (name == QLatin1String("home") && standardizePath(path) == usersFolder);
+}
+
+bool Context::isProjectRoot(const QString &path) const { return projectRoots.contains(standardizePath(path)); }
+
+bool Context::isRootChild(const QString &path) const
+{
+    return isProjectRoot(deletingLastPathComponent(standardizePath(path)));
+}
+
+bool Context::isUnderRoot(const QString &path) const
+{
+    const QString p = standardizePath(path);
+    return std::any_of(projectRoots.begin(), projectRoots.end(),
+                       [&](const QString &root) { return PathMatch::isSameOrInside(p, root); });
+}
+
+// ---- name lists and texts ----
+
+const QStringList &buildArtifactNames()
+{
+    // One list for the map's guidance and the Biggest-wins ranking.
+    return buildProductFolderNames();
+}
+
+QString buildArtifactMeta(const QString &name)
+{
+    if (name == QLatin1String(".next"))
+        return QStringLiteral("Next.js local build/dev cache. Almost never source code — recreates on next build / "
+                              "next dev.");
+    if (name == QLatin1String("node_modules"))
+        return QStringLiteral("Installed JS packages (includes next). Prefer .next for active apps; only reclaim "
+                              "node_modules on idle projects.");
+    if (name == QLatin1String(".turbo") || name == QLatin1String(".cache") || name == QLatin1String(".parcel-cache"))
+        return QStringLiteral("Bundler/dev cache — safe to delete; next run rebuilds it.");
+    if (name == QLatin1String("DerivedData") || name == QLatin1String("CoreSimulator") ||
+        name == QLatin1String("iOS DeviceSupport"))
+        return QStringLiteral("Xcode / Simulator support data — often reclaimable with Sweepstead’s Xcode rules.");
+    return QStringLiteral("Project build / dependency folder — usually regenerable.");
+}
+
+QString buildArtifactHeadline(const QString &name, qint64 size, const QString &project)
+{
+    const QString s = formatByteCount(size);
+    if (name == QLatin1String(".next"))
+        return s + QStringLiteral(" Next.js cache under ") + project + QStringLiteral(" — biggest easy win on this disk");
+    if (name == QLatin1String("node_modules"))
+        return s + QStringLiteral(" of node_modules in ") + project +
+               QStringLiteral(" — Review (breaks next until reinstall)");
+    return s + QStringLiteral(" regenerable “") + name + QStringLiteral("” in ") + project;
+}
+
+// ---- place predicates ----
+
+bool isInCloudSyncRoot(const QString &path, const QString &home)
+{
+    const QString p = standardizePath(path);
+    const QString h = standardizePath(home);
+    if (!isStrictlyInside(p, h))
+        return false;
+    const QStringList rest = p.mid(h.size() == 1 ? 1 : h.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return isCloudSyncName(rest.isEmpty() ? QString() : rest.first());
+}
+
+bool isProjectCollectionChild(const QString &path, const Context &context)
+{
+    const QString p = standardizePath(path);
+    const QString parent = deletingLastPathComponent(p);
+    const QString parentName = lastPathComponent(parent);
+    if (context.isProjectRoot(parent))
+        return true;
+    if (isDefaultFolderName(parentName) && context.isUnderHome(parent))
+        return !parent.contains(QLatin1String("/Library/"));
+    if (parentName.toLower() == QLatin1String("projects"))
+        return isInCloudSyncRoot(parent, context.home);
+    return false;
+}
+
+bool isInsideProjectCollection(const QString &path, const QString &home)
+{
+    const QString p = standardizePath(path);
+    if (!isStrictlyInside(p, standardizePath(home)))
+        return false;
+    const QStringList components = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString root;
+    for (const QString &component : components) {
+        root += QLatin1Char('/') + component;
+        if (!isDefaultFolderName(component) && component.toLower() != QLatin1String("projects"))
+            continue;
+        if (!root.contains(QLatin1String("/Library/")) && isStrictlyInside(p, root))
+            return true;
+    }
+    return false;
+}
+
+bool isUnixSystemState(const QString &path, const Context &context)
+{
+    return PathMatch::isSameOrInside(path, context.varFolder) || isStrictlyInside(path, context.privateFolder) ||
+           isStrictlyInside(path, context.systemFolder) ||
+           isStrictlyInside(path, context.dataVolume + QStringLiteral("/private")) ||
+           isStrictlyInside(path, context.dataVolume + QStringLiteral("/var"));
+}
+
+std::optional<Meta> cursorStateMeta(const QString &name, const QString &path)
+{
+    bool cursor;
+    if (path.contains(QLatin1String("/Application Support/Cursor/")))
+        cursor = true;
+    else if (path.contains(QLatin1String("/Application Support/Code/")))
+        cursor = false;
+    else
+        return std::nullopt;
+    const QString display = cursor ? QStringLiteral("Cursor") : QStringLiteral("VS Code");
+
+    if (name == QLatin1String("state.vscdb")) {
+        return make(SpaceGuidance::leaveAlone,
+                    display + QStringLiteral(" global chat/agent index database. Often grows to tens of GB; this is a "
+                                             "known product issue, not personal “archive” data."),
+                    cursor ? QStringLiteral("Do not Trash this file — deleting it can leave projects stuck on "
+                                            "“Loading Chat…”. In Cursor: Cmd+Shift+P → Developer: GC Agent KV Blobs "
+                                            "(needs free space ≈ this file’s size; then fully quit with Cmd+Q). Still "
+                                            "large? Developer: Delete Old Chats… (export keepers first), then GC again. "
+                                            "Or open Installed apps → Cursor for the same steps.")
+                           : QStringLiteral("Do not Trash this file lightly — it stores editor global state. Prefer the "
+                                            "editor’s own clear/storage commands, or Installed apps reclaim buckets "
+                                            "when available."),
+                    QStringLiteral("cylinder.split.1x2"));
+    }
+    if (name == QLatin1String("state.vscdb.backup")) {
+        return make(SpaceGuidance::lookIntoRemove,
+                    QStringLiteral("Stale backup of ") + display +
+                        QStringLiteral("’s state.vscdb. Cursor no longer refreshes this copy on quit."),
+                    QStringLiteral("Safe to delete after a full quit (Cmd+Q). Does not remove live chats. Prefer "
+                                   "Installed apps → Cursor → Chat database backup."),
+                    QStringLiteral("doc.badge.clock"));
+    }
+    if (name == QLatin1String("globalStorage")) {
+        return make(SpaceGuidance::lookIntoRemove,
+                    display + QStringLiteral(" global extension & chat state. state.vscdb alone often accounts for "
+                                             "almost all of this folder."),
+                    cursor ? QStringLiteral("Do not Trash state.vscdb. Compact in Cursor via Developer: GC Agent KV "
+                                            "Blobs; optionally Developer: Delete Old Chats… then GC again. "
+                                            "state.vscdb.backup is safe after quit. Open Installed apps → Cursor for "
+                                            "pickable buckets.")
+                           : QStringLiteral("Inspect state.vscdb before deleting. Prefer editor-side cleanup over "
+                                            "trashing the whole folder."),
+                    QStringLiteral("internaldrive"));
+    }
+    if (name == QLatin1String("anysphere.cursor-agent-worker")) {
+        return make(SpaceGuidance::lookIntoRemove,
+                    QStringLiteral("Cursor agent worker runtime (mostly agent-cli) plus small logs."),
+                    QStringLiteral("Low priority vs state.vscdb. Old agent CLI builds are Safe regenerable under "
+                                   "Installed apps → Cursor. Do not delete while Cursor is running."),
+                    QStringLiteral("gearshape.2"));
+    }
+    return std::nullopt;
+}
+
+std::optional<Meta> databaseDataMeta(const QString &name, const QString &path)
+{
+    static const QSet<QString> lowerNames{
+        QStringLiteral("mysql"),      QStringLiteral("mariadb"),    QStringLiteral("mongodb"),
+        QStringLiteral("redis"),      QStringLiteral("elasticsearch"), QStringLiteral("opensearch"),
+        QStringLiteral("clickhouse"), QStringLiteral("postgres"),   QStringLiteral("influxdb2"),
+    };
+    const QString lower = name.toLower();
+    const bool isDatabase = path.contains(QLatin1String("/Application Support/Postgres")) ||
+                            name == QLatin1String("Postgres") || lowerNames.contains(lower) ||
+                            lower.startsWith(QLatin1String("postgresql@")) || name == QLatin1String("MySQL") ||
+                            name == QLatin1String("Neo4j Desktop") ||
+                            path.contains(QLatin1String("/Application Support/MySQL")) ||
+                            path.contains(QLatin1String("/Application Support/Neo4j Desktop"));
+    if (!isDatabase)
+        return std::nullopt;
+    return make(SpaceGuidance::lookIntoRemove,
+                QStringLiteral("Local database data directory — real data, not a regenerable cache."),
+                QStringLiteral("Stop the server first (Postgres.app quit, or brew services stop …). Prefer Databases "
+                               "findings after a reclaim scan; Trash permanently deletes the data."),
+                QStringLiteral("cylinder.split.1x2"));
+}
+
+// ---- the classifier ----
+
+Meta meta(const QString &path, const QString &name, const QString &home)
+{
+    return meta(path, name, Context(home));
+}
+
+namespace {
+
+// What the guidance rules read of one folder.
+struct Facts {
+    const QString &p; // standardised
+    const QString &name;
+    const QString &lowerName;
+    const Context &context;
+    bool underHome;
+};
+
+bool nameIsOneOf(const Facts &f, std::initializer_list<const char *> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char *n) { return f.name == QLatin1String(n); });
+}
+
+// One guidance rule: when it applies, and what it says then.
+struct GuidanceRule {
+    bool (*applies)(const Facts &);
+    Meta (*texts)(const Facts &);
+};
+
+// The guidance rules in the order they are tried; the first that applies
+// speaks. The last always applies.
+const GuidanceRule kGuidanceRules[] = {
+    // Flutter SDK
+    {[](const Facts &f) { return FlutterSDK::isSDKRoot(f.p); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("Flutter SDK — Dart/Flutter toolchain, engine, packages, and bundled examples."),
+                     QStringLiteral("Don’t delete unless you intend to uninstall Flutter. Reclaim ~/.pub-cache and "
+                                    "project build/ folders instead; leave SDK examples/ alone."),
+                     QStringLiteral("bird"));
+     }},
+    // Sealed system
+    {[](const Facts &f) {
+         return f.p == f.context.volumeRoot || (PathMatch::isSameOrInside(f.p, f.context.systemFolder) &&
+                                                !PathMatch::isSameOrInside(f.p, f.context.dataVolume));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("macOS system volume / sealed system files."),
+                     QStringLiteral("Never delete from here."), QStringLiteral("lock.shield"));
+     }},
+    // System role volumes
+    {[](const Facts &f) { return nameIsOneOf(f, {"Preboot", "Recovery", "Update", "VM"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("APFS system role volume."),
+                     QStringLiteral("Required for boot, recovery, or virtual memory."), QStringLiteral("lock.shield"));
+     }},
+    // Photos library
+    {[](const Facts &f) { return f.lowerName.endsWith(QLatin1String(".photoslibrary")); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone,
+                     QStringLiteral("Apple Photos library. Sweepstead does not open or prune it."),
+                     QStringLiteral("Manage storage in Photos → Settings, or move the library to an external drive "
+                                    "via Photos."),
+                     QStringLiteral("photo.on.rectangle"));
+     }},
+    // Credentials and settings
+    {[](const Facts &f) { return nameIsOneOf(f, {"Keychains", "Preferences", "Accounts"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("Credentials and app settings."),
+                     QStringLiteral("Deleting breaks logins and configuration."), QStringLiteral("key"));
+     }},
+    // iCloud Drive
+    {[](const Facts &f) {
+         return f.name == QLatin1String("Mobile Documents") || f.p.contains(QLatin1String("Library/Mobile Documents"));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("iCloud Drive local copy."),
+                     QStringLiteral("Manage from System Settings → Apple ID → iCloud, or move files in Finder."),
+                     QStringLiteral("icloud"));
+     }},
+    // Protected dot-folders: the Trash
+    {[](const Facts &f) { return f.name == QLatin1String(".Trash"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("Trash is emptied from Finder."),
+                     QStringLiteral("Empty Trash in Finder when ready."), QStringLiteral("hand.raised"));
+     }},
+    // Protected dot-folders: keys
+    {[](const Facts &f) { return nameIsOneOf(f, {".ssh", ".gnupg"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("Security-sensitive folder."),
+                     QStringLiteral("Do not delete."), QStringLiteral("hand.raised"));
+     }},
+    // Cloud-sync root
+    {[](const Facts &f) { return isCloudSyncName(f.name); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("Cloud / sync root. Often the largest personal folder on disk."),
+                     QStringLiteral("Archive old projects to an external drive or another volume; keep only active "
+                                    "work local."),
+                     QStringLiteral("cloud"));
+     }},
+    // Project folder
+    {[](const Facts &f) {
+         return f.context.isProjectRoot(f.p) ||
+                (isDefaultFolderName(f.name) && f.underHome && !f.p.contains(QLatin1String("/Library/"))) ||
+                (f.lowerName == QLatin1String("projects") && isInCloudSyncRoot(f.p, f.context.home));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("Developer project folder — open it to see the largest projects and idle trees."),
+                     QStringLiteral("Archive inactive projects off-SSD; reclaim .next / DerivedData via Safe "
+                                    "regenerable. node_modules is Review (breaks next until reinstall)."),
+                     QStringLiteral("shippingbox"));
+     }},
+    // Project under a collection
+    {[](const Facts &f) { return f.context.isRootChild(f.p) || isProjectCollectionChild(f.p, f.context); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("Workspace or project under a project collection — open it for the largest "
+                                    "repos and caches inside."),
+                     QStringLiteral("Use Top offenders to drill in. Fat .next is usually Safe regenerable; "
+                                    "node_modules is Review. Archive idle whole trees to free the rest."),
+                     QStringLiteral("folder.badge.gearshape"));
+     }},
+    // Inside a project: build products, dependency installs, anything else
+    {[](const Facts &f) { return f.context.isUnderRoot(f.p) || isInsideProjectCollection(f.p, f.context.home); },
+     [](const Facts &f) {
+         if (buildArtifactNames().contains(f.name))
+             return buildProductMeta(f.name);
+         if (dependencyNames().contains(f.name))
+             return make(SpaceGuidance::lookIntoRemove, buildArtifactMeta(f.name),
+                         f.name == QLatin1String("node_modules")
+                             ? QStringLiteral("Idle projects only. Then npm/pnpm/yarn install — active apps lose next "
+                                              "until reinstall.")
+                             : QStringLiteral("Dependency install — Review before Trash; recreate with the project’s "
+                                              "package manager when you next work on it."),
+                         QStringLiteral("shippingbox"));
+         return make(SpaceGuidance::lookIntoMove, QStringLiteral("Inside a project tree."),
+                     QStringLiteral("Prefer archiving the whole inactive project. Drill for .next (safe cache); treat "
+                                    "node_modules as Review only when the project is idle."),
+                     QStringLiteral("folder"));
+     }},
+    // Build product under home
+    {[](const Facts &f) { return f.underHome && buildArtifactNames().contains(f.name); },
+     [](const Facts &f) { return buildProductMeta(f.name); }},
+    // Home media folder
+    {[](const Facts &f) { return allHomeMediaNames().contains(f.name) && f.underHome; },
+     [](const Facts &f) {
+         if (f.name == QLatin1String("Pictures"))
+             return make(SpaceGuidance::lookIntoMove,
+                         QStringLiteral("Personal pictures folder (Photos libraries listed separately when present)."),
+                         QStringLiteral("Move large media off-SSD; unused loose files may also appear under Unused "
+                                        "files."),
+                         QStringLiteral("photo"));
+         return make(SpaceGuidance::lookIntoMove, QStringLiteral("Personal files under your home folder."),
+                     QStringLiteral("Move cold archives elsewhere; check Unused files for old large items."),
+                     QStringLiteral("folder"));
+     }},
+    // User data root
+    {[](const Facts &f) { return f.context.isUsersFolder(f.name, f.p) || f.p == f.context.home; },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove,
+                     QStringLiteral("User data root — drill down for SDKs, sync folders, and media."),
+                     QStringLiteral("Open children below to see what to remove vs move."),
+                     QStringLiteral("person.crop.circle"));
+     }},
+    // Caches
+    {[](const Facts &f) { return f.name == QLatin1String("Caches") || f.p.contains(QLatin1String("/Library/Caches")); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Caches apps recreate as needed."),
+                     QStringLiteral("Use System Junk after scan, or trash individual cache folders with care."),
+                     QStringLiteral("internaldrive"));
+     }},
+    // System-junk style data
+    {[](const Facts &f) { return nameIsOneOf(f, {"Logs", "Saved Application State", "TemporaryItems"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Regenerable system-junk style data."),
+                     QStringLiteral("Covered by System Junk rules when you run a reclaim scan."),
+                     QStringLiteral("doc.text"));
+     }},
+    // Xcode and simulator data
+    {[](const Facts &f) { return nameIsOneOf(f, {"DerivedData", "CoreSimulator", "iOS DeviceSupport", "Archives"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Xcode / Simulator build and device support data."),
+                     QStringLiteral("Sweepstead’s Xcode rules can reclaim these after review."),
+                     QStringLiteral("hammer"));
+     }},
+    // Developer support folder
+    {[](const Facts &f) { return f.name == QLatin1String("Developer"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Developer tool support files (Xcode, simulators, runtimes)."),
+                     QStringLiteral("Inspect children — CoreSimulator and DerivedData are usually safe to prune."),
+                     QStringLiteral("hammer"));
+     }},
+    // Mobile SDKs
+    {[](const Facts &f) { return nameIsOneOf(f, {"sdk", "Sdk", "Android", "Huawei", "OpenHarmony"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Mobile / HarmonyOS SDK or platform images — often tens of gigabytes."),
+                     QStringLiteral("System images (emulator) usually dominate. Remove unused API images / platforms "
+                                    "/ NDK via Android Studio SDK Manager — not Finder."),
+                     QStringLiteral("smartphone"));
+     }},
+    // Application Support
+    {[](const Facts &f) { return f.name == QLatin1String("Application Support"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("App data (may include caches, chat DBs, and user content)."),
+                     QStringLiteral("Use Installed apps → reclaim buckets for known apps (e.g. Cursor). Review before "
+                                    "Trash."),
+                     QStringLiteral("app.badge"));
+     }},
+    // Editor state
+    {[](const Facts &f) { return cursorStateMeta(f.name, f.p).has_value(); },
+     [](const Facts &f) { return *cursorStateMeta(f.name, f.p); }},
+    // Known chat and editor apps
+    {[](const Facts &f) { return nameIsOneOf(f, {"Cursor", "Code", "Zed", "Slack", "Discord"}); },
+     [](const Facts &f) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Large app support folder — often caches and local databases."),
+                     f.name == QLatin1String("Cursor")
+                         ? QStringLiteral("Open Installed apps → Cursor for reclaim buckets. For a fat state.vscdb: in "
+                                          "Cursor run Developer: GC Agent KV Blobs (do not Trash the live DB).")
+                         : QStringLiteral("Prefer Sweepstead’s app reclaim buckets so chat history stays "
+                                          "Review-gated."),
+                     QStringLiteral("app.badge"));
+     }},
+    // Application bundle
+    {[](const Facts &f) {
+         return f.lowerName.endsWith(QLatin1String(".app")) || isStrictlyInside(f.p, f.context.applicationsFolder) ||
+                f.p.contains(QLatin1String("/Applications/"));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Installed application."),
+                     QStringLiteral("Uninstall from Installed apps (prefer official uninstaller / brew)."),
+                     QStringLiteral("app"));
+     }},
+    // Applications folder
+    {[](const Facts &f) { return f.name == QLatin1String("Applications"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Installed apps. Large IDEs and suites dominate this folder."),
+                     QStringLiteral("Remove unused apps via Installed apps; Sweepstead does not trash .app bundles "
+                                    "from this map."),
+                     QStringLiteral("square.grid.2x2"));
+     }},
+    // Package trees
+    {[](const Facts &f) { return nameIsOneOf(f, {"anaconda3", "miniconda3", "homebrew", "Cellar", "Caskroom"}); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Package / conda / Homebrew install tree."),
+                     QStringLiteral("Uninstall unused packages (`conda clean`, `brew autoremove`) rather than "
+                                    "deleting the folder wholesale."),
+                     QStringLiteral("shippingbox"));
+     }},
+    // Database data
+    {[](const Facts &f) { return databaseDataMeta(f.name, f.p).has_value(); },
+     [](const Facts &f) { return *databaseDataMeta(f.name, f.p); }},
+    // Homebrew service data
+    {[](const Facts &f) {
+         return f.name == QLatin1String("var") && (PathMatch::isSameOrInside(f.p, f.context.homebrewVar) ||
+                                                   PathMatch::isSameOrInside(f.p, f.context.usrLocalVar));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Homebrew service data (MySQL, PostgreSQL, Redis, logs, …)."),
+                     QStringLiteral("Expand children. Database folders are Review — stop brew services before Trash."),
+                     QStringLiteral("cylinder.split.1x2"));
+     }},
+    // Optional installs
+    {[](const Facts &f) { return f.name == QLatin1String("opt"); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Optional local installs (Homebrew, Anaconda, X11, …)."),
+                     QStringLiteral("Inspect children; reclaim via the package manager when possible."),
+                     QStringLiteral("shippingbox"));
+     }},
+    // Hidden folder: a known tool's home, or other tool data
+    {[](const Facts &f) { return f.name.startsWith(QLatin1Char('.')); },
+     [](const Facts &f) {
+         if (appendingPath(f.context.home, f.name) == f.p && f.context.probes) {
+             if (const auto known = KnownToolHomeInventory::spaceGuidance(f.name, f.p, *f.context.probes))
+                 return make(SpaceGuidance::lookIntoRemove, known->reason, known->hint, known->icon);
+         }
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Hidden developer / tool data under your home folder."),
+                     QStringLiteral("Often covered by Sweepstead rule packs after a reclaim scan."),
+                     QStringLiteral("chevron.left.forwardslash.chevron.right"));
+     }},
+    // Library: the user's or the system's
+    {[](const Facts &f) { return f.name == QLatin1String("Library"); },
+     [](const Facts &f) {
+         if (f.underHome)
+             return make(SpaceGuidance::lookIntoRemove,
+                         QStringLiteral("User Library — caches, SDKs, Application Support, and developer data."),
+                         QStringLiteral("Expand children. Prefer labeled reclaim rules over deleting Library "
+                                        "wholesale."),
+                         QStringLiteral("books.vertical"));
+         return make(SpaceGuidance::leaveAlone,
+                     QStringLiteral("System Library (shared frameworks, developer runtimes, support files)."),
+                     QStringLiteral("Only reclaim via Xcode / system tools; do not trash /Library by hand."),
+                     QStringLiteral("books.vertical"));
+     }},
+    // Unix system state
+    {[](const Facts &f) {
+         return f.name == QLatin1String("private") ||
+                (nameIsOneOf(f, {"var", "folders", "db", "vm"}) && isUnixSystemState(f.p, f.context));
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("Unix system state and temporary runtime data."),
+                     QStringLiteral("Leave to macOS. Large `folders` caches are purged automatically under "
+                                    "pressure."),
+                     QStringLiteral("gearshape"));
+     }},
+    // Default
+    {[](const Facts &) { return true; },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoMove, QStringLiteral("Large folder without a specific reclaim rule."),
+                     QStringLiteral("Reveal in Finder and decide: archive elsewhere, or add a Sweepstead rule if it "
+                                    "is regenerable junk."),
+                     QStringLiteral("folder"));
+     }},
+};
+
+} // namespace
+
+Meta meta(const QString &path, const QString &name, const Context &context)
+{
+    const QString p = standardizePath(path);
+    const QString lowerName = name.toLower();
+    const Facts facts{p, name, lowerName, context, context.isUnderHome(p)};
+    for (const GuidanceRule &rule : kGuidanceRules)
+        if (rule.applies(facts))
+            return rule.texts(facts);
+    return kGuidanceRules[std::size(kGuidanceRules) - 1].texts(facts);
+}
+
+} // namespace SpaceMapInventory

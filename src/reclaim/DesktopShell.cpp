@@ -1,0 +1,137 @@
+#include "reclaim/DesktopShell.h"
+
+#include "platform/BoundedFile.h"
+#include "platform/PathUtils.h"
+#include "platform/RunningApps.h"
+#include "platform/SystemPaths.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+
+namespace {
+
+std::atomic<DesktopShell *> overrideShell{nullptr};
+
+QString execOf(const QString &desktopFile)
+{
+    const BoundedFile::Result content
+        = BoundedFile::read(desktopFile, BoundedFile::Limit{256 * 1024, true}, BoundedFile::Links::follow);
+    if (!content.ok())
+        return QString();
+    bool inEntry = false;
+    for (const QByteArray &raw : content.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.startsWith(QLatin1String("Exec=")))
+            return line.mid(5).trimmed();
+    }
+    return QString();
+}
+
+} // namespace
+
+void DesktopShell::reveal(const QString &path)
+{
+    const QString parent = deletingLastPathComponent(path);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(parent));
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent] {
+        if (watcher->isError())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(parent));
+        watcher->deleteLater();
+    });
+}
+
+bool DesktopShell::open(const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+bool DesktopShell::openWith(const QString &path, const QString &desktopId)
+{
+    if (const auto file = desktopFileFor(desktopId)) {
+        const QStringList command = launchCommand(execOf(*file), path);
+        if (!command.isEmpty()) {
+            // Started from a worker: the GUI thread never starts a process.
+            (void)QtConcurrent::run([command] { QProcess::startDetached(command.first(), command.mid(1)); });
+            return true;
+        }
+    }
+    return open(path);
+}
+
+bool DesktopShell::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+
+DesktopShell &DesktopShell::shared()
+{
+    static DesktopShell real;
+    DesktopShell *shell = overrideShell.load();
+    return shell ? *shell : real;
+}
+
+void DesktopShell::setSharedForTesting(DesktopShell *shell) { overrideShell.store(shell); }
+
+std::optional<QString> DesktopShell::desktopFileFor(const QString &desktopId)
+{
+    if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')) || desktopId.startsWith(QLatin1Char('-'))
+        || desktopId.startsWith(QLatin1Char('.')))
+        return std::nullopt;
+    for (const QChar c : desktopId) {
+        if (c.category() == QChar::Other_Control)
+            return std::nullopt;
+    }
+    for (const QString &folder : ProcRunningApps::applicationFolders()) {
+        // "a-b.desktop" may also live at "a/b.desktop".
+        QString relative = desktopId + QStringLiteral(".desktop");
+        for (int i = 0; i <= desktopId.count(QLatin1Char('-')); ++i) {
+            const QString candidate = folder + QLatin1Char('/') + relative;
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+            const int dash = relative.indexOf(QLatin1Char('-'));
+            if (dash < 0)
+                break;
+            relative[dash] = QLatin1Char('/');
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList DesktopShell::launchCommand(const QString &exec, const QString &path)
+{
+    const QStringList words = QProcess::splitCommand(exec);
+    if (words.isEmpty())
+        return {};
+    QStringList command;
+    bool named = false;
+    for (const QString &word : words) {
+        if (word == QLatin1String("%f") || word == QLatin1String("%F")) {
+            command << path;
+            named = true;
+        } else if (word == QLatin1String("%u") || word == QLatin1String("%U")) {
+            command << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+            named = true;
+        } else if (word.size() == 2 && word.startsWith(QLatin1Char('%'))) {
+            continue; // %i %c %k and the deprecated codes
+        } else {
+            QString plain = word;
+            plain.replace(QStringLiteral("%%"), QStringLiteral("%"));
+            command << plain;
+        }
+    }
+    if (!named)
+        command << path;
+    return command;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+// The desktop's file manager and launcher. None of these calls waits for the
+// application it starts; all may be called on the GUI thread.
+class DesktopShell {
+public:
+    virtual ~DesktopShell() = default;
+
+    // Shows the item selected in the file manager (FileManager1.ShowItems
+    // over D-Bus), else opens its parent folder.
+    virtual void reveal(const QString &path);
+    // Opens the file with its default application.
+    virtual bool open(const QString &path);
+    // Opens the file with the application of the desktop id (the name of
+    // its .desktop file without the suffix) when one is installed, else with
+    // the default application.
+    virtual bool openWith(const QString &path, const QString &desktopId);
+    virtual bool openUrl(const QUrl &url);
+
+    static DesktopShell &shared();
+    static void setSharedForTesting(DesktopShell *shell); // nullptr restores the real one
+
+    // The .desktop file of `desktopId` in the XDG applications folders; none
+    // for an id that is no plain name or is not installed.
+    static std::optional<QString> desktopFileFor(const QString &desktopId);
+    // The program and arguments that an Exec= line runs for `path`: field
+    // codes %f %F %u %U become the file (or its URL), other field codes are
+    // dropped, and the file is appended when the line names none.
+    static QStringList launchCommand(const QString &exec, const QString &path);
+};

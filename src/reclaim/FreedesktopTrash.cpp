@@ -1,0 +1,242 @@
+#include "reclaim/FreedesktopTrash.h"
+
+#include "platform/AppPaths.h"
+#include "platform/BoundedFile.h"
+#include "platform/PathUtils.h"
+#include "reclaim/TrashMounts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FreedesktopTrash {
+namespace {
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+QString perUserTrashName() { return QStringLiteral(".Trash-") + QString::number(::getuid()); }
+
+ReclaimError noTrash(const QString &path)
+{
+    return ReclaimError::app(ReclaimError::NoTrashOnDevice,
+                             QStringLiteral("Sweepstead cannot move “%1” to the Trash: its disk has no Trash that "
+                                            "Sweepstead can use safely. Nothing was moved.")
+                                 .arg(lastPathComponent(path)));
+}
+
+// A folder of ours: a real folder (no link), owned by us, and, when
+// `privateMode`, readable by nobody else.
+bool isOwnFolder(const QString &path, bool privateMode)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    return !privateMode || (st.st_mode & 0077) == 0;
+}
+
+bool makeOwnFolder(const QString &path)
+{
+    if (::mkdir(native(path).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return isOwnFolder(path, true);
+}
+
+QString realParentJoined(const QString &path)
+{
+    char buffer[PATH_MAX];
+    const QString parent = deletingLastPathComponent(path);
+    const QString real = ::realpath(native(parent).constData(), buffer) ? QFile::decodeName(buffer) : parent;
+    return (real == QLatin1String("/") ? QString() : real) + QLatin1Char('/') + lastPathComponent(path);
+}
+
+// The name for the given attempt: the name itself, then "stem.N.ext", then a
+// random tag; shortened so that "<name>.trashinfo" fits a file name.
+QString candidateName(const QString &name, int attempt)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString tag;
+    if (attempt > 0 && attempt < 100)
+        tag = QLatin1Char('.') + QString::number(attempt + 1);
+    else if (attempt >= 100)
+        tag = QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16);
+    auto fits = [&] { return native(stem + tag + extension).size() + 10 <= NAME_MAX; };
+    while (!fits() && stem.size() > 1)
+        stem.chop(1);
+    return stem + tag + extension;
+}
+
+bool isUnreserved(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~' || c == '/';
+}
+
+} // namespace
+
+Location Batch::locationFor(const QString &path)
+{
+    const auto device = TrashMounts::shared().deviceOf(path);
+    if (!device)
+        throw ReclaimError::posix(ENOENT, QStringLiteral("Could not move “%1” to the Trash").arg(lastPathComponent(path)));
+    return locationFor(path, *device);
+}
+
+Location Batch::locationFor(const QString &path, quint64 deviceNumber)
+{
+    const TrashMounts &mounts = TrashMounts::shared();
+    const std::optional<quint64> device = deviceNumber;
+    if (const auto it = m_byDevice.constFind(*device); it != m_byDevice.constEnd())
+        return *it;
+
+    if (!m_homeDevice) {
+        const QString top = AppPaths::trashFolder();
+        QDir().mkpath(deletingLastPathComponent(top));
+        makeOwnFolder(top);
+        makeOwnFolder(AppPaths::trashFilesFolder());
+        makeOwnFolder(AppPaths::trashInfoFolder());
+        m_homeDevice = mounts.deviceOf(AppPaths::trashFilesFolder());
+    }
+    Location location;
+    if (m_homeDevice && *m_homeDevice == *device) {
+        location.top = AppPaths::trashFolder();
+        if (!isOwnFolder(location.files(), false) || !isOwnFolder(location.info(), false))
+            throw noTrash(path);
+    } else {
+        const QString mountPoint = mounts.mountPointOf(realParentJoined(path));
+        location.top = (mountPoint == QLatin1String("/") ? QString() : mountPoint) + QLatin1Char('/')
+            + perUserTrashName();
+        if (!makeOwnFolder(location.top) || mounts.deviceOf(location.top) != device || !makeOwnFolder(location.files())
+            || !makeOwnFolder(location.info()))
+            throw noTrash(path);
+    }
+    m_byDevice.insert(*device, location);
+    return location;
+}
+
+QByteArray infoText(const QString &originalPath, const QDateTime &when)
+{
+    QByteArray encoded;
+    for (const char c : native(originalPath)) {
+        if (isUnreserved(c))
+            encoded.append(c);
+        else
+            encoded.append('%').append(QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0'));
+    }
+    return QByteArrayLiteral("[Trash Info]\nPath=") + encoded + QByteArrayLiteral("\nDeletionDate=")
+        + when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
+}
+
+std::optional<QString> originalPathFromInfo(const QByteArray &text, const QString &top)
+{
+    bool inGroup = false;
+    for (const QByteArray &rawLine : text.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == "[Trash Info]";
+            continue;
+        }
+        if (!inGroup || !line.startsWith("Path="))
+            continue;
+        const QString decoded = QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(5)));
+        if (decoded.startsWith(QLatin1Char('/')))
+            return decoded;
+        // Relative paths are relative to the mount holding a ".Trash-$uid".
+        if (decoded.isEmpty() || lastPathComponent(top) != perUserTrashName())
+            return std::nullopt;
+        return appendingPath(deletingLastPathComponent(top), decoded);
+    }
+    return std::nullopt;
+}
+
+Reservation reserve(const Location &location, const QString &name, const QString &originalPath, const QDateTime &when)
+{
+    const QByteArray text = infoText(originalPath, when);
+    for (int attempt = 0;; ++attempt) {
+        const QString candidate = candidateName(name, attempt);
+        Reservation reservation{location.files() + QLatin1Char('/') + candidate,
+                                location.info() + QLatin1Char('/') + candidate + QStringLiteral(".trashinfo")};
+        const QByteArray infoNative = native(reservation.infoPath);
+        const int fd = ::open(infoNative.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 1000)
+                continue;
+            throw ReclaimError::posix(errno, QStringLiteral("Could not move “%1” to the Trash").arg(name));
+        }
+        struct stat st {};
+        if (::lstat(native(reservation.trashPath).constData(), &st) == 0) {
+            // An item without its info: leave the name to it.
+            ::close(fd);
+            ::unlink(infoNative.constData());
+            continue;
+        }
+        qsizetype written = 0;
+        while (written < text.size()) {
+            const ssize_t n = ::write(fd, text.constData() + written, size_t(text.size() - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int err = n < 0 ? errno : EIO;
+                ::close(fd);
+                ::unlink(infoNative.constData());
+                throw ReclaimError::posix(err, QStringLiteral("Could not move “%1” to the Trash").arg(name));
+            }
+            written += n;
+        }
+        if (::close(fd) != 0) {
+            const int err = errno;
+            ::unlink(infoNative.constData());
+            throw ReclaimError::posix(err, QStringLiteral("Could not move “%1” to the Trash").arg(name));
+        }
+        return reservation;
+    }
+}
+
+void moveInto(const QString &path, const Reservation &reservation)
+{
+    const QByteArray from = native(path);
+    const QByteArray to = native(reservation.trashPath);
+    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS))
+        result = ::rename(from.constData(), to.constData()); // a file system without the flag
+    if (result != 0) {
+        const int err = errno;
+        release(reservation);
+        throw ReclaimError::posix(err, QStringLiteral("Could not move “%1” to the Trash").arg(lastPathComponent(path)));
+    }
+}
+
+void release(const Reservation &reservation) { ::unlink(native(reservation.infoPath).constData()); }
+
+std::optional<QString> infoPathFor(const QString &trashPath)
+{
+    const QString name = lastPathComponent(trashPath);
+    const QString files = deletingLastPathComponent(trashPath);
+    if (name.isEmpty() || name == QLatin1String("/") || lastPathComponent(files) != QLatin1String("files"))
+        return std::nullopt;
+    const QString top = deletingLastPathComponent(files);
+    if (top != AppPaths::trashFolder() && lastPathComponent(top) != perUserTrashName())
+        return std::nullopt;
+    return top + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
+}
+
+std::optional<QString> recordedOriginalPath(const QString &trashPath)
+{
+    const auto infoPath = infoPathFor(trashPath);
+    if (!infoPath)
+        return std::nullopt;
+    const BoundedFile::Result info = BoundedFile::read(*infoPath, BoundedFile::Limit{64 * 1024, true});
+    if (!info.ok())
+        return std::nullopt;
+    return originalPathFromInfo(info.bytes, deletingLastPathComponent(deletingLastPathComponent(trashPath)));
+}
+
+} // namespace FreedesktopTrash

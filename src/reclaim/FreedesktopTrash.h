@@ -1,0 +1,71 @@
+#pragma once
+#include "reclaim/ReclaimError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// Our freedesktop.org Trash. A move reserves a free name by creating its
+// ".trashinfo" exclusively (so two movers never pick the same name), then
+// renames the item into "files/"; a failed rename takes the ".trashinfo"
+// back. Items on the home Trash's device go to the home Trash; items on
+// another device go to the ".Trash-$uid" folder at the top of their mount,
+// made by us with mode 0700, or are refused. Nothing is ever copied.
+namespace FreedesktopTrash {
+
+// One Trash: its top folder with "files" and "info" inside.
+struct Location {
+    QString top;
+    QString files() const { return top + QStringLiteral("/files"); }
+    QString info() const { return top + QStringLiteral("/info"); }
+};
+
+// A name taken in a Trash: the ".trashinfo" exists, the item is not there yet.
+struct Reservation {
+    QString trashPath; // <files>/<name>
+    QString infoPath;  // <info>/<name>.trashinfo
+};
+
+// Picks (and creates when needed) the Trash for items, remembering one per
+// device for the life of the batch.
+class Batch {
+public:
+    // The Trash for the existing item at `path` (standardised). Throws a
+    // ReclaimError (NoTrashOnDevice) when its device has no Trash we can use.
+    Location locationFor(const QString &path);
+    // The same, for an item whose device is known already.
+    Location locationFor(const QString &path, quint64 device);
+
+private:
+    QHash<quint64, Location> m_byDevice;
+    std::optional<quint64> m_homeDevice;
+};
+
+// The ".trashinfo" text for an item that was at `originalPath` (absolute),
+// deleted at `when` (local time, no zone).
+QByteArray infoText(const QString &originalPath, const QDateTime &when);
+// The absolute original path a ".trashinfo" text names, decoded; none when
+// it names none or a relative one that `top` cannot complete.
+std::optional<QString> originalPathFromInfo(const QByteArray &text, const QString &top);
+
+// Reserves a free name for `name` in `location` and writes its ".trashinfo".
+// Throws a ReclaimError (POSIX) when the info folder cannot be written.
+Reservation reserve(const Location &location, const QString &name, const QString &originalPath,
+                    const QDateTime &when);
+// Renames the item into the reserved place; on failure removes the
+// ".trashinfo" and throws a ReclaimError (POSIX) with the rename's errno.
+void moveInto(const QString &path, const Reservation &reservation);
+// Gives a reservation up (removes its ".trashinfo").
+void release(const Reservation &reservation);
+
+// When `trashPath` (standardised) is a direct child of a Trash's "files"
+// folder (the home Trash or a ".Trash-$uid" of ours), the path of its
+// ".trashinfo"; else none.
+std::optional<QString> infoPathFor(const QString &trashPath);
+// The original path that the ".trashinfo" of `trashPath` names; none when
+// `trashPath` is no Trash item or its ".trashinfo" is missing or unreadable.
+std::optional<QString> recordedOriginalPath(const QString &trashPath);
+
+} // namespace FreedesktopTrash

@@ -1,0 +1,472 @@
+#include "reclaim/ReclaimJournal.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
+#include "platform/Clock.h"
+#include "platform/Json.h"
+#include "platform/PathUtils.h"
+#include "reclaim/ReclaimError.h"
+#include "reclaim/Reclaimer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+#include <QUuid>
+
+namespace {
+
+QString newEntryId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
+
+qint64 nowMs() { return Clock::current().now().toMSecsSinceEpoch(); }
+
+QString displayNameOf(const QString &path)
+{
+    const QString name = lastPathComponent(path);
+    return name.isEmpty() ? path : name;
+}
+
+QJsonObject encodeEntry(const ReclaimJournalEntry &e)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), e.id);
+    o.insert(QStringLiteral("kind"), ReclaimJournalEntry::kindText(e.kind));
+    o.insert(QStringLiteral("displayName"), e.displayName);
+    Json::putOptional(o, QStringLiteral("originalPath"), e.originalPath);
+    Json::putOptional(o, QStringLiteral("trashPath"), e.trashPath);
+    Json::putOptional(o, QStringLiteral("photosLocalIdentifier"), e.photosLocalIdentifier);
+    o.insert(QStringLiteral("bytes"), QJsonValue(e.bytes));
+    o.insert(QStringLiteral("reclaimedAtMs"), QJsonValue(e.reclaimedAtMs));
+    o.insert(QStringLiteral("status"), ReclaimJournalEntry::statusText(e.status));
+    Json::putOptional(o, QStringLiteral("note"), e.note);
+    return o;
+}
+
+ReclaimJournalEntry decodeEntry(const QJsonValue &value)
+{
+    const QJsonObject o = Json::asObject(value, QStringLiteral("journal entry"));
+    ReclaimJournalEntry e;
+    e.id = Json::requireString(o, QStringLiteral("id"));
+    e.kind = Json::requireEnum(o, QStringLiteral("kind"), &ReclaimJournalEntry::kindFromText);
+    e.displayName = Json::requireString(o, QStringLiteral("displayName"));
+    e.originalPath = Json::optionalString(o, QStringLiteral("originalPath"));
+    e.trashPath = Json::optionalString(o, QStringLiteral("trashPath"));
+    e.photosLocalIdentifier = Json::optionalString(o, QStringLiteral("photosLocalIdentifier"));
+    e.bytes = Json::requireInt(o, QStringLiteral("bytes"));
+    e.reclaimedAtMs = Json::requireInt(o, QStringLiteral("reclaimedAtMs"));
+    e.status = Json::requireEnum(o, QStringLiteral("status"), &ReclaimJournalEntry::statusFromText);
+    e.note = Json::optionalString(o, QStringLiteral("note"));
+    return e;
+}
+
+// The entry of one item moved to the Trash: restorable when the move said
+// where the item went, else gone.
+ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QString> &note, qint64 at)
+{
+    ReclaimJournalEntry e;
+    e.id = newEntryId();
+    e.kind = ReclaimJournalEntry::Kind::Trash;
+    e.displayName = displayNameOf(item.originalPath);
+    e.originalPath = standardizePath(item.originalPath);
+    e.trashPath = item.trashPath;
+    e.bytes = std::max<qint64>(0, item.bytes);
+    e.reclaimedAtMs = at;
+    e.status = item.trashPath ? ReclaimJournalEntry::Status::Restorable : ReclaimJournalEntry::Status::Gone;
+    e.note = note;
+    return e;
+}
+
+// Whether the Trash copy of a trash entry is still the one we moved: it
+// exists (a dangling link counts) and its .trashinfo names the original path.
+bool trashCopyStillMatches(const ReclaimJournalEntry &e)
+{
+    return e.trashPath && e.originalPath && Reclaimer::trashCopyMatches(*e.trashPath, *e.originalPath);
+}
+
+QMutex intentMutex;
+QSet<QString> intentsInFlight;
+
+ReclaimJournalStore *sharedOverride = nullptr;
+
+} // namespace
+
+bool ReclaimJournalEntry::canPutBack() const
+{
+    return kind == Kind::Trash && status == Status::Restorable && trashPath && originalPath;
+}
+
+bool ReclaimJournalEntry::canOpenPhotos() const
+{
+    return kind == Kind::Photos && (status == Status::Restorable || status == Status::Gone);
+}
+
+QString ReclaimJournalEntry::kindText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Trash: return QStringLiteral("trash");
+    case Kind::Photos: return QStringLiteral("photos");
+    case Kind::Permanent: return QStringLiteral("permanent");
+    }
+    return QString();
+}
+
+std::optional<ReclaimJournalEntry::Kind> ReclaimJournalEntry::kindFromText(const QString &text)
+{
+    for (Kind k : {Kind::Trash, Kind::Photos, Kind::Permanent}) {
+        if (kindText(k) == text)
+            return k;
+    }
+    return std::nullopt;
+}
+
+QString ReclaimJournalEntry::statusText(Status status)
+{
+    switch (status) {
+    case Status::Restorable: return QStringLiteral("restorable");
+    case Status::Restored: return QStringLiteral("restored");
+    case Status::Gone: return QStringLiteral("gone");
+    case Status::Permanent: return QStringLiteral("permanent");
+    }
+    return QString();
+}
+
+std::optional<ReclaimJournalEntry::Status> ReclaimJournalEntry::statusFromText(const QString &text)
+{
+    for (Status s : {Status::Restorable, Status::Restored, Status::Gone, Status::Permanent}) {
+        if (statusText(s) == text)
+            return s;
+    }
+    return std::nullopt;
+}
+
+namespace ReclaimJournalCoding {
+
+QByteArray encode(const QList<ReclaimJournalEntry> &entries)
+{
+    QJsonArray array;
+    for (const ReclaimJournalEntry &e : entries)
+        array.append(encodeEntry(e));
+    return Json::compact(array);
+}
+
+QList<ReclaimJournalEntry> decode(const QByteArray &bytes)
+{
+    return Json::decodeArray<ReclaimJournalEntry>(Json::parseArray(bytes), decodeEntry);
+}
+
+} // namespace ReclaimJournalCoding
+
+namespace ReclaimJournalIntent {
+
+bool write(const QString &path, const QList<TrashedItem> &planned, const std::optional<QString> &note)
+{
+    QJsonArray items;
+    for (const TrashedItem &item : planned) {
+        QJsonObject o;
+        o.insert(QStringLiteral("originalPath"), item.originalPath);
+        Json::putOptional(o, QStringLiteral("trashPath"), item.trashPath);
+        o.insert(QStringLiteral("bytes"), QJsonValue(item.bytes));
+        items.append(o);
+    }
+    QJsonObject document;
+    document.insert(QStringLiteral("items"), items);
+    Json::putOptional(document, QStringLiteral("note"), note);
+    {
+        QMutexLocker locker(&intentMutex);
+        intentsInFlight.insert(path);
+    }
+    return writeFileAtomically(path, Json::compact(document));
+}
+
+void finish(const QString &path)
+{
+    QMutexLocker locker(&intentMutex);
+    intentsInFlight.remove(path);
+}
+
+void discard(const QString &path)
+{
+    finish(path);
+    QFile::remove(path);
+}
+
+bool isInFlight(const QString &path)
+{
+    QMutexLocker locker(&intentMutex);
+    return intentsInFlight.contains(path);
+}
+
+Planned read(const QByteArray &bytes)
+{
+    const QJsonObject document = Json::parseObject(bytes);
+    Planned planned;
+    planned.note = Json::optionalString(document, QStringLiteral("note"));
+    for (const QJsonValue &value : Json::requireArray(document, QStringLiteral("items"))) {
+        const QJsonObject o = Json::asObject(value, QStringLiteral("item"));
+        TrashedItem item;
+        item.originalPath = Json::requireString(o, QStringLiteral("originalPath"));
+        item.trashPath = Json::optionalString(o, QStringLiteral("trashPath"));
+        item.bytes = Json::requireInt(o, QStringLiteral("bytes"));
+        planned.items.append(item);
+    }
+    return planned;
+}
+
+} // namespace ReclaimJournalIntent
+
+ReclaimJournalStore::ReclaimJournalStore(const QString &filePath, QObject *parent)
+    : QObject(parent), m_filePath(filePath)
+{
+    load();
+}
+
+ReclaimJournalStore &ReclaimJournalStore::shared()
+{
+    if (sharedOverride)
+        return *sharedOverride;
+    static ReclaimJournalStore *store = new ReclaimJournalStore(fileLocation(), qApp);
+    return *store;
+}
+
+void ReclaimJournalStore::setSharedForTesting(ReclaimJournalStore *store) { sharedOverride = store; }
+
+QString ReclaimJournalStore::fileLocation()
+{
+    QString folder = AppPaths::ensureApplicationDataFolder();
+    if (folder.isEmpty())
+        folder = AppPaths::privateTempFolder();
+    return folder + QLatin1Char('/') + fileName;
+}
+
+QString ReclaimJournalStore::newIntentFilePath()
+{
+    return deletingLastPathComponent(fileLocation()) + QStringLiteral("/ReclaimJournal.intent-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+}
+
+void ReclaimJournalStore::assertGuiThread() const
+{
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+}
+
+void ReclaimJournalStore::load()
+{
+    m_entries.clear();
+    const BoundedFile::Result file = BoundedFile::read(m_filePath, BoundedFile::kStoredCache);
+    if (file.status != BoundedFile::Result::Status::absent) {
+        bool ok = file.ok();
+        if (ok) {
+            try {
+                m_entries = ReclaimJournalCoding::decode(file.bytes);
+            } catch (const JsonDecodeError &) {
+                ok = false;
+                m_entries.clear();
+            }
+        }
+        m_damagedOnDisk = !ok;
+    }
+    adoptIntentFiles();
+    refreshStatuses();
+}
+
+void ReclaimJournalStore::adoptIntentFiles()
+{
+    const QDir folder(deletingLastPathComponent(m_filePath));
+    const QStringList names = folder.entryList({QStringLiteral("ReclaimJournal.intent-*.json")}, QDir::Files, QDir::Name);
+    bool adopted = false;
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        if (ReclaimJournalIntent::isInFlight(path))
+            continue;
+        ReclaimJournalIntent::Planned planned;
+        if (const auto bytes = BoundedFile::readStored(path, BoundedFile::kStoredCache)) {
+            try {
+                planned = ReclaimJournalIntent::read(*bytes);
+            } catch (const JsonDecodeError &) {
+            }
+        }
+        const qint64 at = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+        for (const TrashedItem &item : planned.items) {
+            if (!item.trashPath || !Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath))
+                continue;
+            const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                           [&](const ReclaimJournalEntry &e) { return e.trashPath == item.trashPath; });
+            if (known)
+                continue;
+            m_entries.prepend(trashEntry(item, planned.note, at));
+            adopted = true;
+        }
+        m_pendingIntentFiles << path;
+    }
+    if (adopted || !m_pendingIntentFiles.isEmpty()) {
+        if (adopted)
+            trimAndSave();
+        else
+            save();
+    }
+}
+
+void ReclaimJournalStore::insertFront(const ReclaimJournalEntry &entry) { m_entries.prepend(entry); }
+
+void ReclaimJournalStore::trimAndSave()
+{
+    if (m_entries.size() > maxEntries)
+        m_entries.resize(maxEntries);
+    emit changed();
+    save();
+}
+
+void ReclaimJournalStore::save()
+{
+    if (m_damagedOnDisk) {
+        // Keep the damaged file aside: it may hold what a person wants back.
+        const QString aside = m_filePath + QStringLiteral(".corrupt-") + QString::number(nowMs());
+        if (QFile::exists(m_filePath) && !QFile::rename(m_filePath, aside)) {
+            m_lastSaveOk = false;
+            return;
+        }
+        m_damagedOnDisk = false;
+    }
+    QDir().mkpath(deletingLastPathComponent(m_filePath));
+    m_lastSaveOk = writeFileAtomically(m_filePath, ReclaimJournalCoding::encode(m_entries));
+    if (!m_lastSaveOk)
+        return;
+    for (const QString &intent : std::as_const(m_pendingIntentFiles))
+        QFile::remove(intent);
+    m_pendingIntentFiles.clear();
+}
+
+void ReclaimJournalStore::recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,
+                                      const QString &intentFile)
+{
+    assertGuiThread();
+    if (!intentFile.isEmpty()) {
+        ReclaimJournalIntent::finish(intentFile);
+        m_pendingIntentFiles << intentFile;
+    }
+    const qint64 at = nowMs();
+    bool added = false;
+    // A batch adopted from its intent file while it ran is not recorded twice.
+    QSet<QString> known;
+    for (const ReclaimJournalEntry &e : std::as_const(m_entries)) {
+        if (e.trashPath)
+            known.insert(*e.trashPath);
+    }
+    for (const TrashedItem &item : items) {
+        if (item.trashPath && known.contains(*item.trashPath))
+            continue;
+        insertFront(trashEntry(item, note, at));
+        added = true;
+    }
+    if (added)
+        trimAndSave();
+    else if (!intentFile.isEmpty())
+        save();
+}
+
+void ReclaimJournalStore::recordPhotos(const QStringList &localIdentifiers, const QStringList &displayNames,
+                                       qint64 totalBytes)
+{
+    assertGuiThread();
+    const qsizetype n = localIdentifiers.size();
+    if (n == 0)
+        return;
+    const qint64 at = nowMs();
+    const qint64 each = std::max<qint64>(0, totalBytes / n);
+    for (qsizetype i = 0; i < n; ++i) {
+        ReclaimJournalEntry e;
+        e.id = newEntryId();
+        e.kind = ReclaimJournalEntry::Kind::Photos;
+        e.displayName = i < displayNames.size() && !displayNames.at(i).isEmpty() ? displayNames.at(i)
+                                                                                  : QStringLiteral("Photo");
+        e.photosLocalIdentifier = localIdentifiers.at(i);
+        e.bytes = each;
+        e.reclaimedAtMs = at;
+        e.status = ReclaimJournalEntry::Status::Restorable;
+        e.note = QStringLiteral("Photos library items go to Photos → Recently Deleted (~30 days), then are permanently "
+                                "gone.");
+        insertFront(e);
+    }
+    trimAndSave();
+}
+
+void ReclaimJournalStore::recordPermanent(const QString &title, const std::optional<QString> &originalPath,
+                                          qint64 bytes, const std::optional<QString> &note)
+{
+    assertGuiThread();
+    ReclaimJournalEntry e;
+    e.id = newEntryId();
+    e.kind = ReclaimJournalEntry::Kind::Permanent;
+    if (!title.isEmpty())
+        e.displayName = title;
+    else if (originalPath)
+        e.displayName = lastPathComponent(*originalPath);
+    else
+        e.displayName = QStringLiteral("Reclaim");
+    e.originalPath = originalPath;
+    e.bytes = std::max<qint64>(0, bytes);
+    e.reclaimedAtMs = nowMs();
+    e.status = ReclaimJournalEntry::Status::Permanent;
+    e.note = note;
+    insertFront(e);
+    trimAndSave();
+}
+
+ReclaimJournalEntry ReclaimJournalStore::restore(const ReclaimJournalEntry &entry)
+{
+    assertGuiThread();
+    if (!entry.canPutBack())
+        throw ReclaimError::app(ReclaimError::CannotRestore,
+                                QStringLiteral("This item can no longer be restored from Trash."));
+    Reclaimer::putBack(*entry.trashPath, *entry.originalPath);
+    return setStatus(entry.id, ReclaimJournalEntry::Status::Restored);
+}
+
+ReclaimJournalEntry ReclaimJournalStore::setStatus(const QString &id, ReclaimJournalEntry::Status status)
+{
+    assertGuiThread();
+    for (ReclaimJournalEntry &e : m_entries) {
+        if (e.id == id) {
+            e.status = status;
+            emit changed();
+            save();
+            return e;
+        }
+    }
+    ReclaimJournalEntry blank;
+    blank.id = id;
+    blank.kind = ReclaimJournalEntry::Kind::Trash;
+    blank.status = status;
+    return blank;
+}
+
+void ReclaimJournalStore::clearFinished()
+{
+    assertGuiThread();
+    m_entries.removeIf([](const ReclaimJournalEntry &e) {
+        return e.status == ReclaimJournalEntry::Status::Restored || e.status == ReclaimJournalEntry::Status::Gone;
+    });
+    emit changed();
+    save();
+}
+
+void ReclaimJournalStore::refreshStatuses()
+{
+    assertGuiThread();
+    bool changedAny = false;
+    for (ReclaimJournalEntry &e : m_entries) {
+        if (e.kind == ReclaimJournalEntry::Kind::Trash && e.status == ReclaimJournalEntry::Status::Restorable
+            && !trashCopyStillMatches(e)) {
+            e.status = ReclaimJournalEntry::Status::Gone;
+            changedAny = true;
+        }
+    }
+    if (changedAny) {
+        emit changed();
+        save();
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One item that a move to the Trash moved.
+struct TrashedItem {
+    QString originalPath;             // as the caller gave it
+    std::optional<QString> trashPath; // where it now lies in the Trash
+    qint64 bytes = 0;                 // measured just before the move
+
+    bool operator==(const TrashedItem &) const = default;
+};
+
+struct ReclaimJournalEntry {
+    enum class Kind { Trash, Photos, Permanent };
+    enum class Status { Restorable, Restored, Gone, Permanent };
+
+    QString id; // lower-case UUID
+    Kind kind = Kind::Trash;
+    QString displayName;
+    std::optional<QString> originalPath;
+    std::optional<QString> trashPath;
+    std::optional<QString> photosLocalIdentifier;
+    qint64 bytes = 0;
+    qint64 reclaimedAtMs = 0;
+    Status status = Status::Restorable;
+    std::optional<QString> note;
+
+    bool canPutBack() const;
+    bool canOpenPhotos() const;
+    bool operator==(const ReclaimJournalEntry &) const = default;
+
+    static QString kindText(Kind kind);
+    static std::optional<Kind> kindFromText(const QString &text);
+    static QString statusText(Status status);
+    static std::optional<Status> statusFromText(const QString &text);
+};
+
+namespace ReclaimJournalCoding {
+QByteArray encode(const QList<ReclaimJournalEntry> &entries);
+// Throws JsonDecodeError for anything but a valid journal.
+QList<ReclaimJournalEntry> decode(const QByteArray &bytes);
+} // namespace ReclaimJournalCoding
+
+// The reclaim journal: newest first, at most 200 entries, stored as
+// "ReclaimJournal.json" in the application-data folder. Lives on the GUI
+// thread and changes only there; workers hand their records over with
+// queued calls (see `Reclaimer::moveToTrash`).
+//
+// Crash safety of Trash moves: before its first rename a batch writes its
+// planned items to an intent file beside the journal ("ReclaimJournal.intent-
+// <uuid>.json"); `recordTrash` deletes it once the journal holding them is
+// saved. At load, a planned item whose Trash copy still carries its matching
+// .trashinfo and has no entry becomes a restorable entry.
+class ReclaimJournalStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxEntries = 200;
+    static inline const QString fileName = QStringLiteral("ReclaimJournal.json");
+    static inline const QString permanentNote = QStringLiteral("Permanent — cannot be restored by Sweepstead.");
+
+    // A store on `filePath`, loaded at once. The application uses `shared()`.
+    explicit ReclaimJournalStore(const QString &filePath, QObject *parent = nullptr);
+
+    // Created on first use, on the GUI thread.
+    static ReclaimJournalStore &shared();
+    static void setSharedForTesting(ReclaimJournalStore *store); // nullptr: back to the real one
+    // "ReclaimJournal.json" in the application-data folder (created), else
+    // in the private temporary folder. Safe on any thread.
+    static QString fileLocation();
+    // Where a batch writes its intent file (beside the journal).
+    static QString newIntentFilePath();
+
+    QString filePath() const { return m_filePath; }
+    const QList<ReclaimJournalEntry> &entries() const { return m_entries; }
+
+    void recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,
+                     const QString &intentFile = QString());
+    void recordPhotos(const QStringList &localIdentifiers, const QStringList &displayNames, qint64 totalBytes);
+    void recordPermanent(const QString &title, const std::optional<QString> &originalPath, qint64 bytes,
+                         const std::optional<QString> &note);
+    // Puts a trash entry back; throws ReclaimError (60, or Put Back's error).
+    ReclaimJournalEntry restore(const ReclaimJournalEntry &entry);
+    ReclaimJournalEntry setStatus(const QString &id, ReclaimJournalEntry::Status status);
+    void clearFinished();
+    void refreshStatuses();
+
+    // Whether the last save reached the disk (a failed one is retried at the
+    // next change).
+    bool lastSaveSucceeded() const { return m_lastSaveOk; }
+
+signals:
+    void changed();
+
+private:
+    void load();
+    void adoptIntentFiles();
+    void trimAndSave();
+    void save();
+    void insertFront(const ReclaimJournalEntry &entry);
+    void assertGuiThread() const;
+
+    QString m_filePath;
+    QList<ReclaimJournalEntry> m_entries;
+    QStringList m_pendingIntentFiles; // deleted after the next successful save
+    bool m_damagedOnDisk = false;     // kept aside before the next save replaces it
+    bool m_lastSaveOk = true;
+};
+
+// The intent file of one Trash batch (see ReclaimJournalStore).
+namespace ReclaimJournalIntent {
+// Writes the planned items and marks the file as belonging to a batch still
+// running in this process, so that a store loading meanwhile leaves it alone.
+bool write(const QString &path, const QList<TrashedItem> &planned, const std::optional<QString> &note);
+// The batch is over: the file is no longer in flight (it is not deleted).
+void finish(const QString &path);
+// Drops a batch that moved nothing: finishes and deletes the file.
+void discard(const QString &path);
+bool isInFlight(const QString &path);
+struct Planned {
+    QList<TrashedItem> items;
+    std::optional<QString> note;
+};
+// Throws JsonDecodeError.
+Planned read(const QByteArray &bytes);
+} // namespace ReclaimJournalIntent

@@ -1,0 +1,55 @@
+#pragma once
+#include "reclaim/ReclaimError.h"
+#include "reclaim/ReclaimJournal.h"
+#include "reclaim/TrashOccupancy.h"
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+struct Finding;
+struct UnusedFile;
+struct InstalledItem;
+
+// The Trash and Put Back operations. No state; every function runs on the
+// caller's thread, and those that touch many files or run tools belong on
+// workers. Errors are ReclaimErrors.
+namespace Reclaimer {
+
+enum class StagingOutcome { NothingStaged, Staged, StagingFailed };
+
+// Moves the items at `paths` to the Trash, in order, and returns what was
+// moved. First the safety guard (a protected path stops the whole batch),
+// then the busy check (an item in use stops it: code 70), then the
+// simulator iCloud folders are staged and purged; a path whose staging
+// failed is not moved and its error counts like a failed move. The moved
+// items are handed to the journal on the GUI thread at once (a queued call);
+// an intent file covers the time in between. A partial batch is a success;
+// when nothing moved, the in-use error that stopped the loop, else the first
+// error, is thrown.
+QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note = std::nullopt);
+
+// Stages the "data/Library/Mobile Documents" folders of the simulator device
+// folder `path` (or of every device, for the devices folder itself).
+StagingOutcome stageSimulatorMobileDocuments(const QString &path, std::optional<ReclaimError> *error = nullptr);
+
+ReclaimError inUseError(const TrashOccupancy::Report &report);
+bool isInUseError(const ReclaimError &error);
+
+// Moves a Trash item back to `originalPath` without ever replacing anything
+// there. The Trash item must be a direct child of a Trash "files" folder
+// whose .trashinfo names `originalPath` (else code 61), and the original
+// place must be free (else 62). Missing parent folders are made. The
+// .trashinfo is removed after the move.
+void putBack(const QString &trashPath, const QString &originalPath);
+// The Trash item exists (a dangling link counts) and its .trashinfo names
+// `originalPath`.
+bool trashCopyMatches(const QString &trashPath, const QString &originalPath);
+
+// The bytes a Trash of `paths` frees: sizes the scan already knows first,
+// measured on disk only for the rest. Walks folders: call it off the GUI
+// thread when paths may be unknown to the scan.
+qint64 estimatedBytes(const QStringList &paths, const QList<Finding> &findings, const QList<UnusedFile> &unusedFiles,
+                      const QList<InstalledItem> &installedItems);
+
+} // namespace Reclaimer

@@ -1,0 +1,22 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Opens a script in the desktop's terminal window and returns without
+// waiting for it. The first terminal found among $TERMINAL,
+// x-terminal-emulator, gnome-terminal, konsole, xfce4-terminal and xterm is
+// started detached; "opened" means it started. Tests inject a launcher that
+// runs the script headless.
+class TerminalLauncher {
+public:
+    virtual ~TerminalLauncher() = default;
+    virtual bool open(const QString &scriptPath);
+
+    // The terminals tried, in order: each a program name (or path) followed
+    // by the option after which the command to run is given.
+    static QList<QStringList> candidates();
+
+    static TerminalLauncher &shared();
+    static void setSharedForTesting(TerminalLauncher *launcher); // nullptr restores the real one
+};

@@ -1,0 +1,220 @@
+#include "views/window/MainWindow.h"
+
+#include "scan/ResultQueries.h"
+#include "scan/ScanService.h"
+#include "views/shared/ScanWarningBanner.h"
+#include "views/sidebar/SidebarScanBlock.h"
+#include "views/window/AppNotifications.h"
+#include "views/window/ConfirmationPresenter.h"
+#include "views/window/PlaceholderPage.h"
+#include "views/window/ReportExportCommand.h"
+#include "views/window/StatusChipView.h"
+#include "views/window/StatusOverlay.h"
+#include "views/window/WindowController.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using ContentRouting::ContentMode;
+
+namespace {
+
+void applyWidth(QWidget *column, MainWindow::ColumnWidth width)
+{
+    column->setMinimumWidth(width.minimum);
+    if (width.maximum > 0)
+        column->setMaximumWidth(width.maximum);
+}
+
+} // namespace
+
+MainWindow::MainWindow(ScanService *scan, QWidget *parent)
+    : QMainWindow(parent),
+      m_scan(scan),
+      m_controller(new WindowController(scan, this)),
+      m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
+      m_startScan(new QAction(QStringLiteral("Start Scan"), this))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Sweepstead"));
+    setMinimumSize(980, 640);
+    resize(1180, 760);
+    setUnifiedTitleAndToolBarOnMac(true);
+
+    m_startScan->setObjectName(QStringLiteral("startScanAction"));
+    m_startScan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_startScan->setShortcutContext(Qt::WindowShortcut);
+    m_startScan->setToolTip(QStringLiteral("Start Scan (Ctrl+R)"));
+    addAction(m_startScan);
+    connect(m_startScan, &QAction::triggered, m_controller, &WindowController::startScan);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralArea"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setObjectName(QStringLiteral("mainSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    layout->addWidget(m_splitter);
+    setCentralWidget(central);
+
+    m_splitter->addWidget(buildSidebar());
+    buildStacks();
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setStretchFactor(2, 1);
+    m_splitter->setSizes({sidebarWidth.ideal, contentWidth.ideal, detailWidth.ideal});
+
+    auto *toolbar = new QToolBar(QStringLiteral("Status"), this);
+    toolbar->setObjectName(QStringLiteral("mainToolBar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->toggleViewAction()->setEnabled(false);
+    auto *spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    m_chip = new StatusChipView(toolbar);
+    toolbar->addWidget(m_chip);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+
+    m_overlay = new StatusOverlay(central);
+
+    connect(m_controller, &WindowController::stateChanged, this, &MainWindow::render);
+    for (auto signal : {&ScanService::isScanningChanged, &ScanService::isPausedChanged,
+                        &ScanService::insightsChanged, &ScanService::findingsChanged, &ScanService::spaceMapChanged,
+                        &ScanService::browsePathChanged, &ScanService::installedItemsChanged,
+                        &ScanService::ignoreStoreChanged})
+        connect(scan, signal, this, &MainWindow::render);
+    connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainWindow::receiveNotification);
+    render();
+}
+
+QWidget *MainWindow::buildSidebar()
+{
+    auto *column = new QWidget(m_splitter);
+    column->setObjectName(QStringLiteral("sidebarColumn"));
+    applyWidth(column, sidebarWidth);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(4);
+
+    m_findField = new QLineEdit(column);
+    m_findField->setObjectName(QStringLiteral("findField"));
+    m_findField->setPlaceholderText(QStringLiteral("Find .codex, python, apps\u2026"));
+    m_findField->setClearButtonEnabled(true);
+    connect(m_findField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text != m_controller->state().globalSearch)
+            m_controller->setFindText(text);
+    });
+    auto *findRow = new QVBoxLayout;
+    findRow->setContentsMargins(10, 0, 10, 0);
+    findRow->addWidget(m_findField);
+    layout->addLayout(findRow);
+
+    layout->addWidget(new SidebarScanBlock(m_scan, m_startScan, column));
+
+    auto *list = new QWidget(column); // the sidebar's lists go here
+    list->setObjectName(QStringLiteral("sidebarList"));
+    layout->addWidget(list, 1);
+    return column;
+}
+
+void MainWindow::buildStacks()
+{
+    m_contentStack = new QStackedWidget(m_splitter);
+    m_contentStack->setObjectName(QStringLiteral("contentStack"));
+    applyWidth(m_contentStack, contentWidth);
+    m_contentStack->setAutoFillBackground(true);
+    m_contentStack->setBackgroundRole(QPalette::Base);
+    m_detailStack = new QStackedWidget(m_splitter);
+    m_detailStack->setObjectName(QStringLiteral("detailStack"));
+    applyWidth(m_detailStack, detailWidth);
+    m_detailStack->setAutoFillBackground(true);
+    m_detailStack->setBackgroundRole(QPalette::AlternateBase);
+
+    for (int i = 0; i < ContentRouting::contentModeCount; ++i) {
+        const auto mode = ContentMode(i);
+        const QString title = ContentRouting::modeTitle(mode);
+        const QString key = title.simplified().remove(QLatin1Char(' '));
+
+        auto *content = new QWidget(m_contentStack);
+        content->setObjectName(QStringLiteral("content") + key);
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        // Every result list but the reclaim journal starts with the scan's warning.
+        if (mode != ContentMode::recentlyReclaimed)
+            column->addWidget(new ScanWarningBanner(m_scan, content));
+        auto *placeholder = new PlaceholderPage(content);
+        placeholder->setContent(title, ContentRouting::modeSymbol(mode), QString());
+        column->addWidget(placeholder, 1);
+        m_contentStack->addWidget(content);
+
+        auto *detail = new PlaceholderPage(m_detailStack);
+        detail->setObjectName(QStringLiteral("detail") + key);
+        detail->setContent(title, ContentRouting::modeSymbol(mode), QString());
+        m_detailPlaceholders[size_t(i)] = detail;
+        m_detailStack->addWidget(detail);
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_controller->refreshVolumeStats();
+}
+
+void MainWindow::render()
+{
+    const WindowState &state = m_controller->state();
+    const ContentMode mode = m_controller->contentMode();
+    m_contentStack->setCurrentIndex(int(mode));
+    m_detailStack->setCurrentIndex(int(mode));
+    renderDetail(mode);
+    if (m_findField->text() != state.globalSearch)
+        m_findField->setText(state.globalSearch);
+    m_startScan->setEnabled(!m_scan->isScanning());
+    m_chip->setChip(StatusChip::make(m_scan->isScanning(), m_scan->isPaused(), ResultQueries::safeInsightsBytes(m_scan->results())));
+    m_overlay->setMessage(state.statusMessage);
+}
+
+void MainWindow::renderDetail(ContentMode mode)
+{
+    const WindowState &state = m_controller->state();
+    PlaceholderPage *page = m_detailPlaceholders[size_t(mode)];
+    if (mode == ContentMode::biggestWins) {
+        const auto choice = ContentRouting::insightDetail(
+            state.insightSelection, m_scan->insights(),
+            [this](const ReclaimInsight &insight) { return ResultQueries::findingBehind(m_scan->results(), insight); });
+        if (choice.finding)
+            page->setContent(choice.finding->displayTitle(), QStringLiteral("doc"), choice.finding->path);
+        else if (choice.insight)
+            page->setContent(choice.insight->title, QStringLiteral("bolt.circle.fill"), choice.insight->headline);
+        else
+            page->setContent(choice.placeholderTitle, choice.placeholderSymbol, choice.placeholderMessage);
+    } else if (mode == ContentMode::spaceMap) {
+        const auto choice = ContentRouting::spaceDetail(state.spaceSelection, state.liveBrowseBucket,
+                                                        m_scan->spaceMap(), m_scan->browsePath());
+        if (choice.volume)
+            page->setContent(choice.volume->title, choice.volume->systemImage, choice.volume->summary);
+        else if (choice.bucket)
+            page->setContent(choice.bucket->title, choice.bucket->systemImage, choice.bucket->reason);
+        else
+            page->setContent(choice.placeholderTitle, choice.placeholderSymbol, choice.placeholderMessage);
+    }
+}
+
+void MainWindow::receiveNotification(const QString &name)
+{
+    if (name == AppNotifications::showFDAHelp)
+        m_controller->update([](WindowState &state) { state.showFDAHelp = true; });
+    else if (name == AppNotifications::exportJSON)
+        ReportExportCommand::start(*m_controller, this, ReportExportCommand::Format::json);
+    else if (name == AppNotifications::exportMarkdown)
+        ReportExportCommand::start(*m_controller, this, ReportExportCommand::Format::markdown);
+}

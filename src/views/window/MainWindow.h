@@ -1,0 +1,62 @@
+#pragma once
+#include "views/window/ContentRouting.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+class ConfirmationPresenter;
+class PlaceholderPage;
+class QAction;
+class QLineEdit;
+class QSplitter;
+class QStackedWidget;
+class ScanService;
+class StatusChipView;
+class StatusOverlay;
+class WindowController;
+
+// The three-column main window: sidebar, content and detail. It renders the
+// window state and the scan's published results; every change goes through
+// its controller.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(ScanService *scan, QWidget *parent = nullptr);
+
+    WindowController &controller() const { return *m_controller; }
+    ConfirmationPresenter &confirmations() const { return *m_confirmations; }
+    // The one Start Scan command (Ctrl+R); every Start Scan button and the
+    // menu trigger it.
+    QAction *startScanAction() const { return m_startScan; }
+
+    // Column widths in points: minimum, ideal, maximum (0: none).
+    struct ColumnWidth {
+        int minimum, ideal, maximum;
+    };
+    static constexpr ColumnWidth sidebarWidth{220, 260, 320};
+    static constexpr ColumnWidth contentWidth{320, 400, 480};
+    static constexpr ColumnWidth detailWidth{300, 420, 0};
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildSidebar();
+    void buildStacks();
+    void render();
+    void renderDetail(ContentRouting::ContentMode mode);
+    void receiveNotification(const QString &name);
+
+    ScanService *m_scan; // outlives the window
+    WindowController *m_controller;
+    ConfirmationPresenter *m_confirmations;
+    QAction *m_startScan;
+    QSplitter *m_splitter = nullptr;
+    QLineEdit *m_findField = nullptr;
+    QStackedWidget *m_contentStack = nullptr;
+    QStackedWidget *m_detailStack = nullptr;
+    std::array<PlaceholderPage *, ContentRouting::contentModeCount> m_detailPlaceholders{};
+    StatusChipView *m_chip = nullptr;
+    StatusOverlay *m_overlay = nullptr;
+};

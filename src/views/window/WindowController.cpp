@@ -1,0 +1,112 @@
+#include "views/window/WindowController.h"
+
+#include "platform/DelayedCalls.h"
+#include "scan/GlobalSearch.h"
+#include "scan/ResultQueries.h"
+#include "scan/ScanService.h"
+
+#include <QDir>
+#include <QThread>
+
+WindowController::WindowController(ScanService *scan, QObject *parent) : QObject(parent), m_scan(scan)
+{
+    Q_ASSERT(scan);
+    m_wasScanning = scan->isScanning();
+    connect(scan, &ScanService::isScanningChanged, this, [this] {
+        const bool now = m_scan->isScanning();
+        const WindowReactions::ScanningChange change{m_wasScanning, now};
+        m_wasScanning = now;
+        apply({}, change);
+    });
+}
+
+void WindowController::update(const std::function<void(WindowState &)> &change) { apply(change, std::nullopt); }
+
+void WindowController::apply(const std::function<void(WindowState &)> &change,
+                             std::optional<WindowReactions::ScanningChange> scanning)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const WindowState before = m_state;
+    if (change)
+        change(m_state);
+    WindowReactions::settle(before, m_state, reactionSources(), scanning);
+    if (!(m_state == before))
+        emit stateChanged();
+}
+
+WindowReactions::Sources WindowController::reactionSources() const
+{
+    const ScanService *scan = m_scan;
+    WindowReactions::Sources sources;
+    sources.insights = [scan] { return scan->insights(); };
+    sources.safeReclaimableBytes = [scan] { return ResultQueries::safeReclaimableBytes(scan->results()); };
+    sources.insightsTotalBytes = [scan] { return ResultQueries::insightsTotalBytes(scan->results()); };
+    sources.visibleInstalledItems = [scan] { return ResultQueries::visibleInstalledItems(scan->results()); };
+    sources.visibleSimilarPhotoGroups = [scan] { return ResultQueries::visibleSimilarPhotoGroups(scan->results()); };
+    return sources;
+}
+
+std::optional<Project> WindowController::selectedProject() const
+{
+    if (m_state.filter.filterCase() != SidebarFilter::Case::project)
+        return std::nullopt;
+    for (const Project &project : m_scan->projects())
+        if (project.id == m_state.filter.text())
+            return project;
+    return std::nullopt;
+}
+
+QList<GlobalSearchHit> WindowController::globalSearchHits() const
+{
+    if (!ContentRouting::isFindActive(m_state.globalSearch))
+        return {};
+    return GlobalSearch::search(m_scan->results(), ContentRouting::trimmedFindText(m_state.globalSearch),
+                                globalSearchLimit);
+}
+
+void WindowController::setFindText(const QString &text)
+{
+    update([&](WindowState &state) { state.globalSearch = text; });
+}
+
+void WindowController::openFindingsList(const QList<Finding> &findings, const SidebarFilter &filter)
+{
+    update([&](WindowState &state) { WindowReactions::openFindingsList(state, findings, filter); });
+}
+
+void WindowController::openInstalledItem(const QList<InstalledItem> &items)
+{
+    update([&](WindowState &state) { WindowReactions::openInstalledItem(state, items); });
+}
+
+void WindowController::openUnusedFiles(const QList<UnusedFile> &files)
+{
+    update([&](WindowState &state) { WindowReactions::openUnusedFiles(state, files, QDir::homePath()); });
+}
+
+void WindowController::openSimilarGroups(const QList<SimilarPhotoGroup> &groups)
+{
+    update([&](WindowState &state) { WindowReactions::openSimilarGroups(state, groups); });
+}
+
+void WindowController::showStatus(const QString &message, double seconds)
+{
+    update([&](WindowState &state) { state.statusMessage = message; });
+    DelayedCalls::shared().schedule(seconds, this, [this, message] {
+        if (m_state.statusMessage == message)
+            clearStatus();
+    });
+}
+
+void WindowController::clearStatus()
+{
+    update([](WindowState &state) { state.statusMessage.reset(); });
+}
+
+void WindowController::startScan()
+{
+    update([](WindowState &state) { state.showScanCompleteCard = false; });
+    m_scan->startScan();
+}
+
+void WindowController::refreshVolumeStats() { m_scan->refreshVolumeStats(true); }

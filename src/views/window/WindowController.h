@@ -1,0 +1,67 @@
+#pragma once
+#include "model/Project.h"
+#include "views/window/ContentRouting.h"
+#include "views/window/WindowReactions.h"
+#include "views/window/WindowState.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class ScanService;
+
+// Owns the state of one main window on the GUI thread. Every change goes
+// through `update`, which applies it, runs the window's reactions for the
+// values that changed and then announces the new state once.
+class WindowController : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowController(ScanService *scan, QObject *parent = nullptr);
+
+    ScanService &scan() const { return *m_scan; }
+    const WindowState &state() const { return m_state; }
+
+    // The one mutation entry point.
+    void update(const std::function<void(WindowState &)> &change);
+
+    // Read-only views of the state.
+    ContentRouting::ContentMode contentMode() const { return ContentRouting::contentMode(m_state); }
+    // The project of a `project` filter, looked up in the published projects.
+    std::optional<Project> selectedProject() const;
+    // Empty, without asking the service, below two characters of Find text.
+    QList<GlobalSearchHit> globalSearchHits() const;
+    static constexpr int globalSearchLimit = 60;
+
+    void setFindText(const QString &text);
+
+    // Jumps to the list that holds the given items, first item selected.
+    void openFindingsList(const QList<Finding> &findings, const SidebarFilter &filter);
+    void openInstalledItem(const QList<InstalledItem> &items);
+    void openUnusedFiles(const QList<UnusedFile> &files);
+    void openSimilarGroups(const QList<SimilarPhotoGroup> &groups);
+
+    // Shows `message` and clears it after `seconds`, unless another message
+    // replaced it meanwhile.
+    void showStatus(const QString &message, double seconds);
+    void clearStatus();
+
+    // Hides the scan-complete card, then starts a new scan.
+    void startScan();
+    // Reads the volume now; the Trash is measured on a worker.
+    void refreshVolumeStats();
+
+    // What the reactions read of the service.
+    WindowReactions::Sources reactionSources() const;
+
+signals:
+    // Once per applied change, after the reactions ran.
+    void stateChanged();
+
+private:
+    void apply(const std::function<void(WindowState &)> &change,
+               std::optional<WindowReactions::ScanningChange> scanning);
+
+    ScanService *m_scan; // outlives the window
+    WindowState m_state;
+    bool m_wasScanning = false;
+};

@@ -1,0 +1,91 @@
+#pragma once
+#include "model/Insight.h"
+#include "model/InstalledItem.h"
+#include "model/PersonalFiles.h"
+#include "model/ReclaimShellAction.h"
+#include "model/SidebarFilter.h"
+#include "model/SpaceMap.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+// Records of the confirmation and busy-file work that lands with the reclaim
+// dialogs; the window only carries them from the request to the dialog.
+struct TrashOccupancyReport;
+struct ToolPreferredUninstall;
+
+// The state of one main window: the sidebar choice, one selection per pane,
+// the Find text, the pending destructive action and the transient status
+// message. Every field starts at its initial value; nothing is persisted.
+// A plain value: the window controller owns the one live copy and changes it
+// only on the GUI thread.
+struct WindowState {
+    SidebarFilter filter = SidebarFilter::biggestWins();
+    std::optional<QUuid> selection;
+    std::optional<QString> toolSelection;
+    std::optional<QString> installedSelection;
+    QSet<QString> unusedSelection;
+    std::optional<QString> unusedFocus;
+    // A space-map bucket id, or "protected:" + the path of a protected volume.
+    std::optional<QString> spaceSelection;
+    std::optional<QString> similarGroupSelection;
+    QSet<QString> similarPhotoSelection;
+    std::optional<QString> insightSelection;
+
+    bool confirmTrash = false;
+    bool confirmTrashInUse = false;
+    std::shared_ptr<const TrashOccupancyReport> trashInUseReport;
+    QStringList pendingTrash;
+    std::optional<QString> pendingInstalledItemId;
+    bool pendingTrashRemovesInstall = false;
+    bool pendingTrashRemovesUnused = false;
+    bool pendingTrashRemovesSimilar = false;
+    QList<SimilarPhoto> pendingSimilarPhotos;
+    QString trashNote;
+    bool confirmBrew = false;
+    std::optional<Uninstaller> pendingBrewUninstaller;
+    std::optional<QString> pendingBrewItemId;
+    QString brewConfirmNote;
+    bool brewRunning = false;
+    bool confirmToolUninstall = false;
+    std::shared_ptr<const ToolPreferredUninstall> pendingToolUninstall;
+    std::optional<QString> pendingToolUninstallEntryId;
+    std::optional<QString> pendingToolUninstallRuntimePath;
+    qint64 pendingToolUninstallRuntimeSize = 0;
+    QString toolUninstallNote;
+    bool confirmReclaimShell = false;
+    std::optional<ReclaimShellAction> pendingReclaimShell;
+    std::optional<QString> pendingReclaimShellPath;
+    std::optional<QUuid> pendingReclaimShellFindingId;
+    qint64 pendingReclaimShellPreviousSize = 0;
+    QString reclaimShellNote;
+    bool reclaimShellRunning = false;
+    bool pendingTrashRemovesTool = false;
+    std::optional<QString> pendingToolEntryId;
+    std::optional<QString> statusMessage;
+    bool showFDAHelp = false;
+    QSet<QString> leftoverSelection;
+    QSet<QString> cleanupSelection;
+    std::optional<QUuid> pendingFindingId;
+    // A folder listed live by "Browse all contents" instead of taken from the map.
+    std::optional<SpaceBucket> liveBrowseBucket;
+    QSet<QString> collapsedSidebarGroups;
+    QSet<QString> expandedNestedProjects;
+    InstalledListSort installedSort = InstalledListSort::name;
+    InstalledListScope installedScope = InstalledListScope::all;
+    bool showScanCompleteCard = false;
+    qint64 scanCompleteSafeBytes = 0;
+    qint64 scanCompleteInsightBytes = 0;
+    bool pendingOneClickSafe = false;
+    // The Find text as typed.
+    QString globalSearch;
+    std::optional<QString> searchSelection;
+    std::optional<QString> reclaimJournalSelection;
+
+    bool operator==(const WindowState &) const = default;
+};

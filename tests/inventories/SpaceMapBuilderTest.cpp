@@ -1,0 +1,307 @@
+#include "inventories/SpaceMapInventory.h"
+
+#include "SpaceMapFixture.h"
+#include "platform/PathUtils.h"
+#include "platform/SystemPaths.h"
+#include "rules/PathSizeCache.h"
+#include "support/TestEnvironment.h"
+
+using namespace SpaceMapInventory;
+
+namespace {
+
+QString guidanceText(SpaceGuidance g)
+{
+    switch (g) {
+    case SpaceGuidance::lookIntoRemove: return "remove";
+    case SpaceGuidance::lookIntoMove: return "move";
+    case SpaceGuidance::leaveAlone: return "leave";
+    }
+    return {};
+}
+
+// A volume root with a home folder (projects, build products, caches, a
+// protected folder, tool leftovers and a network mount inside it), a few
+// system folders, entries that must stay out of the map, and mounts of
+// kinds the map never enters.
+class SpaceMapBuilder : public IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        vol = env.makeFolder("vol");
+        home = vol + "/home/bob";
+        SystemPaths::setRoot(vol);
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("PATH", QFile::encodeName(env.binFolder()) + ":/usr/bin:/bin");
+        which = FakeTool::create(env.path("fakes"), "which", {"", "", 1});
+        npm = FakeTool::create(env.path("fakes"), "env", {QFile::encodeName(env.path("npm-root")) + "\n", "", 0});
+        SystemPaths::setTool(SystemPaths::Which, which);
+        SystemPaths::setTool(SystemPaths::Env, npm);
+    }
+
+    // About a gigabyte of reserved (never written) blocks: only the tests
+    // that map it build it.
+    void buildVolume()
+    {
+        allocateFile(home + "/Projects/shop/.next/cache.bin", 500 * kMiB);
+        allocateFile(home + "/Projects/shop/node_modules/react/index.js", 24 * kMiB);
+        allocateFile(home + "/Projects/shop/README.md", 4096);
+        allocateFile(home + "/build/out.bin", 25 * kMiB);
+        allocateFile(home + "/.cache/pip/wheel.bin", 40 * kMiB);
+        allocateFile(home + "/.ssh/id_big", 22 * kMiB);
+        allocateFile(home + "/Library/Caches/app/blob.bin", 30 * kMiB);
+        allocateFile(home + "/.qux/_cacache/index", 21 * kMiB);
+        allocateFile(home + "/.foo/state", 23 * kMiB);
+        allocateFile(home + "/Documents/doc.bin", 10 * kMiB);
+        allocateFile(home + "/notes.txt", 4096);
+        allocateFile(home + "/remote/r.bin", 50 * kMiB);
+        allocateFile(vol + "/home/alice/a.bin", 8 * kMiB);
+        allocateFile(vol + "/opt/tool/bin.bin", 60 * kMiB);
+        allocateFile(vol + "/usr/lib/libbig.so", 70 * kMiB);
+        allocateFile(vol + "/big.img", 55 * kMiB);
+        allocateFile(vol + "/srv/data.bin", 50 * kMiB);
+        allocateFile(vol + "/var/log/x", 50 * kMiB - 4096);
+        allocateFile(vol + "/.snapshots/s", 60 * kMiB);
+        allocateFile(vol + "/net/n.bin", 60 * kMiB);
+        allocateFile(vol + "/proc/kcore", 60 * kMiB);
+        QFile::link(vol + "/usr", vol + "/share");
+        const auto mount = [](int id, const QString &point, const char *type) {
+            return QStringLiteral("%1 1 0:%1 / %2 rw - %3 src rw\n").arg(id).arg(point, QLatin1String(type)).toUtf8();
+        };
+        env.writeText("vol/proc/self/mountinfo", mount(1, "/", "ext4") + mount(2, vol + "/proc", "proc") +
+                                                     mount(3, vol + "/net", "nfs4") +
+                                                     mount(4, home + "/remote", "fuse.sshfs"));
+    }
+
+    // One line per bucket: title, path below the volume, size, guidance,
+    // icon and the first line of the reason.
+    QStringList render(const QList<SpaceBucket> &buckets, const QString &indent = QString()) const
+    {
+        QStringList lines;
+        for (const SpaceBucket &b : buckets) {
+            EXPECT_EQ(b.id, b.path);
+            lines << indent +
+                         QStringList{b.title, b.path.mid(vol.size()), QString::number(b.size), guidanceText(b.guidance),
+                                     b.systemImage, b.reason.section('\n', 0, 0)}
+                             .join(" | ");
+            lines << render(b.children, indent + "  ");
+        }
+        return lines;
+    }
+
+    QString vol;
+    QString home;
+    QString which;
+    QString npm;
+};
+
+} // namespace
+
+TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
+{
+    buildVolume();
+    const SpaceMapReport report = mapVolume(2048 * kMiB);
+
+    // Sizes as the file system allocated them (an extent block may come on top).
+    const auto size = [&](std::initializer_list<const char *> files) {
+        qint64 total = 0;
+        for (const char *file : files)
+            total += allocatedBytesOf(vol + "/" + file);
+        return QString::number(total);
+    };
+    const QString next = size({"home/bob/Projects/shop/.next/cache.bin"});
+    const QString shop = size({"home/bob/Projects/shop/.next/cache.bin", "home/bob/Projects/shop/node_modules/react/index.js",
+                               "home/bob/Projects/shop/README.md"});
+    const std::initializer_list<const char *> bobFiles = {
+        "home/bob/Projects/shop/.next/cache.bin", "home/bob/Projects/shop/node_modules/react/index.js",
+        "home/bob/Projects/shop/README.md",       "home/bob/build/out.bin",
+        "home/bob/.cache/pip/wheel.bin",          "home/bob/.ssh/id_big",
+        "home/bob/Library/Caches/app/blob.bin",   "home/bob/.qux/_cacache/index",
+        "home/bob/.foo/state",                    "home/bob/Documents/doc.bin",
+        "home/bob/notes.txt"};
+    const QString bob = size(bobFiles);
+    const QString users = QString::number(bob.toLongLong() + allocatedBytesOf(vol + "/home/alice/a.bin"));
+
+    const QStringList homeChildren = {
+        "Projects | /home/bob/Projects | " + shop +
+            " | move | shippingbox | Developer project folder — open it to see the largest projects and idle trees.",
+        "  shop | /home/bob/Projects/shop | " + shop +
+            " | move | folder.badge.gearshape | Workspace or project under a project collection — open it for the "
+            "largest repos and caches inside.",
+        "    .next | /home/bob/Projects/shop/.next | " + next +
+            " | remove | hammer | Next.js local build/dev cache. Almost never source code — recreates on next build "
+            "/ next dev.",
+        "      cache.bin | /home/bob/Projects/shop/.next/cache.bin | " + next +
+            " | move | folder | Inside a project tree.",
+        ".cache | /home/bob/.cache | " + size({"home/bob/.cache/pip/wheel.bin"}) +
+            " | remove | hammer | Bundler/dev cache — safe to delete; next run rebuilds it.",
+        "Library | /home/bob/Library | " + size({"home/bob/Library/Caches/app/blob.bin"}) +
+            " | remove | books.vertical | User Library — caches, SDKs, Application Support, and developer data.",
+        "build | /home/bob/build | " + size({"home/bob/build/out.bin"}) +
+            " | remove | hammer | Project build / dependency folder — usually regenerable.",
+        ".foo | /home/bob/.foo | " + size({"home/bob/.foo/state"}) +
+            " | remove | chevron.left.forwardslash.chevron.right | Foo data under .foo.",
+        ".ssh | /home/bob/.ssh | " + size({"home/bob/.ssh/id_big"}) + " | leave | hand.raised | Security-sensitive folder.",
+        ".qux | /home/bob/.qux | " + size({"home/bob/.qux/_cacache/index"}) +
+            " | remove | chevron.left.forwardslash.chevron.right | Qux data under .qux.",
+    };
+    QStringList expected = {"Home (bob) | /home/bob | " + bob +
+                            " | move | house.fill | Your home folder — sync roots, Library, Documents, and project "
+                            "trees live here."};
+    for (const QString &line : homeChildren)
+        expected << "  " + line;
+    expected << "home | /home | " + users +
+                    " | move | person.crop.circle | User data root — drill down for SDKs, sync folders, and media.";
+    expected << "  Home (bob) | /home/bob | " + bob +
+                    " | move | house.fill | Your home folder — personal files, Library, and project sync roots live "
+                    "here.";
+    for (const QString &line : homeChildren)
+        expected << "    " + line;
+    const QString usr = size({"usr/lib/libbig.so"});
+    const QString opt = size({"opt/tool/bin.bin"});
+    const QString img = size({"big.img"});
+    const QString srv = size({"srv/data.bin"});
+    expected << "usr | /usr | " + usr + " | move | folder | Large folder without a specific reclaim rule."
+             << "opt | /opt | " + opt + " | remove | shippingbox | Optional local installs (Homebrew, Anaconda, X11, …)."
+             << "big.img | /big.img | " + img + " | move | folder | Large folder without a specific reclaim rule."
+             << "srv | /srv | " + srv + " | move | folder | Large folder without a specific reclaim rule.";
+    EXPECT_EQ(render(report.roots).join('\n').toStdString(), expected.join('\n').toStdString());
+
+    const SpaceBucket &homeRoot = report.roots[0];
+    EXPECT_EQ(homeRoot.actionHint, "Start here. Drill into large children, or use Browse all contents for every folder "
+                                   "(not just those above the map threshold).");
+    const SpaceBucket &remapped = report.roots[1].children[0];
+    EXPECT_EQ(homeRoot.lastModified, remapped.lastModified);
+    EXPECT_EQ(remapped.actionHint, "Drill into children. Reclaim / Archive labels show what to do next. Use Browse all "
+                                   "contents for folders below the map threshold.");
+    EXPECT_TRUE(remapped.lastModified);
+
+    // The home folder's bytes count once although the tree holds it twice.
+    EXPECT_EQ(report.volumeUsedBytes, 2048 * kMiB);
+    EXPECT_EQ(report.measuredBytes, users.toLongLong() + usr.toLongLong() + opt.toLongLong() + img.toLongLong() +
+                                        srv.toLongLong());
+    EXPECT_EQ(report.unaccountedBytes, 2048 * kMiB - report.measuredBytes);
+
+    ASSERT_EQ(report.protectedVolumes.size(), 1);
+    EXPECT_EQ(report.protectedVolumes[0].title, "macOS System");
+    EXPECT_FALSE(report.protectedVolumes[0].measuredBytes);
+
+    // The outside tools were asked once for the whole map.
+    EXPECT_EQ(FakeTool::calls(which), QList<QStringList>({{"foo"}, {"qux"}}));
+    EXPECT_EQ(FakeTool::calls(npm).size(), 1);
+    // The sizes reached the cache file.
+    EXPECT_TRUE(QFileInfo::exists(PathSizeCache::fileLocation()));
+}
+
+TEST_F(SpaceMapBuilder, ASecondMapOfAnUnchangedTreeIsServedFromTheCache)
+{
+    buildVolume();
+    const SpaceMapReport first = mapVolume(0);
+    // Grow a file below every folder the map lists: no listed folder's own
+    // modification time changes, so the cached sizes still stand.
+    allocateFile(home + "/Projects/shop/node_modules/react/index.js", 90 * kMiB);
+    const SpaceMapReport second = mapVolume(0);
+    EXPECT_EQ(second.roots, first.roots);
+    EXPECT_EQ(second.unaccountedBytes, 0); // more measured than the volume's used bytes
+}
+
+TEST_F(SpaceMapBuilder, ACancelledMapThrowsAndStillSavesTheCache)
+{
+    allocateFile(vol + "/usr/lib/libbig.so", 70 * kMiB);
+    CancelToken cancel;
+    cancel.cancel();
+    EXPECT_THROW(mapVolume(0, {}, cancel), CancelledError);
+    EXPECT_TRUE(QFileInfo::exists(PathSizeCache::fileLocation()));
+}
+
+TEST_F(SpaceMapBuilder, TheDataVolumeIsMappedWhereTheSystemHasOne)
+{
+    allocateFile(vol + "/System/Volumes/Data/Library/big.bin", 60 * kMiB);
+    std::mutex mutex;
+    QString firstPath;
+    const SpaceMapReport report = mapVolume(0, [&](const ScanProgress &p) {
+        std::lock_guard lock(mutex);
+        if (firstPath.isEmpty())
+            firstPath = p.currentPath;
+    });
+    EXPECT_EQ(firstPath, vol + "/System/Volumes/Data");
+    ASSERT_EQ(report.roots.size(), 1);
+    EXPECT_EQ(report.roots[0].path, vol + "/System/Volumes/Data/Library");
+
+    const Context context(home);
+    EXPECT_EQ(topLevelDepth("Library", vol + "/System/Volumes/Data/Library", context), 1);
+    EXPECT_EQ(topLevelDepth("Library", vol + "/Library", context), 2);
+    EXPECT_EQ(topLevelDepth("home", vol + "/home", context), 1);
+    EXPECT_EQ(topLevelDepth("bob", home, context), 3);
+    EXPECT_EQ(topLevelDepth("opt", vol + "/opt", context), 2);
+    EXPECT_EQ(topLevelDepth("usr", vol + "/usr", context), 1);
+    EXPECT_TRUE(isExpandableTopLevel("private", vol + "/private", context));
+    EXPECT_FALSE(isExpandableTopLevel("usr", vol + "/usr", context));
+    EXPECT_FALSE(isExpandableTopLevel("home", vol + "/srv/home", context));
+}
+
+TEST(SpaceMapHomeRoot, IsAddedOnlyWhenTheTreeHoldsTheHomeFolder)
+{
+    const auto bucket = [](const QString &path, qint64 size, QList<SpaceBucket> children = {}) {
+        SpaceBucket b;
+        b.id = path;
+        b.path = path;
+        b.title = lastPathComponent(path);
+        b.size = size;
+        b.children = std::move(children);
+        return b;
+    };
+    const QList<SpaceBucket> withoutHome{bucket("/usr", 5), bucket("/Users", 9, {bucket("/Users/ann", 9)})};
+    EXPECT_EQ(ensureHomeBucket(withoutHome, "/Users/bob"), withoutHome);
+
+    const QList<SpaceBucket> nested{bucket("/usr", 5),
+                                    bucket("/Users", 9, {bucket("/Users/bob", 7, {bucket("/Users/bob/x", 7)})})};
+    const QList<SpaceBucket> roots = ensureHomeBucket(nested, "/Users/bob/");
+    ASSERT_EQ(roots.size(), 3);
+    EXPECT_EQ(roots[0].title, "Home (bob)");
+    EXPECT_EQ(roots[0].size, 7);
+    EXPECT_EQ(roots[0].children, nested[1].children[0].children);
+    EXPECT_EQ(roots.mid(1), nested);
+
+    const QList<SpaceBucket> atTop{bucket("/Users/bob", 7)};
+    EXPECT_EQ(ensureHomeBucket(atTop, "/Users/bob"), atTop);
+    EXPECT_EQ(findBucket("/Users/bob/x", nested)->size, 7);
+    EXPECT_FALSE(findBucket("/Users/bobby", nested));
+}
+
+TEST_F(IsolatedTest, BrowsingListsChildrenFromTheMinimumWithTheirTotal)
+{
+    const QString folder = env.makeFolder("home/stuff");
+    allocateFile(folder + "/three/a.bin", 3 * kMiB);
+    allocateFile(folder + "/one.bin", kMiB);
+    allocateFile(folder + "/half/b.bin", kMiB / 2);
+    env.writeText("home/stuff/sdk/bin/flutter", "");
+    MapResult result = browseFolder(folder, kMiB, false);
+    EXPECT_EQ(result.total, 4 * kMiB + kMiB / 2 + allocatedBytesOf(folder + "/sdk/bin/flutter"));
+    ASSERT_EQ(result.buckets.size(), 2);
+    EXPECT_EQ(result.buckets[0].title, "three");
+    EXPECT_EQ(result.buckets[1].title, "one.bin");
+    EXPECT_TRUE(result.buckets[0].children.isEmpty());
+
+    // The parent of home titles the home folder; a Flutter SDK is named so.
+    result = browseFolder(deletingLastPathComponent(env.home()), 0, false);
+    const auto homeBucket = std::find_if(result.buckets.begin(), result.buckets.end(),
+                                         [&](const SpaceBucket &b) { return b.path == env.home(); });
+    ASSERT_NE(homeBucket, result.buckets.end());
+    EXPECT_EQ(homeBucket->title, "Home (home)");
+    result = browseFolder(folder, 0, false);
+    EXPECT_TRUE(std::any_of(result.buckets.begin(), result.buckets.end(),
+                            [](const SpaceBucket &b) { return b.title == "Flutter SDK"; }));
+
+    EXPECT_EQ(browseFolder(env.path("missing"), 0, true).total, 0);
+}
+
+TEST_F(IsolatedTest, BrowsingWithRefreshMeasuresAgain)
+{
+    const QString folder = env.makeFolder("home/stuff");
+    allocateFile(folder + "/deep/er/a.bin", 3 * kMiB);
+    EXPECT_EQ(browseFolder(folder, 0, false).total, 3 * kMiB);
+    allocateFile(folder + "/deep/er/a.bin", 5 * kMiB); // no listed folder's time changes
+    EXPECT_EQ(browseFolder(folder, 0, false).total, 3 * kMiB);
+    EXPECT_EQ(browseFolder(folder, 0, true).total, 5 * kMiB);
+}

@@ -1,0 +1,126 @@
+#include "inventories/SpaceMapMeasure.h"
+
+#include "SpaceMapFixture.h"
+#include "rules/FileSizer.h"
+#include "rules/PathSizeCache.h"
+#include "support/DeepFolderChain.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+class SpaceMapMeasure_ : public IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        // Hidden files, links, a package and an excluded mount, three levels deep.
+        allocateFile(env.path("t/a/one.bin"), 3 * kMiB);
+        allocateFile(env.path("t/a/.hidden"), 4096);
+        allocateFile(env.path("t/a/b/two.bin"), 2 * kMiB);
+        allocateFile(env.path("t/a/b/c/three.bin"), kMiB);
+        allocateFile(env.path("t/a/Tool.app/Contents/bin"), 5 * kMiB);
+        allocateFile(env.path("t/d/four.bin"), 4 * kMiB);
+        allocateFile(env.path("t/share/remote.bin"), 6 * kMiB);
+        QFile::link(env.path("t/d"), env.path("t/a/link-to-d"));
+        QFile::link(env.path("t/d/four.bin"), env.path("t/a/link-to-file"));
+        cache = std::make_shared<PathSizeCache>();
+    }
+    MountPolicy shareExcluded()
+    {
+        return MountPolicy::fromMountInfo("1 0 8:1 / / rw - ext4 /dev/sda rw\n2 1 0:9 / " +
+                                              QFile::encodeName(env.path("t/share")) + " rw - nfs4 host:/x rw\n",
+                                          "/");
+    }
+
+    std::shared_ptr<PathSizeCache> cache;
+};
+
+} // namespace
+
+TEST_F(SpaceMapMeasure_, FolderTotalsAgreeWithTheFileSizerAndEachFileIsWalkedOnce)
+{
+    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
+    const qint64 whole = measure.totalSize(env.path("t"));
+    EXPECT_EQ(whole, FileSizer::directorySize(env.path("t"), true).bytes);
+    const qint64 walked = measure.walkedFileCount();
+    EXPECT_EQ(walked, 6); // the package's file is not entered
+
+    // Every folder the walk passed is answered from its record.
+    for (const char *folder : {"t/a", "t/a/b", "t/a/b/c", "t/d", "t/share"}) {
+        EXPECT_EQ(measure.totalSize(env.path(folder)), FileSizer::directorySize(env.path(folder), true).bytes) << folder;
+        EXPECT_EQ(measure.recordedTotal(env.path(folder)), FileSizer::directorySize(env.path(folder), true).bytes);
+    }
+    EXPECT_EQ(measure.walkedFileCount(), walked);
+
+    // A package met below is not recorded: listed on its own, it is entered.
+    EXPECT_FALSE(measure.recordedTotal(env.path("t/a/Tool.app")));
+    const QList<FileSizer::ChildRecord> listed = measure.listFolder(env.path("t/a"));
+    const auto tool = std::find_if(listed.begin(), listed.end(), [](const auto &r) { return r.name == "Tool.app"; });
+    ASSERT_NE(tool, listed.end());
+    EXPECT_EQ(tool->size, 5 * kMiB);
+    EXPECT_EQ(measure.walkedFileCount(), walked + 1);
+}
+
+TEST_F(SpaceMapMeasure_, ListingsKeepHiddenEntriesAndLeaveLinksOut)
+{
+    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
+    QStringList names;
+    for (const FileSizer::ChildRecord &record : measure.listFolder(env.path("t/a")))
+        names.append(record.name);
+    names.sort();
+    EXPECT_EQ(names, QStringList({".hidden", "Tool.app", "b", "one.bin"}));
+    // Listed folder sizes reach the cache.
+    EXPECT_EQ(cache->cachedSize(env.path("t/a/b")), 3 * kMiB);
+    EXPECT_TRUE(measure.listFolder(env.path("t/missing")).isEmpty());
+}
+
+TEST_F(SpaceMapMeasure_, ExcludedMountsAreNeitherWalkedNorListed)
+{
+    SpaceMapMeasure measure(cache, shareExcluded(), CancelToken());
+    EXPECT_EQ(measure.totalSize(env.path("t")), FileSizer::directorySize(env.path("t"), true).bytes - 6 * kMiB);
+    for (const FileSizer::ChildRecord &record : measure.listFolder(env.path("t")))
+        EXPECT_NE(record.name, "share");
+    EXPECT_EQ(measure.totalSize(env.path("t/share")), 0);
+}
+
+TEST_F(SpaceMapMeasure_, TotalsBelowTheRecordDepthAreNotKept)
+{
+    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken(), env.path("t"), 1);
+    measure.totalSize(env.path("t"));
+    EXPECT_TRUE(measure.recordedTotal(env.path("t")));
+    EXPECT_TRUE(measure.recordedTotal(env.path("t/a")));
+    EXPECT_FALSE(measure.recordedTotal(env.path("t/a/b")));
+    EXPECT_EQ(measure.totalSize(env.path("t/a/b")), 3 * kMiB); // walked again, still right
+}
+
+TEST_F(SpaceMapMeasure_, ACancelledWalkThrowsAndNothingOfItIsKept)
+{
+    CancelToken cancel;
+    SpaceMapMeasure measure(cache, MountPolicy(), cancel);
+    cancel.cancel();
+    EXPECT_THROW(measure.totalSize(env.path("t")), CancelledError);
+    EXPECT_FALSE(measure.recordedTotal(env.path("t/a")));
+    // In a listing a cancelled folder counts 0 and is not stored.
+    for (const FileSizer::ChildRecord &record : measure.listFolder(env.path("t")))
+        EXPECT_EQ(record.size, 0) << record.name.toStdString();
+    EXPECT_FALSE(cache->cachedSize(env.path("t/a")));
+}
+
+TEST_F(SpaceMapMeasure_, FilesDeeperThanThePathLengthLimitAreCounted)
+{
+    const DeepFolderChain chain(env.makeFolder("deep"), 5000, 20, 4096);
+    ASSERT_EQ(chain.fileCount(), 20);
+    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken(), chain.top(), 2);
+    EXPECT_EQ(measure.totalSize(chain.top()), chain.allocatedBytes());
+    EXPECT_EQ(measure.walkedFileCount(), 20);
+    EXPECT_EQ(measure.recordedTotal(chain.top() + "/d"), chain.allocatedBytes());
+}
+
+TEST_F(SpaceMapMeasure_, FoldersClosedOnTheWayDownAreReopenedForTheirOtherSubfolders)
+{
+    // A comb: every level holds the next level and a side folder with a
+    // file; more levels than a walk keeps open.
+    const qint64 expected = makeFolderComb(env, QStringLiteral("comb"), 300, 4096);
+    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken(), env.path("comb"), 1);
+    EXPECT_EQ(measure.totalSize(env.path("comb")), expected);
+    EXPECT_EQ(measure.walkedFileCount(), 300);
+}

@@ -1,0 +1,235 @@
+#include "ReclaimFixture.h"
+
+#include "platform/PathUtils.h"
+#include "reclaim/FreedesktopTrash.h"
+#include "reclaim/Reclaimer.h"
+#include "reclaim/TrashGuard.h"
+
+#include <QDir>
+#include <QProcess>
+#include <unistd.h>
+
+namespace {
+
+class MoveToTrashTest : public ReclaimTest {};
+
+ReclaimError errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const ReclaimError &error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error thrown";
+    return ReclaimError::app(0, QString());
+}
+
+TEST_F(MoveToTrashTest, GuardRefusesEveryProtectedKindAndStopsTheBatchBeforeAnythingMoves)
+{
+    const QString innocent = env.makeFile("home/Projects/keep.txt", 4096);
+    env.makeFolder("home/.local/share/Sweepstead/DeferredPurge");
+    env.makeFolder("home/.local/share/Trash/files/old");
+    env.makeFolder("disk/data");
+    QDir().mkpath(env.path("links"));
+    QFile::link(env.home(), env.path("links/home"));
+    QFile::link(env.root(), env.path("links/root"));
+    FakeMounts mounts(env.path("disk"));
+    TrashMounts::setSharedForTesting(&mounts);
+
+    const struct {
+        const char *label;
+        QString path;
+    } cases[] = {
+        {"the root folder", "/"},
+        {"home", env.home()},
+        {"home with a tilde", "~"},
+        {"an ancestor of home", env.root()},
+        {"a mount point", env.path("disk")},
+        {"the Trash", env.dataHome() + "/Trash"},
+        {"inside the Trash", env.dataHome() + "/Trash/files/old"},
+        {"a folder holding the Trash", env.dataHome()},
+        {"the app-data folder", env.dataHome() + "/Sweepstead"},
+        {"inside the app-data folder", env.dataHome() + "/Sweepstead/DeferredPurge"},
+        {"another disk's Trash", env.path("disk/.Trash-1000/files")},
+        {"home through a link to its parent", env.path("links/root/home")},
+        {"app data through a link to home", env.path("links/home/.local/share/Sweepstead")},
+        {"a relative path", "Projects/keep.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_TRUE(TrashGuard::isProtected(c.path));
+        const ReclaimError error = errorOf([&] { Reclaimer::moveToTrash({innocent, c.path}); });
+        EXPECT_EQ(error.domain(), "Sweepstead");
+        EXPECT_EQ(error.code(), ReclaimError::Protected);
+        EXPECT_TRUE(error.description().contains(lastPathComponent(standardizePath(c.path)))) << error.description().toStdString();
+        EXPECT_TRUE(exists(innocent));
+    }
+    // The link itself is an ordinary item: moving it moves only the link.
+    EXPECT_FALSE(TrashGuard::isProtected(env.path("links/home")));
+    EXPECT_FALSE(TrashGuard::isProtected(innocent));
+}
+
+TEST_F(MoveToTrashTest, WritesTheInfoFirstWithAnEncodedAbsolutePathThenRenames)
+{
+    const QString file = env.makeFile("home/My Files/naïve 100%.txt", 4096);
+    const auto items = Reclaimer::moveToTrash({"~/My Files/./naïve 100%.txt"});
+
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].originalPath, "~/My Files/./naïve 100%.txt");
+    EXPECT_EQ(items[0].trashPath, trashFiles() + "/naïve 100%.txt");
+    EXPECT_EQ(items[0].bytes, 4096);
+    EXPECT_FALSE(exists(file));
+    const QByteArray info = read(trashInfo() + "/naïve 100%.txt.trashinfo");
+    const QByteArray encodedHome = QUrl::toPercentEncoding(env.home(), "/");
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + encodedHome + "/My%20Files/na%C3%AFve%20100%25.txt\nDeletionDate="))
+        << info.constData();
+    EXPECT_TRUE(QRegularExpression("DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$").match(QString(info)).hasMatch());
+}
+
+TEST_F(MoveToTrashTest, SameNamesGetFreeNamesAndFolderBytesAreMeasured)
+{
+    env.makeFile("home/a/report.pdf", 4096);
+    env.makeFile("home/b/report.pdf", 8192);
+    env.makeFile("home/tree/x/y.bin", 4096);
+    env.makeFile("home/tree/z.bin", 4096);
+    const auto items = Reclaimer::moveToTrash({env.home() + "/a/report.pdf", env.home() + "/b/report.pdf", env.home() + "/tree"});
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].trashPath, trashFiles() + "/report.pdf");
+    EXPECT_EQ(items[1].trashPath, trashFiles() + "/report.2.pdf");
+    EXPECT_EQ(items[1].bytes, 8192);
+    EXPECT_EQ(items[2].bytes, 8192);
+    EXPECT_TRUE(read(trashInfo() + "/report.2.pdf.trashinfo").contains("/b/report.pdf"));
+}
+
+TEST_F(MoveToTrashTest, PartialBatchesSucceedAndOnlyAnAllFailedBatchThrows)
+{
+    const QString missing = env.home() + "/gone.txt";
+    const QString present = env.makeFile("home/here.txt", 4096);
+
+    const auto items = Reclaimer::moveToTrash({missing, present});
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].originalPath, present);
+
+    const ReclaimError alone = errorOf([&] { Reclaimer::moveToTrash({missing}); });
+    EXPECT_EQ(alone.domain(), "POSIX");
+    EXPECT_EQ(alone.posixErrno(), ENOENT);
+    EXPECT_TRUE(Reclaimer::moveToTrash({}).isEmpty());
+    // Nothing left reserved for the failures.
+    EXPECT_EQ(QDir(trashInfo()).entryList(QDir::Files), QStringList{"here.txt.trashinfo"});
+}
+
+TEST_F(MoveToTrashTest, ABusyItemRefusesTheWholeBatch)
+{
+    const QString lsof = "/usr/bin/lsof";
+    if (!QFileInfo(lsof).isExecutable())
+        GTEST_SKIP() << "lsof is not installed";
+    SystemPaths::setTool(SystemPaths::Lsof, lsof);
+    const QString other = env.makeFile("home/other.txt", 4096);
+    const QString held = env.makeFile("home/held.txt", 4096);
+    const QString device = env.home() + "/Library/Developer/CoreSimulator/Devices/D1";
+    const QString icloud
+        = env.makeFile("home/Library/Developer/CoreSimulator/Devices/D1/data/Library/Mobile Documents/doc.txt", 4096);
+    QProcess holder;
+    holder.start("bash", {"-c", "exec 3<\"$1\"; echo ready; exec sleep 30", "_", held});
+    ASSERT_TRUE(holder.waitForReadyRead(10'000));
+
+    const ReclaimError error = errorOf([&] { Reclaimer::moveToTrash({other, device, held}); });
+    holder.kill();
+    holder.waitForFinished();
+
+    EXPECT_TRUE(error.isApp(ReclaimError::InUse));
+    EXPECT_TRUE(Reclaimer::isInUseError(error));
+    EXPECT_TRUE(error.description().endsWith("Busy item: held.txt")) << error.description().toStdString();
+    EXPECT_TRUE(exists(other));
+    EXPECT_TRUE(exists(held));
+    EXPECT_TRUE(exists(icloud)) << "a refused batch deletes no simulator data";
+    EXPECT_TRUE(QDir(trashInfo()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MoveToTrashTest, AnotherDeviceUsesItsOwnPrivateTrashAndNeverCopies)
+{
+    env.makeFile("disk/work/a.bin", 4096);
+    FakeMounts mounts(env.path("disk"));
+    TrashMounts::setSharedForTesting(&mounts);
+
+    const auto items = Reclaimer::moveToTrash({env.path("disk/work/a.bin")});
+    const QString top = env.path("disk/.Trash-") + QString::number(::getuid());
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].trashPath, top + "/files/a.bin");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(top).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(read(top + "/info/a.bin.trashinfo").contains("Path=" + QUrl::toPercentEncoding(env.path("disk/work/a.bin"), "/")));
+
+    // A ".Trash-$uid" that is a link (or not ours) is never used: the item stays.
+    env.makeFile("disk2/b.bin", 4096);
+    env.makeFolder("elsewhere");
+    QFile::link(env.path("elsewhere"), env.path("disk2/.Trash-") + QString::number(::getuid()));
+    FakeMounts otherMounts(env.path("disk2"));
+    TrashMounts::setSharedForTesting(&otherMounts);
+    const ReclaimError error = errorOf([&] { Reclaimer::moveToTrash({env.path("disk2/b.bin")}); });
+    EXPECT_TRUE(error.isApp(ReclaimError::NoTrashOnDevice));
+    EXPECT_TRUE(exists(env.path("disk2/b.bin")));
+    EXPECT_TRUE(QDir(env.path("elsewhere")).isEmpty());
+}
+
+TEST_F(MoveToTrashTest, SimulatorICloudFoldersArePurgedAndAFailedStagingIsThatPathsError)
+{
+    const QString devices = env.home() + "/Library/Developer/CoreSimulator/Devices";
+    env.makeFile("home/Library/Developer/CoreSimulator/Devices/D1/data/Library/Mobile Documents/doc.txt", 4096);
+    env.makeFile("home/Library/Developer/CoreSimulator/Devices/D1/data/app.bin", 4096);
+
+    const auto items = Reclaimer::moveToTrash({devices + "/D1"});
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_FALSE(exists(*items[0].trashPath + "/data/Library/Mobile Documents"));
+    EXPECT_TRUE(exists(*items[0].trashPath + "/data/app.bin"));
+    EXPECT_TRUE(QDir(env.dataHome() + "/Sweepstead/DeferredPurge").isEmpty());
+
+    // Staging that cannot move the folder (the staging place is taken by a
+    // file) leaves the device where it is, and says why.
+    env.makeFile("home/Library/Developer/CoreSimulator/Devices/D2/data/Library/Mobile Documents/doc.txt", 4096);
+    QDir(env.dataHome() + "/Sweepstead/DeferredPurge").removeRecursively();
+    env.writeText("home/.local/share/Sweepstead/DeferredPurge", "not a folder");
+    const ReclaimError error = errorOf([&] { Reclaimer::moveToTrash({devices + "/D2"}); });
+    EXPECT_EQ(error.posixErrno(), ENOTDIR);
+    EXPECT_TRUE(exists(devices + "/D2/data/Library/Mobile Documents/doc.txt"));
+}
+
+TEST_F(MoveToTrashTest, InUseErrorsAreRecognised)
+{
+    const struct {
+        ReclaimError error;
+        bool inUse;
+    } cases[] = {
+        {ReclaimError::app(70, "x"), true},
+        {ReclaimError::app(71, "Nothing to stage at /a"), false},
+        {ReclaimError("Other", 1, "The file is IN USE by another process"), true},
+        {ReclaimError("Other", 1, "RESOURCE BUSY"), true},
+        {ReclaimError::posix(EBUSY, "Could not move"), true},
+        {ReclaimError::posix(EACCES, "Could not move"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Reclaimer::isInUseError(c.error), c.inUse) << c.error.description().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoveToTrashTest, LsofIsAskedOnlyWhenTheProcessTableCannotTellOrSeesAHolder)
+{
+    const QString lsof = FakeTool::create(env.path("tools"), "lsof", {""});
+    SystemPaths::setTool(SystemPaths::Lsof, lsof);
+    const QString free = env.makeFile("home/free.txt", 4096);
+    EXPECT_FALSE(TrashOccupancy::report({free}));
+    EXPECT_TRUE(FakeTool::calls(lsof).isEmpty());
+
+    QFile open(free);
+    ASSERT_TRUE(open.open(QIODevice::ReadOnly)); // we hold it ourselves
+    const auto own = TrashOccupancy::report({free});
+    ASSERT_EQ(FakeTool::calls(lsof).size(), 1);
+    EXPECT_EQ(FakeTool::calls(lsof)[0], (QStringList{"-t", "--", free}));
+    EXPECT_FALSE(own) << "the fake lsof names nobody";
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "ReclaimFixture.h"
+
+#include "platform/PathUtils.h"
+#include "reclaim/Reclaimer.h"
+
+#include <QDir>
+
+namespace {
+
+class PutBackTest : public ReclaimTest {
+protected:
+    TrashedItem trash(const QString &path)
+    {
+        const auto items = Reclaimer::moveToTrash({path});
+        return items.value(0);
+    }
+    int codeOf(const QString &trashPath, const QString &original)
+    {
+        try {
+            Reclaimer::putBack(trashPath, original);
+        } catch (const ReclaimError &e) {
+            lastError = e.description();
+            return e.code();
+        }
+        return 0;
+    }
+    QString lastError;
+};
+
+TEST_F(PutBackTest, RestoresFilesFoldersAndDanglingLinksRebuildingMissingParents)
+{
+    env.makeFile("home/p/deep/file.bin", 8192);
+    env.makeFile("home/tree/a/b.bin", 4096);
+    QFile::link(env.home() + "/nowhere", env.home() + "/dangling");
+    const QByteArray content = read(env.home() + "/p/deep/file.bin");
+
+    const TrashedItem file = trash(env.home() + "/p/deep/file.bin");
+    const TrashedItem tree = trash(env.home() + "/tree");
+    const TrashedItem link = trash(env.home() + "/dangling");
+    ASSERT_TRUE(file.trashPath && tree.trashPath && link.trashPath);
+    QDir(env.home() + "/p").removeRecursively();
+
+    EXPECT_EQ(codeOf(*file.trashPath, "~/p/deep/./file.bin"), 0) << lastError.toStdString();
+    EXPECT_EQ(codeOf(*tree.trashPath, env.home() + "/tree"), 0);
+    EXPECT_EQ(codeOf(*link.trashPath, env.home() + "/dangling"), 0);
+    EXPECT_EQ(read(env.home() + "/p/deep/file.bin"), content);
+    EXPECT_TRUE(exists(env.home() + "/tree/a/b.bin"));
+    EXPECT_EQ(QFile::symLinkTarget(env.home() + "/dangling"), env.home() + "/nowhere");
+    EXPECT_TRUE(QDir(trashInfo()).entryList(QDir::Files).isEmpty()) << "each .trashinfo goes after its move";
+    EXPECT_TRUE(QDir(trashFiles()).isEmpty());
+}
+
+TEST_F(PutBackTest, NeverOverwritesNorRestoresWhatIsNotOurs)
+{
+    env.makeFile("home/doc.txt", 4096);
+    const TrashedItem item = trash(env.home() + "/doc.txt");
+    ASSERT_TRUE(item.trashPath);
+
+    // The original place is taken: 62 with the path on the second line.
+    env.writeText("home/doc.txt", "new");
+    EXPECT_EQ(codeOf(*item.trashPath, env.home() + "/doc.txt"), 62);
+    EXPECT_EQ(lastError, "Something already exists at the original path. Move or rename it, then try Put Back again.\n"
+                             + env.home() + "/doc.txt");
+    EXPECT_EQ(read(env.home() + "/doc.txt"), "new");
+    QFile::remove(env.home() + "/doc.txt");
+
+    const struct {
+        const char *label;
+        QString trashPath;
+        QString original;
+    } refused[] = {
+        {"a path that is no Trash item", env.home() + "/elsewhere/doc.txt", env.home() + "/doc.txt"},
+        {"a Trash item recorded for another path", *item.trashPath, env.home() + "/other.txt"},
+        {"a path inside a Trash item", *item.trashPath + "/x", env.home() + "/doc.txt"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(codeOf(c.trashPath, c.original), 61);
+        EXPECT_EQ(lastError, "This item is no longer in Trash (emptied or moved). It cannot be restored.");
+    }
+    // The Trash was emptied and the name reused by another item: 61, and the
+    // newcomer stays in the Trash (61 comes before 62).
+    QFile::remove(*item.trashPath);
+    env.writeText("home/.local/share/Trash/files/doc.txt", "someone else's");
+    env.writeText("home/.local/share/Trash/info/doc.txt.trashinfo", "[Trash Info]\nPath=/other/doc.txt\n");
+    env.writeText("home/doc.txt", "taken");
+    EXPECT_EQ(codeOf(*item.trashPath, env.home() + "/doc.txt"), 61);
+    EXPECT_EQ(read(*item.trashPath), "someone else's");
+}
+
+} // namespace

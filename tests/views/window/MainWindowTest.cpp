@@ -1,0 +1,217 @@
+#include "scan/ScanFixture.h"
+#include "scan/ScanServiceTestSupport.h"
+#include "views/shared/ScanWarningBanner.h"
+#include "views/window/AppNotifications.h"
+#include "views/window/ConfirmationPresenter.h"
+#include "views/window/MainWindow.h"
+#include "views/window/PlaceholderPage.h"
+#include "views/window/WindowController.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using ContentRouting::ContentMode;
+
+namespace {
+
+class MainWindowTest : public IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        DelayedCalls::setSharedForTesting(&delays);
+        ScanServiceEnvironment environment = volume.environment();
+        environment.trashSize = [this] {
+            trashMeasuredOnGuiThread = QThread::currentThread() == qApp->thread();
+            return qint64(12288);
+        };
+        scan = std::make_unique<ScanService>(environment, ScanPipeline());
+        window = std::make_unique<MainWindow>(scan.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        scan.reset();
+        DelayedCalls::setSharedForTesting(nullptr);
+    }
+
+    template <typename T>
+    T *child(const QString &name) const
+    {
+        T *found = window->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    const WindowState &state() const { return window->controller().state(); }
+
+    ManualDelayedCalls delays;
+    FakeVolume volume;
+    std::atomic<bool> trashMeasuredOnGuiThread{true};
+    std::unique_ptr<ScanService> scan;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ThreeFixedColumnsAroundTheStacks)
+{
+    auto *splitter = child<QSplitter>(QStringLiteral("mainSplitter"));
+    ASSERT_EQ(splitter->count(), 3);
+    EXPECT_FALSE(splitter->childrenCollapsible());
+    EXPECT_EQ(splitter->widget(0)->objectName(), QStringLiteral("sidebarColumn"));
+    EXPECT_EQ(splitter->widget(0)->minimumWidth(), 220);
+    EXPECT_EQ(splitter->widget(0)->maximumWidth(), 320);
+    EXPECT_EQ(splitter->widget(1)->objectName(), QStringLiteral("contentStack"));
+    EXPECT_EQ(splitter->widget(1)->minimumWidth(), 320);
+    EXPECT_EQ(splitter->widget(1)->maximumWidth(), 480);
+    EXPECT_EQ(splitter->widget(2)->objectName(), QStringLiteral("detailStack"));
+    EXPECT_EQ(splitter->widget(2)->minimumWidth(), 300);
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("findField"))->placeholderText(),
+              QStringLiteral("Find .codex, python, apps\u2026"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Sweepstead"));
+
+    // A new window shows Biggest wins in both columns.
+    EXPECT_EQ(child<QStackedWidget>(QStringLiteral("contentStack"))->currentIndex(), int(ContentMode::biggestWins));
+    EXPECT_EQ(child<QStackedWidget>(QStringLiteral("detailStack"))->currentIndex(), int(ContentMode::biggestWins));
+    EXPECT_EQ(child<PlaceholderPage>(QStringLiteral("detailBiggestWins"))->title(), QStringLiteral("Select a win"));
+}
+
+TEST_F(MainWindowTest, TypingTwoCharactersShowsFindAndDeletingOneRestoresThePanes)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    const QString home = scan->spaceMap().roots.first().id;
+    window->controller().update([&](WindowState &s) {
+        s.filter = SidebarFilter::spaceMap();
+        s.spaceSelection = home;
+    });
+    auto *content = child<QStackedWidget>(QStringLiteral("contentStack"));
+    auto *detail = child<QStackedWidget>(QStringLiteral("detailStack"));
+    EXPECT_EQ(content->currentIndex(), int(ContentMode::spaceMap));
+    EXPECT_EQ(child<PlaceholderPage>(QStringLiteral("detailSpaceMap"))->title(),
+              scan->spaceMap().roots.first().title);
+
+    auto *field = child<QLineEdit>(QStringLiteral("findField"));
+    QTest::keyClicks(field, QStringLiteral("a"));
+    EXPECT_EQ(content->currentIndex(), int(ContentMode::spaceMap));
+    QTest::keyClicks(field, QStringLiteral("b"));
+    EXPECT_EQ(state().globalSearch, QStringLiteral("ab"));
+    EXPECT_EQ(content->currentIndex(), int(ContentMode::find));
+    EXPECT_EQ(detail->currentIndex(), int(ContentMode::find));
+    window->controller().update([](WindowState &s) { s.searchSelection = QStringLiteral("hit"); });
+
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(content->currentIndex(), int(ContentMode::spaceMap));
+    EXPECT_EQ(detail->currentIndex(), int(ContentMode::spaceMap));
+    EXPECT_EQ(state().spaceSelection, home);
+    EXPECT_FALSE(state().searchSelection.has_value());
+}
+
+TEST_F(MainWindowTest, RaisedFlagOpensOneTitledDialogAndClosingLowersIt)
+{
+    window->show();
+    ConfirmationPresenter &dialogs = window->confirmations();
+    window->controller().update([](WindowState &s) {
+        s.pendingToolUninstallRuntimePath = QStringLiteral("/home/u/.nvm/versions/node/v18");
+        s.confirmToolUninstall = true;
+    });
+    QDialog *dialog = dialogs.openDialog(ConfirmationPresenter::Kind::toolUninstall);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Remove with official command?"));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    dialog->reject();
+    EXPECT_FALSE(state().confirmToolUninstall);
+    EXPECT_EQ(dialogs.openDialog(ConfirmationPresenter::Kind::toolUninstall), nullptr);
+
+    window->controller().update([](WindowState &s) { s.confirmTrash = true; });
+    dialog = dialogs.openDialog(ConfirmationPresenter::Kind::trash);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Move to Trash?"));
+    dialog->accept();
+    EXPECT_FALSE(state().confirmTrash);
+
+    // The menu's help notification twice leaves one sheet.
+    AppNotifications::shared().post(AppNotifications::showFDAHelp);
+    QDialog *sheet = dialogs.openDialog(ConfirmationPresenter::Kind::fullDiskAccessHelp);
+    ASSERT_NE(sheet, nullptr);
+    AppNotifications::shared().post(AppNotifications::showFDAHelp);
+    EXPECT_EQ(dialogs.openDialog(ConfirmationPresenter::Kind::fullDiskAccessHelp), sheet);
+    EXPECT_EQ(window->findChildren<QDialog *>(ConfirmationPresenter::objectName(
+                                                  ConfirmationPresenter::Kind::fullDiskAccessHelp))
+                  .size(),
+              1);
+    sheet->reject();
+    EXPECT_FALSE(state().showFDAHelp);
+}
+
+TEST_F(MainWindowTest, CtrlRStartsOneScanThroughTheWindowAction)
+{
+    SteppedPipeline steps({QStringLiteral("Scanning folders")});
+    scan->setPipeline(steps.pipeline());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->controller().update([](WindowState &s) { s.showScanCompleteCard = true; });
+
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(scan->isScanning());
+    EXPECT_FALSE(state().showScanCompleteCard);
+    EXPECT_FALSE(window->startScanAction()->isEnabled());
+    ASSERT_TRUE(steps.waitReached());
+    // Disabled while the scan runs: a second press starts nothing.
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    steps.release();
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+    EXPECT_FALSE(steps.waitReached(200));
+    EXPECT_TRUE(window->startScanAction()->isEnabled());
+
+    // The sidebar's button runs the same action.
+    QTest::mouseClick(child<QWidget>(QStringLiteral("startScanButton")), Qt::LeftButton);
+    EXPECT_TRUE(steps.waitReached());
+    steps.release();
+    int shortcuts = 0;
+    for (QAction *action : window->findChildren<QAction *>())
+        shortcuts += action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_R);
+    EXPECT_EQ(shortcuts, 1);
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+}
+
+TEST_F(MainWindowTest, ShowingTheWindowMeasuresTheTrashOffTheGuiThread)
+{
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return scan->volumeStats().trashBytes == 12288; }));
+    EXPECT_FALSE(trashMeasuredOnGuiThread.load());
+    EXPECT_EQ(scan->volumeStats().volumeName, QStringLiteral("Test Volume"));
+}
+
+TEST_F(MainWindowTest, WarningBannerOnEveryListButTheJournalAndTheStatusOverlay)
+{
+    scan->setErrorMessage(QStringLiteral("Could not read /home/u/private"));
+    auto *content = child<QStackedWidget>(QStringLiteral("contentStack"));
+    for (int i = 0; i < content->count(); ++i) {
+        const QList<ScanWarningBanner *> banners = content->widget(i)->findChildren<ScanWarningBanner *>();
+        if (i == int(ContentMode::recentlyReclaimed)) {
+            EXPECT_TRUE(banners.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(banners.size(), 1) << i;
+        EXPECT_FALSE(banners.first()->isHidden());
+        EXPECT_EQ(banners.first()->message(), QStringLiteral("Could not read /home/u/private"));
+    }
+    scan->setErrorMessage(std::nullopt);
+    EXPECT_TRUE(content->widget(0)->findChild<ScanWarningBanner *>()->isHidden());
+
+    window->show();
+    auto *overlay = child<QWidget>(QStringLiteral("statusOverlay"));
+    EXPECT_FALSE(overlay->isVisible());
+    window->controller().showStatus(QStringLiteral("Exported sweepstead-report.json"), 3);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_GT(overlay->geometry().center().y(), window->centralWidget()->height() / 2);
+    delays.runAll();
+    EXPECT_FALSE(overlay->isVisible());
+}

@@ -1,0 +1,120 @@
+#include "scan/ScanFixture.h"
+#include "scan/GlobalSearch.h"
+#include "scan/ResultQueries.h"
+#include "scan/ScanServiceTestSupport.h"
+#include "views/window/WindowController.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowControllerTest : public IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        DelayedCalls::setSharedForTesting(&delays);
+        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
+        controller = std::make_unique<WindowController>(scan.get());
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        scan.reset();
+        DelayedCalls::setSharedForTesting(nullptr);
+        IsolatedTest::TearDown();
+    }
+
+    ManualDelayedCalls delays;
+    FakeVolume volume;
+    std::unique_ptr<ScanService> scan;
+    std::unique_ptr<WindowController> controller;
+};
+
+} // namespace
+
+TEST_F(WindowControllerTest, ShowStatusClearsOnlyItsOwnMessage)
+{
+    controller->showStatus(QStringLiteral("Moved 1 item to Trash"), 6);
+    EXPECT_EQ(controller->state().statusMessage, QStringLiteral("Moved 1 item to Trash"));
+    ASSERT_EQ(delays.pending().size(), 1);
+    EXPECT_DOUBLE_EQ(delays.pending().first().seconds, 6);
+    delays.runAll();
+    EXPECT_FALSE(controller->state().statusMessage.has_value());
+
+    // A newer message outlives the older message's delay, and is cleared by its own.
+    controller->showStatus(QStringLiteral("first"), 4);
+    controller->showStatus(QStringLiteral("second"), 8);
+    QList<ManualDelayedCalls::Pending> pending = delays.pending();
+    ASSERT_EQ(pending.size(), 2);
+    pending[0].callback();
+    EXPECT_EQ(controller->state().statusMessage, QStringLiteral("second"));
+    pending[1].callback();
+    EXPECT_FALSE(controller->state().statusMessage.has_value());
+}
+
+TEST_F(WindowControllerTest, OneChangeSignalPerUpdateAndNoneWithoutChange)
+{
+    QSignalSpy changed(controller.get(), &WindowController::stateChanged);
+    controller->update([](WindowState &s) {
+        s.filter = SidebarFilter::unusedFiles();
+        s.unusedFocus = QStringLiteral("u");
+    });
+    EXPECT_EQ(changed.count(), 1);
+    controller->update([](WindowState &s) { s.filter = SidebarFilter::unusedFiles(); });
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(WindowControllerTest, ScanEndFromTheServiceSignalSelectsTheFirstWin)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    controller->update([](WindowState &s) { s.filter = SidebarFilter::installedApps(); });
+    SteppedPipeline steps({QStringLiteral("Step")});
+    scan->setPipeline(steps.pipeline());
+    controller->startScan();
+    EXPECT_TRUE(scan->isScanning());
+    EXPECT_EQ(controller->state().filter, SidebarFilter::installedApps()); // a start changes nothing
+    ASSERT_TRUE(steps.waitReached());
+    scan->stop(); // a stopped scan ends too
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+    EXPECT_EQ(controller->state().filter, SidebarFilter::biggestWins());
+    ASSERT_FALSE(scan->insights().isEmpty());
+    EXPECT_EQ(controller->state().insightSelection, scan->insights().first().id);
+    EXPECT_TRUE(controller->state().showScanCompleteCard);
+    EXPECT_EQ(controller->state().scanCompleteInsightBytes, ResultQueries::insightsTotalBytes(scan->results()));
+
+    // Starting the next scan hides the card first.
+    controller->startScan();
+    EXPECT_FALSE(controller->state().showScanCompleteCard);
+    scan->stop();
+}
+
+TEST_F(WindowControllerTest, SelectedProjectAndSearchHits)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    const Project shop = scan->projects().at(1);
+    controller->update([&](WindowState &s) { s.filter = SidebarFilter::project(shop.id); });
+    ASSERT_TRUE(controller->selectedProject().has_value());
+    EXPECT_EQ(controller->selectedProject()->id, shop.id);
+    controller->update([&](WindowState &s) { s.filter = SidebarFilter::project(shop.id + "/"); });
+    EXPECT_FALSE(controller->selectedProject().has_value());
+    controller->update([](WindowState &s) { s.filter = SidebarFilter::allLarge(); });
+    EXPECT_FALSE(controller->selectedProject().has_value());
+
+    controller->setFindText(QStringLiteral(" s "));
+    EXPECT_TRUE(controller->globalSearchHits().isEmpty());
+    controller->setFindText(QStringLiteral("\tshop \n"));
+    const QList<GlobalSearchHit> hits = controller->globalSearchHits();
+    EXPECT_FALSE(hits.isEmpty());
+    EXPECT_EQ(hits, GlobalSearch::search(scan->results(), QStringLiteral("shop"), 60));
+}
+
+TEST_F(WindowControllerTest, OpenUnusedFilesUsesTheHomeDownloads)
+{
+    UnusedFile file;
+    file.path = homeFolderPath() + QStringLiteral("/Downloads/setup.iso");
+    file.id = file.path;
+    controller->openUnusedFiles({file});
+    EXPECT_EQ(controller->state().filter, SidebarFilter::unusedDownloads());
+}
