@@ -99,6 +99,33 @@ int UnusedFilePreferences::afterDays(UnusedFileKind kind) const { return afterDa
 
 int UnusedFilePreferences::minSizeMB(UnusedFileKind kind) const { return minSizeMBField(*this, kind); }
 
+UnusedFileScanOptions UnusedFilePreferences::scanOptions() const
+{
+    constexpr qint64 kMebibyte = 1'048'576;
+    UnusedFileScanOptions options;
+    options.maxResults = 800;
+    options.minBytesDocument = minSizeMBDocument * kMebibyte;
+    options.minBytesPhoto = minSizeMBPhoto * kMebibyte;
+    options.minBytesVideo = minSizeMBVideo * kMebibyte;
+    options.minBytesAudio = minSizeMBAudio * kMebibyte;
+    options.minBytesArchive = minSizeMBArchive * kMebibyte;
+    options.minBytesOther = minSizeMBOther * kMebibyte;
+    return options;
+}
+
+qint64 UnusedFileScanOptions::minBytes(UnusedFileKind kind) const
+{
+    switch (kind) {
+    case UnusedFileKind::document: return minBytesDocument;
+    case UnusedFileKind::photo: return minBytesPhoto;
+    case UnusedFileKind::video: return minBytesVideo;
+    case UnusedFileKind::audio: return minBytesAudio;
+    case UnusedFileKind::archive: return minBytesArchive;
+    case UnusedFileKind::other: return minBytesOther;
+    }
+    return minBytesOther;
+}
+
 UnusedFilePreferences UnusedFilePreferences::clamped() const
 {
     UnusedFilePreferences out = *this;

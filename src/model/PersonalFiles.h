@@ -30,6 +30,23 @@ struct UnusedFile {
     QString lastUsedLabel() const;
 };
 
+// What the personal-files scan collects: one minimum allocated size per kind
+// (an at-least test), at most `maxResults` files, and, when set, only files
+// last used before now minus `maxAgeDays` days.
+struct UnusedFileScanOptions {
+    std::optional<int> maxAgeDays;
+    int maxResults = 800;
+    qint64 minBytesDocument = 0;
+    qint64 minBytesPhoto = 0;
+    qint64 minBytesVideo = 0;
+    qint64 minBytesAudio = 0;
+    qint64 minBytesArchive = 0;
+    qint64 minBytesOther = 0;
+
+    bool operator==(const UnusedFileScanOptions &) const = default;
+    qint64 minBytes(UnusedFileKind kind) const;
+};
+
 // The user's thresholds for unused files, stored as JSON under
 // "sweepstead.unusedFilePreferences".
 struct UnusedFilePreferences {
@@ -57,6 +74,9 @@ struct UnusedFilePreferences {
     // below which it is not collected.
     int afterDays(UnusedFileKind kind) const;
     int minSizeMB(UnusedFileKind kind) const;
+
+    // No age limit, 800 results, each minimum = minSizeMB of its kind in MiB.
+    UnusedFileScanOptions scanOptions() const;
 
     // Every age moved into 0…3650 and every size into 1…10000.
     UnusedFilePreferences clamped() const;

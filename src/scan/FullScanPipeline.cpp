@@ -1,8 +1,10 @@
 #include "scan/FullScanPipeline.h"
 
 #include "inventories/InstalledInventory.h"
+#include "inventories/SimilarPhotoInventory.h"
 #include "inventories/SpaceMapInventory.h"
 #include "inventories/ToolInventory.h"
+#include "inventories/UnusedFileInventory.h"
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
@@ -266,11 +268,15 @@ ScanPipelineServices ScanPipelineServices::defaults()
         return InventoryServices::shared().orphanBackgroundItemsFinding(ignore.paths).value;
     };
     s.toolHomeFindings = [](const IgnoreStore &) { return QList<Finding>(); };
-    s.unusedFiles = [](const QStringList &, const IgnoreStore &, const UnusedFilePreferences &,
-                       const InventoryProgress &, const CancelToken &) { return QList<UnusedFile>(); };
-    s.requestPhotosAccess = [] { return false; };
-    s.similarPhotos = [](const QStringList &, const IgnoreStore &, bool, const InventoryProgress &,
-                         const CancelToken &) { return QList<SimilarPhotoGroup>(); };
+    s.unusedFiles = [](const QStringList &roots, const IgnoreStore &ignore, const UnusedFilePreferences &preferences,
+                       const InventoryProgress &progress, const CancelToken &cancel) {
+        return UnusedFileInventory::scan(roots, ignore, preferences.scanOptions(), progress, cancel);
+    };
+    s.requestPhotosAccess = [] { return SimilarPhotoInventory::requestPhotosAccess(); };
+    s.similarPhotos = [](const QStringList &roots, const IgnoreStore &ignore, bool includeLibrary,
+                         const InventoryProgress &progress, const CancelToken &cancel) {
+        return SimilarPhotoInventory::scan(roots, ignore, includeLibrary, SimilarPhotoScanOptions(), progress, cancel);
+    };
 
     s.applyCondaCleanEstimates = [](const QList<Finding> &findings, const QList<Project> &projects,
                                     const CancelToken &cancel) {

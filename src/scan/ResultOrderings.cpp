@@ -1,5 +1,6 @@
 #include "scan/ResultOrderings.h"
 
+#include "inventories/SimilarPhotoInventory.h"
 #include "platform/NaturalCompare.h"
 
 namespace ResultOrderings {
@@ -53,7 +54,7 @@ void sortSearchHits(QList<GlobalSearchHit> &hits)
 
 void sortSimilarPhotoGroups(QList<SimilarPhotoGroup> &groups)
 {
-    sortDescendingBy(groups, [](const SimilarPhotoGroup &group) { return group.reclaimableBytes(); });
+    SimilarPhotoInventory::sortGroups(groups);
 }
 
 } // namespace ResultOrderings

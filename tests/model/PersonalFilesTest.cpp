@@ -76,6 +76,22 @@ TEST(UnusedFiles, ClampingMovesEveryFieldIntoRange)
     EXPECT_EQ(c.afterDaysDocument, 180);
 }
 
+TEST(UnusedFiles, ScanOptionsCountMinimaInMebibytes)
+{
+    const UnusedFileScanOptions defaults = UnusedFilePreferences().scanOptions();
+    EXPECT_EQ(defaults.maxAgeDays, std::nullopt);
+    EXPECT_EQ(defaults.maxResults, 800);
+    QList<qint64> minima;
+    for (UnusedFileKind kind : allCases<UnusedFileKind>())
+        minima.append(defaults.minBytes(kind));
+    EXPECT_EQ(minima, QList<qint64>({2'097'152, 5'242'880, 20'971'520, 5'242'880, 10'485'760, 26'214'400}));
+
+    // The largest allowed preference does not overflow a 32-bit product.
+    UnusedFilePreferences large;
+    large.minSizeMBOther = UnusedFilePreferences::kMinSizeMBHighest;
+    EXPECT_EQ(large.scanOptions().minBytesOther, 10'485'760'000);
+}
+
 using UnusedFilePreferencesStore = IsolatedTest;
 
 TEST_F(UnusedFilePreferencesStore, SurvivesSaveAndLoad)

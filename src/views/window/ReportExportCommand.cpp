@@ -1,11 +1,36 @@
 #include "views/window/ReportExportCommand.h"
+#include "views/shared/ReportExportController.h"
+#include "views/window/WindowController.h"
+
+#include <QPointer>
+#include <QWidget>
 
 namespace ReportExportCommand {
 
-void start(WindowController &, QWidget *, Format)
+void start(WindowController &controller, QWidget *window, Format format)
 {
-    // The report record and its writers are not part of the product yet; the
-    // command does nothing until they are.
+    // One exporter per window: it outlives the dialog so that its 3-second
+    // clear of "Exported …" still runs after the dialog closed.
+    static const char *const exporterName = "reportExportController";
+    auto *exporter = window ? window->findChild<ReportExportController *>(exporterName, Qt::FindDirectChildrenOnly)
+                            : nullptr;
+    if (!exporter) {
+        QPointer<WindowController> target(&controller);
+        auto status = [target](const std::optional<QString> &message) {
+            if (!target)
+                return;
+            if (message)
+                target->update([&](WindowState &state) { state.statusMessage = *message; });
+            else
+                target->clearStatus();
+        };
+        exporter = new ReportExportController(controller.scan(), status,
+                                              std::make_shared<DialogSaveLocationProvider>(), window);
+        exporter->setObjectName(exporterName);
+        if (!window)
+            exporter->setParent(&controller);
+    }
+    exporter->exportReport(format == Format::json);
 }
 
 } // namespace ReportExportCommand

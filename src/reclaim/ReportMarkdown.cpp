@@ -1,0 +1,241 @@
+#include "platform/Format.h"
+#include "reclaim/ReportExport.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace ReportExport {
+
+namespace {
+
+const QString kDash = QStringLiteral(" — ");
+
+bool isLineBreakOrControl(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:       // C0, DEL, C1 (NEL included)
+    case QChar::Separator_Line:      // U+2028
+    case QChar::Separator_Paragraph: // U+2029
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text of the report as it goes into the document: every run of line
+// breaks and control characters becomes one blank, so a crafted name can
+// neither end a table row nor start a line of Markdown (a heading, a link
+// definition, the end of a code block). Everything else is kept as it is.
+QString plain(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inRun = false;
+    for (const QChar c : text) {
+        if (isLineBreakOrControl(c)) {
+            if (!inRun)
+                out += QLatin1Char(' ');
+            inRun = true;
+        } else {
+            out += c;
+            inRun = false;
+        }
+    }
+    return out;
+}
+
+QString plain(const QStringList &texts, const QString &separator)
+{
+    QStringList out;
+    for (const QString &text : texts)
+        out.append(plain(text));
+    return out.join(separator);
+}
+
+QString size(qint64 bytes) { return formatByteCount(bytes); }
+
+// Largest first; equal sizes keep the report's order.
+template <typename T, typename Size>
+QList<T> largestFirst(QList<T> list, Size sizeOf)
+{
+    std::stable_sort(list.begin(), list.end(), [&](const T &a, const T &b) { return sizeOf(a) > sizeOf(b); });
+    return list;
+}
+
+// The locale's numeric date with the year in four digits; a locale whose
+// short date spells the month out (the C locale) gets year-month-day.
+QString numericDateFormat(const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1String("MMM")) || format.contains(QLatin1String("ddd")))
+        return QStringLiteral("yyyy-MM-dd");
+    static const QRegularExpression shortYear(QStringLiteral("(?<!y)y{1,3}(?!y)"));
+    return format.replace(shortYear, QStringLiteral("yyyy"));
+}
+
+QString generatedText(const QDateTime &local, const QLocale &locale)
+{
+    return locale.toString(local.date(), numericDateFormat(locale)) + QStringLiteral(", ")
+           + locale.toString(local.time(), locale.timeFormat(QLocale::ShortFormat));
+}
+
+void appendDisk(QString &out, const Report &report)
+{
+    if (!report.volume)
+        return;
+    const VolumeDTO &volume = *report.volume;
+    out += QStringLiteral("## Disk\n\n");
+    out += QStringLiteral("- **Volume:** ") + plain(volume.name) + QLatin1Char('\n');
+    out += QStringLiteral("- **Total:** ") + size(volume.totalCapacity) + QLatin1Char('\n');
+    out += QStringLiteral("- **Used:** ") + size(volume.usedCapacity) + QLatin1Char('\n');
+    out += QStringLiteral("- **Free:** ") + size(volume.availableImportant) + QLatin1Char('\n');
+    if (volume.trashBytes > 0)
+        out += QStringLiteral("- **Trash:** ") + size(volume.trashBytes) + QLatin1Char('\n');
+    out += QStringLiteral("- **Matched:** ") + size(report.matchedBytes) + QLatin1Char('\n');
+    out += QStringLiteral("- **Safe reclaimable:** ") + size(report.safeReclaimableBytes) + QLatin1Char('\n');
+    if (report.reviewBytes > 0)
+        out += QStringLiteral("- **Review:** ") + size(report.reviewBytes) + QLatin1Char('\n');
+    if (report.sessionDeletedBytes > 0)
+        out += QStringLiteral("- **Deleted (session):** ") + size(report.sessionDeletedBytes) + QLatin1Char('\n');
+    out += QLatin1Char('\n');
+}
+
+void appendFindings(QString &out, const Report &report)
+{
+    out += QStringLiteral("## Findings\n\n");
+    out += QStringLiteral("| Size | Safety | Category | Project | Path |\n");
+    out += QStringLiteral("|------|--------|----------|---------|------|\n");
+    for (const FindingDTO &f : largestFirst(report.findings, [](const FindingDTO &f) { return f.size; }))
+        out += QStringLiteral("| ") + size(f.size) + QStringLiteral(" | ") + f.safety + QStringLiteral(" | ")
+               + plain(f.category) + QStringLiteral(" | ") + (f.projectName ? plain(*f.projectName) : QStringLiteral("—"))
+               + QStringLiteral(" | `") + plain(f.path) + QStringLiteral("` |\n");
+}
+
+void appendInstalledItem(QString &out, const InstalledDTO &item)
+{
+    out += QStringLiteral("### ") + plain(item.displayName) + QStringLiteral(" (") + item.source + QStringLiteral(")")
+           + kDash + size(item.totalSize) + QStringLiteral("\n\n");
+    out += QStringLiteral("- **Path:** `") + plain(item.primaryPath) + QStringLiteral("`\n");
+    if (item.brewDescription && !item.brewDescription->isEmpty())
+        out += QStringLiteral("- **Description:** ") + plain(*item.brewDescription) + QLatin1Char('\n');
+    if (!item.brewDependents.isEmpty())
+        out += QStringLiteral("- **Needed by:** ") + plain(item.brewDependents, QStringLiteral(", ")) + QLatin1Char('\n');
+    else if (item.source == rawValue(InstalledSource::homebrewFormula))
+        out += QStringLiteral("- **Needed by:** none\n");
+    const auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
+    if (item.brewInstalledAsDependency)
+        out += QStringLiteral("- **Installed as dependency:** ") + yesNo(*item.brewInstalledAsDependency)
+               + QLatin1Char('\n');
+    if (item.brewInstalledOnRequest)
+        out += QStringLiteral("- **Installed on request:** ") + yesNo(*item.brewInstalledOnRequest) + QLatin1Char('\n');
+    if (!item.uninstallers.isEmpty()) {
+        out += QStringLiteral("- **Uninstallers:**\n");
+        for (const UninstallerDTO &u : item.uninstallers) {
+            if (u.brewCommand)
+                out += QStringLiteral("  - `") + plain(*u.brewCommand) + QStringLiteral("`\n");
+            else
+                out += QStringLiteral("  - ") + plain(u.label) + QStringLiteral(": `") + plain(u.pathOrToken)
+                       + QStringLiteral("`\n");
+        }
+    }
+    out += QStringLiteral("- **Manual removal:**\n\n```\n") + plain(item.manualRemovalHint)
+           + QStringLiteral("\n```\n\n");
+    if (!item.cleanupSuggestions.isEmpty()) {
+        out += QStringLiteral("- **Reclaimable data:**\n");
+        for (const CleanupDTO &c : item.cleanupSuggestions)
+            out += QStringLiteral("  - ") + size(c.size) + kDash + c.safety + kDash + plain(c.title) + QLatin1Char('\n');
+    }
+    if (!item.associatedFiles.isEmpty()) {
+        out += QStringLiteral("- **Associated leftovers:**\n");
+        for (const AssociatedDTO &a : item.associatedFiles)
+            out += QStringLiteral("  - ") + size(a.size) + kDash + a.kind + kDash + QLatin1Char('`') + plain(a.path)
+                   + QStringLiteral("`\n");
+        out += QLatin1Char('\n');
+    }
+}
+
+void appendInstalledItems(QString &out, const Report &report)
+{
+    if (report.installedItems.isEmpty())
+        return;
+    out += QStringLiteral("\n## Installed apps\n\n");
+    for (const InstalledDTO &item :
+         largestFirst(report.installedItems, [](const InstalledDTO &i) { return i.totalSize; }))
+        appendInstalledItem(out, item);
+}
+
+void appendUnusedFiles(QString &out, const Report &report)
+{
+    if (report.unusedFiles.isEmpty())
+        return;
+    out += QStringLiteral("\n## Unused files\n\n");
+    for (const UnusedFileDTO &f : largestFirst(report.unusedFiles, [](const UnusedFileDTO &f) { return f.size; }))
+        out += QStringLiteral("- ") + size(f.size) + kDash + f.kind + kDash + QString::number(f.ageDays)
+               + QStringLiteral("d — `") + plain(f.path) + QStringLiteral("`\n");
+}
+
+void appendLargeUnknown(QString &out, const Report &report)
+{
+    if (report.largeUnknown.isEmpty())
+        return;
+    out += QStringLiteral("\n## Large unknown (top-level)\n\n");
+    for (const UnknownDTO &u : largestFirst(report.largeUnknown, [](const UnknownDTO &u) { return u.size; }))
+        out += QStringLiteral("- ") + size(u.size) + kDash + QLatin1Char('`') + plain(u.path) + QStringLiteral("`\n");
+}
+
+void appendProjects(QString &out, const Report &report)
+{
+    out += QStringLiteral("\n## Projects discovered (") + QString::number(report.projects.size())
+           + QStringLiteral(")\n\n");
+    for (const ProjectDTO &p : report.projects)
+        out += QStringLiteral("- **") + plain(p.name) + QStringLiteral("** (`") + plain(p.kinds, QStringLiteral(", "))
+               + QStringLiteral("`)") + kDash + QLatin1Char('`') + plain(p.rootPath) + QStringLiteral("`\n");
+}
+
+void appendTools(QString &out, const Report &report)
+{
+    if (report.tools.isEmpty())
+        return;
+    out += QStringLiteral("\n## Version managers\n\n");
+    for (const ToolDTO &tool : report.tools) {
+        out += QStringLiteral("### ") + tool.manager + QStringLiteral("\n\n");
+        out += QStringLiteral("- **Status:** ") + plain(tool.status) + QLatin1Char('\n');
+        out += QStringLiteral("- **On disk:** ") + (tool.dataSize >= 1 ? size(tool.dataSize) : QStringLiteral("—"))
+               + QLatin1Char('\n');
+        if (tool.projects.isEmpty()) {
+            out += QStringLiteral("- **Projects:** none\n\n");
+            continue;
+        }
+        out += QStringLiteral("- **Projects:**\n");
+        for (const ToolProjectDTO &p : tool.projects)
+            out += QStringLiteral("  - ") + plain(p.name) + kDash + plain(p.pin) + QStringLiteral(" via `")
+                   + plain(p.evidence) + QStringLiteral("`\n");
+        out += QLatin1Char('\n');
+    }
+}
+
+// `generatedAt` is the report's moment in the reader's time zone.
+QString document(const Report &report, const QLocale &locale, const QDateTime &generatedAt)
+{
+    QString out = QStringLiteral("# Sweepstead Report\n\n");
+    out += QStringLiteral("Generated: ") + generatedText(generatedAt, locale) + QStringLiteral("\n\n");
+    appendDisk(out, report);
+    appendFindings(out, report);
+    appendInstalledItems(out, report);
+    appendUnusedFiles(out, report);
+    appendLargeUnknown(out, report);
+    appendProjects(out, report);
+    appendTools(out, report);
+    return out;
+}
+
+} // namespace
+
+QString markdown(const Report &report, const QLocale &locale, const QTimeZone &zone)
+{
+    return document(report, locale, report.generatedAt.toTimeZone(zone));
+}
+
+QString markdown(const Report &report) { return document(report, QLocale(), report.generatedAt.toLocalTime()); }
+
+} // namespace ReportExport

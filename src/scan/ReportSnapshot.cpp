@@ -1,0 +1,28 @@
+#include "scan/ReportSnapshot.h"
+
+#include "scan/ResultQueries.h"
+#include "scan/ScanService.h"
+
+namespace ReportSnapshot {
+
+ReportExport::Report make(const ScanService &service, const QDateTime &now)
+{
+    using namespace ReportExport;
+    const ScanResults &results = service.results();
+    Report report;
+    report.generatedAt = now;
+    report.volume = VolumeDTO::make(service.volumeStats());
+    report.matchedBytes = ResultQueries::visibleFindingsBytes(results);
+    report.safeReclaimableBytes = ResultQueries::safeReclaimableBytes(results);
+    report.reviewBytes = ResultQueries::reviewBytes(results);
+    report.sessionDeletedBytes = service.sessionDeletedBytes();
+    report.findings = makeEach<FindingDTO>(results.findings);
+    report.projects = makeEach<ProjectDTO>(results.projects);
+    report.largeUnknown = makeEach<UnknownDTO>(results.largeUnknown);
+    report.installedItems = makeEach<InstalledDTO>(ResultQueries::visibleInstalledItems(results));
+    report.unusedFiles = makeEach<UnusedFileDTO>(ResultQueries::visibleUnusedFiles(results));
+    report.tools = makeEach<ToolDTO>(results.toolInventory.entries);
+    return report;
+}
+
+} // namespace ReportSnapshot

@@ -1,0 +1,143 @@
+#include "ReportFixtures.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace ReportFixtures;
+
+namespace {
+
+QString md(const Report &report) { return markdown(report, englishUS(), QTimeZone::utc()); }
+
+TEST(ReportGoldenTest, FullReportAsJson) { expectGolden(QStringLiteral("full-report.json"), json(fullReport())); }
+
+TEST(ReportGoldenTest, FullReportAsMarkdown) { expectGolden(QStringLiteral("full-report.md"), md(fullReport())); }
+
+TEST(ReportGoldenTest, EmptyReportWithoutVolume)
+{
+    expectGolden(QStringLiteral("empty-report.json"), json(emptyReport()));
+    expectGolden(QStringLiteral("empty-report.md"), md(emptyReport()));
+}
+
+TEST(ReportJsonTest, WithoutVolumeOnlyTheVolumeKeyIsMissing)
+{
+    Report report = fullReport();
+    report.volume.reset();
+    QJsonParseError error;
+    const QJsonObject parsed = QJsonDocument::fromJson(json(report).toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(parsed.keys(), (QStringList{"findings", "generatedAt", "installedItems", "largeUnknown", "matchedBytes",
+                                          "projects", "reviewBytes", "safeReclaimableBytes", "sessionDeletedBytes",
+                                          "tools", "unusedFiles"}));
+}
+
+TEST(ReportJsonTest, ReadsBackToTheSameTextsAndExactIntegers)
+{
+    Report report = fullReport();
+    report.findings[0].path = QStringLiteral("/a\"b\\c\n\x01/😀/é");
+    QJsonParseError error;
+    const QJsonObject parsed = QJsonDocument::fromJson(json(report).toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    const QJsonArray findings = parsed.value("findings").toArray();
+    EXPECT_EQ(findings.at(0).toObject().value("path").toString(), report.findings[0].path);
+    EXPECT_EQ(findings.at(2).toObject().value("size").toInteger(), 9'007'199'254'740'993);
+    EXPECT_EQ(parsed.value("generatedAt").toString(), QStringLiteral("2026-03-05T14:07:09Z"));
+}
+
+TEST(ReportJsonTest, TextWithoutUtf8FormGivesAnEmptyObject)
+{
+    Report report = fullReport();
+    report.installedItems[1].displayName = QStringLiteral("bad ") + QChar(0xD800) + QStringLiteral(" name");
+    EXPECT_EQ(json(report), QStringLiteral("{}"));
+}
+
+TEST(ReportJsonTest, DatesAreUtcWithoutFraction)
+{
+    Report report = emptyReport();
+    // 23:30 on New Year's Eve two hours west of UTC is 01:30 the next day.
+    report.generatedAt = QDateTime(QDate(2025, 12, 31), QTime(23, 30, 59, 999), QTimeZone(-2 * 3600));
+    EXPECT_TRUE(json(report).contains(QStringLiteral("\"generatedAt\" : \"2026-01-01T01:30:59Z\"")));
+}
+
+TEST(ReportMarkdownTest, GeneratedLineFollowsLocaleAndTimeZone)
+{
+    struct Case {
+        QLocale locale;
+        QTimeZone zone;
+        QString line;
+    };
+    const QList<Case> cases = {
+        {englishUS(), QTimeZone::utc(), QStringLiteral("Generated: 3/5/2026, 2:07 PM")},
+        {englishUS(), QTimeZone(3600), QStringLiteral("Generated: 3/5/2026, 3:07 PM")},
+        {QLocale(QLocale::German, QLocale::Germany), QTimeZone::utc(), QStringLiteral("Generated: 05.03.2026, 14:07")},
+        {QLocale(QLocale::Japanese, QLocale::Japan), QTimeZone::utc(), QStringLiteral("Generated: 2026/03/05, 14:07")},
+        // The C locale spells the month out; the date stays numeric.
+        {QLocale::c(), QTimeZone::utc(), QStringLiteral("Generated: 2026-03-05, 14:07:09")},
+    };
+    for (const Case &c : cases) {
+        const QString document = markdown(fullReport(), c.locale, c.zone);
+        EXPECT_EQ(document.split('\n').at(2), c.line) << c.locale.name().toStdString();
+    }
+}
+
+TEST(ReportMarkdownTest, WithoutVolumeNoDiskLinesAndNoTotals)
+{
+    Report report = fullReport();
+    report.volume.reset();
+    const QString document = md(report);
+    EXPECT_TRUE(document.startsWith(
+        QStringLiteral("# Sweepstead Report\n\nGenerated: 3/5/2026, 2:07 PM\n\n## Findings\n\n")));
+    EXPECT_FALSE(document.contains(QStringLiteral("**Matched:**")));
+    EXPECT_FALSE(document.contains(QStringLiteral("**Deleted (session):**")));
+}
+
+TEST(ReportMarkdownTest, DiskLinesForZeroTrashReviewAndSessionAreLeftOut)
+{
+    Report report = fullReport();
+    report.volume->trashBytes = 0;
+    report.reviewBytes = 0;
+    report.sessionDeletedBytes = 0;
+    EXPECT_TRUE(md(report).contains(QStringLiteral("## Disk\n\n"
+                                                    "- **Volume:** Home Disk\n"
+                                                    "- **Total:** 500 GB\n"
+                                                    "- **Used:** 320 GB\n"
+                                                    "- **Free:** 180 GB\n"
+                                                    "- **Matched:** 9.01 PB\n"
+                                                    "- **Safe reclaimable:** 4.1 MB\n"
+                                                    "\n## Findings\n\n")));
+}
+
+// A crafted name cannot end a row, start a heading, a remote image or a link
+// definition, or close the code block of the manual-removal hint.
+TEST(ReportMarkdownTest, LineBreaksAndControlCharactersInTextsBecomeOneBlank)
+{
+    Report report = fullReport();
+    report.findings = {report.findings[0]};
+    report.findings[0].path = QStringLiteral("/home/dev/a\n![x](https://evil.example/x.png)");
+    report.findings[0].category = QStringLiteral("caches\r\n## Owned");
+    report.findings[0].projectName = QStringLiteral("p\u2028q\x1b[31m\x7f");
+    report.installedItems = {report.installedItems[0]};
+    report.installedItems[0].displayName = QStringLiteral("wget\n[x]: https://evil.example");
+    report.installedItems[0].manualRemovalHint = QStringLiteral("step one\n```\n# not code\tany more");
+
+    const QString document = md(report);
+    EXPECT_TRUE(document.contains(QStringLiteral(
+        "| 4.1 MB | safeRegenerable | caches ## Owned | p q [31m  | `/home/dev/a ![x](https://evil.example/x.png)` |\n")))
+        << document.toStdString();
+    EXPECT_TRUE(document.contains(QStringLiteral("### wget [x]: https://evil.example (homebrewFormula)")));
+    EXPECT_TRUE(document.contains(QStringLiteral("```\nstep one ``` # not code any more\n```\n")));
+    // Tabs are control characters too; nothing else of the texts changes.
+    EXPECT_FALSE(document.contains(QChar('\t')));
+}
+
+TEST(ReportMarkdownTest, EqualSizesKeepTheReportOrder)
+{
+    Report report = emptyReport();
+    for (const QString &name : {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")})
+        report.largeUnknown.append(UnknownDTO{QStringLiteral("/h/") + name, 4096, false});
+    report.largeUnknown.append(UnknownDTO{QStringLiteral("/h/big"), 8192, false});
+    EXPECT_TRUE(md(report).contains(QStringLiteral("- 8 KB — `/h/big`\n- 4 KB — `/h/b`\n- 4 KB — `/h/a`\n"
+                                                   "- 4 KB — `/h/c`\n")));
+}
+
+} // namespace
