@@ -1,30 +1,9 @@
 #pragma once
+#include "inventories/EmulatorContents.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-// One thing inside a simulator device, Android virtual device or DevEco
-// emulator that can be removed: an installed app with its official
-// uninstall command, or files that can only go to the Trash.
-struct EmulatorReclaimItem {
-    struct Uninstall {
-        enum class Kind { simctl, adb, hdc };
-        Kind kind = Kind::simctl;
-        QString udid;      // simctl
-        QString bundleId;  // simctl
-        QString serial;    // adb
-        QString packageId; // adb, hdc
-
-        bool operator==(const Uninstall &) const = default;
-    };
-
-    QString title;
-    qint64 size = 0;
-    QStringList trashPaths;
-    std::optional<Uninstall> uninstall;
-
-    bool operator==(const EmulatorReclaimItem &) const = default;
-};
 
 // Removes an app from a running simulator or emulator with its platform tool
 // (xcrun simctl, adb, hdc), records the removal in the journal as permanent

@@ -7,6 +7,8 @@
 #include "platform/SystemPaths.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/InventoryServices.h"
+#include "platform/MediumDate.h"
+#include "platform/PropertyListValues.h"
 #include "scan/ResultOrderings.h"
 #include "scan/ScanFiles.h"
 
@@ -34,21 +36,8 @@ void assertOffGuiThread(const char *where)
     Q_UNUSED(where);
 }
 
-std::optional<QVariantMap> readDictionary(const QString &path)
-{
-    const std::optional<QVariant> value = PropertyList::readFile(path);
-    if (!value || value->typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    return value->toMap();
-}
-
-std::optional<QString> textValue(const QVariantMap &dictionary, const QString &key)
-{
-    const auto it = dictionary.constFind(key);
-    if (it == dictionary.constEnd() || it->typeId() != QMetaType::QString)
-        return std::nullopt;
-    return it->toString();
-}
+using PropertyList::readDictionary;
+using PropertyList::textValue;
 
 // The names in a folder, hidden ones included; none when it cannot be listed.
 std::optional<QStringList> folderNames(const QString &folder)
@@ -130,13 +119,8 @@ AvailabilityCache &availabilityCache()
 QString mediumDateTimeText(const QDateTime &date)
 {
     const QLocale locale;
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*"));
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
     const QDateTime local = date.toLocalTime();
-    return locale.toString(local.date(), format.trimmed()) + QLatin1Char(' ')
-        + locale.toString(local.time(), QLocale::ShortFormat);
+    return mediumDateText(local.date(), locale) + QLatin1Char(' ') + locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 std::optional<QString> deviceDisplayName(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
-#include <QRegularExpression>
+#include "inventories/EmulatorContentInventory.h"
+#include "platform/NameCheck.h"
+
 #include <QString>
 
 // The rule ids whose findings the scan service lists, names or refreshes in
@@ -18,20 +20,12 @@ inline const QString javaJdksLibrary = QStringLiteral("java.jdks_library");
 // A simulator device's folder name: its UUID, nothing around it.
 inline bool isDeviceUuid(const QString &name)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    return pattern.match(name).hasMatch();
+    return EmulatorContentInventory::isUuid(name);
 }
 // A name that came from disk or from a tool and goes into a reclaim token,
 // and so later into a command: one plain name.
 inline bool isPlainName(const QString &name)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('-')) || name.contains(QLatin1Char('/'))
-        || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
+    return ::isPlainName(name);
 }
 } // namespace DeveloperRuleIds

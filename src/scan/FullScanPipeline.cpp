@@ -12,6 +12,7 @@
 #include "rules/ProjectDiscovery.h"
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
+#include "inventories/EmulatorContentInventory.h"
 #include "scan/BackgroundWrites.h"
 #include "scan/CondaEstimates.h"
 #include "scan/DeveloperCacheListings.h"
@@ -250,14 +251,8 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.androidSdkComponents = [](const QString &, AndroidSdkComponent::Kind, const QString &, qint64,
                                 const CancelToken &) { return QList<AndroidSdkComponent>(); };
     s.androidSystemImages = [](const QString &, bool, const CancelToken &) { return QList<AndroidSdkComponent>(); };
-    // Tiny device folders were never booted; a folder still named after its
-    // UDID (or its folder name) under 256 KiB was hardly used either.
-    s.simulatorDevicePurgeFlag = [](qint64 size, const QString &name, const QString &path) -> std::optional<bool> {
-        if (size <= 1'024)
-            return std::nullopt;
-        if (size < 262'144 && (name == lastPathComponent(path) || DeveloperRuleIds::isDeviceUuid(name)))
-            return std::nullopt;
-        return size <= 50'331'648;
+    s.simulatorDevicePurgeFlag = [](qint64 size, const QString &name, const QString &path) {
+        return EmulatorContentInventory::simulatorDevicePurgeFlag(size, name, path);
     };
     s.beginAvdStatus = [](const CancelToken &) -> AvdStatusReader {
         return InventoryServices::shared().androidVirtualDevice;

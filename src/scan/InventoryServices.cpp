@@ -1,5 +1,8 @@
 #include "scan/InventoryServices.h"
 
+#include "inventories/SimulatorRuntimeInventory.h"
+#include "reclaim/NativeReclaim.h"
+
 #include <mutex>
 
 namespace {
@@ -7,7 +10,7 @@ std::mutex g_mutex;
 
 InventoryServices &current()
 {
-    static InventoryServices services = InventoryServices::unavailable();
+    static InventoryServices services = InventoryServices::platform();
     return services;
 }
 } // namespace
@@ -26,6 +29,18 @@ InventoryServices InventoryServices::unavailable()
     };
     services.androidVirtualDevice = [](const QString &) { return std::optional<AndroidVirtualDeviceInfo>(); };
     services.huaweiEmulatorToolFound = [] { return false; };
+    return services;
+}
+
+InventoryServices InventoryServices::platform()
+{
+    InventoryServices services = unavailable();
+    services.simulatorRuntimeEntries = [](const QString &folder) {
+        InventoryReading<QList<SimulatorRuntimeInventory::RuntimeEntry>> reading;
+        reading.value = SimulatorRuntimeInventory::entries(folder, &reading.toolFailed);
+        return reading;
+    };
+    services.huaweiEmulatorToolFound = [] { return NativeReclaim::devEcoEmulatorPath().has_value(); };
     return services;
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+#include <QFile>
+#include <QString>
+#include <optional>
+
+#include <sys/stat.h>
+
+// The values of the entry at `path` itself (a link is not followed); none
+// when nothing is there or it cannot be read.
+inline std::optional<struct stat> entryValues(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
