@@ -1,5 +1,6 @@
 #include "scan/ScanFixture.h"
 #include "scan/ScanServiceTestSupport.h"
+#include "views/shared/ReportExportController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/window/AppNotifications.h"
 #include "views/window/ConfirmationPresenter.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -214,4 +216,24 @@ TEST_F(MainWindowTest, WarningBannerOnEveryListButTheJournalAndTheStatusOverlay)
     EXPECT_GT(overlay->geometry().center().y(), window->centralWidget()->height() / 2);
     delays.runAll();
     EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(MainWindowTest, ExportNotificationsOpenTheSaveDialogThroughOneExporter)
+{
+    AppNotifications::shared().post(AppNotifications::exportJSON);
+    auto exporters = window->findChildren<ReportExportController *>();
+    ASSERT_EQ(exporters.size(), 1);
+    auto dialogs = window->findChildren<QFileDialog *>();
+    ASSERT_FALSE(dialogs.isEmpty());
+    EXPECT_TRUE(dialogs.last()->isVisible());
+    EXPECT_TRUE(dialogs.last()->selectedFiles().value(0).endsWith(QStringLiteral("sweepstead-report.json")));
+    dialogs.last()->reject();
+    EXPECT_FALSE(state().statusMessage.has_value());
+
+    AppNotifications::shared().post(AppNotifications::exportMarkdown);
+    EXPECT_EQ(window->findChildren<ReportExportController *>().size(), 1);
+    dialogs = window->findChildren<QFileDialog *>();
+    ASSERT_FALSE(dialogs.isEmpty());
+    EXPECT_TRUE(dialogs.last()->selectedFiles().value(0).endsWith(QStringLiteral("sweepstead-report.md")));
+    dialogs.last()->reject();
 }
