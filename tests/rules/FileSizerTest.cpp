@@ -330,7 +330,8 @@ TEST_F(FileSizerTest, FilesDeeperThanThePathLengthLimitAreCounted)
         BusyPool busy;
         EXPECT_EQ(FileSizer::directorySize(chain.top(), true), expected) << "busy pool";
     }
-    EXPECT_EQ(openDescriptorCount(), descriptors);
+    // Other tests' pool work may close descriptors meanwhile; the walk must leave none open.
+    EXPECT_LE(openDescriptorCount(), descriptors);
 }
 
 TEST_F(FileSizerTest, FoldersClosedOnTheWayDownAreReopenedForTheirLaterEntries)
