@@ -14,3 +14,6 @@ inline std::optional<struct stat> entryValues(const QString &path)
         return std::nullopt;
     return st;
 }
+
+// Something is at `path` (a dangling link counts).
+inline bool existsNoFollow(const QString &path) { return entryValues(path).has_value(); }

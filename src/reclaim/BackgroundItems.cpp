@@ -1,6 +1,8 @@
 #include "reclaim/BackgroundItems.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/EntryValues.h"
+#include "platform/NameCheck.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/PropertyList.h"
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QUrl>
 #include <atomic>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,22 +22,13 @@ std::atomic<BackgroundItems *> g_shared{nullptr};
 constexpr int kToolTimeoutMs = 30'000;
 
 // One plain file name: no folder part, no "." or "..", no option-like start,
-// no control characters.
-bool isPlainName(const QString &name)
+// no control characters. Unlike isPlainName, "a..b" is allowed.
+bool isEntryName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
         || name.startsWith(QLatin1Char('-')))
         return false;
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
-}
-
-bool existsNoFollow(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return !hasControlCharacters(name);
 }
 
 QString configHome()
@@ -115,7 +107,7 @@ QString XdgBackgroundItems::userUnitFolder() { return configHome() + QStringLite
 
 bool XdgBackgroundItems::removeLoginItem(const QString &name)
 {
-    if (!isPlainName(name) || !name.endsWith(QLatin1String(".desktop")))
+    if (!isEntryName(name) || !name.endsWith(QLatin1String(".desktop")))
         return false;
     const QString path = autostartFolder() + QLatin1Char('/') + name;
     return existsNoFollow(path) && trashOne(path);
@@ -139,7 +131,7 @@ void XdgBackgroundItems::removeLoginItemsOf(const QString &helperPath)
 bool XdgBackgroundItems::isUserAgent(const QString &path) const
 {
     const QString standard = standardizePath(path);
-    return deletingLastPathComponent(standard) == userUnitFolder() && isPlainName(lastPathComponent(standard));
+    return deletingLastPathComponent(standard) == userUnitFolder() && isEntryName(lastPathComponent(standard));
 }
 
 void XdgBackgroundItems::stopAgent(const QString &path)
@@ -154,7 +146,7 @@ void XdgBackgroundItems::stopAgent(const QString &path)
 void XdgBackgroundItems::stopLabel(const QString &label)
 {
     const QString unit = label + QStringLiteral(".service");
-    if (!isPlainName(label) || !existsNoFollow(userUnitFolder() + QLatin1Char('/') + unit))
+    if (!isEntryName(label) || !existsNoFollow(userUnitFolder() + QLatin1Char('/') + unit))
         return;
     stopAgent(userUnitFolder() + QLatin1Char('/') + unit);
 }

@@ -1,6 +1,7 @@
 #include "reclaim/DesktopShell.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/NameCheck.h"
 #include "platform/PathUtils.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemPaths.h"
@@ -87,12 +88,8 @@ void DesktopShell::setSharedForTesting(DesktopShell *shell) { overrideShell.stor
 std::optional<QString> DesktopShell::desktopFileFor(const QString &desktopId)
 {
     if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')) || desktopId.startsWith(QLatin1Char('-'))
-        || desktopId.startsWith(QLatin1Char('.')))
+        || desktopId.startsWith(QLatin1Char('.')) || hasControlCharacters(desktopId))
         return std::nullopt;
-    for (const QChar c : desktopId) {
-        if (c.category() == QChar::Other_Control)
-            return std::nullopt;
-    }
     for (const QString &folder : ProcRunningApps::applicationFolders()) {
         // "a-b.desktop" may also live at "a/b.desktop".
         QString relative = desktopId + QStringLiteral(".desktop");

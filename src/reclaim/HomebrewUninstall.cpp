@@ -1,5 +1,6 @@
 #include "reclaim/HomebrewUninstall.h"
 
+#include "platform/NameCheck.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 #include "reclaim/DesktopShell.h"
@@ -17,10 +18,7 @@ bool isUsableToken(const QString &token)
 {
     if (token.isEmpty() || token.startsWith(QLatin1Char('-')))
         return false;
-    for (const QChar c : token)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
+    return !hasControlCharacters(token);
 }
 
 UninstallerActionResult invalidToken(const QString &token)

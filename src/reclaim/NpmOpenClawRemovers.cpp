@@ -1,5 +1,7 @@
 #include "reclaim/NpmOpenClawRemovers.h"
 
+#include "platform/EntryValues.h"
+#include "platform/NameCheck.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
@@ -15,12 +17,6 @@
 
 namespace {
 constexpr int kNpmTimeoutMs = 300'000;
-
-bool existsNoFollow(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 bool isFolder(const QString &path)
 {
@@ -44,9 +40,8 @@ bool isPackageName(const QString &package)
     for (const QString &part : package.split(QLatin1Char('/')))
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
             return false;
-    for (const QChar c : package)
-        if (c.category() == QChar::Other_Control)
-            return false;
+    if (hasControlCharacters(package))
+        return false;
     return package.count(QLatin1Char('/')) <= (package.startsWith(QLatin1Char('@')) ? 1 : 0);
 }
 

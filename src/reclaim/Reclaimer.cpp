@@ -4,6 +4,7 @@
 #include "model/InstalledItem.h"
 #include "model/PersonalFiles.h"
 #include "platform/Clock.h"
+#include "platform/EntryValues.h"
 #include "platform/PathUtils.h"
 #include "reclaim/DeferredPurge.h"
 #include "reclaim/FreedesktopTrash.h"
@@ -27,12 +28,6 @@ namespace {
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 bool lstatPath(const QString &path, struct stat *st) { return ::lstat(native(path).constData(), st) == 0; }
-
-bool existsNoFollow(const QString &path)
-{
-    struct stat st {};
-    return lstatPath(path, &st);
-}
 
 QString devicesRoot() { return standardizePath(homeFolderPath() + QStringLiteral("/Library/Developer/CoreSimulator/Devices")); }
 

@@ -1,5 +1,6 @@
 #include "reclaim/ToolUninstall.h"
 
+#include "platform/NameCheck.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 #include "reclaim/ExecutableLocator.h"
@@ -31,12 +32,7 @@ bool runnable(const std::optional<QString> &path)
 // a control character could change what the command does.
 bool isSafeArgument(const QString &value)
 {
-    if (value.startsWith(QLatin1Char('-')))
-        return false;
-    for (const QChar c : value)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
+    return !value.startsWith(QLatin1Char('-')) && !hasControlCharacters(value);
 }
 
 QString home() { return homeFolderPath(); }
