@@ -76,6 +76,7 @@ std::optional<ColorScheme> QBAppearance::schemeOfPortalValue(uint value)
 QPalette QBAppearance::standardPalette(ColorScheme scheme)
 {
     QPalette p;
+    QColor disabledText;
     if (scheme == ColorScheme::light) {
         const QColor window(0xEF, 0xEF, 0xEF), base(Qt::white), text(0x1D, 0x1D, 0x1F);
         p.setColor(QPalette::Window, window);
@@ -93,14 +94,9 @@ QPalette QBAppearance::standardPalette(ColorScheme scheme)
         p.setColor(QPalette::Mid, QColor(0xB8, 0xB8, 0xB8));
         p.setColor(QPalette::Dark, QColor(0x9F, 0x9F, 0x9F));
         p.setColor(QPalette::Shadow, QColor(0x76, 0x76, 0x76));
-        p.setColor(QPalette::BrightText, Qt::white);
-        p.setColor(QPalette::Highlight, QColor(0x1A, 0x8F, 0x85));
-        p.setColor(QPalette::HighlightedText, Qt::white);
         p.setColor(QPalette::Link, QColor(0x17, 0x6E, 0x9E));
         p.setColor(QPalette::LinkVisited, QColor(0x6B, 0x3F, 0x9E));
-        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0, 0, 0, 0x55));
-        p.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 0, 0x55));
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0, 0, 0, 0x55));
+        disabledText = QColor(0, 0, 0, 0x55);
     } else {
         const QColor window(0x2A, 0x2A, 0x2C), base(0x1E, 0x1E, 0x20), text(0xEC, 0xEC, 0xEE);
         p.setColor(QPalette::Window, window);
@@ -118,15 +114,16 @@ QPalette QBAppearance::standardPalette(ColorScheme scheme)
         p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x32));
         p.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1A));
         p.setColor(QPalette::Shadow, Qt::black);
-        p.setColor(QPalette::BrightText, Qt::white);
-        p.setColor(QPalette::Highlight, QColor(0x1A, 0x8F, 0x85));
-        p.setColor(QPalette::HighlightedText, Qt::white);
         p.setColor(QPalette::Link, QColor(0x5A, 0xB4, 0xE8));
         p.setColor(QPalette::LinkVisited, QColor(0xB0, 0x8C, 0xE0));
-        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 0x55));
-        p.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 0x55));
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 0x55));
+        disabledText = QColor(255, 255, 255, 0x55);
     }
+    // Both schemes share the accent; dimmed text differs only in its base colour.
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(0x1A, 0x8F, 0x85));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabledText);
     return p;
 }
 

@@ -1,6 +1,5 @@
 #include "design/QBDetailHero.h"
 
-#include "design/QBAppearance.h"
 #include "design/QBChip.h"
 #include "design/QBColor.h"
 #include "design/QBFont.h"
@@ -88,15 +87,8 @@ QBDetailHero::QBDetailHero(const Content &content, QWidget *parent, QBIconCache 
     }
     texts->addStretch(1);
 
-    const auto restyle = [subtitle] {
-        if (!subtitle)
-            return;
-        QPalette p = subtitle->palette();
-        p.setColor(QPalette::WindowText, QBColor::secondaryText());
-        subtitle->setPalette(p);
-    };
-    restyle();
-    connect(&QBAppearance::instance(), &QBAppearance::changed, this, restyle);
+    if (subtitle)
+        QBPaint::followTextColor(subtitle, QBColor::secondaryText);
     QBPaint::followAppearance(this);
 }
 

@@ -1,6 +1,5 @@
 #include "design/QBEmptyState.h"
 
-#include "design/QBAppearance.h"
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
@@ -98,12 +97,6 @@ QBEmptyState::QBEmptyState(const QString &title, const QString &systemImage, con
         column->addWidget(m_button, 0, Qt::AlignHCenter);
     }
 
-    const auto restyle = [messageLabel] {
-        QPalette p = messageLabel->palette();
-        p.setColor(QPalette::WindowText, QBColor::secondaryText());
-        messageLabel->setPalette(p);
-    };
-    restyle();
-    connect(&QBAppearance::instance(), &QBAppearance::changed, this, restyle);
+    QBPaint::followTextColor(messageLabel, QBColor::secondaryText);
     QBPaint::followAppearance(this);
 }

@@ -20,7 +20,7 @@ void paintShown(QPainter *painter, const QRectF &rect, QBFileIcon::Shown shown, 
                 const QString &fallbackSystemName, const QColor &fallbackColor)
 {
     const qreal size = qMin(rect.width(), rect.height());
-    const QRectF square(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size);
+    const QRectF square = QBPaint::centredSquare(rect, size);
     switch (shown) {
     case QBFileIcon::Shown::brandMark:
         QBBrandMark::paintMark(painter, square, image);
@@ -34,7 +34,7 @@ void paintShown(QPainter *painter, const QRectF &rect, QBFileIcon::Shown shown, 
         break;
     case QBFileIcon::Shown::bareSymbol: {
         const qreal side = QBPaint::symbolSide(0.42 * size);
-        QBSymbols::paint(painter, QRectF(square.center().x() - side / 2, square.center().y() - side / 2, side, side),
+        QBSymbols::paint(painter, QBPaint::centredSquare(square, side),
                          fallbackSystemName, fallbackColor);
         break;
     }

@@ -45,5 +45,5 @@ void QBHeroIcon::paintEvent(QPaintEvent *)
         return;
     }
     const qreal side = QBPaint::symbolSide(QBFont::style(QBTextStyle::title2).pointSizeF()) * 1.15;
-    QBSymbols::paint(&painter, QRectF(28 - side / 2, 28 - side / 2, side, side), m_systemImage, m_color);
+    QBSymbols::paint(&painter, QBPaint::centredSquare(tile, side), m_systemImage, m_color);
 }

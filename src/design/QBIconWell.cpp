@@ -27,7 +27,7 @@ QColor QBIconWell::edgeColor(const QColor &color) { return QBColor::withOpacity(
 void QBIconWell::paintWell(QPainter *painter, const QRectF &rect, const QString &systemName, const QColor &color)
 {
     const qreal size = qMin(rect.width(), rect.height());
-    const QRectF square(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size);
+    const QRectF square = QBPaint::centredSquare(rect, size);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
@@ -35,7 +35,7 @@ void QBIconWell::paintWell(QPainter *painter, const QRectF &rect, const QString 
     painter->drawPath(QBPaint::roundedRect(square, 0.28 * size));
     QBPaint::strokeInside(painter, square, 0.28 * size, edgeColor(color));
     const qreal side = QBPaint::symbolSide(0.4 * size);
-    QBSymbols::paint(painter, QRectF(square.center().x() - side / 2, square.center().y() - side / 2, side, side),
+    QBSymbols::paint(painter, QBPaint::centredSquare(square, side),
                      systemName, color);
     painter->restore();
 }

@@ -60,6 +60,11 @@ void imageWithShadow(QPainter *painter, const QRectF &target, const QImage &imag
     painter->restore();
 }
 
+QRectF centredSquare(const QRectF &rect, qreal side)
+{
+    return QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+}
+
 QRectF fittedRect(const QImage &image, const QRectF &box)
 {
     QSizeF fitted = QSizeF(image.size()) / image.devicePixelRatio();
@@ -76,5 +81,16 @@ void followAppearance(QWidget *widget)
         widget->updateGeometry();
         widget->update();
     });
+}
+
+void followTextColor(QWidget *widget, QColor (*color)())
+{
+    const auto apply = [widget, color] {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, color());
+        widget->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&QBAppearance::instance(), &QBAppearance::changed, widget, apply);
 }
 } // namespace QBPaint

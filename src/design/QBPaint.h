@@ -21,6 +21,8 @@ void dropShadow(QPainter *painter, const QRectF &rect, qreal cornerRadius, doubl
 // Draws `image` into `target` over its own silhouette in black at
 // `opacity`, moved `dy` points down: the shadow of an icon image.
 void imageWithShadow(QPainter *painter, const QRectF &target, const QImage &image, double opacity, qreal dy);
+// A square `side` points wide centred in `rect`.
+QRectF centredSquare(const QRectF &rect, qreal side);
 // `image` fitted (aspect kept) and centred in `box`.
 QRectF fittedRect(const QImage &image, const QRectF &box);
 // The square a symbol of a text style's point size takes: symbols are drawn a
@@ -28,4 +30,7 @@ QRectF fittedRect(const QImage &image, const QRectF &box);
 qreal symbolSide(qreal pointSize);
 // Repaints and re-lays `widget` out when the appearance changes.
 void followAppearance(QWidget *widget);
+// Gives `widget`'s text the colour `color()` returns, now and again whenever
+// the appearance changes.
+void followTextColor(QWidget *widget, QColor (*color)());
 } // namespace QBPaint

@@ -1,6 +1,5 @@
 #include "design/QBPanel.h"
 
-#include "design/QBAppearance.h"
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
@@ -34,17 +33,11 @@ QBPanel::QBPanel(const std::optional<QString> &title, QWidget *content, QWidget 
     column->addLayout(m_content);
     if (content)
         addContent(content);
-    const auto restyle = [this] {
-        if (!m_title)
-            return;
+    if (m_title) {
         m_title->setFont(QBFont::panelTitle());
-        QPalette p = m_title->palette();
-        p.setColor(QPalette::WindowText, QBColor::secondaryText());
-        m_title->setPalette(p);
-    };
-    restyle();
+        QBPaint::followTextColor(m_title, QBColor::secondaryText);
+    }
     QBPaint::followAppearance(this);
-    connect(&QBAppearance::instance(), &QBAppearance::changed, this, restyle);
 }
 
 void QBPanel::addContent(QWidget *widget) { m_content->addWidget(widget); }

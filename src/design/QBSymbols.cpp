@@ -1,5 +1,7 @@
 #include "design/QBSymbols.h"
 
+#include "design/QBPaint.h"
+
 #include <QDir>
 #include <QHash>
 #include <QImage>
@@ -107,7 +109,7 @@ void paint(QPainter *painter, const QRectF &rect, const QString &name, const QCo
         return;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QPixmap pm = pixmap(name, color, qCeil(side), dpr);
-    const QRectF target(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    const QRectF target = QBPaint::centredSquare(rect, side);
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(target, pm, QRectF(QPointF(0, 0), QSizeF(pm.size())));

@@ -10,6 +10,7 @@
 #include "design/QBIconWell.h"
 #include "design/QBLinkButton.h"
 #include "design/QBMiddleElidedLabel.h"
+#include "design/QBPaint.h"
 #include "design/QBPanel.h"
 #include "design/QBSizeBadge.h"
 #include "design/QBSymbolLabel.h"
@@ -219,4 +220,29 @@ TEST(QBText, DataToolTipsShowTheirTextAsWritten)
     EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;folder&lt;/b&gt; &amp; co"))) << tip.toStdString();
     QBMiddleElidedLabel label(markup);
     EXPECT_EQ(label.toolTip(), tip);
+}
+
+// Secondary and warning texts take their colour from the scheme in force, so
+// a switch made while they are shown recolours them instead of leaving dark
+// text on a dark window.
+TEST(ComponentTextColours, FollowASchemeSwitchWhileShown)
+{
+    ForcedScheme light(ColorScheme::light);
+    QBEmptyState empty(QStringLiteral("Nothing here"), QStringLiteral("shippingbox"), QStringLiteral("Message"));
+    QBPanel panel(QStringLiteral("Title"));
+    QLabel warning;
+    QBPaint::followTextColor(&warning, QBColor::danger);
+    const auto textColor = [](const QWidget *widget) { return widget->palette().color(QPalette::WindowText); };
+    const QWidget *message = empty.findChild<QWidget *>(QStringLiteral("emptyStateMessage"));
+    const QWidget *title = panel.findChild<QWidget *>(QStringLiteral("panelTitle"));
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(title, nullptr);
+    const QColor lightSecondary = QBColor::secondaryText();
+    EXPECT_EQ(textColor(message), lightSecondary);
+
+    ForcedScheme dark(ColorScheme::dark);
+    ASSERT_NE(QBColor::secondaryText(), lightSecondary);
+    EXPECT_EQ(textColor(message), QBColor::secondaryText());
+    EXPECT_EQ(textColor(title), QBColor::secondaryText());
+    EXPECT_EQ(textColor(&warning), QBColor::danger());
 }

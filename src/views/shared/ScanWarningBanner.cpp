@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBFont.h"
+#include "design/QBPaint.h"
 #include "design/QBSymbolLabel.h"
 #include "design/QBWrappingLabel.h"
 #include "scan/ScanService.h"
@@ -19,9 +20,7 @@ ScanWarningBanner::ScanWarningBanner(ScanService *scan, QWidget *parent)
     auto *symbol = new QBSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), QBColor::danger(),
                                      font.pointSizeF(), this);
     m_text->setFont(font);
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, QBColor::danger());
-    m_text->setPalette(palette);
+    QBPaint::followTextColor(m_text, QBColor::danger);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(symbol, 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);

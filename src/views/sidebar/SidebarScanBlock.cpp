@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBMiddleElidedLabel.h"
+#include "design/QBPaint.h"
 #include "scan/ScanService.h"
 #include "views/sidebar/ScanBlockPresenter.h"
 
@@ -31,9 +32,7 @@ SidebarScanBlock::SidebarScanBlock(ScanService *scan, QAction *startScan, QWidge
     m_phase->setTextFormat(Qt::PlainText);
     m_phase->setFont(QBFont::bodyMedium());
     m_path->setFont(QBFont::caption());
-    QPalette secondary = m_path->palette();
-    secondary.setColor(QPalette::WindowText, QBColor::secondaryText());
-    m_path->setPalette(secondary);
+    QBPaint::followTextColor(m_path, QBColor::secondaryText);
 
     // The button runs the window's action, so Ctrl+R exists once.
     m_start->setDefault(false);

@@ -1,11 +1,11 @@
 #include "views/window/WindowController.h"
 
 #include "platform/DelayedCalls.h"
+#include "platform/PathUtils.h"
 #include "scan/GlobalSearch.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 
-#include <QDir>
 #include <QThread>
 
 WindowController::WindowController(ScanService *scan, QObject *parent) : QObject(parent), m_scan(scan)
@@ -81,7 +81,7 @@ void WindowController::openInstalledItem(const QList<InstalledItem> &items)
 
 void WindowController::openUnusedFiles(const QList<UnusedFile> &files)
 {
-    update([&](WindowState &state) { WindowReactions::openUnusedFiles(state, files, QDir::homePath()); });
+    update([&](WindowState &state) { WindowReactions::openUnusedFiles(state, files, homeFolderPath()); });
 }
 
 void WindowController::openSimilarGroups(const QList<SimilarPhotoGroup> &groups)
