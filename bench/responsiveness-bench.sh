@@ -9,14 +9,12 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SWEEPSTEAD_BUILD_DIR:-$here/build}"
 tree="${1:-${TMPDIR:-/tmp}/sweepstead-space-map-tree}"
+# shellcheck source=bench/bench-common.sh
+source "$here/bench/bench-common.sh"
 # shellcheck source=bench/bench-tree.sh
 source "$here/bench/bench-tree.sh"
 
-if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-  echo "No build in $build: run scripts/dev build first." >&2
-  exit 1
-fi
-cmake --build "$build" --target responsiveness >/dev/null
+bench_build responsiveness
 make_bench_tree "$tree"
 
 # Caches, preferences and the Trash live in a scratch folder; the home folder

@@ -13,19 +13,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SWEEPSTEAD_BUILD_DIR:-$here/build}"
 folder="${1:-${TMPDIR:-/tmp}/sweepstead-photo-set}"
 count="${2:-1000}"
+# shellcheck source=bench/bench-common.sh
+source "$here/bench/bench-common.sh"
 stamp="photo-set v1: $count photos, 4032x3024, 6 scenes and 4 near-duplicates per 10"
 
-if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-  echo "No build in $build: run scripts/dev build first." >&2
-  exit 1
-fi
-cmake --build "$build" --target similar_photos >/dev/null
+bench_build similar_photos
 bench="$build/bin/similar_photos"
 
 if ! command -v findimagedupes >/dev/null 2>&1; then
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends findimagedupes
+  bench_install findimagedupes
 fi
 
 if [ "$(cat "$folder.stamp" 2>/dev/null || true)" != "$stamp" ]; then

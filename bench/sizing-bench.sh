@@ -12,19 +12,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SWEEPSTEAD_BUILD_DIR:-$here/build}"
 tree="${1:-${TMPDIR:-/tmp}/sweepstead-sizing-tree}"
 runs="${2:-5}"
+# shellcheck source=bench/bench-common.sh
+source "$here/bench/bench-common.sh"
 stamp="sizing-tree v1: 10 x 100 folders, 200 files each"
 
-if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-  echo "No build in $build: run scripts/dev build first." >&2
-  exit 1
-fi
-cmake --build "$build" --target directory_size >/dev/null
+bench_build directory_size
 bench="$build/bin/directory_size"
 
 if ! command -v gdu >/dev/null 2>&1; then
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gdu
+  bench_install gdu
 fi
 
 # 10 top folders holding 99 subfolders each: 1,000 folders of 200 files.

@@ -13,20 +13,16 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SWEEPSTEAD_BUILD_DIR:-$here/build}"
 tree="${1:-${TMPDIR:-/tmp}/sweepstead-space-map-tree}"
 runs="${2:-3}"
+# shellcheck source=bench/bench-common.sh
+source "$here/bench/bench-common.sh"
 # shellcheck source=bench/bench-tree.sh
 source "$here/bench/bench-tree.sh"
 
-if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-  echo "No build in $build: run scripts/dev build first." >&2
-  exit 1
-fi
-cmake --build "$build" --target space_map >/dev/null
+bench_build space_map
 bench="$build/bin/space_map"
 
 if ! command -v gdu >/dev/null 2>&1; then
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gdu
+  bench_install gdu
 fi
 
 make_bench_tree "$tree"

@@ -13,21 +13,17 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SWEEPSTEAD_BUILD_DIR:-$here/build}"
 work="${1:-${TMPDIR:-/tmp}/sweepstead-trash-bench}"
+# shellcheck source=bench/bench-common.sh
+source "$here/bench/bench-common.sh"
 
-if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-  echo "No build in $build: run scripts/dev build first." >&2
-  exit 1
-fi
-cmake --build "$build" --target trash_roundtrip >/dev/null
+bench_build trash_roundtrip
 bench="$build/bin/trash_roundtrip"
 
 need=()
 command -v gio >/dev/null 2>&1 || need+=(libglib2.0-bin)
 command -v trash-put >/dev/null 2>&1 || need+=(trash-cli)
 if [ ${#need[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+  bench_install "${need[@]}"
 fi
 
 rm -rf "$work"

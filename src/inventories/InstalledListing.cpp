@@ -1,6 +1,7 @@
 #include "inventories/InstalledListing.h"
 
 #include "platform/DirectoryReader.h"
+#include "platform/NameCheck.h"
 
 #include <QFile>
 #include <algorithm>
@@ -27,10 +28,7 @@ bool isUsableName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c == QLatin1Char('/') || c.unicode() < 0x20 || c.unicode() == 0x7f ||
-               c.category() == QChar::Other_Control;
-    });
+    return !name.contains(QLatin1Char('/')) && !hasControlCharacters(name);
 }
 
 } // namespace InstalledListing
