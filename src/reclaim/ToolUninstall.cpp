@@ -1,5 +1,6 @@
 #include "reclaim/ToolUninstall.h"
 
+#include "platform/LinkTarget.h"
 #include "platform/NameCheck.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
@@ -51,12 +52,7 @@ QStringList homebrewPrefixes()
 // The link's own text (possibly relative), or the path itself.
 QString linkTextOr(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    QByteArray buffer(4096, '\0');
-    const ssize_t length = ::readlink(native.constData(), buffer.data(), size_t(buffer.size()));
-    if (length <= 0 || length >= buffer.size())
-        return path;
-    return QFile::decodeName(buffer.left(length));
+    return readLinkTarget(path).value_or(path);
 }
 
 std::optional<ToolPreferredUninstall> direct(const std::optional<QString> &binary, const QString &label,
