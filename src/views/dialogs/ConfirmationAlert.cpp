@@ -89,6 +89,9 @@ ConfirmationAlert *ConfirmationAlert::forState(ConfirmationPresenter::Kind kind,
                                             Confirmations::trashInUseReport(state).userMessage(),
                                             QStringLiteral("Check again"), parent);
         sheet->setClosesOnConfirm(false);
+        // Checking again destroys nothing: an ordinary default button.
+        sheet->destructiveButton()->setPalette(sheet->palette());
+        sheet->destructiveButton()->setDefault(true);
         return sheet;
     }
     const QString symbol = kind == Kind::trash ? QStringLiteral("trash") : QStringLiteral("exclamationmark.triangle");
