@@ -330,4 +330,27 @@ TEST_F(ConfirmationDialogsTest, ABusyReportOpensTheSheetWhoseCancelResets)
     EXPECT_TRUE(executors->trashCalls.isEmpty());
 }
 
+TEST_F(ConfirmationDialogsTest, CheckAgainKeepsTheSheetWithTheNewReportThenMoves)
+{
+    executors->reports = {heldBy(QStringLiteral("Editor")), heldBy(QStringLiteral("Editor Helper")), std::nullopt};
+    window->controller().update([](WindowState &s) { s.leftoverSelection = {QStringLiteral("a")}; });
+    window->confirmationActions().requestTrashLeftovers(editor());
+    click(Kind::trash, "confirmDestructive");
+    QCoreApplication::processEvents();
+    ASSERT_NE(alert(Kind::trashInUse), nullptr);
+    EXPECT_EQ(alert(Kind::trashInUse)->destructiveButton()->text(), "Check again");
+
+    click(Kind::trashInUse, "confirmDestructive");
+    QCoreApplication::processEvents();
+    ASSERT_NE(alert(Kind::trashInUse), nullptr);
+    EXPECT_TRUE(alert(Kind::trashInUse)->message().contains(QStringLiteral("Quit: Editor Helper.")));
+
+    // Clear now: the state closes the sheet, which must not reset the move.
+    click(Kind::trashInUse, "confirmDestructive");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alert(Kind::trashInUse), nullptr);
+    ASSERT_EQ(executors->trashCalls.size(), 1);
+    EXPECT_EQ(executors->trashCalls[0].paths, QStringList{"/h/.config/Editor"});
+}
+
 } // namespace
