@@ -66,6 +66,12 @@ std::optional<QImage> videoFirstFrame(const QUrl &url, double maxPixelSize)
     const int bound = pixelBound(maxPixelSize);
     if (!url.isLocalFile() || bound < 1)
         return std::nullopt;
+    // The player opens the file itself: hand it regular files only, so a
+    // pipe or a device in a video's place never holds a worker.
+    const int fd = PhotoFeaturePrint::openWithoutTouching(url.toLocalFile());
+    if (fd < 0)
+        return std::nullopt;
+    ::close(fd);
     std::optional<QImage> frame = MediaPlayerFactory::shared().firstFrame(url.toLocalFile(), bound);
     if (!frame || frame->isNull())
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -83,11 +84,14 @@ TEST_F(MediaThumbnailsTest, UnreadableFilesGiveNone)
     const QString garbage = file(QStringLiteral("broken.png"), QByteArray("\x89PNG not really", 15));
     const QString pipe = QDir::homePath() + QStringLiteral("/pipe.jpg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    player.frame = QImage(8, 8, QImage::Format_RGB32);
     for (const QString &path : {garbage, pipe, QDir::homePath() + QStringLiteral("/missing.jpg")}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(MediaThumbnails::imageThumbnail(path, 128));
         EXPECT_FALSE(MediaThumbnails::fileThumbnail(path, UnusedFileKind::document, 128));
     }
+    EXPECT_FALSE(MediaThumbnails::fileThumbnail(pipe, UnusedFileKind::video, 128));
+    EXPECT_TRUE(player.calls.isEmpty()) << "a pipe never reaches the player";
     EXPECT_FALSE(MediaThumbnails::urlImageThumbnail(QUrl(QStringLiteral("https://example.org/a.png")), 128));
 }
 
@@ -167,3 +171,18 @@ TEST(PaneOperationsTest, PinnedProjectNamesAndClearSelection)
 }
 
 } // namespace
+
+class MediaPlayerFactoryTest : public IsolatedTest {};
+
+TEST_F(MediaPlayerFactoryTest, TheApplicationPlayerGivesNoFrameForAnUndecodableFile)
+{
+    const QString path = QDir::homePath() + QStringLiteral("/garbage.mp4");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(8192, 'x'));
+    out.close();
+    QFuture<std::optional<QImage>> frame = QtConcurrent::run(
+        [path] { return MediaPlayerFactory::shared().firstFrame(path, 64); });
+    frame.waitForFinished();
+    EXPECT_FALSE(frame.result());
+}
