@@ -234,6 +234,21 @@ TEST_F(ConfirmationActionsTest, AVendorUninstallerOpensAtOnceAndItsStatusClearsA
     EXPECT_FALSE(state().statusMessage);
 }
 
+TEST_F(ConfirmationActionsTest, RemovingAManagerFreesItsFoldersAndItsBinary)
+{
+    const QString data = QDir::homePath() + QStringLiteral("/.nvm");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ToolInventoryEntry nvm;
+    nvm.id = QStringLiteral("nvm");
+    nvm.manager = ToolManager::nvm;
+    nvm.isInstalled = true;
+    nvm.dataPath = data + QStringLiteral("/");
+    nvm.binaryPath = QDir::homePath() + QStringLiteral("/.local/bin/../bin/nvm");
+    EXPECT_EQ(ReclaimExecutors::defaultToolUninstallPaths(nvm),
+              (QStringList{data, QDir::homePath() + QStringLiteral("/.local/bin/nvm")}));
+    EXPECT_TRUE(ReclaimExecutors::defaultToolUninstallPaths(std::nullopt).isEmpty());
+}
+
 // The dialogs of the main window, answered by their buttons.
 class ConfirmationDialogsTest : public IsolatedTest {
 protected:
