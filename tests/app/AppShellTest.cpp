@@ -1,5 +1,6 @@
 #include "app/AppCommandStates.h"
 #include "app/AppMenus.h"
+#include "app/AppShell.h"
 #include "app/SettingsWindow.h"
 #include "app/ShellGate.h"
 #include "platform/Preferences.h"
@@ -181,4 +182,23 @@ TEST_F(AppShellTest, StartUpShowsWhatsNewAfterAnUpdate)
     EXPECT_TRUE(gate->showsContent());
     window.findChild<WhatsNewView *>()->markSeenAndDismiss();
     EXPECT_EQ(Preferences::string("WhatsNew.lastSeenBuild"), "42");
+}
+
+TEST_F(AppShellTest, ScanStartsAndCompletionsReachTheStatistics)
+{
+    AppShell::scanEnvironment().recordScanStarted();
+    EXPECT_EQ(Preferences::boolean("Analytics.scanStarted"), true);
+    EXPECT_TRUE(InstallStatsStore::shared().funnelEvents().last().startsWith("scan_started@"));
+    EXPECT_EQ(delayed.pending().size(), 1);
+
+    QObject context;
+    ScanCompletionStatistics statistics;
+    statistics.durationMs = 1500;
+    statistics.lastReclaimableBytes = 8192;
+    AppShell::pipelineServices(&context).recordScanCompleted(statistics);
+    EXPECT_EQ(Preferences::integer("Analytics.scanCount"), 1);
+    EXPECT_EQ(Preferences::integer("Analytics.lastScanDurationMs"), 1500);
+    // The event and the forced upload follow on the GUI thread.
+    ASSERT_TRUE(waitUntil([] { return InstallStatsStore::shared().funnelEvents().last().startsWith("scan_completed@"); }));
+    EXPECT_EQ(delayed.pending().size(), 1);
 }

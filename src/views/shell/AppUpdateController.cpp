@@ -3,19 +3,14 @@
 #include "platform/AppInfo.h"
 #include "views/shell/InstallStatsUploader.h"
 #include "views/shell/WhatsNewStore.h"
+#include "views/shell/SharedInstance.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <memory>
 
 namespace {
-std::unique_ptr<AppUpdateController> &sharedSlot()
-{
-    static std::unique_ptr<AppUpdateController> controller;
-    return controller;
-}
 QUrl g_feedForTesting;
 
 AppUpdateController::Result failure(const QString &message)
@@ -29,13 +24,10 @@ AppUpdateController::Result failure(const QString &message)
 
 AppUpdateController &AppUpdateController::shared()
 {
-    auto &slot = sharedSlot();
-    if (!slot)
-        slot.reset(new AppUpdateController);
-    return *slot;
+    return sharedInstance<AppUpdateController>([] { return new AppUpdateController; });
 }
 
-void AppUpdateController::resetSharedForTesting() { sharedSlot().reset(); }
+void AppUpdateController::resetSharedForTesting() { sharedInstanceSlot<AppUpdateController>().reset(); }
 
 AppUpdateController::AppUpdateController() : m_network(new QNetworkAccessManager(this)) {}
 

@@ -6,6 +6,7 @@
 #include "platform/Preferences.h"
 #include "platform/SystemPaths.h"
 #include "views/shell/InstallStatsUploader.h"
+#include "views/shell/SharedInstance.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -13,7 +14,6 @@
 #include <QTimeZone>
 #include <QUuid>
 #include <algorithm>
-#include <memory>
 
 namespace {
 const QString kInstallId = QStringLiteral("Analytics.installId");
@@ -37,11 +37,6 @@ constexpr int kMaxNameLength = 48;
 
 qint64 nowMs() { return Clock::current().now().toMSecsSinceEpoch(); }
 
-std::unique_ptr<InstallStatsStore> &sharedSlot()
-{
-    static std::unique_ptr<InstallStatsStore> store;
-    return store;
-}
 
 bool flag(const QString &key) { return Preferences::boolean(key).value_or(false); }
 
@@ -57,13 +52,10 @@ QJsonObject storedDictionary(const QString &key)
 
 InstallStatsStore &InstallStatsStore::shared()
 {
-    auto &slot = sharedSlot();
-    if (!slot)
-        slot.reset(new InstallStatsStore);
-    return *slot;
+    return sharedInstance<InstallStatsStore>([] { return new InstallStatsStore; });
 }
 
-void InstallStatsStore::resetSharedForTesting() { sharedSlot().reset(); }
+void InstallStatsStore::resetSharedForTesting() { sharedInstanceSlot<InstallStatsStore>().reset(); }
 
 InstallStatsStore::InstallStatsStore()
 {

@@ -6,33 +6,25 @@
 #include "platform/Preferences.h"
 #include "views/shell/InstallStatsStore.h"
 #include "views/shell/TermsAcceptanceStore.h"
+#include "views/shell/SharedInstance.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <memory>
 
 namespace {
-std::unique_ptr<InstallStatsUploader> &sharedSlot()
-{
-    static std::unique_ptr<InstallStatsUploader> uploader;
-    return uploader;
-}
 
 double nowSeconds() { return double(Clock::current().now().toMSecsSinceEpoch()) / 1000.0; }
 } // namespace
 
 InstallStatsUploader &InstallStatsUploader::shared()
 {
-    auto &slot = sharedSlot();
-    if (!slot)
-        slot.reset(new InstallStatsUploader);
-    return *slot;
+    return sharedInstance<InstallStatsUploader>([] { return new InstallStatsUploader; });
 }
 
-void InstallStatsUploader::resetSharedForTesting() { sharedSlot().reset(); }
+void InstallStatsUploader::resetSharedForTesting() { sharedInstanceSlot<InstallStatsUploader>().reset(); }
 
 InstallStatsUploader::InstallStatsUploader() : m_network(new QNetworkAccessManager(this)) {}
 

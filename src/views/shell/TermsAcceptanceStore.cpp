@@ -5,26 +5,15 @@
 #include "platform/Preferences.h"
 #include "views/shell/InstallStatsStore.h"
 #include "views/shell/InstallStatsUploader.h"
+#include "views/shell/SharedInstance.h"
 
-#include <memory>
-
-namespace {
-std::unique_ptr<TermsAcceptanceStore> &sharedSlot()
-{
-    static std::unique_ptr<TermsAcceptanceStore> store;
-    return store;
-}
-} // namespace
 
 TermsAcceptanceStore &TermsAcceptanceStore::shared()
 {
-    auto &slot = sharedSlot();
-    if (!slot)
-        slot.reset(new TermsAcceptanceStore);
-    return *slot;
+    return sharedInstance<TermsAcceptanceStore>([] { return new TermsAcceptanceStore; });
 }
 
-void TermsAcceptanceStore::resetSharedForTesting() { sharedSlot().reset(); }
+void TermsAcceptanceStore::resetSharedForTesting() { sharedInstanceSlot<TermsAcceptanceStore>().reset(); }
 
 TermsAcceptanceStore::TermsAcceptanceStore()
     : m_accepted(Preferences::string(acceptedVersionKey) == currentVersion)

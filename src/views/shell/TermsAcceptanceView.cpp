@@ -1,5 +1,6 @@
 #include "views/shell/TermsAcceptanceView.h"
 
+#include "design/QBAppearance.h"
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
@@ -91,6 +92,8 @@ TermsAcceptanceView::TermsAcceptanceView(TermsAcceptanceStore &store, QWidget *p
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("termsBody"));
+    // Lines stay short enough to read in a wide window.
+    body->setMaximumWidth(760);
     auto *points = new QVBoxLayout(body);
     points->setContentsMargins(24, 24, 24, 24);
     points->setSpacing(16);
@@ -110,8 +113,10 @@ TermsAcceptanceView::TermsAcceptanceView(TermsAcceptanceStore &store, QWidget *p
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
     link->setFont(QBFont::style(QBTextStyle::body, QFont::Medium));
+    // The deep accent reads poorly on a dark background: there the link
+    // takes the plain accent.
     link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
-                            .arg(QBColor::accentDeep().name()));
+                            .arg((QBAppearance::instance().isDark() ? QBColor::accent() : QBColor::accentDeep()).name()));
     connect(link, &QPushButton::clicked, this,
             [this] { emit linkRequested(AppInfo::siteLink(QStringLiteral("terms"))); });
     auto *linkBox = new QVBoxLayout;
