@@ -1,6 +1,7 @@
 #include "inventories/InstalledInventory.h"
 
 #include "inventories/CursorCleanup.h"
+#include "inventories/HomebrewInventory.h"
 #include "platform/PathUtils.h"
 
 #include <QHash>
@@ -8,7 +9,9 @@
 
 InstalledSources InstalledSources::standard()
 {
-    return InstalledSources{};
+    InstalledSources sources;
+    sources.homebrewInstalled = HomebrewInventory::scanInstalled;
+    return sources;
 }
 
 namespace InstalledInventory {

@@ -1,5 +1,6 @@
 #include "scan/FullScanPipeline.h"
 
+#include "inventories/HomebrewInventory.h"
 #include "inventories/InstalledInventory.h"
 #include "inventories/SimilarPhotoInventory.h"
 #include "inventories/SpaceMapInventory.h"
@@ -263,7 +264,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.attachProjectPins = [](const QList<InstalledItem> &items, const QList<ProjectToolPin> &pins) {
         return InventoryServices::shared().homebrewAttachProjectPins(items, pins);
     };
-    s.homebrewOrphanEtcFinding = [](const IgnoreStore &) { return std::optional<Finding>(); };
+    s.homebrewOrphanEtcFinding = [](const IgnoreStore &ignore) { return HomebrewInventory::orphanEtcFinding(ignore); };
     s.orphanBackgroundItemsFinding = [](const IgnoreStore &ignore) {
         return InventoryServices::shared().orphanBackgroundItemsFinding(ignore.paths).value;
     };

@@ -1,5 +1,6 @@
 #include "scan/InventoryServices.h"
 
+#include "inventories/HomebrewInventory.h"
 #include "inventories/SimulatorRuntimeInventory.h"
 #include "reclaim/NativeReclaim.h"
 
@@ -35,6 +36,8 @@ InventoryServices InventoryServices::unavailable()
 InventoryServices InventoryServices::platform()
 {
     InventoryServices services = unavailable();
+    services.homebrewRefreshItem = HomebrewInventory::refreshItem;
+    services.homebrewAttachProjectPins = HomebrewInventory::attachProjectPins;
     services.simulatorRuntimeEntries = [](const QString &folder) {
         InventoryReading<QList<SimulatorRuntimeInventory::RuntimeEntry>> reading;
         reading.value = SimulatorRuntimeInventory::entries(folder, &reading.toolFailed);
