@@ -1,6 +1,7 @@
 #include "inventories/InstalledInventory.h"
 
 #include "inventories/CursorCleanup.h"
+#include "inventories/LocalToolsInventory.h"
 #include "platform/PathUtils.h"
 
 #include <QHash>
@@ -8,7 +9,10 @@
 
 InstalledSources InstalledSources::standard()
 {
-    return InstalledSources{};
+    InstalledSources sources;
+    sources.localTools = [](const IgnoreStore &ignore) { return LocalToolsInventory::scan(ignore); };
+    sources.cursorSuggestions = CursorCleanup::suggestions;
+    return sources;
 }
 
 namespace InstalledInventory {

@@ -1,6 +1,7 @@
 #include "scan/FullScanPipeline.h"
 
 #include "inventories/InstalledInventory.h"
+#include "inventories/KnownToolHomeInventory.h"
 #include "inventories/SimilarPhotoInventory.h"
 #include "inventories/SpaceMapInventory.h"
 #include "inventories/ToolInventory.h"
@@ -267,7 +268,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.orphanBackgroundItemsFinding = [](const IgnoreStore &ignore) {
         return InventoryServices::shared().orphanBackgroundItemsFinding(ignore.paths).value;
     };
-    s.toolHomeFindings = [](const IgnoreStore &) { return QList<Finding>(); };
+    s.toolHomeFindings = [](const IgnoreStore &ignore) { return KnownToolHomeInventory::findings(ignore); };
     s.unusedFiles = [](const QStringList &roots, const IgnoreStore &ignore, const UnusedFilePreferences &preferences,
                        const InventoryProgress &progress, const CancelToken &cancel) {
         return UnusedFileInventory::scan(roots, ignore, preferences.scanOptions(), progress, cancel);

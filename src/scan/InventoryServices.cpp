@@ -1,5 +1,6 @@
 #include "scan/InventoryServices.h"
 
+#include "inventories/OrphanBackgroundItemsInventory.h"
 #include "inventories/SimulatorRuntimeInventory.h"
 #include "reclaim/NativeReclaim.h"
 
@@ -41,6 +42,11 @@ InventoryServices InventoryServices::platform()
         return reading;
     };
     services.huaweiEmulatorToolFound = [] { return NativeReclaim::devEcoEmulatorPath().has_value(); };
+    // Reads folders only; a missing osascript (everywhere but macOS) just
+    // means no System Events login items, never a failed tool.
+    services.orphanBackgroundItemsFinding = [](const QStringList &ignoredPaths) {
+        return InventoryReading<std::optional<Finding>>{OrphanBackgroundItemsInventory::finding(ignoredPaths), false};
+    };
     return services;
 }
 
