@@ -2,6 +2,7 @@
 
 #include "inventories/CursorCleanup.h"
 #include "inventories/HomebrewInventory.h"
+#include "inventories/LocalToolsInventory.h"
 #include "platform/PathUtils.h"
 
 #include <QHash>
@@ -11,6 +12,8 @@ InstalledSources InstalledSources::standard()
 {
     InstalledSources sources;
     sources.homebrewInstalled = HomebrewInventory::scanInstalled;
+    sources.localTools = [](const IgnoreStore &ignore) { return LocalToolsInventory::scan(ignore); };
+    sources.cursorSuggestions = CursorCleanup::suggestions;
     return sources;
 }
 

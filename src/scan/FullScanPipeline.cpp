@@ -2,6 +2,7 @@
 
 #include "inventories/HomebrewInventory.h"
 #include "inventories/InstalledInventory.h"
+#include "inventories/KnownToolHomeInventory.h"
 #include "inventories/SimilarPhotoInventory.h"
 #include "inventories/SpaceMapInventory.h"
 #include "inventories/ToolInventory.h"
@@ -268,7 +269,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.orphanBackgroundItemsFinding = [](const IgnoreStore &ignore) {
         return InventoryServices::shared().orphanBackgroundItemsFinding(ignore.paths).value;
     };
-    s.toolHomeFindings = [](const IgnoreStore &) { return QList<Finding>(); };
+    s.toolHomeFindings = [](const IgnoreStore &ignore) { return KnownToolHomeInventory::findings(ignore); };
     s.unusedFiles = [](const QStringList &roots, const IgnoreStore &ignore, const UnusedFilePreferences &preferences,
                        const InventoryProgress &progress, const CancelToken &cancel) {
         return UnusedFileInventory::scan(roots, ignore, preferences.scanOptions(), progress, cancel);

@@ -1,6 +1,7 @@
 #include "scan/InventoryServices.h"
 
 #include "inventories/HomebrewInventory.h"
+#include "inventories/OrphanBackgroundItemsInventory.h"
 #include "inventories/SimulatorRuntimeInventory.h"
 #include "reclaim/NativeReclaim.h"
 
@@ -44,6 +45,11 @@ InventoryServices InventoryServices::platform()
         return reading;
     };
     services.huaweiEmulatorToolFound = [] { return NativeReclaim::devEcoEmulatorPath().has_value(); };
+    // Reads folders only; a missing osascript (everywhere but macOS) just
+    // means no System Events login items, never a failed tool.
+    services.orphanBackgroundItemsFinding = [](const QStringList &ignoredPaths) {
+        return InventoryReading<std::optional<Finding>>{OrphanBackgroundItemsInventory::finding(ignoredPaths), false};
+    };
     return services;
 }
 
