@@ -12,6 +12,7 @@
 #include "scan/ScanService.h"
 #include "views/sidebar/DiskStatsModel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
 #include <QGridLayout>
@@ -42,6 +43,16 @@ QLabel *plainLabel(const QString &name, const QFont &font, QWidget *parent)
     label->setFont(font);
     return label;
 }
+
+// A button drawn only by its children: the Deleted statistic row.
+class RowButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
 
 QFont weighted(QBTextStyle style, QFont::Weight weight) { return QBFont::style(style, weight); }
 
@@ -205,6 +216,8 @@ QWidget *DiskStatsPanel::buildProgressBlock()
     m_stop->setAutoDefault(false);
     for (QPushButton *button : {m_pauseResume, m_stop})
         button->setFont(QBFont::caption());
+    // Stop ends the scan: drawn in the destructive colour.
+    setTextColor(m_stop, QBColor::danger());
     connect(m_pauseResume, &QPushButton::clicked, this, [this] {
         if (m_scan->isPaused())
             m_scan->resume();
@@ -282,23 +295,23 @@ void DiskStatsPanel::renderStats(const DiskStatsModel &model)
         setTextColor(value, stat.color);
         if (stat.isLink) {
             // The whole row is the link to Recently Reclaimed.
-            auto *link = new QPushButton(m_stats);
+            auto *link = new RowButton(m_stats);
             link->setObjectName(QStringLiteral("deletedLink"));
-            link->setFlat(true);
             link->setCursor(Qt::PointingHandCursor);
             link->setToolTip(DiskStatsModel::deletedTooltip);
             link->setAccessibleName(stat.label + QLatin1Char(' ') + stat.value);
-            link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
             auto *row = new QHBoxLayout(link);
             row->setContentsMargins(0, 0, 0, 0);
             label->setParent(link);
             value->setParent(link);
+            // A button's children would take its button-text role.
+            label->setForegroundRole(QPalette::WindowText);
+            value->setForegroundRole(QPalette::WindowText);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             value->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(label, 1);
             row->addWidget(value);
-            link->setMinimumHeight(label->sizeHint().height());
-            connect(link, &QPushButton::clicked, this, [this] {
+            connect(link, &QAbstractButton::clicked, this, [this] {
                 if (m_onShowRecentlyReclaimed)
                     m_onShowRecentlyReclaimed();
             });

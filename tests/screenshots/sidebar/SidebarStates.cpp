@@ -11,9 +11,11 @@
 #include "views/window/WindowController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,13 +23,21 @@ namespace {
 using ScreenshotScan::endlessScan;
 using ScreenshotScan::fixedVolume;
 
+// Each state starts from an empty reclaim journal.
+QString freshJournalPath()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/sidebar-shot-journal.json");
+    QFile::remove(path);
+    return path;
+}
+
 // The sidebar with the service, controller and journal it shows.
 class SidebarShot : public QWidget {
 public:
     explicit SidebarShot(ScanPipeline pipeline, int height)
         : scan(fixedVolume(71'000'000'000), std::move(pipeline)),
           controller(&scan),
-          journal(QDir::tempPath() + QStringLiteral("/sidebar-shot-journal.json"))
+          journal(freshJournalPath())
     {
         ScanFixture::fill(scan, ScanFixture::load(QStringLiteral("developer-home.json")));
         auto *layout = new QVBoxLayout(this);
@@ -52,8 +62,10 @@ public:
 
 QWidget *afterScan()
 {
+    QDir().mkpath(homeFolderPath() + QStringLiteral("/Developer"));
     auto *shot = new SidebarShot(ScanPipeline(), 1500);
     shot->scan.recordReclaimed(1'288'490'188);
+    shot->journal.recordPermanent(QStringLiteral("Old simulator runtime"), std::nullopt, 1'288'490'188, std::nullopt);
     shot->controller.update([](WindowState &state) { state.filter = SidebarFilter::allLarge(); });
     shot->view->rebuildNow();
     return shot;
@@ -104,6 +116,7 @@ QWidget *flutterSamples()
     QTimer::singleShot(0, shot, [shot] {
         SidebarActions::setProjectGroupExpanded(shot->controller, QStringLiteral("sdk"), true);
         shot->view->rebuildNow();
+        shot->view->list()->scrollToBottom();
     });
     return shot;
 }
