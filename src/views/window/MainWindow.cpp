@@ -1,9 +1,10 @@
 #include "views/window/MainWindow.h"
 
+#include "reclaim/ReclaimJournal.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/shared/ScanWarningBanner.h"
-#include "views/sidebar/SidebarScanBlock.h"
+#include "views/sidebar/SidebarView.h"
 #include "views/window/AppNotifications.h"
 #include "views/window/ConfirmationActions.h"
 #include "views/window/ConfirmationPresenter.h"
@@ -119,11 +120,7 @@ QWidget *MainWindow::buildSidebar()
     findRow->addWidget(m_findField);
     layout->addLayout(findRow);
 
-    layout->addWidget(new SidebarScanBlock(m_scan, m_startScan, column));
-
-    auto *list = new QWidget(column); // the sidebar's lists go here
-    list->setObjectName(QStringLiteral("sidebarList"));
-    layout->addWidget(list, 1);
+    layout->addWidget(new SidebarView(m_controller, &ReclaimJournalStore::shared(), m_startScan, column), 1);
     return column;
 }
 
