@@ -7,6 +7,9 @@
 #include "views/window/AppNotifications.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/PlaceholderPage.h"
+#include "views/window/ReclaimController.h"
+#include "views/window/ReclaimWiring.h"
+#include "reclaim/ReclaimJournal.h"
 #include "views/window/ReportExportCommand.h"
 #include "views/window/StatusChipView.h"
 #include "views/window/StatusOverlay.h"
@@ -37,6 +40,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
       m_scan(scan),
       m_controller(new WindowController(scan, this)),
       m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
+      m_reclaim(new ReclaimController(m_controller, this)),
       m_startScan(new QAction(QStringLiteral("Start Scan"), this))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -65,6 +69,8 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
 
     m_splitter->addWidget(buildSidebar());
     buildStacks();
+    ReclaimWiring::install(m_controller, m_reclaim, m_confirmations, m_contentStack, m_detailStack,
+                           &ReclaimJournalStore::shared());
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 1);

@@ -11,6 +11,7 @@ class QAction;
 class QLineEdit;
 class QSplitter;
 class QStackedWidget;
+class ReclaimController;
 class ScanService;
 class StatusChipView;
 class StatusOverlay;
@@ -26,6 +27,7 @@ public:
 
     WindowController &controller() const { return *m_controller; }
     ConfirmationPresenter &confirmations() const { return *m_confirmations; }
+    ReclaimController &reclaim() const { return *m_reclaim; }
     // The one Start Scan command (Ctrl+R); every Start Scan button and the
     // menu trigger it.
     QAction *startScanAction() const { return m_startScan; }
@@ -51,6 +53,7 @@ private:
     ScanService *m_scan; // outlives the window
     WindowController *m_controller;
     ConfirmationPresenter *m_confirmations;
+    ReclaimController *m_reclaim;
     QAction *m_startScan;
     QSplitter *m_splitter = nullptr;
     QLineEdit *m_findField = nullptr;

@@ -3,6 +3,7 @@
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
+#include "screenshots/ScreenshotVolume.h"
 #include "views/window/MainWindow.h"
 #include "views/window/WindowController.h"
 
@@ -12,23 +13,7 @@
 
 namespace {
 
-// Fixed volume figures; the Trash is "measured" at once.
-ScanServiceEnvironment fixedVolume()
-{
-    ScanServiceEnvironment environment;
-    environment.currentVolumeStats = [] {
-        VolumeStats stats = VolumeStats::empty();
-        stats.volumeName = QStringLiteral("Macintosh HD");
-        stats.totalCapacity = 494'384'795'648;
-        stats.availableCapacity = 118'111'600'640;
-        stats.availableImportant = 131'000'000'000;
-        return stats;
-    };
-    environment.trashSize = [] { return qint64(2'147'483'648); };
-    environment.recordScanStarted = [] {};
-    environment.clearSimulatorAvailability = [] {};
-    return environment;
-}
+ScanServiceEnvironment fixedVolume() { return screenshotVolume(2'147'483'648); }
 
 // A scan that shows one phase and path until it is stopped.
 void endlessScan(ScanRun &run, const ScanInputs &)
