@@ -113,8 +113,10 @@ void RecentlyReclaimedDetail::render()
     auto *symbol = new QBSymbolLabel(model.status.symbol, statusColor, QBFont::style(QBTextStyle::body).pointSizeF(), m_body);
     symbol->setObjectName(QStringLiteral("reclaimDetailStatusSymbol"));
     statusRow->addWidget(symbol);
-    statusRow->addWidget(text(model.status.text, QBFont::style(QBTextStyle::body), recentlyReclaimedColor(model.status.tone),
-                              m_body, QStringLiteral("reclaimDetailStatus")));
+    QLabel *statusText = text(model.status.text, QBFont::style(QBTextStyle::body),
+                              recentlyReclaimedColor(model.status.tone), m_body, QStringLiteral("reclaimDetailStatus"));
+    statusText->setWordWrap(false);
+    statusRow->addWidget(statusText);
     statusRow->addStretch(1);
     column->addLayout(statusRow);
 
