@@ -5,6 +5,7 @@
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarScanBlock.h"
 #include "views/window/AppNotifications.h"
+#include "views/window/ConfirmationActions.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/PlaceholderPage.h"
 #include "views/window/ReclaimController.h"
@@ -41,9 +42,11 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
       m_controller(new WindowController(scan, this)),
       m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
       m_reclaim(new ReclaimController(m_controller, this)),
+      m_confirmationActions(new ConfirmationActions(m_controller, this)),
       m_startScan(new QAction(QStringLiteral("Start Scan"), this))
 {
     setObjectName(QStringLiteral("mainWindow"));
+    m_confirmationActions->installDialogs(*m_confirmations);
     setWindowTitle(QStringLiteral("Sweepstead"));
     setMinimumSize(980, 640);
     resize(1180, 760);
@@ -69,7 +72,8 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
 
     m_splitter->addWidget(buildSidebar());
     buildStacks();
-    ReclaimWiring::install(m_controller, m_reclaim, m_confirmations, m_contentStack, m_detailStack,
+    m_confirmationActions->setExecutors(m_reclaim);
+    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations, m_contentStack, m_detailStack,
                            &ReclaimJournalStore::shared());
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);

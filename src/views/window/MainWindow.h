@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <array>
 
+class ConfirmationActions;
 class ConfirmationPresenter;
 class PlaceholderPage;
 class QAction;
@@ -28,6 +29,8 @@ public:
     WindowController &controller() const { return *m_controller; }
     ConfirmationPresenter &confirmations() const { return *m_confirmations; }
     ReclaimController &reclaim() const { return *m_reclaim; }
+    // The destructive requests and their confirmations; panes request through it.
+    ConfirmationActions &confirmationActions() const { return *m_confirmationActions; }
     // The one Start Scan command (Ctrl+R); every Start Scan button and the
     // menu trigger it.
     QAction *startScanAction() const { return m_startScan; }
@@ -54,6 +57,7 @@ private:
     WindowController *m_controller;
     ConfirmationPresenter *m_confirmations;
     ReclaimController *m_reclaim;
+    ConfirmationActions *m_confirmationActions;
     QAction *m_startScan;
     QSplitter *m_splitter = nullptr;
     QLineEdit *m_findField = nullptr;

@@ -8,7 +8,7 @@
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/window/ReclaimStatusTexts.h"
-#include "views/window/TrashOccupancyReport.h"
+#include "views/window/Confirmations.h"
 #include "views/window/WindowController.h"
 
 #include <QThreadPool>
@@ -36,25 +36,7 @@ QThreadPool &reclaimPool()
 }
 
 // Ends one Trash attempt: nothing pending, no confirmation or in-use sheet up.
-void clearPendingTrash(WindowController &window)
-{
-    window.update([](WindowState &state) {
-        state.pendingTrash.clear();
-        state.pendingFindingId.reset();
-        state.pendingInstalledItemId.reset();
-        state.pendingTrashRemovesInstall = false;
-        state.pendingTrashRemovesUnused = false;
-        state.pendingTrashRemovesSimilar = false;
-        state.pendingSimilarPhotos.clear();
-        state.pendingTrashRemovesTool = false;
-        state.pendingToolEntryId.reset();
-        state.pendingOneClickSafe = false;
-        state.trashNote.clear();
-        state.confirmTrash = false;
-        state.confirmTrashInUse = false;
-        state.trashInUseReport.reset();
-    });
-}
+void clearPendingTrash(WindowController &window) { window.update(&Confirmations::resetPendingTrash); }
 
 } // namespace
 
@@ -84,6 +66,35 @@ void ReclaimController::checkPendingTrashAgain()
     const QStringList pending = m_window->state().pendingTrash;
     if (!pending.isEmpty())
         checkTrashOccupancy(pending);
+}
+
+QFuture<std::optional<TrashOccupancy::Report>> ReclaimController::busyReport(const QStringList &paths)
+{
+    return busyReportOnWorker(paths);
+}
+
+void ReclaimController::runBrewUninstaller(const BrewUninstallRun &run)
+{
+    BrewCommand command;
+    command.uninstaller = run.uninstaller;
+    command.label = run.label;
+    command.itemId = run.itemId;
+    command.itemPath = run.primaryPath;
+    command.size = run.primarySize;
+    command.kegSnapshot = run.kegSnapshot;
+    command.cleanupPaths = run.cleanupPaths;
+    command.maintenance = run.isRefresh;
+    runBrewUninstaller(command);
+}
+
+void ReclaimController::runToolUninstall(const ToolUninstallRun &run)
+{
+    runToolUninstall(run.uninstall, run.entryId, run.paths, run.label, run.runtimePath, run.previousSize);
+}
+
+void ReclaimController::runReclaimShell(const ReclaimShellRun &run)
+{
+    runReclaimShell(run.action, run.path, run.findingId, run.previousSize);
 }
 
 void ReclaimController::setTrashRunning(bool running)
@@ -138,7 +149,7 @@ namespace {
 void raiseInUse(WindowController *window, const TrashOccupancy::Report &report)
 {
     window->update([&](WindowState &state) {
-        state.trashInUseReport = std::make_shared<const TrashOccupancyReport>(report);
+        state.trashInUseReport = std::make_shared<const TrashOccupancy::Report>(report);
         state.confirmTrashInUse = true;
     });
 }

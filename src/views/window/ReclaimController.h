@@ -5,6 +5,7 @@
 #include "model/ToolRemoval.h"
 #include "reclaim/TrashOccupancy.h"
 #include "reclaim/UninstallerActionResult.h"
+#include "views/window/ReclaimExecutors.h"
 
 #include <QObject>
 #include <QSet>
@@ -22,7 +23,7 @@ class WindowController;
 // managers and runtimes, Homebrew commands) with their waits. It reports on
 // the window's status line and keeps the journal and the statistics.
 // Lives on the GUI thread; every public function is called there.
-class ReclaimController : public QObject {
+class ReclaimController : public QObject, public ReclaimExecutors {
     Q_OBJECT
 public:
     // Counts a reclaim for the install statistics (bytes, kind: "trash",
@@ -37,7 +38,13 @@ public:
     // The Trash. `checkTrashOccupancy` runs the busy check on a worker; with
     // nobody holding the paths it goes on with `performTrash`.
     void checkTrashOccupancy(const QStringList &paths);
-    void performTrash();
+    void performTrash() override;
+
+    // The executors' interface the confirmations call.
+    QFuture<std::optional<TrashOccupancy::Report>> busyReport(const QStringList &paths) override;
+    void runBrewUninstaller(const BrewUninstallRun &run) override;
+    void runToolUninstall(const ToolUninstallRun &run) override;
+    void runReclaimShell(const ReclaimShellRun &run) override;
     // True from the start of a busy check or a move until its result is
     // applied; the window's Trash actions are off meanwhile.
     bool isTrashRunning() const { return m_trashRunning; }
@@ -70,7 +77,8 @@ public:
 
     // The standardised paths that removing a version manager frees: its
     // trashable folders, then its binary.
-    static QStringList toolUninstallPaths(const std::optional<ToolInventoryEntry> &entry);
+    // Duplicates stay: each path is waited on as given.
+    QStringList toolUninstallPaths(const std::optional<ToolInventoryEntry> &entry) const override;
     // The names in a folder that do not begin with ".", read without
     // following links; empty when the folder cannot be read.
     static QSet<QString> visibleChildNames(const QString &folder);

@@ -201,7 +201,7 @@ void ReclaimController::finishReclaimShellCommand(const QString &label, std::opt
 
 // MARK: version managers and runtimes
 
-QStringList ReclaimController::toolUninstallPaths(const std::optional<ToolInventoryEntry> &entry)
+QStringList ReclaimController::toolUninstallPaths(const std::optional<ToolInventoryEntry> &entry) const
 {
     if (!entry)
         return {};

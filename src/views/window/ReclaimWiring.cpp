@@ -5,8 +5,8 @@
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedPane.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/ContentRouting.h"
+#include "views/window/ConfirmationActions.h"
 #include "views/window/ReclaimController.h"
-#include "views/window/TrashOccupancyReport.h"
 #include "views/window/WindowController.h"
 
 #include <QStackedWidget>
@@ -27,7 +27,7 @@ void replacePage(QStackedWidget *stack, int index, QWidget *page)
 
 } // namespace
 
-void install(WindowController *window, ReclaimController *reclaim, ConfirmationPresenter *confirmations,
+void install(WindowController *window, ConfirmationActions *actions, ConfirmationPresenter *confirmations,
              QStackedWidget *contentStack, QStackedWidget *detailStack, ReclaimJournalStore *journal)
 {
     const int index = int(ContentRouting::ContentMode::recentlyReclaimed);
@@ -38,12 +38,12 @@ void install(WindowController *window, ReclaimController *reclaim, ConfirmationP
 
     confirmations->setBuilder(
         ConfirmationPresenter::Kind::trashInUse,
-        [window, reclaim](ConfirmationPresenter::Kind, const WindowState &state, QWidget *parent) -> QDialog * {
+        [window, actions](ConfirmationPresenter::Kind, const WindowState &state, QWidget *parent) -> QDialog * {
             auto shown = state.trashInUseReport;
             const TrashOccupancy::Report report
-                = shown ? TrashOccupancy::Report(*shown) : ReclaimController::opaqueHoldReport(QString());
+                = shown ? *shown : ReclaimController::opaqueHoldReport(QString());
             auto *sheet = new TrashInUseSheet(
-                report, [reclaim] { reclaim->resetPendingTrash(); }, [reclaim] { reclaim->checkPendingTrashAgain(); },
+                report, [actions] { actions->resetPendingTrash(); }, [actions] { actions->startConfirmedTrash(); },
                 parent);
             QObject::connect(window, &WindowController::stateChanged, sheet, [window, sheet, shown]() mutable {
                 const auto now = window->state().trashInUseReport;

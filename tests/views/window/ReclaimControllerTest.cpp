@@ -10,7 +10,6 @@
 #include "scan/ScanResultCache.h"
 #include "views/window/ReclaimController.h"
 #include "views/window/ReclaimStatusTexts.h"
-#include "views/window/TrashOccupancyReport.h"
 #include "views/window/WindowController.h"
 
 #include <QDir>
@@ -275,7 +274,7 @@ TEST_F(ReclaimControllerTest, ManagerRemovalWaitsOnlyOnPathsThatExistAtConfirmat
     // finished, so no wait starts and nothing is recorded.
     const auto rustup = ResultQueries::toolEntry(scan.results(), "rustup");
     ASSERT_TRUE(rustup);
-    const QStringList paths = ReclaimController::toolUninstallPaths(rustup);
+    const QStringList paths = reclaim->toolUninstallPaths(rustup);
     ASSERT_FALSE(paths.isEmpty());
     const QString tool = writeTool("tools/uninstall", "exit 0");
     reclaim->runToolUninstall(ToolPreferredUninstall::shell("rustup self uninstall", tool, {}),
