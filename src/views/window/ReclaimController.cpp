@@ -61,13 +61,6 @@ void ReclaimController::setRecordReclaim(RecordReclaim hook)
 
 void ReclaimController::resetPendingTrash() { clearPendingTrash(*m_window); }
 
-void ReclaimController::checkPendingTrashAgain()
-{
-    const QStringList pending = m_window->state().pendingTrash;
-    if (!pending.isEmpty())
-        checkTrashOccupancy(pending);
-}
-
 QFuture<std::optional<TrashOccupancy::Report>> ReclaimController::busyReport(const QStringList &paths)
 {
     return busyReportOnWorker(paths);
@@ -165,23 +158,6 @@ void ReclaimController::presentTrashInUse(const QString &errorText)
     QtConcurrent::run(&reclaimPool(), [pending] { return TrashOccupancy::report(pending); })
         .then(this, [this, errorText](const std::optional<TrashOccupancy::Report> &report) {
             raiseInUse(m_window, report ? *report : opaqueHoldReport(errorText));
-        });
-}
-
-void ReclaimController::checkTrashOccupancy(const QStringList &paths)
-{
-    if (m_trashRunning)
-        return;
-    setTrashRunning(true);
-    QtConcurrent::run(&reclaimPool(), [paths] { return TrashOccupancy::report(paths); })
-        .then(this, [this](const std::optional<TrashOccupancy::Report> &report) {
-            setTrashRunning(false);
-            if (report) {
-                raiseInUse(m_window, *report);
-                return;
-            }
-            m_window->update([](WindowState &state) { state.confirmTrashInUse = false; });
-            performTrash();
         });
 }
 

@@ -35,9 +35,7 @@ public:
 
     void setRecordReclaim(RecordReclaim hook);
 
-    // The Trash. `checkTrashOccupancy` runs the busy check on a worker; with
-    // nobody holding the paths it goes on with `performTrash`.
-    void checkTrashOccupancy(const QStringList &paths);
+    // The Trash of the pending paths (the confirmations ran the busy check).
     void performTrash() override;
 
     // The executors' interface the confirmations call.
@@ -45,13 +43,11 @@ public:
     void runBrewUninstaller(const BrewUninstallRun &run) override;
     void runToolUninstall(const ToolUninstallRun &run) override;
     void runReclaimShell(const ReclaimShellRun &run) override;
-    // True from the start of a busy check or a move until its result is
-    // applied; the window's Trash actions are off meanwhile.
+    // True from the start of a move until its result is applied; the
+    // window's Trash actions are off meanwhile.
     bool isTrashRunning() const { return m_trashRunning; }
     // Ends a Trash attempt: nothing pending, no confirmation or sheet up.
     void resetPendingTrash();
-    // The in-use sheet's "Check again": the busy check of what is pending.
-    void checkPendingTrashAgain();
 
     // The official removers. Each launches its remover on a worker and
     // follows a command run in the terminal until it has finished.
