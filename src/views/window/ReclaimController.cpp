@@ -184,9 +184,9 @@ void ReclaimController::performTrash()
         runSimilarRemoval(photos, keepId, total);
         return;
     }
-    if (m_trashRunning)
-        return;
     const QStringList pending = state.pendingTrash;
+    if (m_trashRunning || pending.isEmpty())
+        return;
     if (blockTrashIfPinned(pending)) {
         clearPendingTrash(*m_window);
         return;
