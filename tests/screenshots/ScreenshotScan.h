@@ -9,7 +9,8 @@
 namespace ScreenshotScan {
 
 // A 494 GB volume; the Trash is "measured" at once.
-inline ScanServiceEnvironment fixedVolume(qint64 availableImportant = 131'000'000'000)
+inline ScanServiceEnvironment fixedVolume(qint64 availableImportant = 131'000'000'000,
+                                          qint64 trashBytes = 2'147'483'648)
 {
     ScanServiceEnvironment environment;
     environment.currentVolumeStats = [availableImportant] {
@@ -20,7 +21,7 @@ inline ScanServiceEnvironment fixedVolume(qint64 availableImportant = 131'000'00
         stats.availableImportant = availableImportant;
         return stats;
     };
-    environment.trashSize = [] { return qint64(2'147'483'648); };
+    environment.trashSize = [trashBytes] { return trashBytes; };
     environment.recordScanStarted = [] {};
     environment.clearSimulatorAvailability = [] {};
     return environment;

@@ -9,6 +9,9 @@
 #include "views/window/ConfirmationActions.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/PlaceholderPage.h"
+#include "views/window/ReclaimController.h"
+#include "views/window/ReclaimWiring.h"
+#include "reclaim/ReclaimJournal.h"
 #include "views/window/ReportExportCommand.h"
 #include "views/window/StatusChipView.h"
 #include "views/window/StatusOverlay.h"
@@ -39,6 +42,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
       m_scan(scan),
       m_controller(new WindowController(scan, this)),
       m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
+      m_reclaim(new ReclaimController(m_controller, this)),
       m_confirmationActions(new ConfirmationActions(m_controller, this)),
       m_startScan(new QAction(QStringLiteral("Start Scan"), this))
 {
@@ -69,6 +73,9 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
 
     m_splitter->addWidget(buildSidebar());
     buildStacks();
+    m_confirmationActions->setExecutors(m_reclaim);
+    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations, m_contentStack, m_detailStack,
+                           &ReclaimJournalStore::shared());
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 1);
