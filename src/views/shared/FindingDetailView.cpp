@@ -60,6 +60,7 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const FindingDetailPresenter::Plan plan = FindingDetailPresenter::plan(finding);
     auto *page = new QWidget(this);
@@ -101,7 +102,7 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
         facts->addWidget(label, i, 0, Qt::AlignLeft | Qt::AlignTop);
         auto *value = dataLabel(plan.facts[i].value, QStringLiteral("findingDetail.fact"), columnWidget, true);
         value->setProperty("factLabel", plan.facts[i].label);
-        facts->addWidget(value, i, 1);
+        facts->addWidget(value, i, 1, Qt::AlignLeft | Qt::AlignTop);
     }
     facts->setColumnStretch(1, 1);
     column->addLayout(facts);
@@ -127,8 +128,11 @@ QWidget *FindingDetailView::buildActionsRow()
 {
     auto *row = new QWidget(this);
     row->setObjectName(QStringLiteral("findingDetail.actions"));
-    auto *layout = new QHBoxLayout(row);
+    auto *layout = new QGridLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(6);
+    layout->setVerticalSpacing(8);
+    int column = 0;
     auto addButton = [&](const QString &title, const QString &name, std::function<void()> action) {
         auto *button = new QPushButton(title, row);
         button->setObjectName(name);
@@ -137,7 +141,7 @@ QWidget *FindingDetailView::buildActionsRow()
             if (action)
                 action();
         });
-        layout->addWidget(button, 0, Qt::AlignVCenter);
+        layout->addWidget(button, 0, column++, Qt::AlignVCenter);
         return button;
     };
     addButton(QStringLiteral("Reveal in Finder"), QStringLiteral("findingDetail.reveal"), m_callbacks.onReveal);
@@ -147,7 +151,8 @@ QWidget *FindingDetailView::buildActionsRow()
                                [] { BackgroundItems::shared().openLoginItemsSettings(); });
         open->setVisible(SettingsPanes::loginItemsAvailable);
     }
-    layout->addStretch(1);
+    layout->setColumnStretch(column++, 1);
+    m_actionColumns = column;
     auto *controls = new QBReclaimControls(
         FindingDetailPresenter::reclaimControls(m_finding, m_reclaimShellRunning, m_callbacks.onReclaimShell,
                                                 m_callbacks.onTrash),
@@ -161,6 +166,32 @@ QWidget *FindingDetailView::buildActionsRow()
             widget->setObjectName(QString::fromLatin1(to));
     if (QAction *item = controls->findChild<QAction *>(QStringLiteral("reclaimMoreTrash")))
         item->setObjectName(QStringLiteral("findingDetail.moreTrash"));
-    layout->addWidget(controls, 0, Qt::AlignVCenter);
+    m_actionsLayout = layout;
+    m_reclaimControls = controls;
+    placeReclaimControls(false);
     return row;
+}
+
+void FindingDetailView::placeReclaimControls(bool ownLine)
+{
+    m_actionsLayout->removeWidget(m_reclaimControls);
+    if (ownLine)
+        m_actionsLayout->addWidget(m_reclaimControls, 1, 0, 1, m_actionColumns + 1, Qt::AlignRight | Qt::AlignVCenter);
+    else
+        m_actionsLayout->addWidget(m_reclaimControls, 0, m_actionColumns, Qt::AlignVCenter);
+    m_controlsOnOwnLine = ownLine;
+}
+
+void FindingDetailView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    // In a narrow column the reclaim buttons take a line of their own
+    // rather than push the pane wider than the column.
+    int oneLine = m_reclaimControls->sizeHint().width() + 48 + 24;
+    for (int i = 0; i < m_actionColumns; ++i)
+        if (QLayoutItem *item = m_actionsLayout->itemAtPosition(0, i); item && item->widget() && !item->widget()->isHidden())
+            oneLine += item->widget()->sizeHint().width() + m_actionsLayout->horizontalSpacing();
+    const bool ownLine = viewport()->width() < oneLine;
+    if (ownLine != m_controlsOnOwnLine)
+        placeReclaimControls(ownLine);
 }

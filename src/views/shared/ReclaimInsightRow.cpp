@@ -10,7 +10,54 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+namespace {
+
+// A headline of at most two lines; the second ends in an ellipsis when the
+// text needs more.
+class HeadlineLabel : public QLabel {
+public:
+    HeadlineLabel(const QString &text, QWidget *parent) : QLabel(parent), m_text(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setToolTip(QString());
+    }
+    QSize minimumSizeHint() const override { return QSize(60, lineHeight()); }
+    QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(m_text), height(width())); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return height(w); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fitted(width()));
+        setFixedHeight(height(width()));
+    }
+
+private:
+    int lineHeight() const { return fontMetrics().lineSpacing(); }
+    int height(int w) const { return lineHeight() * (fitted(w).contains(QLatin1Char('\n')) ? 2 : 1) + 2; }
+    QString fitted(int w) const
+    {
+        if (w <= 0 || fontMetrics().horizontalAdvance(m_text) <= w)
+            return m_text;
+        QTextLayout layout(m_text, font());
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(w);
+        layout.endLayout();
+        const QString head = m_text.left(first.textLength()).trimmed();
+        const QString rest = m_text.mid(first.textLength()).trimmed();
+        return head + QLatin1Char('\n') + fontMetrics().elidedText(rest, Qt::ElideRight, w);
+    }
+    QString m_text;
+};
+
+} // namespace
 
 QString ReclaimInsightRow::kindSymbol(ReclaimInsightKind kind)
 {
@@ -80,13 +127,9 @@ ReclaimInsightRow::ReclaimInsightRow(const ReclaimInsight &insight, QWidget *par
     column->setSpacing(4);
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
-    auto *headline = new QLabel(p.headline, this);
+    auto *headline = new HeadlineLabel(p.headline, this);
     headline->setObjectName(QStringLiteral("insightRow.headline"));
-    headline->setTextFormat(Qt::PlainText);
-    headline->setWordWrap(true);
     headline->setFont(QBFont::rowTitle());
-    headline->setMaximumHeight(QFontMetrics(headline->font()).lineSpacing() * 2 + 2); // two lines at most
-    headline->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     first->addWidget(headline, 1, Qt::AlignTop);
     first->addSpacing(8);
     auto *badge = new QBSizeBadge(p.sizeText, true, this);

@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBSymbols.h"
+#include "design/QBWrappingLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,10 +17,10 @@ namespace {
 
 QLabel *label(const QString &text, const QString &name, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new QBWrappingLabel(text, parent);
     l->setObjectName(name);
     l->setFont(font);
-    l->setWordWrap(true);
+    l->setSizePolicy(QSizePolicy::Expanding, l->sizePolicy().verticalPolicy());
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, color);
     l->setPalette(palette);
@@ -55,18 +56,16 @@ FindingsHeader::FindingsHeader(const FindingsPresenter::Header &plan, const Acti
         row->setSpacing(12);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *title = label(plan.title, QStringLiteral("findingsHeader.title"), subheadlineSemibold(),
-                            QBColor::primaryText(), this);
-        title->setWordWrap(false);
-        texts->addWidget(title);
-        auto *caption = label(plan.caption, QStringLiteral("findingsHeader.caption"), QBFont::caption2(),
-                              QBColor::secondaryText(), this);
-        caption->setMaximumHeight(QFontMetrics(caption->font()).lineSpacing() * 2 + 2);
-        texts->addWidget(caption);
+        // In a narrow column the texts wrap rather than lose their ends.
+        texts->addWidget(label(plan.title, QStringLiteral("findingsHeader.title"), subheadlineSemibold(),
+                               QBColor::primaryText(), this));
+        texts->addWidget(label(plan.caption, QStringLiteral("findingsHeader.caption"), QBFont::caption2(),
+                               QBColor::secondaryText(), this));
         row->addLayout(texts, 1);
         auto *move = new QPushButton(QStringLiteral("Move safe junk to Trash"), this);
         move->setObjectName(QStringLiteral("moveSafeJunkButton"));
         makeProminent(move, QBColor::safe());
+        move->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         move->setEnabled(actions.moveSafeJunkEnabled && bool(actions.moveSafeJunk));
         connect(move, &QPushButton::clicked, this, [run = actions.moveSafeJunk] {
             if (run)
