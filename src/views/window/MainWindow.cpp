@@ -9,6 +9,7 @@
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarScanBlock.h"
 #include "views/window/AppNotifications.h"
+#include "views/window/ConfirmationActions.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/PlaceholderPage.h"
 #include "views/window/ReportExportCommand.h"
@@ -41,9 +42,11 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
       m_scan(scan),
       m_controller(new WindowController(scan, this)),
       m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
+      m_confirmationActions(new ConfirmationActions(m_controller, this)),
       m_startScan(new QAction(QStringLiteral("Start Scan"), this))
 {
     setObjectName(QStringLiteral("mainWindow"));
+    m_confirmationActions->installDialogs(*m_confirmations);
     setWindowTitle(QStringLiteral("Sweepstead"));
     setMinimumSize(980, 640);
     resize(1180, 760);

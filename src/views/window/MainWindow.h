@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <array>
 
+class ConfirmationActions;
 class ConfirmationPresenter;
 class PlaceholderPage;
 class QAction;
@@ -26,6 +27,8 @@ public:
 
     WindowController &controller() const { return *m_controller; }
     ConfirmationPresenter &confirmations() const { return *m_confirmations; }
+    // The destructive requests and their confirmations; panes request through it.
+    ConfirmationActions &confirmationActions() const { return *m_confirmationActions; }
     // The one Start Scan command (Ctrl+R); every Start Scan button and the
     // menu trigger it.
     QAction *startScanAction() const { return m_startScan; }
@@ -53,6 +56,7 @@ private:
     ScanService *m_scan; // outlives the window
     WindowController *m_controller;
     ConfirmationPresenter *m_confirmations;
+    ConfirmationActions *m_confirmationActions;
     QAction *m_startScan;
     QSplitter *m_splitter = nullptr;
     QLineEdit *m_findField = nullptr;
