@@ -4,6 +4,7 @@
 #include "platform/PathUtils.h"
 #include "reclaim/NativeReclaim.h"
 #include "views/shared/FindingRowPresenter.h"
+#include "views/window/Confirmations.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -11,22 +12,6 @@
 namespace FindingActions {
 
 namespace {
-
-// Clears every pending Trash kind, so a builder's request never carries
-// what an earlier, cancelled one left behind. The note is the builder's.
-void clearPendingTrashKinds(WindowState &state)
-{
-    state.pendingTrash.clear();
-    state.pendingFindingId.reset();
-    state.pendingInstalledItemId.reset();
-    state.pendingToolEntryId.reset();
-    state.pendingTrashRemovesInstall = false;
-    state.pendingTrashRemovesUnused = false;
-    state.pendingTrashRemovesSimilar = false;
-    state.pendingTrashRemovesTool = false;
-    state.pendingOneClickSafe = false;
-    state.pendingSimilarPhotos.clear();
-}
 
 QString trimmedOfSpacesAndTabs(const QString &text)
 {
@@ -61,7 +46,7 @@ bool prepareTrashFinding(WindowState &state, const Finding &finding)
 {
     if (finding.safety == Safety::doNotTouch || FindingRowPresenter::isWholeFolderKept(finding.ruleId))
         return false;
-    clearPendingTrashKinds(state);
+    Confirmations::resetPendingTrash(state);
     state.pendingTrash = {finding.path};
     state.trashNote = QStringLiteral("Move to Trash:\n") + finding.path + QStringLiteral("\n(")
                     + formatByteCount(finding.size) + QLatin1Char(')');
@@ -89,7 +74,7 @@ bool prepareTrashChildren(WindowState &state, const QList<FindingChild> &selecte
 {
     if (selected.isEmpty() || finding.safety == Safety::doNotTouch)
         return false;
-    clearPendingTrashKinds(state);
+    Confirmations::resetPendingTrash(state);
     qint64 total = 0;
     QStringList names;
     for (const FindingChild &child : selected) {
