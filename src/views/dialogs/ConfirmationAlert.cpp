@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBSymbols.h"
+#include "views/window/Confirmations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +77,26 @@ ConfirmationAlert::ConfirmationAlert(const QString &symbolName, const QString &t
         if (m_closesOnConfirm)
             accept();
     });
+}
+
+ConfirmationAlert *ConfirmationAlert::forState(ConfirmationPresenter::Kind kind, const WindowState &state,
+                                               QWidget *parent)
+{
+    using Kind = ConfirmationPresenter::Kind;
+    const QString title = ConfirmationPresenter::title(kind, state);
+    if (kind == Kind::trashInUse) {
+        auto *sheet = new ConfirmationAlert(QStringLiteral("hand.raised"), title,
+                                            Confirmations::trashInUseReport(state).userMessage(),
+                                            QStringLiteral("Check again"), parent);
+        sheet->setClosesOnConfirm(false);
+        // Checking again destroys nothing: an ordinary default button.
+        sheet->destructiveButton()->setPalette(sheet->palette());
+        sheet->destructiveButton()->setDefault(true);
+        return sheet;
+    }
+    const QString symbol = kind == Kind::trash ? QStringLiteral("trash") : QStringLiteral("exclamationmark.triangle");
+    return new ConfirmationAlert(symbol, title, Confirmations::alertMessage(kind, state),
+                                 Confirmations::destructiveLabel(kind, state), parent);
 }
 
 QString ConfirmationAlert::message() const { return m_message->text(); }

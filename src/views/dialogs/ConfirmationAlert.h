@@ -1,4 +1,6 @@
 #pragma once
+#include "views/window/ConfirmationPresenter.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -13,6 +15,11 @@ class ConfirmationAlert : public QDialog {
 public:
     ConfirmationAlert(const QString &symbolName, const QString &title, const QString &message,
                       const QString &destructiveLabel, QWidget *parent = nullptr);
+
+    // The alert of one kind for the window state: its symbol, title,
+    // message and destructive label (the in-use sheet's is "Check again").
+    static ConfirmationAlert *forState(ConfirmationPresenter::Kind kind, const WindowState &state,
+                                       QWidget *parent = nullptr);
 
     QString message() const;
     void setMessage(const QString &message);

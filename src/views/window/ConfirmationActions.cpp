@@ -166,11 +166,7 @@ void ConfirmationActions::resetPendingTrash() { m_controller->update(&Confirmati
 
 QDialog *ConfirmationActions::buildAlert(Kind kind, QWidget *parent)
 {
-    const WindowState &state = m_controller->state();
-    const QString symbol = kind == Kind::trash ? QStringLiteral("trash") : QStringLiteral("exclamationmark.triangle");
-    auto *alert = new ConfirmationAlert(symbol, ConfirmationPresenter::title(kind, state),
-                                        Confirmations::alertMessage(kind, state),
-                                        Confirmations::destructiveLabel(kind, state), parent);
+    auto *alert = ConfirmationAlert::forState(kind, m_controller->state(), parent);
     switch (kind) {
     case Kind::trash:
         // Cancel only closes: the pending paths stay until the next request.
@@ -197,11 +193,7 @@ QDialog *ConfirmationActions::buildAlert(Kind kind, QWidget *parent)
 
 QDialog *ConfirmationActions::buildTrashInUseSheet(QWidget *parent)
 {
-    const WindowState &state = m_controller->state();
-    auto *sheet = new ConfirmationAlert(QStringLiteral("hand.raised"), ConfirmationPresenter::title(Kind::trashInUse, state),
-                                        Confirmations::trashInUseReport(state).userMessage(),
-                                        QStringLiteral("Check again"), parent);
-    sheet->setClosesOnConfirm(false);
+    auto *sheet = ConfirmationAlert::forState(Kind::trashInUse, m_controller->state(), parent);
     connect(sheet, &ConfirmationAlert::cancelled, this, &ConfirmationActions::resetPendingTrash);
     connect(sheet, &ConfirmationAlert::confirmed, this, &ConfirmationActions::startConfirmedTrash);
     // Escape works like Cancel while the sheet is still wanted; a sheet the

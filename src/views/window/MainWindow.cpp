@@ -197,6 +197,14 @@ void MainWindow::showEvent(QShowEvent *event)
     m_controller->refreshVolumeStats();
 }
 
+void MainWindow::setCommandsAllowed(bool allowed)
+{
+    if (m_commandsAllowed == allowed)
+        return;
+    m_commandsAllowed = allowed;
+    render();
+}
+
 void MainWindow::render()
 {
     const WindowState &state = m_controller->state();
@@ -206,7 +214,7 @@ void MainWindow::render()
     renderDetail(mode);
     if (m_findField->text() != state.globalSearch)
         m_findField->setText(state.globalSearch);
-    m_startScan->setEnabled(!m_scan->isScanning());
+    m_startScan->setEnabled(m_commandsAllowed && !m_scan->isScanning());
     m_chip->setChip(StatusChip::make(m_scan->isScanning(), m_scan->isPaused(), ResultQueries::safeInsightsBytes(m_scan->results())));
     m_overlay->setMessage(state.statusMessage);
 }

@@ -32,6 +32,8 @@ public:
     // The one Start Scan command (Ctrl+R); every Start Scan button and the
     // menu trigger it.
     QAction *startScanAction() const { return m_startScan; }
+    // False while the terms gate covers the content: Start Scan stays off.
+    void setCommandsAllowed(bool allowed);
 
     // Column widths in points: minimum, ideal, maximum (0: none).
     struct ColumnWidth {
@@ -58,6 +60,7 @@ private:
     ConfirmationPresenter *m_confirmations;
     ConfirmationActions *m_confirmationActions;
     QAction *m_startScan;
+    bool m_commandsAllowed = true;
     QSplitter *m_splitter = nullptr;
     QLineEdit *m_findField = nullptr;
     QStackedWidget *m_contentStack = nullptr;

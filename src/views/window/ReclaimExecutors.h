@@ -59,7 +59,8 @@ public:
 
     // Moves the pending Trash group (pendingTrash, or pendingSimilarPhotos for
     // a similar-photo removal) and ends with the pending Trash group reset;
-    // a move refused as in use reopens the in-use sheet and keeps it.
+    // a move refused as in use reopens the in-use sheet and keeps it; a path
+    // the Trash guard refuses ends in its status message, never in a move.
     virtual void performTrash() = 0;
 
     // Who still holds the paths open; computed off the GUI thread, none when
