@@ -4,6 +4,7 @@
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotScan.h"
 #include "screenshots/ScreenshotState.h"
+#include "screenshots/ScreenshotWindow.h"
 #include "views/window/MainWindow.h"
 #include "views/window/WindowController.h"
 
@@ -15,24 +16,6 @@ namespace {
 
 using ScreenshotScan::endlessScan;
 using ScreenshotScan::fixedVolume;
-
-// The window with the service it shows: the window goes first.
-struct ServiceHolder {
-    std::unique_ptr<ScanService> service;
-};
-class ScreenshotWindow : private ServiceHolder, public MainWindow {
-public:
-    explicit ScreenshotWindow(std::unique_ptr<ScanService> scan)
-        : ServiceHolder{std::move(scan)}, MainWindow(service.get())
-    {
-        resize(1180, 760);
-    }
-    ~ScreenshotWindow() override
-    {
-        service->stop();
-        QThreadPool::globalInstance()->waitForDone();
-    }
-};
 
 std::unique_ptr<ScanService> filledService(ScanPipeline pipeline)
 {
