@@ -2,6 +2,7 @@
 
 #include "inventories/SimulatorRuntimeInventory.h"
 #include "reclaim/NativeReclaim.h"
+#include "scan/AndroidScanServices.h"
 
 #include <mutex>
 
@@ -41,6 +42,7 @@ InventoryServices InventoryServices::platform()
         return reading;
     };
     services.huaweiEmulatorToolFound = [] { return NativeReclaim::devEcoEmulatorPath().has_value(); };
+    services.androidVirtualDevice = &AndroidScanServices::virtualDevice;
     return services;
 }
 
