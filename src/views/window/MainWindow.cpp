@@ -5,6 +5,7 @@
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarScanBlock.h"
 #include "views/window/AppNotifications.h"
+#include "views/window/ConfirmationActions.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/PlaceholderPage.h"
 #include "views/window/ReportExportCommand.h"
@@ -37,9 +38,11 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
       m_scan(scan),
       m_controller(new WindowController(scan, this)),
       m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
+      m_confirmationActions(new ConfirmationActions(m_controller, this)),
       m_startScan(new QAction(QStringLiteral("Start Scan"), this))
 {
     setObjectName(QStringLiteral("mainWindow"));
+    m_confirmationActions->installDialogs(*m_confirmations);
     setWindowTitle(QStringLiteral("Sweepstead"));
     setMinimumSize(980, 640);
     resize(1180, 760);
@@ -169,6 +172,14 @@ void MainWindow::showEvent(QShowEvent *event)
     m_controller->refreshVolumeStats();
 }
 
+void MainWindow::setCommandsAllowed(bool allowed)
+{
+    if (m_commandsAllowed == allowed)
+        return;
+    m_commandsAllowed = allowed;
+    render();
+}
+
 void MainWindow::render()
 {
     const WindowState &state = m_controller->state();
@@ -178,7 +189,7 @@ void MainWindow::render()
     renderDetail(mode);
     if (m_findField->text() != state.globalSearch)
         m_findField->setText(state.globalSearch);
-    m_startScan->setEnabled(!m_scan->isScanning());
+    m_startScan->setEnabled(m_commandsAllowed && !m_scan->isScanning());
     m_chip->setChip(StatusChip::make(m_scan->isScanning(), m_scan->isPaused(), ResultQueries::safeInsightsBytes(m_scan->results())));
     m_overlay->setMessage(state.statusMessage);
 }

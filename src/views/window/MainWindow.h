@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <array>
 
+class ConfirmationActions;
 class ConfirmationPresenter;
 class PlaceholderPage;
 class QAction;
@@ -26,9 +27,13 @@ public:
 
     WindowController &controller() const { return *m_controller; }
     ConfirmationPresenter &confirmations() const { return *m_confirmations; }
+    // The destructive requests and their confirmations; panes request through it.
+    ConfirmationActions &confirmationActions() const { return *m_confirmationActions; }
     // The one Start Scan command (Ctrl+R); every Start Scan button and the
     // menu trigger it.
     QAction *startScanAction() const { return m_startScan; }
+    // False while the terms gate covers the content: Start Scan stays off.
+    void setCommandsAllowed(bool allowed);
 
     // Column widths in points: minimum, ideal, maximum (0: none).
     struct ColumnWidth {
@@ -51,7 +56,9 @@ private:
     ScanService *m_scan; // outlives the window
     WindowController *m_controller;
     ConfirmationPresenter *m_confirmations;
+    ConfirmationActions *m_confirmationActions;
     QAction *m_startScan;
+    bool m_commandsAllowed = true;
     QSplitter *m_splitter = nullptr;
     QLineEdit *m_findField = nullptr;
     QStackedWidget *m_contentStack = nullptr;

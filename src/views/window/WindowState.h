@@ -14,9 +14,10 @@
 #include <memory>
 #include <optional>
 
-// Records of the confirmation and busy-file work that lands with the reclaim
-// dialogs; the window only carries them from the request to the dialog.
-struct TrashOccupancyReport;
+// Records the window only carries from a request to its dialog.
+namespace TrashOccupancy {
+struct Report;
+}
 struct ToolPreferredUninstall;
 
 // The state of one main window: the sidebar choice, one selection per pane,
@@ -39,7 +40,10 @@ struct WindowState {
 
     bool confirmTrash = false;
     bool confirmTrashInUse = false;
-    std::shared_ptr<const TrashOccupancyReport> trashInUseReport;
+    std::shared_ptr<const TrashOccupancy::Report> trashInUseReport;
+    // Raised by every reset of the Trash group: a busy check answers only
+    // the request it was started for.
+    quint64 pendingTrashSerial = 0;
     QStringList pendingTrash;
     std::optional<QString> pendingInstalledItemId;
     bool pendingTrashRemovesInstall = false;

@@ -1,0 +1,219 @@
+#include "views/window/ConfirmationActions.h"
+
+#include "scan/ScanService.h"
+#include "reclaim/HomebrewUninstall.h"
+#include "views/dialogs/ConfirmationAlert.h"
+#include "views/window/Confirmations.h"
+#include "views/window/HomebrewKegSnapshot.h"
+#include "views/window/ReclaimExecutors.h"
+#include "views/window/WindowController.h"
+
+#include <QLoggingCategory>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+using Kind = ConfirmationPresenter::Kind;
+
+namespace {
+constexpr double kUninstallerStatusSeconds = 4.0;
+}
+
+ConfirmationActions::ConfirmationActions(WindowController *controller, QObject *parent)
+    : QObject(parent), m_controller(controller)
+{
+}
+
+void ConfirmationActions::setExecutors(ReclaimExecutors *executors) { m_executors = executors; }
+
+void ConfirmationActions::requestUninstaller(const Uninstaller &uninstaller, const InstalledItem &item)
+{
+    Confirmations::UninstallerRequest outcome = Confirmations::UninstallerRequest::nothing;
+    WindowState next = m_controller->state();
+    outcome = Confirmations::requestUninstaller(next, uninstaller, item);
+    if (outcome == Confirmations::UninstallerRequest::alertRaised) {
+        m_controller->update([&next](WindowState &state) { state = next; });
+        return;
+    }
+    if (outcome != Confirmations::UninstallerRequest::openAtOnce)
+        return;
+    const UninstallerActionResult result = m_executors ? m_executors->openUninstaller(uninstaller)
+                                                       : UninstallerActions::run(uninstaller);
+    m_controller->showStatus(result.message(), kUninstallerStatusSeconds);
+}
+
+void ConfirmationActions::requestTrashInstall(const InstalledItem &item)
+{
+    WindowState next = m_controller->state();
+    if (Confirmations::requestTrashInstall(next, item))
+        m_controller->update([&next](WindowState &state) { state = next; });
+}
+
+void ConfirmationActions::requestTrashLeftovers(const InstalledItem &item)
+{
+    WindowState next = m_controller->state();
+    if (Confirmations::requestTrashLeftovers(next, item))
+        m_controller->update([&next](WindowState &state) { state = next; });
+}
+
+void ConfirmationActions::requestTrashCleanup(const InstalledItem &item)
+{
+    WindowState next = m_controller->state();
+    if (Confirmations::requestTrashCleanup(next, item))
+        m_controller->update([&next](WindowState &state) { state = next; });
+}
+
+void ConfirmationActions::startConfirmedTrash()
+{
+    const WindowState &state = m_controller->state();
+    if (state.pendingTrashRemovesSimilar) {
+        // A photo removal has no busy check.
+        if (m_executors)
+            m_executors->performTrash();
+        return;
+    }
+    if (state.pendingTrash.isEmpty())
+        return;
+    checkTrashOccupancy(state.pendingTrash);
+}
+
+void ConfirmationActions::checkTrashOccupancy(const QStringList &paths)
+{
+    if (!m_executors)
+        return;
+    const quint64 serial = m_controller->state().pendingTrashSerial;
+    m_executors->busyReport(paths).then(this, [this, serial, paths](std::optional<TrashOccupancy::Report> report) {
+        // The user may have cancelled, or started another request, while
+        // the check ran: its answer then belongs to nothing.
+        const WindowState &state = m_controller->state();
+        if (state.pendingTrashSerial != serial || state.pendingTrash != paths)
+            return;
+        if (report) {
+            auto held = std::make_shared<const TrashOccupancy::Report>(*report);
+            m_controller->update([&held](WindowState &s) {
+                s.trashInUseReport = held;
+                s.confirmTrashInUse = true;
+            });
+            return;
+        }
+        m_controller->update([](WindowState &s) { s.confirmTrashInUse = false; });
+        if (m_executors)
+            m_executors->performTrash();
+    });
+}
+
+void ConfirmationActions::runConfirmedBrewCommand()
+{
+    if (!m_executors) {
+        cancelBrewCommand();
+        return;
+    }
+    std::optional<BrewUninstallRun> run;
+    const QList<InstalledItem> &items = m_controller->scan().installedItems();
+    m_controller->update([&run, &items](WindowState &state) { run = Confirmations::takeBrewCommand(state, items); });
+    if (!run)
+        return;
+    if (!run->primaryPath) {
+        m_executors->runBrewUninstaller(*run);
+        return;
+    }
+    // The keg snapshot lists a folder: off the GUI thread, before the command runs.
+    const QString folder = *run->primaryPath;
+    QtConcurrent::run(QThreadPool::globalInstance(), [folder] { return HomebrewKegSnapshot::visibleChildNames(folder); })
+        .then(this, [this, run = *run](QSet<QString> snapshot) mutable {
+            run.kegSnapshot = std::move(snapshot);
+            if (m_executors)
+                m_executors->runBrewUninstaller(run);
+            else
+                m_controller->update([](WindowState &state) { state.brewRunning = false; });
+        });
+}
+
+void ConfirmationActions::runConfirmedToolUninstall()
+{
+    if (!m_executors) {
+        cancelToolUninstall();
+        return;
+    }
+    std::optional<ToolUninstallRun> run;
+    const QList<ToolInventoryEntry> &entries = m_controller->scan().toolInventory().entries;
+    ReclaimExecutors *executors = m_executors;
+    m_controller->update([&](WindowState &state) {
+        run = Confirmations::takeToolUninstall(
+            state, entries, [executors](const std::optional<ToolInventoryEntry> &entry) {
+                return executors->toolUninstallPaths(entry);
+            });
+    });
+    if (run)
+        m_executors->runToolUninstall(*run);
+}
+
+void ConfirmationActions::runConfirmedReclaimShell()
+{
+    if (!m_executors) {
+        cancelReclaimShell();
+        return;
+    }
+    std::optional<ReclaimShellRun> run;
+    m_controller->update([&run](WindowState &state) { run = Confirmations::takeReclaimShell(state); });
+    if (run)
+        m_executors->runReclaimShell(*run);
+}
+
+void ConfirmationActions::cancelBrewCommand() { m_controller->update(&Confirmations::cancelBrewCommand); }
+void ConfirmationActions::cancelToolUninstall() { m_controller->update(&Confirmations::cancelToolUninstall); }
+void ConfirmationActions::cancelReclaimShell() { m_controller->update(&Confirmations::cancelReclaimShell); }
+void ConfirmationActions::resetPendingTrash() { m_controller->update(&Confirmations::resetPendingTrash); }
+
+QDialog *ConfirmationActions::buildAlert(Kind kind, QWidget *parent)
+{
+    auto *alert = ConfirmationAlert::forState(kind, m_controller->state(), parent);
+    switch (kind) {
+    case Kind::trash:
+        // Cancel only closes: the pending paths stay until the next request.
+        connect(alert, &ConfirmationAlert::confirmed, this, &ConfirmationActions::startConfirmedTrash);
+        break;
+    case Kind::brew:
+        connect(alert, &ConfirmationAlert::cancelled, this, &ConfirmationActions::cancelBrewCommand);
+        connect(alert, &ConfirmationAlert::confirmed, this, &ConfirmationActions::runConfirmedBrewCommand);
+        break;
+    case Kind::toolUninstall:
+        connect(alert, &ConfirmationAlert::cancelled, this, &ConfirmationActions::cancelToolUninstall);
+        connect(alert, &ConfirmationAlert::confirmed, this, &ConfirmationActions::runConfirmedToolUninstall);
+        break;
+    case Kind::reclaimShell:
+        connect(alert, &ConfirmationAlert::cancelled, this, &ConfirmationActions::cancelReclaimShell);
+        connect(alert, &ConfirmationAlert::confirmed, this, &ConfirmationActions::runConfirmedReclaimShell);
+        break;
+    case Kind::trashInUse:
+    case Kind::fullDiskAccessHelp:
+        break;
+    }
+    return alert;
+}
+
+QDialog *ConfirmationActions::buildTrashInUseSheet(QWidget *parent)
+{
+    auto *sheet = ConfirmationAlert::forState(Kind::trashInUse, m_controller->state(), parent);
+    connect(sheet, &ConfirmationAlert::cancelled, this, &ConfirmationActions::resetPendingTrash);
+    connect(sheet, &ConfirmationAlert::confirmed, this, &ConfirmationActions::startConfirmedTrash);
+    // Escape works like Cancel while the sheet is still wanted; a sheet the
+    // state closed (the check came back clear) resets nothing.
+    connect(sheet, &QDialog::rejected, this, [this] {
+        if (m_controller->state().confirmTrashInUse)
+            resetPendingTrash();
+    });
+    // "Check again" while still held: the same sheet shows the new report.
+    connect(m_controller, &WindowController::stateChanged, sheet, [this, sheet] {
+        if (m_controller->state().confirmTrashInUse)
+            sheet->setMessage(Confirmations::trashInUseReport(m_controller->state()).userMessage());
+    });
+    return sheet;
+}
+
+void ConfirmationActions::installDialogs(ConfirmationPresenter &presenter)
+{
+    for (Kind kind : {Kind::trash, Kind::brew, Kind::toolUninstall, Kind::reclaimShell})
+        presenter.setBuilder(kind, [this](Kind k, const WindowState &, QWidget *parent) { return buildAlert(k, parent); });
+    presenter.setBuilder(Kind::trashInUse,
+                         [this](Kind, const WindowState &, QWidget *parent) { return buildTrashInUseSheet(parent); });
+}

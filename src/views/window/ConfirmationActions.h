@@ -1,0 +1,60 @@
+#pragma once
+#include "model/InstalledItem.h"
+#include "views/window/ConfirmationPresenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+class ReclaimExecutors;
+class WindowController;
+
+// The window's destructive actions with their side effects: requests that go
+// through the controller, the confirmations that hand the pending fields to
+// the executors, the busy check before a Trash move, and the dialogs of the
+// confirmation presenter. Lives on the GUI thread beside the controller.
+class ConfirmationActions : public QObject {
+    Q_OBJECT
+public:
+    ConfirmationActions(WindowController *controller, QObject *parent = nullptr);
+
+    // The executors must outlive this object (or be replaced first). Without
+    // executors a confirmation clears its group and does nothing else.
+    void setExecutors(ReclaimExecutors *executors);
+    ReclaimExecutors *executors() const { return m_executors; }
+
+    // The requests (Trash requests start by resetting the Trash group).
+    void requestUninstaller(const Uninstaller &uninstaller, const InstalledItem &item);
+    void requestTrashInstall(const InstalledItem &item);
+    void requestTrashLeftovers(const InstalledItem &item);
+    void requestTrashCleanup(const InstalledItem &item);
+
+    // The destructive buttons, and the in-use sheet's "Check again".
+    void startConfirmedTrash();
+    void runConfirmedBrewCommand();
+    void runConfirmedToolUninstall();
+    void runConfirmedReclaimShell();
+
+    // The Cancel buttons; `resetPendingTrash` is also the in-use sheet's.
+    void cancelBrewCommand();
+    void cancelToolUninstall();
+    void cancelReclaimShell();
+    void resetPendingTrash();
+
+    // The busy check of the paths: a report opens the in-use sheet, none
+    // runs the move. The answer applies only while the same request is
+    // still pending.
+    void checkTrashOccupancy(const QStringList &paths);
+
+    // Gives the presenter the dialogs of the four alerts and of the in-use
+    // sheet (a plain alert until a richer builder replaces it).
+    void installDialogs(ConfirmationPresenter &presenter);
+    QDialog *buildAlert(ConfirmationPresenter::Kind kind, QWidget *parent);
+    QDialog *buildTrashInUseSheet(QWidget *parent);
+
+private:
+    WindowController *m_controller;
+    ReclaimExecutors *m_executors = nullptr;
+};

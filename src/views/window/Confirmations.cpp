@@ -1,0 +1,336 @@
+#include "views/window/Confirmations.h"
+
+#include "platform/Format.h"
+
+#include <QLocale>
+
+namespace Confirmations {
+
+namespace {
+
+QString number(qint64 value) { return QString::number(value); }
+
+const QString kOpeningTerminal = QStringLiteral("Opening Terminal for %1\u2026");
+
+// A Trash request writes every field of its group: the reset clears them,
+// the request sets what applies.
+void writeTrashRequest(WindowState &state, const QStringList &paths, const QString &itemId, bool removesInstall)
+{
+    resetPendingTrash(state);
+    state.pendingTrash = paths;
+    state.pendingInstalledItemId = itemId;
+    state.pendingTrashRemovesInstall = removesInstall;
+}
+
+QString withPermanentLine(const QString &note) { return note + QStringLiteral("\n\n") + kPermanentLine; }
+
+} // namespace
+
+void resetPendingTrash(WindowState &state)
+{
+    state.pendingTrash.clear();
+    state.pendingSimilarPhotos.clear();
+    state.pendingFindingId.reset();
+    state.pendingInstalledItemId.reset();
+    state.pendingTrashRemovesInstall = false;
+    state.pendingTrashRemovesUnused = false;
+    state.pendingTrashRemovesSimilar = false;
+    state.pendingTrashRemovesTool = false;
+    state.pendingToolEntryId.reset();
+    state.pendingOneClickSafe = false;
+    state.confirmTrash = false;
+    state.confirmTrashInUse = false;
+    state.trashInUseReport.reset();
+    ++state.pendingTrashSerial;
+}
+
+std::optional<QString> brewConfirmNote(const Uninstaller &uninstaller, const InstalledItem &item)
+{
+    const std::optional<QString> command = uninstaller.commandText();
+    if (!command)
+        return std::nullopt;
+    QString note = QStringLiteral("Sweepstead will open Terminal and run:\n\n") + *command;
+    switch (uninstaller.kind) {
+    case UninstallerKind::brewFormula:
+        note += QStringLiteral(
+            "\n\nHomebrew may also autoremove unused dependencies. Config files under Homebrew\u2019s etc folder "
+            "that brew would leave behind are removed automatically. Associated Library leftovers are not "
+            "included. The list updates when the install is gone.");
+        break;
+    case UninstallerKind::brewCask:
+        note += QStringLiteral("\n\nEnter your password if prompted (some casks like MacTeX need sudo). Associated "
+                               "Library leftovers are not included. The list updates when the install is gone.");
+        break;
+    case UninstallerKind::brewCleanup:
+        note += QStringLiteral("\n\nThis removes old kegs for this formula; the active install stays. Sweepstead "
+                               "verifies the kegs are gone and updates Safe reclaim.");
+        break;
+    case UninstallerKind::brewUpgrade:
+        if (item.brewLatestVersion)
+            note += QStringLiteral("\n\nHomebrew\u2019s current version") + QStringLiteral(" \u2192 ")
+                + *item.brewLatestVersion + QStringLiteral(" is not installed yet.");
+        note += QStringLiteral("\n\nAfter upgrade, old kegs may remain \u2014 use brew cleanup (or Trash selected old "
+                               "versions) to reclaim. Sweepstead refreshes when Cellar changes.");
+        break;
+    case UninstallerKind::bundle:
+    case UninstallerKind::script:
+        return std::nullopt;
+    }
+    return note;
+}
+
+UninstallerRequest requestUninstaller(WindowState &state, const Uninstaller &uninstaller, const InstalledItem &item)
+{
+    if (uninstaller.kind == UninstallerKind::bundle || uninstaller.kind == UninstallerKind::script)
+        return UninstallerRequest::openAtOnce;
+    const std::optional<QString> note = brewConfirmNote(uninstaller, item);
+    if (!note)
+        return UninstallerRequest::nothing;
+    state.pendingBrewUninstaller = uninstaller;
+    state.pendingBrewItemId = item.id;
+    state.brewConfirmNote = *note;
+    state.confirmBrew = true;
+    return UninstallerRequest::alertRaised;
+}
+
+bool requestTrashInstall(WindowState &state, const InstalledItem &item)
+{
+    const QStringList paths = item.localToolPaths();
+    if (paths.isEmpty())
+        return false;
+    writeTrashRequest(state, paths, item.id, true);
+    QString note = QStringLiteral("Move ") + item.displayName + QStringLiteral(" to Trash (")
+        + formatByteCount(item.primarySize + item.reclaimableBytes()) + QStringLiteral(").\n\n") + item.primaryPath;
+    if (!item.relatedPaths.isEmpty())
+        note += QStringLiteral("\n\nAlso removing ") + number(item.relatedPaths.size())
+            + QStringLiteral(" related shim(s) under ~/.local/bin.");
+    note += QStringLiteral("\n\nAssociated Library leftovers are not included \u2014 trash those separately if needed.");
+    state.trashNote = note;
+    state.confirmTrash = true;
+    return true;
+}
+
+bool requestTrashLeftovers(WindowState &state, const InstalledItem &item)
+{
+    QStringList paths;
+    for (const AssociatedPath &file : item.associatedFiles)
+        if (state.leftoverSelection.contains(file.id))
+            paths.append(file.path);
+    if (paths.isEmpty())
+        return false;
+    const qint64 count = paths.size();
+    writeTrashRequest(state, paths, item.id, false);
+    state.trashNote = QStringLiteral("Move ") + number(count)
+        + QStringLiteral(" associated leftover(s) to Trash.\n\nThese paths are attributed heuristically \u2014 confirm "
+                         "they belong to ")
+        + item.displayName + QStringLiteral(" and are not unique data.\n\nThe main install at ") + item.primaryPath
+        + QStringLiteral(" will not be deleted.");
+    state.confirmTrash = true;
+    return true;
+}
+
+bool requestTrashCleanup(WindowState &state, const InstalledItem &item)
+{
+    QList<CleanupSuggestion> selected;
+    QStringList paths;
+    for (const CleanupSuggestion &suggestion : item.cleanupSuggestions) {
+        if (!state.cleanupSelection.contains(suggestion.id) || suggestion.safety == Safety::doNotTouch)
+            continue;
+        selected.append(suggestion);
+        paths += suggestion.paths;
+    }
+    if (paths.isEmpty())
+        return false;
+    qint64 bytes = 0;
+    bool includesReview = false;
+    QStringList lines;
+    for (const CleanupSuggestion &suggestion : selected) {
+        bytes += suggestion.size;
+        includesReview = includesReview || suggestion.safety == Safety::review;
+        lines.append(QStringLiteral("\u2022 ") + suggestion.title + QStringLiteral(" (")
+                     + formatByteCount(suggestion.size) + QStringLiteral(")"));
+    }
+    writeTrashRequest(state, paths, item.id, false);
+    QString note = QStringLiteral("Move ") + number(selected.size()) + QStringLiteral(" ") + item.displayName
+        + QStringLiteral(" data bucket(s) to Trash (") + formatByteCount(bytes) + QStringLiteral(").\n\nQuit ")
+        + item.displayName + QStringLiteral(" first if it is running.\n\n") + lines.join(QLatin1Char('\n'));
+    if (includesReview)
+        note += QStringLiteral("\n\nIncludes Review items \u2014 confirm you are OK losing that data.");
+    note += QStringLiteral("\n\nThe app at ") + item.primaryPath + QStringLiteral(" will not be deleted.");
+    state.trashNote = note;
+    state.confirmTrash = true;
+    return true;
+}
+
+QString trashConfirmationText(const WindowState &state)
+{
+    QStringList lines{state.trashNote, QString()};
+    bool libraryItems = false;
+    bool fileCopies = false;
+    if (state.pendingTrashRemovesSimilar) {
+        for (const SimilarPhoto &photo : state.pendingSimilarPhotos) {
+            if (photo.source == SimilarPhotoSource::photosLibrary)
+                libraryItems = true;
+            else
+                fileCopies = true;
+        }
+    }
+    if (!libraryItems || fileCopies)
+        lines.append(kTrashRestoreLine);
+    if (libraryItems)
+        lines.append(kPhotosLine);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString trashAlertMessage(const WindowState &state) { return trashConfirmationText(state); }
+QString brewAlertMessage(const WindowState &state) { return withPermanentLine(state.brewConfirmNote); }
+QString toolUninstallAlertMessage(const WindowState &state) { return withPermanentLine(state.toolUninstallNote); }
+QString reclaimShellAlertMessage(const WindowState &state) { return withPermanentLine(state.reclaimShellNote); }
+
+QString alertMessage(ConfirmationPresenter::Kind kind, const WindowState &state)
+{
+    using Kind = ConfirmationPresenter::Kind;
+    switch (kind) {
+    case Kind::trash:
+        return trashAlertMessage(state);
+    case Kind::brew:
+        return brewAlertMessage(state);
+    case Kind::toolUninstall:
+        return toolUninstallAlertMessage(state);
+    case Kind::reclaimShell:
+        return reclaimShellAlertMessage(state);
+    case Kind::trashInUse:
+    case Kind::fullDiskAccessHelp:
+        break;
+    }
+    return QString();
+}
+
+QString destructiveLabel(ConfirmationPresenter::Kind kind, const WindowState &state)
+{
+    using Kind = ConfirmationPresenter::Kind;
+    switch (kind) {
+    case Kind::trash:
+        return QStringLiteral("Move to Trash");
+    case Kind::brew:
+        if (state.pendingBrewUninstaller
+            && (state.pendingBrewUninstaller->kind == UninstallerKind::brewCleanup
+                || state.pendingBrewUninstaller->kind == UninstallerKind::brewUpgrade))
+            return QStringLiteral("Upgrade");
+        return QStringLiteral("Remove");
+    case Kind::toolUninstall:
+    case Kind::reclaimShell:
+        return QStringLiteral("Remove");
+    case Kind::trashInUse:
+    case Kind::fullDiskAccessHelp:
+        break;
+    }
+    return QString();
+}
+
+void cancelBrewCommand(WindowState &state)
+{
+    state.pendingBrewUninstaller.reset();
+    state.pendingBrewItemId.reset();
+}
+
+void cancelToolUninstall(WindowState &state)
+{
+    state.pendingToolUninstall.reset();
+    state.pendingToolUninstallEntryId.reset();
+    state.pendingToolUninstallRuntimePath.reset();
+    state.pendingToolUninstallRuntimeSize = 0;
+}
+
+void cancelReclaimShell(WindowState &state)
+{
+    state.pendingReclaimShell.reset();
+    state.pendingReclaimShellPath.reset();
+    state.pendingReclaimShellFindingId.reset();
+}
+
+std::optional<BrewUninstallRun> takeBrewCommand(WindowState &state, const QList<InstalledItem> &installedItems)
+{
+    if (!state.pendingBrewUninstaller)
+        return std::nullopt;
+    BrewUninstallRun run;
+    run.uninstaller = *state.pendingBrewUninstaller;
+    run.isRefresh = run.uninstaller.kind == UninstallerKind::brewCleanup
+        || run.uninstaller.kind == UninstallerKind::brewUpgrade;
+    run.itemId = state.pendingBrewItemId;
+    for (const InstalledItem &item : installedItems) {
+        if (!state.pendingBrewItemId || item.id != *state.pendingBrewItemId)
+            continue;
+        run.primaryPath = item.primaryPath;
+        run.primarySize = item.primarySize;
+        for (const CleanupSuggestion &suggestion : item.cleanupSuggestions)
+            run.cleanupPaths += suggestion.paths;
+        break;
+    }
+    run.label = run.uninstaller.commandText().value_or(QStringLiteral("brew uninstall"));
+    cancelBrewCommand(state);
+    state.brewRunning = true;
+    state.statusMessage = kOpeningTerminal.arg(run.label);
+    return run;
+}
+
+QString toolUninstallLabel(const ToolPreferredUninstall &uninstall)
+{
+    if (uninstall.kind == ToolPreferredUninstall::Kind::brew)
+        return QStringLiteral("brew uninstall ") + uninstall.token;
+    return uninstall.label;
+}
+
+std::optional<ToolUninstallRun> takeToolUninstall(
+    WindowState &state, const QList<ToolInventoryEntry> &entries,
+    const std::function<QStringList(const std::optional<ToolInventoryEntry> &)> &toolUninstallPaths)
+{
+    if (!state.pendingToolUninstall)
+        return std::nullopt;
+    std::optional<ToolInventoryEntry> entry;
+    if (state.pendingToolUninstallEntryId)
+        for (const ToolInventoryEntry &candidate : entries)
+            if (candidate.id == *state.pendingToolUninstallEntryId) {
+                entry = candidate;
+                break;
+            }
+    ToolUninstallRun run;
+    run.uninstall = *state.pendingToolUninstall;
+    run.entryId = state.pendingToolUninstallEntryId;
+    run.runtimePath = state.pendingToolUninstallRuntimePath;
+    if (run.runtimePath) {
+        run.paths = QStringList{*run.runtimePath};
+        run.previousSize = state.pendingToolUninstallRuntimeSize;
+    } else {
+        run.paths = toolUninstallPaths ? toolUninstallPaths(entry) : QStringList();
+        run.previousSize = entry ? entry->dataSize : 0;
+    }
+    run.label = toolUninstallLabel(run.uninstall);
+    cancelToolUninstall(state);
+    state.brewRunning = true;
+    state.statusMessage = kOpeningTerminal.arg(run.label);
+    return run;
+}
+
+std::optional<ReclaimShellRun> takeReclaimShell(WindowState &state)
+{
+    if (!state.pendingReclaimShell || !state.pendingReclaimShellPath)
+        return std::nullopt;
+    ReclaimShellRun run{*state.pendingReclaimShell, *state.pendingReclaimShellPath,
+                        state.pendingReclaimShellFindingId, state.pendingReclaimShellPreviousSize};
+    cancelReclaimShell(state);
+    state.reclaimShellRunning = true;
+    state.statusMessage = kOpeningTerminal.arg(run.action.label);
+    return run;
+}
+
+TrashOccupancy::Report trashInUseReport(const WindowState &state)
+{
+    if (state.trashInUseReport)
+        return *state.trashInUseReport;
+    TrashOccupancy::Report report;
+    report.hasOpaqueSystemHold = true;
+    return report;
+}
+
+} // namespace Confirmations

@@ -1,0 +1,188 @@
+#include "platform/PhotoLibrary.h"
+#include "support/TestEnvironment.h"
+#include "views/shared/MediaPlayerFactory.h"
+#include "views/shared/MediaThumbnails.h"
+#include "views/shared/PaneOperations.h"
+#include "views/window/WindowState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtConcurrent>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A player that records what it was asked and answers a set frame.
+class FakePlayer : public MediaPlayerFactory {
+public:
+    std::optional<QImage> firstFrame(const QString &path, int maxPixelSize) override
+    {
+        calls.append({path, maxPixelSize});
+        return frame;
+    }
+    QList<std::pair<QString, int>> calls;
+    std::optional<QImage> frame;
+};
+
+QImage halves(QSize size, QColor first, QColor second)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, size.width() / 2, size.height(), first);
+    painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), second);
+    return image;
+}
+
+bool near(QColor a, QColor b) { return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 90; }
+
+class MediaThumbnailsTest : public IsolatedTest {
+protected:
+    void SetUp() override { MediaPlayerFactory::setSharedForTesting(&player); }
+    void TearDown() override
+    {
+        MediaPlayerFactory::setSharedForTesting(nullptr);
+        PhotoLibrary::setCurrentForTesting(nullptr);
+    }
+    QString file(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = QDir::homePath() + QLatin1Char('/') + name;
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    }
+    FakePlayer player;
+};
+
+TEST_F(MediaThumbnailsTest, AnExifRotatedJpegComesOutUprightWithinTheBound)
+{
+    // Stored landscape, red left and blue right, marked "rotate 90° clockwise":
+    // upright it is portrait with red on top.
+    const QString path = QDir::homePath() + QStringLiteral("/portrait.jpg");
+    QImageWriter writer(path, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(halves(QSize(800, 400), Qt::red, Qt::blue))) << writer.errorString().toStdString();
+
+    const std::optional<QImage> thumb = MediaThumbnails::imageThumbnail(path, 100);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->size(), QSize(50, 100));
+    EXPECT_TRUE(near(thumb->pixelColor(25, 10), Qt::red));
+    EXPECT_TRUE(near(thumb->pixelColor(25, 90), Qt::blue));
+
+    // Never enlarged; a photo's kind goes straight to the image decoder.
+    const std::optional<QImage> large = MediaThumbnails::fileThumbnail(path, UnusedFileKind::photo, 4000);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->size(), QSize(400, 800));
+    EXPECT_TRUE(player.calls.isEmpty());
+}
+
+TEST_F(MediaThumbnailsTest, UnreadableFilesGiveNone)
+{
+    const QString garbage = file(QStringLiteral("broken.png"), QByteArray("\x89PNG not really", 15));
+    const QString pipe = QDir::homePath() + QStringLiteral("/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    player.frame = QImage(8, 8, QImage::Format_RGB32);
+    for (const QString &path : {garbage, pipe, QDir::homePath() + QStringLiteral("/missing.jpg")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(MediaThumbnails::imageThumbnail(path, 128));
+        EXPECT_FALSE(MediaThumbnails::fileThumbnail(path, UnusedFileKind::document, 128));
+    }
+    EXPECT_FALSE(MediaThumbnails::fileThumbnail(pipe, UnusedFileKind::video, 128));
+    EXPECT_TRUE(player.calls.isEmpty()) << "a pipe never reaches the player";
+    EXPECT_FALSE(MediaThumbnails::urlImageThumbnail(QUrl(QStringLiteral("https://example.org/a.png")), 128));
+}
+
+TEST_F(MediaThumbnailsTest, VideosTryTheirFirstFrameThenTheImageDecoder)
+{
+    const QString video = file(QStringLiteral("clip.mp4"), QByteArray(4096, '\0'));
+    EXPECT_FALSE(MediaThumbnails::fileThumbnail(video, UnusedFileKind::video, 64)) << "no frame and no image";
+    ASSERT_EQ(player.calls.size(), 1);
+    EXPECT_EQ(player.calls[0], (std::pair<QString, int>{video, 64}));
+
+    // A frame the player decodes larger than asked is bounded.
+    player.frame = halves(QSize(640, 360), Qt::green, Qt::green);
+    const std::optional<QImage> frame = MediaThumbnails::fileThumbnail(video, UnusedFileKind::video, 64);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), QSize(64, 36));
+
+    // A "video" the player cannot read but the image decoder can.
+    player.frame.reset();
+    const QString still = QDir::homePath() + QStringLiteral("/still.png");
+    ASSERT_TRUE(halves(QSize(20, 10), Qt::red, Qt::red).save(still));
+    const std::optional<QImage> fallback = MediaThumbnails::fileThumbnail(still, UnusedFileKind::video, 64);
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->size(), QSize(20, 10));
+}
+
+TEST_F(MediaThumbnailsTest, AudioNeverReachesThePlayer)
+{
+    const QString audio = QDir::homePath() + QStringLiteral("/cover.mp3");
+    ASSERT_TRUE(halves(QSize(30, 30), Qt::red, Qt::blue).save(audio, "png"));
+    for (UnusedFileKind kind : {UnusedFileKind::audio, UnusedFileKind::document, UnusedFileKind::archive,
+                                UnusedFileKind::other})
+        (void)MediaThumbnails::fileThumbnail(audio, kind, 64);
+    EXPECT_TRUE(player.calls.isEmpty());
+    EXPECT_TRUE(MediaThumbnails::fileThumbnail(audio, UnusedFileKind::audio, 64)) << "the image path still runs";
+}
+
+TEST_F(MediaThumbnailsTest, PhotosThumbnailsAnswerNoneAtOnceWithoutALibrary)
+{
+    QFuture<std::optional<QImage>> none = PaneOperations::loadPhotosThumbnail(QStringLiteral("ABC/L0/001"), 128);
+    EXPECT_TRUE(none.isFinished());
+    EXPECT_FALSE(none.result());
+
+    InMemoryPhotoLibrary library;
+    library.setStatus(PhotoLibrary::AuthorizationStatus::authorized);
+    PhotoLibrary::Asset asset;
+    asset.localIdentifier = QStringLiteral("ABC/L0/001");
+    asset.pixelWidth = 400;
+    asset.pixelHeight = 200;
+    library.addAsset(asset, halves(QSize(400, 200), Qt::red, Qt::blue));
+    PhotoLibrary::setCurrentForTesting(&library);
+    QFuture<std::optional<QImage>> gone = PaneOperations::loadPhotosThumbnail(QStringLiteral("gone"), 128);
+    EXPECT_TRUE(gone.isFinished()) << "an identifier that matches nothing does not wait";
+    EXPECT_FALSE(gone.result());
+    QFuture<std::optional<QImage>> image = PaneOperations::loadPhotosThumbnail(asset.localIdentifier, 128);
+    image.waitForFinished();
+    ASSERT_TRUE(image.result());
+    EXPECT_LE(std::max(image.result()->width(), image.result()->height()), 128);
+}
+
+TEST(PaneOperationsTest, PinnedProjectNamesAndClearSelection)
+{
+    const auto pin = [](const char *project) {
+        ProjectToolPin p;
+        p.projectName = QString::fromLatin1(project);
+        return p;
+    };
+    EXPECT_EQ(PaneOperations::pinnedProjectNames({pin("A"), pin("A"), pin("B")}), "A, B");
+    EXPECT_EQ(PaneOperations::pinnedProjectNames({pin("web"), pin("api"), pin("web")}), "web, api");
+    EXPECT_EQ(PaneOperations::pinnedProjectNames({}), "");
+
+    WindowState state;
+    state.similarPhotoSelection = {QStringLiteral("/p/1.jpg"), QStringLiteral("/p/2.jpg")};
+    state.similarGroupSelection = QStringLiteral("group");
+    PaneOperations::clearSelection(state);
+    EXPECT_TRUE(state.similarPhotoSelection.isEmpty());
+    EXPECT_EQ(state.similarGroupSelection, QStringLiteral("group"));
+}
+
+} // namespace
+
+class MediaPlayerFactoryTest : public IsolatedTest {};
+
+TEST_F(MediaPlayerFactoryTest, TheApplicationPlayerGivesNoFrameForAnUndecodableFile)
+{
+    const QString path = QDir::homePath() + QStringLiteral("/garbage.mp4");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(8192, 'x'));
+    out.close();
+    QFuture<std::optional<QImage>> frame = QtConcurrent::run(
+        [path] { return MediaPlayerFactory::shared().firstFrame(path, 64); });
+    frame.waitForFinished();
+    EXPECT_FALSE(frame.result());
+}
