@@ -2,6 +2,7 @@
 #include "inventories/AndroidAVDInventory.h"
 #include "inventories/EmulatorContentInventory.h"
 #include "platform/PathUtils.h"
+#include "platform/SystemPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ protected:
         qunsetenv("ANDROID_SDK_ROOT");
         AndroidAVDInventory::setAvdmanagerLookup({});
         env.makeFolder("home/Android/Sdk/platform-tools");
+        SystemPaths::setRoot(env.path("system")); // no adb of this machine
     }
     QString adb(const ScriptedTool &tool) { return m_adb = tool.create(env.home() + "/Android/Sdk/platform-tools", "adb"); }
     QString avd(const QString &name) { return env.makeFolder("home/.android/avd/" + name); }

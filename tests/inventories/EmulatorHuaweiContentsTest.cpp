@@ -1,6 +1,7 @@
 #include "ScriptedTool.h"
 #include "inventories/EmulatorContentInventory.h"
 #include "platform/PathUtils.h"
+#include "platform/SystemPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ QString duKey(const QString &target, const QString &bundle)
 
 class HuaweiContentsTest : public IsolatedTest {
 protected:
+    HuaweiContentsTest() { SystemPaths::setRoot(env.path("system")); } // no hdc of this machine
     QString instance(const QString &name) { return env.makeFolder("home/.Huawei/Emulator/deployed/" + name); }
     QString file(const QString &relative, qint64 bytes)
     {
