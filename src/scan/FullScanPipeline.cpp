@@ -15,6 +15,7 @@
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
 #include "inventories/EmulatorContentInventory.h"
+#include "scan/AndroidScanServices.h"
 #include "scan/BackgroundWrites.h"
 #include "scan/CondaEstimates.h"
 #include "scan/DeveloperCacheListings.h"
@@ -250,15 +251,12 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.simulatorRuntimes = [](const QString &folder, const CancelToken &) {
         return InventoryServices::shared().simulatorRuntimeEntries(folder).value;
     };
-    s.androidSdkComponents = [](const QString &, AndroidSdkComponent::Kind, const QString &, qint64,
-                                const CancelToken &) { return QList<AndroidSdkComponent>(); };
-    s.androidSystemImages = [](const QString &, bool, const CancelToken &) { return QList<AndroidSdkComponent>(); };
+    s.androidSdkComponents = &AndroidScanServices::sdkComponents;
+    s.androidSystemImages = &AndroidScanServices::systemImages;
     s.simulatorDevicePurgeFlag = [](qint64 size, const QString &name, const QString &path) {
         return EmulatorContentInventory::simulatorDevicePurgeFlag(size, name, path);
     };
-    s.beginAvdStatus = [](const CancelToken &) -> AvdStatusReader {
-        return InventoryServices::shared().androidVirtualDevice;
-    };
+    s.beginAvdStatus = &AndroidScanServices::beginAvdStatus;
 
     s.installedInventory = [](const IgnoreStore &ignore, const InventoryProgress &progress,
                               const CancelToken &cancel) { return InstalledInventory::scan(ignore, progress, cancel); };

@@ -4,6 +4,7 @@
 #include "inventories/OrphanBackgroundItemsInventory.h"
 #include "inventories/SimulatorRuntimeInventory.h"
 #include "reclaim/NativeReclaim.h"
+#include "scan/AndroidScanServices.h"
 
 #include <mutex>
 
@@ -50,6 +51,7 @@ InventoryServices InventoryServices::platform()
     services.orphanBackgroundItemsFinding = [](const QStringList &ignoredPaths) {
         return InventoryReading<std::optional<Finding>>{OrphanBackgroundItemsInventory::finding(ignoredPaths), false};
     };
+    services.androidVirtualDevice = &AndroidScanServices::virtualDevice;
     return services;
 }
 
