@@ -95,6 +95,7 @@ void ReclaimController::setTrashRunning(bool running)
     if (m_trashRunning == running)
         return;
     m_trashRunning = running;
+    m_window->update([running](WindowState &state) { state.trashRunning = running; });
     emit trashRunningChanged(running);
 }
 

@@ -69,6 +69,8 @@ struct WindowState {
     qint64 pendingReclaimShellPreviousSize = 0;
     QString reclaimShellNote;
     bool reclaimShellRunning = false;
+    // A Trash move is under way: every Trash action waits for it.
+    bool trashRunning = false;
     bool pendingTrashRemovesTool = false;
     std::optional<QString> pendingToolEntryId;
     std::optional<QString> statusMessage;
