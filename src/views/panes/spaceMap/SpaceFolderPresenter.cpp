@@ -2,6 +2,7 @@
 
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
+#include "views/panes/spaceMap/SpaceMapPresenter.h"
 #include "views/shared/EditorStorage.h"
 
 namespace SpaceFolderPresenter {
@@ -189,6 +190,7 @@ Detail build(const Inputs &in)
     d.hero.title = b.title;
     d.hero.subtitle = b.path;
     d.hero.systemImage = b.systemImage;
+    d.hero.guidance = b.guidance;
     if (displayedSize >= 1)
         d.hero.sizeText = formatByteCount(displayedSize);
     d.guidance = guidanceCard(b);
@@ -197,17 +199,7 @@ Detail build(const Inputs &in)
         d.hero.chipImage = QStringLiteral("magnifyingglass");
         d.hero.liveChip = true;
     } else {
-        d.hero.chip = [&] {
-            switch (b.guidance) {
-            case SpaceGuidance::lookIntoRemove:
-                return QStringLiteral("Reclaim");
-            case SpaceGuidance::lookIntoMove:
-                return QStringLiteral("Personal");
-            case SpaceGuidance::leaveAlone:
-                break;
-            }
-            return QStringLiteral("Protected");
-        }();
+        d.hero.chip = SpaceMapPresenter::guidanceChipText(b.guidance);
         d.hero.chipImage = d.guidance.symbol;
     }
     if (displayedSize >= 1)

@@ -49,6 +49,7 @@ struct Inputs {
     bool isRootChild = false;
     QDateTime now;
     Probes probes;
+    bool operator==(const Inputs &) const = default;
 };
 
 struct Hero {
@@ -58,12 +59,15 @@ struct Hero {
     std::optional<QString> sizeText;
     QString chip;
     QString chipImage;
+    SpaceGuidance guidance = SpaceGuidance::leaveAlone;
     bool liveChip = false; // coloured "review" instead of the guidance colour
+    bool operator==(const Hero &) const = default;
 };
 
 struct Share {
     QString percentText;
     double fraction = 0; // not clamped
+    bool operator==(const Share &) const = default;
 };
 
 struct GuidanceCard {
@@ -72,6 +76,7 @@ struct GuidanceCard {
     QString description;
     QString reason;
     std::optional<QString> actionHint;
+    bool operator==(const GuidanceCard &) const = default;
 };
 
 struct ChildLine { // a row of the top-offender and idle boxes
@@ -80,6 +85,7 @@ struct ChildLine { // a row of the top-offender and idle boxes
     QString path;
     std::optional<QString> idleText;
     QString sizeText;
+    bool operator==(const ChildLine &) const = default;
 };
 
 struct ProjectLine {
@@ -90,6 +96,7 @@ struct ProjectLine {
     QString inParent;
     QString detail;
     std::optional<QString> sizeText;
+    bool operator==(const ProjectLine &) const = default;
 };
 
 struct WasteRow {
@@ -97,6 +104,7 @@ struct WasteRow {
     Opens opens;
     QString text;
     QString symbol;
+    bool operator==(const WasteRow &) const = default;
 };
 
 struct Box {
@@ -109,6 +117,7 @@ struct Box {
     QList<ProjectLine> projects;
     QList<WasteRow> waste;
     std::optional<QString> footer; // after the rows
+    bool operator==(const Box &) const = default;
 };
 
 struct Children {
@@ -116,6 +125,7 @@ struct Children {
     bool measuring = false;
     std::optional<QString> status;
     QList<SpaceBucket> rows;
+    bool operator==(const Children &) const = default;
 };
 
 struct Actions {
@@ -123,11 +133,13 @@ struct Actions {
     bool browseEnabled = true;
     bool showBestList = false;
     bool showTrash = false;
+    bool operator==(const Actions &) const = default;
 };
 
 struct SdkPanel {
     QString path;
     bool folderRefreshing = false;
+    bool operator==(const SdkPanel &) const = default;
 };
 
 struct Detail {
@@ -142,6 +154,7 @@ struct Detail {
     Children children;
     Actions actions;
     bool browseMode = false;
+    bool operator==(const Detail &) const = default;
 };
 
 Detail build(const Inputs &inputs);
