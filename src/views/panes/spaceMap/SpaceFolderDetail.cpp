@@ -183,8 +183,14 @@ void SpaceFolderDetail::show(const Detail &detail, qint64 usedBytes, qint64 brow
 
 void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
 {
-    delete m_top;
-    delete m_bottom;
+    // The old parts may be running the click that led here: let them go later.
+    for (QWidget *old : {m_top, m_bottom}) {
+        if (old) {
+            old->hide();
+            m_column->removeWidget(old);
+            old->deleteLater();
+        }
+    }
     QWidget *page = widget();
     const QColor tint = SpaceMapDelegate::guidanceColor(d.hero.guidance);
 
