@@ -12,6 +12,7 @@
 #include "views/panes/spaceMap/AndroidSdkPanel.h"
 #include "views/panes/spaceMap/SpaceMapDelegate.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -147,6 +148,13 @@ QWidget *projectRow(const ProjectLine &p, std::function<void()> onClick, QWidget
     return row;
 }
 
+// Panels align their content leading; wrapped texts and rows take the full width.
+void addFull(QBPanel *panel, QWidget *widget)
+{
+    panel->addContent(widget);
+    panel->contentLayout()->setAlignment(widget, Qt::Alignment());
+}
+
 } // namespace
 
 SpaceFolderDetail::SpaceFolderDetail(QWidget *parent) : QScrollArea(parent)
@@ -221,10 +229,10 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         row->addWidget(text(QStringLiteral("Share of used disk"), QBFont::caption(), QBColor::secondaryText(), line));
         row->addStretch(1);
         row->addWidget(text(d.share->percentText, QBFont::sizeBadgeEmphasized(), QBColor::primaryText(), line, false));
-        panel->addContent(line);
+        addFull(panel, line);
         auto *bar = new QBListMetricBar(d.share->fraction, tint, panel);
         bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        panel->addContent(bar);
+        addFull(panel, bar);
         top->addWidget(panel);
     }
 
@@ -236,12 +244,12 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
     headingRow->addWidget(new QBSymbolLabel(d.guidance.symbol, tint, 14, heading));
     headingRow->addWidget(text(d.guidance.title, QBFont::style(QBTextStyle::body, QFont::DemiBold), tint, heading));
     headingRow->addStretch(1);
-    guidancePanel->addContent(heading);
-    guidancePanel->addContent(text(d.guidance.description, QBFont::style(QBTextStyle::body), QBColor::secondaryText(), guidancePanel));
+    addFull(guidancePanel, heading);
+    addFull(guidancePanel, text(d.guidance.description, QBFont::style(QBTextStyle::body), QBColor::secondaryText(), guidancePanel));
     if (!d.guidance.reason.isEmpty())
-        guidancePanel->addContent(text(d.guidance.reason, QBFont::style(QBTextStyle::body), QBColor::primaryText(), guidancePanel));
+        addFull(guidancePanel, text(d.guidance.reason, QBFont::style(QBTextStyle::body), QBColor::primaryText(), guidancePanel));
     if (d.guidance.actionHint)
-        guidancePanel->addContent(text(*d.guidance.actionHint, QBFont::style(QBTextStyle::callout), QBColor::primaryText(), guidancePanel));
+        addFull(guidancePanel, text(*d.guidance.actionHint, QBFont::style(QBTextStyle::callout), QBColor::primaryText(), guidancePanel));
     top->addWidget(guidancePanel);
 
     if (d.flutterNote) {
@@ -252,7 +260,7 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(new QBSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), QBColor::review(), 13, line), 0, Qt::AlignTop);
         row->addWidget(text(*d.flutterNote, QBFont::style(QBTextStyle::body), QBColor::review(), line), 1);
-        panel->addContent(line);
+        addFull(panel, line);
         top->addWidget(panel);
     }
     if (d.caption) {
@@ -266,25 +274,30 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         panel->setObjectName(QStringLiteral("spaceBox"));
         panel->setProperty("boxTitle", box.title);
         for (const QString &caption : box.captions)
-            panel->addContent(text(caption, box.kind == SpaceFolderPresenter::Box::Kind::reclaimHint ? QBFont::style(QBTextStyle::callout) : QBFont::caption(),
+            addFull(panel, text(caption, box.kind == SpaceFolderPresenter::Box::Kind::reclaimHint ? QBFont::style(QBTextStyle::callout) : QBFont::caption(),
                                    box.kind == SpaceFolderPresenter::Box::Kind::reclaimHint ? QBColor::primaryText() : QBColor::secondaryText(), panel));
         if (box.warning)
-            panel->addContent(text(*box.warning, QBFont::caption(), orange, panel));
+            addFull(panel, text(*box.warning, QBFont::caption(), orange, panel));
         const bool idle = box.kind == SpaceFolderPresenter::Box::Kind::idleTrees;
         for (const ChildLine &c : box.children)
-            panel->addContent(childLineRow(c, idle, [this, b = c.bucket] { if (m_callbacks.selectChild) m_callbacks.selectChild(b); }, panel));
+            addFull(panel, childLineRow(c, idle, [this, b = c.bucket] { if (m_callbacks.selectChild) m_callbacks.selectChild(b); }, panel));
         for (const ProjectLine &p : box.projects)
-            panel->addContent(projectRow(p, [this, project = p.project] { if (m_callbacks.showProject) m_callbacks.showProject(project); }, panel));
+            addFull(panel, projectRow(p, [this, project = p.project] { if (m_callbacks.showProject) m_callbacks.showProject(project); }, panel));
         for (const WasteRow &w : box.waste) {
-            auto *button = new QPushButton(w.text + QStringLiteral("  ›"), panel);
-            button->setObjectName(QStringLiteral("matchedWasteRow"));
-            button->setFlat(true);
-            button->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 0;"));
-            connect(button, &QPushButton::clicked, this, [this, opens = w.opens] { if (m_callbacks.openWaste) m_callbacks.openWaste(opens); });
-            panel->addContent(button);
+            auto *row = new ClickRow([this, opens = w.opens] {
+                if (m_callbacks.openWaste)
+                    m_callbacks.openWaste(opens);
+            }, panel);
+            row->setObjectName(QStringLiteral("matchedWasteRow"));
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 2, 0, 2);
+            line->addWidget(new QBSymbolLabel(w.symbol, QBColor::accent(), 13, row));
+            line->addWidget(text(w.text, QBFont::style(QBTextStyle::body), QBColor::primaryText(), row, false), 1);
+            line->addWidget(new QBSymbolLabel(QStringLiteral("chevron.right"), QBColor::secondaryText(), 10, row));
+            addFull(panel, row);
         }
         if (box.footer)
-            panel->addContent(text(*box.footer, QBFont::caption2(), QBColor::secondaryText(), panel));
+            addFull(panel, text(*box.footer, QBFont::caption2(), QBColor::secondaryText(), panel));
         top->addWidget(panel);
     }
     if (d.noProjectsText)
@@ -309,11 +322,11 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         row->addWidget(spinner);
         row->addWidget(text(QStringLiteral("Measuring children…"), QBFont::caption(), QBColor::accent(), line));
         row->addStretch(1);
-        children->addContent(line);
+        addFull(children, line);
     } else if (d.children.status) {
         auto *status = text(*d.children.status, QBFont::caption(), QBColor::secondaryText(), children);
         status->setObjectName(QStringLiteral("spaceChildrenStatus"));
-        children->addContent(status);
+        addFull(children, status);
     }
     for (const SpaceBucket &child : d.children.rows) {
         auto *row = new BucketRowWidget(SpaceMapPresenter::bucketRow(child, usedBytes, true, true),
@@ -323,27 +336,38 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
             if (m_callbacks.childMenu)
                 m_callbacks.childMenu(child, row, point);
         });
-        children->addContent(row);
+        addFull(children, row);
     }
     bottom->addWidget(children);
 
+    // Two rows, so that the five buttons fit the detail column.
     auto *bar = new QBActionBar(m_bottom);
     bar->setObjectName(QStringLiteral("spaceFolderActions"));
-    auto button = [&](const QString &title, const QString &name, const std::function<void()> *action) {
-        auto *b = new QPushButton(title, bar);
+    auto *buttons = new QWidget(bar);
+    auto *grid = new QGridLayout(buttons);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(3, 1);
+    auto button = [&](const QString &title, const QString &name, const std::function<void()> *action, int row,
+                      int column, int span = 1) {
+        auto *b = new QPushButton(title, buttons);
         b->setObjectName(name);
-        connect(b, &QPushButton::clicked, this, [action] { if (*action) (*action)(); });
-        bar->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [action] {
+            if (*action)
+                (*action)();
+        });
+        grid->addWidget(b, row, column, 1, span);
         return b;
     };
-    button(QStringLiteral("Open"), QStringLiteral("spaceOpen"), &m_callbacks.open);
-    button(QStringLiteral("Reveal in Finder"), QStringLiteral("spaceReveal"), &m_callbacks.reveal);
-    button(d.actions.browseTitle, QStringLiteral("spaceBrowse"), &m_callbacks.browse)->setEnabled(d.actions.browseEnabled);
+    button(QStringLiteral("Open"), QStringLiteral("spaceOpen"), &m_callbacks.open, 0, 0);
+    button(QStringLiteral("Reveal in Finder"), QStringLiteral("spaceReveal"), &m_callbacks.reveal, 0, 1);
+    button(d.actions.browseTitle, QStringLiteral("spaceBrowse"), &m_callbacks.browse, 0, 2)
+        ->setEnabled(d.actions.browseEnabled);
     if (d.actions.showBestList)
-        button(QStringLiteral("Open best reclaim list"), QStringLiteral("spaceBestList"), &m_callbacks.openBestList);
-    bar->addStretch();
+        button(QStringLiteral("Open best reclaim list"), QStringLiteral("spaceBestList"), &m_callbacks.openBestList, 1,
+               0, 2);
     if (d.actions.showTrash)
-        button(QStringLiteral("Move to Trash…"), QStringLiteral("spaceTrash"), &m_callbacks.trash);
+        button(QStringLiteral("Move to Trash…"), QStringLiteral("spaceTrash"), &m_callbacks.trash, 1, 4);
+    bar->addWidget(buttons);
     bottom->addWidget(bar);
     m_column->insertWidget(m_column->indexOf(m_sdk) + 1, m_bottom);
 }

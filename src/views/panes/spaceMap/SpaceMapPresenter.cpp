@@ -44,6 +44,14 @@ VolumeRow volumeRow(const ProtectedSystemVolume &volume)
                                                   : QStringLiteral("Shared APFS")};
 }
 
+// The locale's short time without seconds (some locales keep them).
+QString shortTimeFormat(const QLocale &locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    return format;
+}
+
 QString lastScanBanner(const std::optional<QDateTime> &lastScanDate)
 {
     QString text = QStringLiteral("Showing last scan");
@@ -51,7 +59,7 @@ QString lastScanBanner(const std::optional<QDateTime> &lastScanDate)
         const QLocale locale;
         const QDateTime local = lastScanDate->toLocalTime();
         text += QStringLiteral(" · ") + locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-              + locale.toString(local.time(), QLocale::ShortFormat);
+              + locale.toString(local.time(), shortTimeFormat(locale));
     }
     return text + QStringLiteral(". Remapping in the background…");
 }
