@@ -7,12 +7,14 @@
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
 #include "screenshots/ScreenshotWindow.h"
-#include "views/panes/spaceMap/SpaceBucketMenu.h"
+#include "views/panes/spaceMap/SpaceFolderDetail.h"
 #include "views/window/WindowController.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -80,6 +82,11 @@ QWidget *measuring()
     ScanService *raw = scan.get();
     auto *w = window(std::move(scan), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/Developer"; });
     raw->browse(homeFolderPath() + QStringLiteral("/Developer"));
+    // Down to the children panel, where the measuring shows.
+    QTimer::singleShot(100, w, [w] {
+        if (auto *detail = w->findChild<SpaceFolderDetail *>())
+            detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
+    });
     return w;
 }
 
