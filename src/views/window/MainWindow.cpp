@@ -6,6 +6,8 @@
 #include "views/dialogs/FDAHelpView.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
+#include "views/panes/spaceMap/SpaceMapDetailPane.h"
+#include "views/panes/spaceMap/SpaceMapPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
@@ -178,6 +180,7 @@ void MainWindow::buildStacks()
     }
     installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+    installPane(ContentMode::spaceMap, new SpaceMapPane(m_controller), new SpaceMapDetailPane(m_controller));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
@@ -227,6 +230,8 @@ void MainWindow::renderDetail(ContentMode mode)
 {
     const WindowState &state = m_controller->state();
     PlaceholderPage *page = m_detailPlaceholders[size_t(mode)];
+    if (!page) // an installed pane renders itself
+        return;
     if (mode == ContentMode::biggestWins) {
         const auto choice = ContentRouting::insightDetail(
             state.insightSelection, m_scan->insights(),

@@ -5,6 +5,7 @@
 #include "views/shared/EditorStorage.h"
 #include "views/shared/FindingActions.h"
 #include "views/shared/FindingCommands.h"
+#include "views/shared/PinnedToolFixture.h"
 #include "views/window/WindowController.h"
 
 #include <gtest/gtest.h>
@@ -249,26 +250,7 @@ protected:
 
 TEST_F(FindingCommandsTest, APinnedFolderIsRefusedWithAStatusThatClearsAfterSixSeconds)
 {
-    const QString runtime = homeFolderPath() + QStringLiteral("/.nvm/versions/node/v20.11.0");
-    ToolInventoryReport report;
-    ToolInventoryEntry entry;
-    entry.id = QStringLiteral("nvm");
-    entry.manager = ToolManager::nvm;
-    entry.isInstalled = true;
-    entry.runtimes.append(InstalledRuntime{QStringLiteral("nvm:node:20.11.0"), ToolManager::nvm, QStringLiteral("node"),
-                                           QStringLiteral("20.11.0"), runtime, 4096});
-    ProjectToolPin pin;
-    pin.id = QStringLiteral("pin");
-    pin.manager = ToolManager::nvm;
-    pin.toolName = QStringLiteral("node");
-    pin.version = QStringLiteral("20");
-    pin.projectId = QStringLiteral("web");
-    pin.projectName = QStringLiteral("web");
-    pin.projectPath = homeFolderPath() + QStringLiteral("/web");
-    entry.pins.append(pin);
-    report.entries.append(entry);
-    report.pins.append(pin);
-    scan->setToolInventory(report);
+    scan->setToolInventory(PinnedToolFixture::pinnedNode());
 
     Spec spec;
     spec.path = homeFolderPath() + QStringLiteral("/.nvm/versions");

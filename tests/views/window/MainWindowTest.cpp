@@ -1,3 +1,4 @@
+#include "design/QBDetailHero.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanServiceTestSupport.h"
 #include "views/shared/ReportExportController.h"
@@ -95,7 +96,7 @@ TEST_F(MainWindowTest, TypingTwoCharactersShowsFindAndDeletingOneRestoresThePane
     auto *content = child<QStackedWidget>(QStringLiteral("contentStack"));
     auto *detail = child<QStackedWidget>(QStringLiteral("detailStack"));
     EXPECT_EQ(content->currentIndex(), int(ContentMode::spaceMap));
-    EXPECT_EQ(child<PlaceholderPage>(QStringLiteral("detailSpaceMap"))->title(),
+    EXPECT_EQ(child<QBDetailHero>(QStringLiteral("spaceFolderHero"))->content().title,
               scan->spaceMap().roots.first().title);
 
     auto *field = child<QLineEdit>(QStringLiteral("findField"));

@@ -1,0 +1,55 @@
+#include "views/panes/spaceMap/SpaceBucketMenu.h"
+
+#include "reclaim/DesktopShell.h"
+#include "scan/ScanService.h"
+#include "views/panes/spaceMap/SpaceMapPresenter.h"
+#include "views/shared/SpaceBucketTrash.h"
+#include "views/window/WindowController.h"
+
+#include <QMenu>
+#include <QPointer>
+
+namespace SpaceBucketMenu {
+
+void browseAllContents(WindowController &controller, const SpaceBucket &bucket)
+{
+    const QList<SpaceBucket> roots = controller.scan().spaceMap().roots;
+    controller.update([&](WindowState &state) { SpaceMapPresenter::browseAllContents(state, bucket, roots); });
+    controller.scan().browse(bucket.path);
+}
+
+QMenu *create(WindowController &controller, const SpaceBucket &bucket, QWidget *parent)
+{
+    using Action = SpaceMapPresenter::MenuItem::Action;
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("spaceBucketMenu"));
+    // A user's click: the guard's few checks (the real parent, the mount
+    // table) are cheap enough to answer here.
+    const bool offersTrash
+        = SpaceBucketTrash::offersTrash(bucket, SpaceBucketTrash::isRefusedByTrashGuard(bucket.path));
+    QPointer<WindowController> guard(&controller);
+    for (const auto &item : SpaceMapPresenter::contextMenu(offersTrash)) {
+        QAction *action = menu->addAction(item.title);
+        QObject::connect(action, &QAction::triggered, menu, [guard, bucket, kind = item.action] {
+            if (!guard)
+                return;
+            switch (kind) {
+            case Action::open:
+                DesktopShell::shared().open(bucket.path);
+                break;
+            case Action::reveal:
+                DesktopShell::shared().reveal(bucket.path);
+                break;
+            case Action::browse:
+                browseAllContents(*guard, bucket);
+                break;
+            case Action::trash:
+                SpaceBucketTrash::requestTrashSpaceBucket(*guard, bucket);
+                break;
+            }
+        });
+    }
+    return menu;
+}
+
+} // namespace SpaceBucketMenu

@@ -1,0 +1,163 @@
+#include "views/panes/spaceMap/SpaceMapPresenter.h"
+
+#include "platform/Format.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace SpaceMapPresenter {
+
+qint64 usedBytes(const SpaceMapReport &map, const VolumeStats &stats)
+{
+    return std::max<qint64>({map.volumeUsedBytes, stats.totalCapacity - stats.availableImportant, 1});
+}
+
+QString guidanceChipText(SpaceGuidance guidance)
+{
+    switch (guidance) {
+    case SpaceGuidance::lookIntoRemove:
+        return QStringLiteral("Reclaim");
+    case SpaceGuidance::lookIntoMove:
+        return QStringLiteral("Personal");
+    case SpaceGuidance::leaveAlone:
+        break;
+    }
+    return QStringLiteral("Protected");
+}
+
+BucketRow bucketRow(const SpaceBucket &bucket, qint64 volumeUsed, bool showActivity, bool showGuidance)
+{
+    BucketRow row;
+    row.bucket = bucket;
+    row.sizeText = formatByteCount(bucket.size);
+    row.fraction = volumeUsed < 1 ? 0.0 : double(bucket.size) / double(volumeUsed);
+    if (showActivity)
+        row.idleLabel = bucket.idleLabel();
+    if (showGuidance)
+        row.chipText = guidanceChipText(bucket.guidance);
+    return row;
+}
+
+VolumeRow volumeRow(const ProtectedSystemVolume &volume)
+{
+    return VolumeRow{volume, volume.measuredBytes ? formatByteCount(*volume.measuredBytes)
+                                                  : QStringLiteral("Shared APFS")};
+}
+
+// The locale's short time without seconds (some locales keep them).
+QString shortTimeFormat(const QLocale &locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    return format;
+}
+
+QString lastScanBanner(const std::optional<QDateTime> &lastScanDate)
+{
+    QString text = QStringLiteral("Showing last scan");
+    if (lastScanDate) {
+        const QLocale locale;
+        const QDateTime local = lastScanDate->toLocalTime();
+        text += QStringLiteral(" · ") + locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+              + locale.toString(local.time(), shortTimeFormat(locale));
+    }
+    return text + QStringLiteral(". Remapping in the background…");
+}
+
+std::optional<QString> homeFirstHint(const QList<SpaceBucket> &roots, const QString &homePath)
+{
+    const bool hasHome
+        = std::any_of(roots.begin(), roots.end(), [&](const SpaceBucket &root) { return root.path == homePath; });
+    if (!hasHome)
+        return std::nullopt;
+    return QStringLiteral("Home is listed first so you can drill into sync folders and projects yourself — not only "
+                          "smart reclaim tips.");
+}
+
+QString unaccountedSpaceNote(qint64 unaccountedBytes)
+{
+    return QStringLiteral("About ") + formatByteCount(unaccountedBytes)
+         + QStringLiteral(" used is still unaccounted (APFS metadata or paths Sweepstead could not measure).");
+}
+
+QList<Row> rows(const Inputs &in)
+{
+    QList<Row> out;
+    auto text = [&](Row::Kind kind, const QString &value) {
+        Row row;
+        row.kind = kind;
+        row.text = value;
+        out.append(row);
+    };
+    if (in.roots.isEmpty() && in.protectedVolumes.isEmpty() && !in.isScanning) {
+        text(Row::Kind::placeholder, QString());
+        return out;
+    }
+    if (in.showingCachedResults)
+        text(Row::Kind::banner, lastScanBanner(in.lastScanDate));
+    if (!in.protectedVolumes.isEmpty()) {
+        text(Row::Kind::header, QStringLiteral("Protected by macOS"));
+        for (const ProtectedSystemVolume &volume : in.protectedVolumes) {
+            Row row;
+            row.kind = Row::Kind::volume;
+            row.selectionValue = protectedPrefix + volume.path;
+            row.volume = volumeRow(volume);
+            out.append(row);
+        }
+        text(Row::Kind::footer, QStringLiteral("These share one APFS disk with your files. They are not three copies "
+                                               "of your SSD — Sweepstead will not delete them."));
+    }
+    if (!in.roots.isEmpty()) {
+        text(Row::Kind::header, QStringLiteral("Start with Home, then largest folders (")
+                                    + QString::number(qlonglong(in.roots.size())) + QLatin1Char(')'));
+        for (const SpaceBucket &root : in.roots) {
+            Row row;
+            row.kind = Row::Kind::bucket;
+            row.selectionValue = root.id;
+            row.bucket = bucketRow(root, in.usedBytes, false, true);
+            out.append(row);
+        }
+        if (const auto hint = homeFirstHint(in.roots, in.homePath))
+            text(Row::Kind::footer, *hint);
+    }
+    if (in.unaccountedBytes > unaccountedThreshold)
+        text(Row::Kind::note, unaccountedSpaceNote(in.unaccountedBytes));
+    return out;
+}
+
+std::optional<QString> selectionValue(const WindowState &state)
+{
+    if (state.liveBrowseBucket)
+        return state.liveBrowseBucket->id;
+    return state.spaceSelection;
+}
+
+bool select(WindowState &state, const std::optional<QString> &value)
+{
+    state.liveBrowseBucket.reset();
+    state.spaceSelection = value;
+    return value && !value->startsWith(protectedPrefix);
+}
+
+void browseAllContents(WindowState &state, const SpaceBucket &bucket, const QList<SpaceBucket> &roots)
+{
+    if (SpaceBucket::find(roots, bucket.id)) {
+        state.spaceSelection = bucket.id;
+        state.liveBrowseBucket.reset();
+    } else {
+        state.spaceSelection.reset();
+        state.liveBrowseBucket = bucket;
+    }
+}
+
+QList<MenuItem> contextMenu(bool offersTrash)
+{
+    QList<MenuItem> items{{MenuItem::Action::open, QStringLiteral("Open")},
+                          {MenuItem::Action::reveal, QStringLiteral("Reveal in Finder")},
+                          {MenuItem::Action::browse, QStringLiteral("Browse all contents")}};
+    if (offersTrash)
+        items.append({MenuItem::Action::trash, QStringLiteral("Move to Trash…")});
+    return items;
+}
+
+} // namespace SpaceMapPresenter

@@ -1,0 +1,142 @@
+// The space map from the developer-home fixture: the folder list with the
+// protected volumes and the last-scan banner (both palettes), the Home
+// folder's detail, a folder while its children are measured, a protected
+// volume and a live Android SDK folder with its packages.
+#include "platform/PathUtils.h"
+#include "scan/ScanFixture.h"
+#include "scan/ScanService.h"
+#include "screenshots/ScreenshotState.h"
+#include "screenshots/ScreenshotWindow.h"
+#include "views/panes/spaceMap/SpaceFolderDetail.h"
+#include "views/window/WindowController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+ProtectedSystemVolume volume(const QString &title, const QString &path, std::optional<qint64> bytes,
+                             const QString &summary)
+{
+    ProtectedSystemVolume v;
+    v.title = title;
+    v.path = path;
+    v.measuredBytes = bytes;
+    v.summary = summary;
+    v.detail = QStringLiteral("The system keeps this volume sealed and manages its size itself.");
+    v.systemImage = QStringLiteral("lock.shield");
+    return v;
+}
+
+std::unique_ptr<ScanService> service(const std::function<void(ScanService &)> &tune = nullptr)
+{
+    auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    SpaceMapReport map = scan->spaceMap();
+    map.protectedVolumes = {
+        volume(QStringLiteral("macOS System"), QStringLiteral("/System/Volumes/System"), std::nullopt,
+               QStringLiteral("The read-only system volume.")),
+        volume(QStringLiteral("Preboot"), QStringLiteral("/System/Volumes/Preboot"), 6'871'947'673,
+               QStringLiteral("Start-up files for every installed system.")),
+    };
+    scan->setSpaceMap(map);
+    scan->setShowingCachedResults(true);
+    scan->setLastScanDate(QDateTime(QDate(2026, 12, 14), QTime(9, 41)));
+    if (tune)
+        tune(*scan);
+    return scan;
+}
+
+ScreenshotWindow *window(std::unique_ptr<ScanService> scan, const std::function<void(WindowState &)> &change)
+{
+    auto *w = new ScreenshotWindow(std::move(scan));
+    w->controller().update([&](WindowState &s) {
+        s.filter = SidebarFilter::spaceMap();
+        change(s);
+    });
+    return w;
+}
+
+QWidget *spaceMap()
+{
+    return window(service(), [](WindowState &) {});
+}
+
+QWidget *homeFolder()
+{
+    return window(service(), [](WindowState &s) { s.spaceSelection = homeFolderPath(); });
+}
+
+QWidget *measuring()
+{
+    auto scan = service([](ScanService &s) {
+        s.setShowingCachedResults(false);
+        s.setFolderLister([](const QString &, qint64, bool) {
+            QThread::msleep(1500);
+            return ScanService::FolderListing{};
+        });
+    });
+    ScanService *raw = scan.get();
+    auto *w = window(std::move(scan), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/Developer"; });
+    raw->browse(homeFolderPath() + QStringLiteral("/Developer"));
+    // Down to the children panel, where the measuring shows.
+    QTimer::singleShot(100, w, [w] {
+        if (auto *detail = w->findChild<SpaceFolderDetail *>())
+            detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
+    });
+    return w;
+}
+
+QWidget *protectedVolume()
+{
+    return window(service(), [](WindowState &s) { s.spaceSelection = QStringLiteral("protected:/System/Volumes/System"); });
+}
+
+void writeFile(const QString &path, qint64 bytes)
+{
+    QDir().mkpath(deletingLastPathComponent(path));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(bytes, 'x'));
+}
+
+QWidget *androidSdk()
+{
+    const QString sdk = homeFolderPath() + QStringLiteral("/Android/Sdk");
+    writeFile(sdk + "/system-images/android-34/google_apis/x86_64/system.img", 3'400'000);
+    writeFile(sdk + "/system-images/android-33/google_apis_playstore/x86_64/system.img", 2'900'000);
+    writeFile(sdk + "/platforms/android-34/android.jar", 620'000);
+    writeFile(sdk + "/platforms/android-33/android.jar", 580'000);
+    writeFile(sdk + "/build-tools/34.0.0/aapt2", 410'000);
+    writeFile(sdk + "/platform-tools/adb", 300'000);
+    writeFile(sdk + "/emulator/emulator", 900'000);
+    auto scan = service([](ScanService &s) {
+        s.setShowingCachedResults(false);
+        s.setFolderLister([](const QString &, qint64, bool) { return ScanService::FolderListing{}; });
+    });
+    auto *w = window(std::move(scan), [](WindowState &) {});
+    SpaceBucket bucket;
+    bucket.id = bucket.path = sdk;
+    bucket.title = QStringLiteral("Sdk");
+    bucket.size = 9'110'000;
+    bucket.guidance = SpaceGuidance::lookIntoRemove;
+    bucket.reason = QStringLiteral("Android SDK packages: system images, platforms and build tools.");
+    bucket.systemImage = QStringLiteral("folder.fill");
+    w->controller().update([&](WindowState &s) {
+        s.spaceSelection.reset();
+        s.liveBrowseBucket = bucket;
+    });
+    return w;
+}
+
+const ScreenshotState map("space-map", ColorScheme::light, spaceMap);
+const ScreenshotState mapDark("space-map-dark", ColorScheme::dark, homeFolder);
+const ScreenshotState home("space-folder-home", ColorScheme::light, homeFolder);
+const ScreenshotState measure("space-folder-measuring", ColorScheme::light, measuring);
+const ScreenshotState guarded("space-protected-volume", ColorScheme::light, protectedVolume);
+const ScreenshotState android("space-android-sdk", ColorScheme::light, androidSdk);
+
+} // namespace

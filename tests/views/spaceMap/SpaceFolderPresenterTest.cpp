@@ -1,0 +1,325 @@
+#include "../findings/FindingTestData.h"
+#include "views/panes/spaceMap/AndroidSdkPanelPresenter.h"
+#include "views/panes/spaceMap/SpaceFolderPresenter.h"
+
+#include <gtest/gtest.h>
+
+using namespace SpaceFolderPresenter;
+using Kind = Box::Kind;
+
+namespace {
+
+const QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
+
+SpaceBucket folder(const QString &path, qint64 size, SpaceGuidance guidance = SpaceGuidance::lookIntoRemove)
+{
+    SpaceBucket b;
+    b.id = QStringLiteral("id:") + path;
+    b.path = path;
+    b.title = path.section(QLatin1Char('/'), -1);
+    b.size = size;
+    b.guidance = guidance;
+    return b;
+}
+
+SpaceBucket withChildren(int n, qint64 childSize, qint64 parentSize)
+{
+    SpaceBucket b = folder("/data/big", parentSize);
+    for (int i = 0; i < n; ++i)
+        b.children.append(folder(QStringLiteral("/data/big/c%1").arg(i), childSize));
+    return b;
+}
+
+Project project(const QString &name, std::optional<qint64> size, int idleDaysAgo)
+{
+    Project p;
+    p.id = p.rootPath = QStringLiteral("/home/u/dev/") + name;
+    p.name = name;
+    p.size = size;
+    p.lastModified = now.addDays(-idleDaysAgo);
+    return p;
+}
+
+QList<Kind> kinds(const Detail &d)
+{
+    QList<Kind> out;
+    for (const Box &b : d.boxes)
+        out.append(b.kind);
+    return out;
+}
+
+const Box *box(const Detail &d, Kind kind)
+{
+    for (const Box &b : d.boxes)
+        if (b.kind == kind)
+            return &b;
+    return nullptr;
+}
+
+Inputs inputs(const SpaceBucket &b)
+{
+    Inputs in;
+    in.bucket = b;
+    in.usedBytes = 1000;
+    in.now = now;
+    return in;
+}
+
+} // namespace
+
+TEST(SpaceFolderDetail, MappedLiveAndListingFolders)
+{
+    // A mapped folder.
+    Inputs mapped = inputs(withChildren(2, 100, 500));
+    Detail d = build(mapped);
+    EXPECT_EQ(d.hero.chip, QStringLiteral("Reclaim"));
+    EXPECT_EQ(d.hero.sizeText, QStringLiteral("500 bytes"));
+    ASSERT_TRUE(d.share);
+    EXPECT_EQ(d.share->percentText, QStringLiteral("50%"));
+    EXPECT_EQ(d.guidance.title, QStringLiteral("Worth reclaiming"));
+    EXPECT_FALSE(d.caption);
+    EXPECT_EQ(kinds(d), (QList<Kind>{Kind::topOffenders, Kind::matchedWaste}));
+    EXPECT_EQ(d.children.title, QStringLiteral("Largest inside (2)"));
+    EXPECT_EQ(d.children.status,
+              QStringLiteral("Mapped children only. Browse all contents lists every folder/file above ~1 MB."));
+    EXPECT_EQ(d.actions.browseTitle, QStringLiteral("Browse all contents"));
+    EXPECT_TRUE(d.actions.showBestList && d.actions.showTrash && d.actions.browseEnabled);
+
+    // The same folder while its listing runs, then once it is in.
+    Inputs browsing = mapped;
+    browsing.browsePath = mapped.bucket.path;
+    browsing.isBrowsingFolder = true;
+    d = build(browsing);
+    EXPECT_TRUE(d.children.measuring);
+    EXPECT_EQ(d.children.title, QStringLiteral("All contents (0)"));
+    EXPECT_EQ(d.actions.browseTitle, QStringLiteral("Refresh contents"));
+    EXPECT_FALSE(d.actions.browseEnabled);
+    browsing.isBrowsingFolder = false;
+    d = build(browsing);
+    EXPECT_EQ(d.children.status, QStringLiteral("Nothing above 1 MB here."));
+    browsing.browseChildren = {folder("/data/big/x", 2000)};
+    browsing.browseParentSize = 2000;
+    d = build(browsing);
+    EXPECT_FALSE(d.children.status);
+    EXPECT_EQ(d.hero.sizeText, QStringLiteral("2 KB"));
+    EXPECT_EQ(d.share->percentText, QStringLiteral("200%"));
+    EXPECT_DOUBLE_EQ(d.share->fraction, 2.0);
+
+    // A live folder: no breakdown, no best list, a "Live browse" chip.
+    Inputs live = inputs(folder("/data/loose", 0, SpaceGuidance::lookIntoMove));
+    live.liveBrowse = true;
+    d = build(live);
+    EXPECT_EQ(d.hero.chip, QStringLiteral("Live browse"));
+    EXPECT_TRUE(d.hero.liveChip);
+    EXPECT_FALSE(d.hero.sizeText);
+    EXPECT_FALSE(d.share);
+    EXPECT_TRUE(d.boxes.isEmpty());
+    EXPECT_FALSE(d.actions.showBestList);
+    EXPECT_TRUE(d.actions.showTrash);
+    EXPECT_TRUE(d.caption->startsWith(QStringLiteral("Personal or synced data")));
+    EXPECT_EQ(d.children.status, QStringLiteral("No children above the map threshold. Press Browse all contents to "
+                                                "list everything (~1 MB+)."));
+
+    // A protected folder and a refused one offer no Trash.
+    Inputs guarded = inputs(folder("/System", 10, SpaceGuidance::leaveAlone));
+    d = build(guarded);
+    EXPECT_FALSE(d.actions.showTrash || d.actions.showBestList);
+    EXPECT_EQ(d.caption, QStringLiteral("Sweepstead will not offer reclaim actions for this path."));
+    EXPECT_TRUE(d.boxes.isEmpty());
+    guarded.bucket.actionHint = QStringLiteral("Compact it in the app.");
+    d = build(guarded);
+    EXPECT_EQ(kinds(d), QList<Kind>{Kind::reclaimHint});
+    Inputs refused = inputs(folder("/home/u", 10, SpaceGuidance::lookIntoMove));
+    refused.probes.trashRefused = true;
+    EXPECT_FALSE(build(refused).actions.showTrash);
+}
+
+TEST(SpaceFolderDetail, BreakdownBoxes)
+{
+    struct Case {
+        const char *name;
+        SpaceBucket bucket;
+        bool scanning;
+        QList<Kind> expected;
+        int topRows;
+        bool warning;
+    };
+    const QList<Case> cases{
+        {"six children list five", withChildren(6, 10, 100), false, {Kind::topOffenders, Kind::matchedWaste}, 5, false},
+        {"five children list five, 34% warns", withChildren(5, 68, 1000), false,
+         {Kind::topOffenders, Kind::matchedWaste}, 5, true},
+        {"35% does not warn", withChildren(5, 70, 1000), false, {Kind::topOffenders, Kind::matchedWaste}, 5, false},
+        {"size 0 never warns", withChildren(1, 10, 0), false, {Kind::topOffenders, Kind::matchedWaste}, 1, false},
+        {"just under 5 GiB", folder("/x", whyNoBreakdownBytes - 1), false, {Kind::matchedWaste}, 0, false},
+        {"5 GiB", folder("/x", whyNoBreakdownBytes), false, {Kind::whyNoBreakdown, Kind::matchedWaste}, 0, false},
+        {"5 GiB while scanning", folder("/x", whyNoBreakdownBytes), true, {Kind::matchedWaste}, 0, false},
+        {"5 GiB protected", folder("/x", whyNoBreakdownBytes, SpaceGuidance::leaveAlone), false, {}, 0, false},
+    };
+    for (const Case &c : cases) {
+        Inputs in = inputs(c.bucket);
+        in.isScanning = c.scanning;
+        const Detail d = build(in);
+        EXPECT_EQ(kinds(d), c.expected) << c.name;
+        if (const Box *top = box(d, Kind::topOffenders)) {
+            EXPECT_EQ(top->children.size(), c.topRows) << c.name;
+            EXPECT_EQ(top->warning.has_value(), c.warning) << c.name;
+        }
+    }
+    const Box *top = box(build(inputs(withChildren(6, 10, 100))), Kind::topOffenders);
+    EXPECT_EQ(top->captions.first(),
+              QStringLiteral("Largest 5 of 6 listed = 50 bytes (50% of this folder). Tap to drill in."));
+    EXPECT_EQ(box(build(inputs(withChildren(1, 10, 0))), Kind::topOffenders)->captions.first(),
+              QStringLiteral("Largest 1 of 1 listed = 10 bytes (1000% of this folder). Tap to drill in."));
+}
+
+TEST(SpaceFolderDetail, IdleTreesAndDiscoveredProjects)
+{
+    // 13 idle children: 12 rows, the total covers all 13; 179 days is not idle.
+    SpaceBucket b = folder("/home/u/dev", 10'000);
+    for (int i = 0; i < 13; ++i) {
+        SpaceBucket c = folder(QStringLiteral("/home/u/dev/old%1").arg(i), 1000);
+        c.lastModified = now.addDays(-180);
+        b.children.append(c);
+    }
+    SpaceBucket recent = folder("/home/u/dev/recent", 1000);
+    recent.lastModified = now.addDays(-179);
+    b.children.append(recent);
+    Inputs in = inputs(b);
+    in.isProjectsFolder = true;
+    Detail d = build(in);
+    const Box *idle = box(d, Kind::idleTrees);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(idle->title, QStringLiteral("Likely inactive (~180+ days)"));
+    EXPECT_EQ(idle->children.size(), 12);
+    EXPECT_EQ(idle->footer, QStringLiteral("Idle trees here ≈ 13 KB — strong candidates to move off this SSD."));
+
+    // Only idle projects: project rows, no total line.
+    Inputs projectsOnly = inputs(folder("/home/u/dev", 10'000));
+    projectsOnly.isRootChild = true;
+    projectsOnly.projects = {project("a", 5000, 200), project("b", std::nullopt, 300), project("c", 10, 200),
+                             project("fresh", 10, 1)};
+    projectsOnly.probes.flutterSdkRoots = {QStringLiteral("/home/u/dev/c")};
+    d = build(projectsOnly);
+    idle = box(d, Kind::idleTrees);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(idle->projects.size(), 3);
+    EXPECT_FALSE(idle->footer);
+    const Box *found = box(d, Kind::discoveredProjects);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->title, QStringLiteral("Discovered projects (4)"));
+    EXPECT_EQ(found->projects[0].badge, QStringLiteral("Idle"));
+    EXPECT_FALSE(found->projects[1].sizeText);
+    EXPECT_EQ(found->projects[2].title, QStringLiteral("Flutter SDK"));
+    EXPECT_EQ(found->projects[2].badge, QStringLiteral("SDK"));
+    EXPECT_FALSE(found->projects[3].badge);
+
+    // 21 projects: 20 rows and one more; 20: no line.
+    Inputs many = inputs(folder("/home/u/dev", 1));
+    for (int i = 0; i < 21; ++i)
+        many.projects.append(project(QStringLiteral("p%1").arg(i), 1, 1));
+    EXPECT_EQ(box(build(many), Kind::discoveredProjects)->footer,
+              QStringLiteral("…and 1 more in the sidebar (grouped by folder)."));
+    many.projects.removeLast();
+    EXPECT_FALSE(box(build(many), Kind::discoveredProjects)->footer);
+
+    // An empty projects folder outside a scan explains itself.
+    Inputs emptyProjects = inputs(folder("/home/u/dev", 1));
+    emptyProjects.isProjectsFolder = true;
+    EXPECT_EQ(build(emptyProjects).noProjectsText,
+              QStringLiteral("No large project folders listed yet (≥ 21 MB). Add roots in Settings → Project folders "
+                             "if your layout differs."));
+    emptyProjects.isScanning = true;
+    EXPECT_FALSE(build(emptyProjects).noProjectsText);
+}
+
+TEST(SpaceFolderDetail, MatchedWasteRowsAndBestList)
+{
+    SpaceReclaimSummary s;
+    const SpaceBucket b = folder("/data/x", 1);
+    Box waste = matchedWasteBox(b, s, true);
+    EXPECT_EQ(waste.captions, QStringList{QStringLiteral("Still scanning reclaimable items under this path…")});
+    EXPECT_EQ(bestReclaimList(s), BestList::allLarge);
+    waste = matchedWasteBox(b, s, false);
+    EXPECT_TRUE(waste.captions.first().startsWith(QStringLiteral("No matched reclaim findings")));
+
+    s.reviewFindings = {FindingTestData::make("r", "node", Safety::review, 1000)};
+    EXPECT_EQ(bestReclaimList(s), BestList::reviewFindings);
+    InstalledItem app;
+    app.id = QStringLiteral("/opt/app");
+    s.installedItems = {app};
+    UnusedFile file;
+    file.size = 1'500'000;
+    s.unusedFiles = {file};
+    s.safeFindings = {FindingTestData::make("s", "node", Safety::safeRegenerable, 2000),
+                      FindingTestData::make("s2", "node", Safety::safeRegenerable, 3000)};
+    EXPECT_EQ(bestReclaimList(s), BestList::safeFindings);
+    QStringList texts;
+    for (const WasteRow &row : matchedWasteRows(s))
+        texts.append(row.text);
+    EXPECT_EQ(texts, (QStringList{"2 safe regenerable · 5 KB", "1 needs review · 1 KB", "1 installed app",
+                                  "1 unused file · 1.5 MB"}));
+    s.installedItems.append(app);
+    s.installedLeftoverBytes = 1;
+    EXPECT_EQ(matchedWasteRows(s)[2].text, QStringLiteral("2 installed apps · leftovers 1 byte"));
+    s.safeFindings.clear();
+    EXPECT_EQ(bestReclaimList(s), BestList::installed);
+
+    // The hint shows only for editor storage.
+    SpaceBucket hinted = folder("/home/u/Library/Application Support/Code/User", 1);
+    hinted.actionHint = QStringLiteral("Compact in the editor.");
+    EXPECT_EQ(matchedWasteBox(hinted, s, false).captions.first(), QStringLiteral("Compact in the editor."));
+    hinted.path = QStringLiteral("/home/u/Other");
+    EXPECT_NE(matchedWasteBox(hinted, s, false).captions.first(), QStringLiteral("Compact in the editor."));
+}
+
+TEST(SpaceFolderDetail, DrillInAndLiveRefresh)
+{
+    SpaceBucket root = folder("/r", 10);
+    root.children = {folder("/r/mapped", 5)};
+    WindowState state;
+    state.liveBrowseBucket = folder("/r/x", 1);
+    drillInto(state, folder("/r/mapped", 5), {root});
+    EXPECT_FALSE(state.liveBrowseBucket);
+    EXPECT_EQ(state.spaceSelection, QStringLiteral("id:/r/mapped"));
+    drillInto(state, folder("/r/mapped/deep", 5), {root});
+    EXPECT_FALSE(state.spaceSelection);
+    ASSERT_TRUE(state.liveBrowseBucket);
+
+    const SpaceBucket shown = *state.liveBrowseBucket;
+    const QList<SpaceBucket> children{folder("/r/mapped/deep/a", 3)};
+    EXPECT_FALSE(refreshLiveBrowseBucket(state, 0, shown, shown.path, children));
+    EXPECT_FALSE(refreshLiveBrowseBucket(state, 9, shown, QStringLiteral("/other"), children));
+    EXPECT_FALSE(refreshLiveBrowseBucket(state, 9, folder("/else", 1), shown.path, children));
+    EXPECT_TRUE(refreshLiveBrowseBucket(state, 9, shown, shown.path, children));
+    EXPECT_EQ(state.liveBrowseBucket->size, 9);
+    EXPECT_EQ(state.liveBrowseBucket->id, QStringLiteral("/r/mapped/deep"));
+    EXPECT_EQ(state.liveBrowseBucket->children, children);
+}
+
+TEST(AndroidSdkPanel, TitlesGroupsAndOrder)
+{
+    using K = AndroidSdkComponent::Kind;
+    auto component = [](K kind, const QString &title) {
+        AndroidSdkComponent c;
+        c.kind = kind;
+        c.title = title;
+        c.path = QStringLiteral("/sdk/") + title;
+        c.size = 100;
+        return c;
+    };
+    const QList<AndroidSdkComponent> listed{component(K::platform, "android-34"), component(K::systemImage, "img"),
+                                            component(K::platform, "android-33")};
+    AndroidSdkPanelPresenter::Plan p = AndroidSdkPanelPresenter::plan(listed, false, false);
+    EXPECT_EQ(p.title, QStringLiteral("Installed SDK packages (3)"));
+    ASSERT_EQ(p.groups.size(), 2);
+    EXPECT_EQ(p.groups[0].title, QStringLiteral("System images"));
+    EXPECT_EQ(p.groups[1].title, QStringLiteral("Platforms"));
+    EXPECT_EQ(p.groups[1].components[1].title, QStringLiteral("android-33"));
+    p = AndroidSdkPanelPresenter::plan(listed, false, true);
+    EXPECT_TRUE(p.busy);
+    EXPECT_EQ(p.title, QStringLiteral("Installed SDK packages…"));
+    EXPECT_TRUE(p.groups.isEmpty());
+    p = AndroidSdkPanelPresenter::plan({}, false, false);
+    EXPECT_EQ(p.title, QStringLiteral("Installed SDK packages (0)"));
+    EXPECT_EQ(p.emptyText, QStringLiteral("No platforms, system images, or tools found under this SDK."));
+}
