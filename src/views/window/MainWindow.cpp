@@ -2,6 +2,10 @@
 
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
+#include "views/dialogs/FDAHelpView.h"
+#include "views/panes/findings/FindingsDetailPane.h"
+#include "views/panes/findings/FindingsPane.h"
+#include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarScanBlock.h"
 #include "views/window/AppNotifications.h"
@@ -94,6 +98,10 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
                         &ScanService::ignoreStoreChanged})
         connect(scan, signal, this, &MainWindow::render);
     connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainWindow::receiveNotification);
+    m_confirmations->setBuilder(ConfirmationPresenter::Kind::fullDiskAccessHelp,
+                                [](ConfirmationPresenter::Kind, const WindowState &, QWidget *parent) -> QDialog * {
+                                    return new FDAHelpView(parent);
+                                });
     render();
 }
 
@@ -164,6 +172,23 @@ void MainWindow::buildStacks()
         m_detailPlaceholders[size_t(i)] = detail;
         m_detailStack->addWidget(detail);
     }
+    installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
+                new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+}
+
+void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
+{
+    // The pane takes the placeholder's place below the scan warning.
+    QWidget *page = m_contentStack->widget(int(mode));
+    auto *placeholder = page->findChild<PlaceholderPage *>(QString(), Qt::FindDirectChildrenOnly);
+    content->setParent(page);
+    delete page->layout()->replaceWidget(placeholder, content);
+    delete placeholder;
+    QWidget *old = m_detailStack->widget(int(mode));
+    m_detailStack->removeWidget(old);
+    m_detailStack->insertWidget(int(mode), detail);
+    m_detailPlaceholders[size_t(mode)] = nullptr;
+    delete old;
 }
 
 void MainWindow::showEvent(QShowEvent *event)

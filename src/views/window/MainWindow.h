@@ -49,6 +49,8 @@ private:
     void buildStacks();
     void render();
     void renderDetail(ContentRouting::ContentMode mode);
+    // Puts a built pane in place of a mode's placeholders.
+    void installPane(ContentRouting::ContentMode mode, QWidget *content, QWidget *detail);
     void receiveNotification(const QString &name);
 
     ScanService *m_scan; // outlives the window
