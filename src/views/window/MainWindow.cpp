@@ -5,6 +5,8 @@
 #include "views/dialogs/FDAHelpView.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
+#include "views/panes/tools/ToolsDetailPane.h"
+#include "views/panes/tools/ToolsPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarScanBlock.h"
@@ -174,6 +176,7 @@ void MainWindow::buildStacks()
     }
     installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+    installPane(ContentMode::versionManagers, new ToolsPane(m_controller), new ToolsDetailPane(m_controller));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
