@@ -1,37 +1,66 @@
 #include "app/AppMenus.h"
 
+#include "app/AppCommandStates.h"
 #include "scan/ScanService.h"
+#include "views/shell/AppUpdateController.h"
+#include "views/shell/TermsAcceptanceStore.h"
 #include "views/window/AppNotifications.h"
 #include "views/window/MainWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
-void installAppMenus(MainWindow &window, ScanService &scan)
+namespace {
+QAction *namedAction(QMenu *menu, const QString &title, const char *name)
+{
+    QAction *action = menu->addAction(title);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void postOnTrigger(QAction *action, const QString &notification)
+{
+    QObject::connect(action, &QAction::triggered, [notification] { AppNotifications::shared().post(notification); });
+}
+} // namespace
+
+void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actions)
 {
     QMenuBar *bar = window.menuBar();
+    TermsAcceptanceStore &terms = TermsAcceptanceStore::shared();
+
+    QMenu *app = bar->addMenu(QStringLiteral("&Sweepstead"));
+    app->setObjectName(QStringLiteral("appMenu"));
+    QAction *updates = namedAction(app, QStringLiteral("Check for Updates\u2026"), "checkForUpdatesAction");
+    QObject::connect(updates, &QAction::triggered, [] { AppUpdateController::shared().checkForUpdates(); });
+    app->addSeparator();
+    // The Settings window shows the terms gate itself until acceptance.
+    QAction *settings = namedAction(app, QStringLiteral("Settings\u2026"), "settingsAction");
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setMenuRole(QAction::NoRole);
+    if (actions.openSettings)
+        QObject::connect(settings, &QAction::triggered, actions.openSettings);
+    app->addSeparator();
+    QAction *quit = namedAction(app, QStringLiteral("Quit"), "quitAction");
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::NoRole);
+    QObject::connect(quit, &QAction::triggered,
+                     actions.quit ? actions.quit : std::function<void()>([] { QCoreApplication::quit(); }));
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
-    QAction *exportJson = file->addAction(QStringLiteral("Export JSON\u2026"));
-    QAction *exportMarkdown = file->addAction(QStringLiteral("Export Markdown\u2026"));
-    QObject::connect(exportJson, &QAction::triggered,
-                     [] { AppNotifications::shared().post(AppNotifications::exportJSON); });
-    QObject::connect(exportMarkdown, &QAction::triggered,
-                     [] { AppNotifications::shared().post(AppNotifications::exportMarkdown); });
-    file->addSeparator();
-    QAction *quit = file->addAction(QStringLiteral("Quit"));
-    quit->setShortcut(QKeySequence::Quit);
-    QObject::connect(quit, &QAction::triggered, &window, &QWidget::close);
+    QAction *exportJson = namedAction(file, QStringLiteral("Export JSON\u2026"), "exportJSONAction");
+    QAction *exportMarkdown = namedAction(file, QStringLiteral("Export Markdown\u2026"), "exportMarkdownAction");
+    postOnTrigger(exportJson, AppNotifications::exportJSON);
+    postOnTrigger(exportMarkdown, AppNotifications::exportMarkdown);
 
-    QMenu *scanMenu = bar->addMenu(QStringLiteral("&Scan"));
+    QMenu *scanMenu = bar->addMenu(QStringLiteral("S&can"));
     scanMenu->setObjectName(QStringLiteral("scanMenu"));
     scanMenu->addAction(window.startScanAction());
-    QAction *pause = scanMenu->addAction(QStringLiteral("Pause Scan"));
-    pause->setObjectName(QStringLiteral("pauseScanAction"));
-    QAction *stop = scanMenu->addAction(QStringLiteral("Stop Scan"));
-    stop->setObjectName(QStringLiteral("stopScanAction"));
+    QAction *pause = namedAction(scanMenu, QStringLiteral("Pause Scan"), "pauseScanAction");
+    QAction *stop = namedAction(scanMenu, QStringLiteral("Stop Scan"), "stopScanAction");
     stop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
     QObject::connect(pause, &QAction::triggered, &scan, [&scan] {
         if (scan.isPaused())
@@ -40,17 +69,30 @@ void installAppMenus(MainWindow &window, ScanService &scan)
             scan.pause();
     });
     QObject::connect(stop, &QAction::triggered, &scan, &ScanService::stop);
-    auto follow = [&scan, pause, stop] {
-        pause->setText(scan.isPaused() ? QStringLiteral("Resume Scan") : QStringLiteral("Pause Scan"));
-        pause->setEnabled(scan.isScanning());
-        stop->setEnabled(scan.isScanning());
-    };
-    QObject::connect(&scan, &ScanService::isScanningChanged, pause, follow);
-    QObject::connect(&scan, &ScanService::isPausedChanged, pause, follow);
-    follow();
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
-    QAction *fda = help->addAction(QStringLiteral("Full Disk Access Help\u2026"));
-    QObject::connect(fda, &QAction::triggered, [] { AppNotifications::shared().post(AppNotifications::showFDAHelp); });
+    QAction *fda = namedAction(help, QStringLiteral("Full Disk Access Help\u2026"), "fdaHelpAction");
+    postOnTrigger(fda, AppNotifications::showFDAHelp);
+
+    auto follow = [&scan, &terms, &window, updates, exportJson, exportMarkdown, pause, stop, fda] {
+        const AppCommandStates states = AppCommandStates::make(
+            terms.hasAcceptedCurrentTerms(), scan.isScanning(), scan.isPaused(),
+            AppCommandStates::hasExportableResults(scan));
+        updates->setEnabled(states.checkForUpdates);
+        exportJson->setEnabled(states.exportReports);
+        exportMarkdown->setEnabled(states.exportReports);
+        window.setCommandsAllowed(terms.hasAcceptedCurrentTerms());
+        pause->setText(states.pauseTitle);
+        pause->setEnabled(states.pauseScan);
+        stop->setEnabled(states.stopScan);
+        fda->setEnabled(states.fdaHelp);
+    };
+    QObject::connect(&terms, &TermsAcceptanceStore::hasAcceptedCurrentTermsChanged, pause, follow);
+    for (auto signal : {&ScanService::isScanningChanged, &ScanService::isPausedChanged, &ScanService::findingsChanged,
+                        &ScanService::largeUnknownChanged, &ScanService::toolInventoryChanged,
+                        &ScanService::installedItemsChanged, &ScanService::unusedFilesChanged,
+                        &ScanService::similarPhotoGroupsChanged, &ScanService::spaceMapChanged})
+        QObject::connect(&scan, signal, pause, follow);
+    follow();
 }

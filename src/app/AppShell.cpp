@@ -1,13 +1,49 @@
 #include "app/AppShell.h"
 
 #include "app/AppMenus.h"
+#include "app/SettingsWindow.h"
+#include "app/ShellGate.h"
+#include "app/UpdateNotice.h"
 #include "design/QBAppearance.h"
-#include "reclaim/DeferredPurge.h"
 #include "reclaim/ReclaimJournal.h"
+#include "scan/FullScanPipeline.h"
 #include "scan/ScanService.h"
+#include "views/shell/InstallStatsStore.h"
+#include "views/shell/InstallStatsUploader.h"
+#include "views/window/ReclaimController.h"
 #include "views/window/MainWindow.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPointer>
+
+namespace AppShell {
+
+ScanServiceEnvironment scanEnvironment()
+{
+    ScanServiceEnvironment environment = ScanServiceEnvironment::defaults();
+    environment.recordScanStarted = [] { InstallStatsStore::shared().recordScanStarted(); };
+    return environment;
+}
+
+ScanPipelineServices pipelineServices(QObject *guiContext)
+{
+    ScanPipelineServices services = ScanPipelineServices::defaults();
+    const auto writeKeys = services.recordScanCompleted;
+    QPointer<QObject> context(guiContext);
+    // The keys are written on the background writer; the funnel event and
+    // the forced upload belong to the GUI thread.
+    services.recordScanCompleted = [writeKeys, context](const ScanCompletionStatistics &statistics) {
+        if (writeKeys)
+            writeKeys(statistics);
+        if (context)
+            QMetaObject::invokeMethod(context, [] { InstallStatsStore::shared().recordScanCompleted(); },
+                                      Qt::QueuedConnection);
+    };
+    return services;
+}
+
+} // namespace AppShell
 
 int runSweepstead(int argc, char **argv)
 {
@@ -15,17 +51,43 @@ int runSweepstead(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Sweepstead"));
     QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sweepstead"));
+    QApplication::setDesktopFileName(QStringLiteral("sweepstead"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("sweepstead")));
     QBAppearance::instance().followDesktop();
+    // The uploader exists from the start; it sends nothing before the terms
+    // are accepted.
+    InstallStatsUploader::shared();
     // Loading the journal turns a move that a crash cut short into a
-    // restorable entry; simulator data staged by an earlier run is deleted on
-    // a worker.
+    // restorable entry.
     ReclaimJournalStore::shared();
-    DeferredPurge::scheduleLaunchPurge();
     // The one scan service, with the full pipeline; it restores the last
     // scan's results before the window shows them.
-    ScanService scan;
+    ScanService scan(AppShell::scanEnvironment(), FullScanPipeline::make(AppShell::pipelineServices(&app)));
     MainWindow window(&scan);
-    installAppMenus(window, scan);
+    // What was reclaimed counts in the install statistics (kept locally until
+    // the terms are accepted).
+    window.reclaim().setRecordReclaim(
+        [](qint64 bytes, const QString &kind) { InstallStatsStore::shared().recordReclaim(bytes, kind); });
+    QPointer<SettingsWindow> settings;
+    auto *gate = new ShellGate(window);
+    QObject::connect(gate, &ShellGate::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    UpdateNotice::install(&window);
+    installAppMenus(window, scan,
+                    {.openSettings =
+                         [&settings, &app] {
+                             if (!settings) {
+                                 settings = new SettingsWindow;
+                                 settings->setAttribute(Qt::WA_DeleteOnClose);
+                                 QObject::connect(settings, &SettingsWindow::quitRequested, &app,
+                                                  &QCoreApplication::quit, Qt::QueuedConnection);
+                             }
+                             settings->show();
+                             settings->raise();
+                             settings->activateWindow();
+                         },
+                     .quit = {}});
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    delete settings;
+    return status;
 }

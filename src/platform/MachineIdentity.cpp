@@ -5,6 +5,8 @@
 #include "platform/Preferences.h"
 #include "platform/SystemPaths.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QUuid>
 
@@ -12,9 +14,22 @@ namespace {
 QMutex g_mutex;
 std::optional<QString> g_identity;
 const QString kFallbackKey = QStringLiteral("Sweepstead.machineIdentityFallback");
+// The machine id is readable by every local program, and other software keys
+// its own records by it: what we store or send is only a keyed hash of it,
+// which no one can turn back into the machine id or match to another
+// program's records.
+const QByteArray kIdentityKey = QByteArrayLiteral("Sweepstead machine identity v1 6f1d0c2e-93a4-4b57-8e0a-2d5c7b19f4a8");
 } // namespace
 
 namespace MachineIdentity {
+
+QString hashedIdentity(const QString &machineId)
+{
+    const QByteArray mac
+        = QMessageAuthenticationCode::hash(machineId.toUtf8(), kIdentityKey, QCryptographicHash::Sha256);
+    // The first 128 bits, shown as a lower-case UUID.
+    return QUuid::fromRfc4122(mac.left(16)).toString(QUuid::WithoutBraces).toLower();
+}
 
 std::optional<QString> hardwareUUID()
 {
@@ -26,7 +41,7 @@ std::optional<QString> hardwareUUID()
     const QString text = QString::fromUtf8(file.bytes.left(4096)).trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    return text;
+    return hashedIdentity(text);
 }
 
 QString fallbackID()

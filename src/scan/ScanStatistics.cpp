@@ -18,15 +18,6 @@ const QSet<QString> &developerCategories()
     };
     return categories;
 }
-
-// Dictionary keys are stored cut to their first 48 characters.
-QVariantMap storedDictionary(const QHash<QString, qint64> &values, bool clampNegative)
-{
-    QVariantMap map;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        map.insert(it.key().left(48), clampNegative ? std::max<qint64>(it.value(), 0) : it.value());
-    return map;
-}
 } // namespace
 
 namespace ScanStatistics {
@@ -116,8 +107,16 @@ void record(const ScanCompletionStatistics &statistics)
     Preferences::setInteger(QStringLiteral("Analytics.scanCount"), count + 1);
     Preferences::setInteger(QStringLiteral("Analytics.lastScanDurationMs"), std::max<qint64>(statistics.durationMs, 0));
     Preferences::setInteger(QStringLiteral("Analytics.lastReclaimableBytes"), statistics.lastReclaimableBytes);
-    Preferences::setValue(QStringLiteral("Analytics.categoryBytes"), storedDictionary(statistics.categoryBytes, false));
-    Preferences::setValue(QStringLiteral("Analytics.categoryCounts"), storedDictionary(statistics.categoryCounts, true));
+    saveDictionary(QStringLiteral("Analytics.categoryBytes"), statistics.categoryBytes, false);
+    saveDictionary(QStringLiteral("Analytics.categoryCounts"), statistics.categoryCounts, true);
+}
+
+void saveDictionary(const QString &key, const QHash<QString, qint64> &values, bool clampNegative)
+{
+    QVariantMap map;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        map.insert(it.key().left(48), clampNegative ? std::max<qint64>(it.value(), 0) : it.value());
+    Preferences::setValue(key, map);
 }
 
 } // namespace ScanStatistics

@@ -47,4 +47,8 @@ ScanCompletionStatistics completion(const QList<Finding> &findings, const Totals
 // Writes the "Analytics." keys of a completed scan to the preferences.
 void record(const ScanCompletionStatistics &statistics);
 
+// Stores a totals dictionary under `key`, every key cut to its first 48
+// characters; `clampNegative` stores negative values as 0.
+void saveDictionary(const QString &key, const QHash<QString, qint64> &values, bool clampNegative);
+
 } // namespace ScanStatistics

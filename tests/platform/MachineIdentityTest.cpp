@@ -4,6 +4,7 @@
 #include "platform/SystemPaths.h"
 #include "support/TestEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@ TEST_F(MachineIdentityTest, HardwareUuidComesFromTheMachineIdFile)
     EXPECT_FALSE(MachineIdentity::hardwareUUID()); // no file
 
     const QList<QPair<QByteArray, std::optional<QString>>> cases = {
-        {"4c4c4544004e3510804bb4c04f4d5931\n", QString("4c4c4544004e3510804bb4c04f4d5931")},
-        {"  \tabc-123 \r\n", QString("abc-123")},
+        {"4c4c4544004e3510804bb4c04f4d5931\n", MachineIdentity::hashedIdentity("4c4c4544004e3510804bb4c04f4d5931")},
+        {"  \tabc-123 \r\n", MachineIdentity::hashedIdentity("abc-123")},
         {"", std::nullopt},
         {" \n\t\n", std::nullopt},
     };
@@ -34,12 +35,33 @@ TEST_F(MachineIdentityTest, HardwareUuidComesFromTheMachineIdFile)
     }
 }
 
+TEST_F(MachineIdentityTest, TheMachineIdIsOnlyEverAnsweredHashed)
+{
+    const QByteArray raw = "4c4c4544004e3510804bb4c04f4d5931";
+    writeMachineId(raw + "\n");
+    const QString identity = MachineIdentity::current();
+    // A lower-case UUID: HMAC-SHA256 under the application's key, first 128 bits.
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$")
+                    .match(identity)
+                    .hasMatch())
+        << identity.toStdString();
+    EXPECT_FALSE(QString(identity).remove('-').contains(QString::fromLatin1(raw)));
+    // Stable: a later process of the same machine answers the same.
+    MachineIdentity::resetForTesting();
+    EXPECT_EQ(MachineIdentity::current(), MachineIdentity::hashedIdentity(QString::fromLatin1(raw)));
+    EXPECT_NE(MachineIdentity::hashedIdentity("other-machine"), MachineIdentity::current());
+    // Not the plain (unkeyed) hash either.
+    EXPECT_FALSE(QCryptographicHash::hash(raw, QCryptographicHash::Sha256).toHex().startsWith(
+        identity.toLatin1()));
+}
+
 TEST_F(MachineIdentityTest, IdentityIsTheHardwareUuidKeptForTheProcess)
 {
     writeMachineId("abc123\n");
-    EXPECT_EQ(MachineIdentity::current(), "abc123");
+    const QString identity = MachineIdentity::hashedIdentity("abc123");
+    EXPECT_EQ(MachineIdentity::current(), identity);
     writeMachineId("changed\n");
-    EXPECT_EQ(MachineIdentity::current(), "abc123");
+    EXPECT_EQ(MachineIdentity::current(), identity);
     EXPECT_FALSE(Preferences::contains(kFallbackKey));
 }
 
@@ -72,19 +94,21 @@ TEST_F(MachineIdentityTest, Matches)
     writeMachineId("machine-1\n");
     const QString home = env.home();
     EXPECT_EQ(MachineIdentity::homePath(), home);
+    const QString id1 = MachineIdentity::hashedIdentity("machine-1");
     struct Case {
         QString machine, home;
         bool matches;
     };
     const QList<Case> cases = {
-        {"machine-1", home, true},
+        {id1, home, true},
         {"", home, false},
-        {"machine-1", "", false},
+        {id1, "", false},
         {"", "", false},
-        {"machine-2", home, false},
-        {"MACHINE-1", home, false},
-        {"machine-1", home + "/", false},
-        {"machine-1", env.root(), false},
+        {"machine-1", home, false}, // a cache that holds the raw id is from before: rebuilt once
+        {MachineIdentity::hashedIdentity("machine-2"), home, false},
+        {id1.toUpper(), home, false},
+        {id1, home + "/", false},
+        {id1, env.root(), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MachineIdentity::matches(c.machine, c.home), c.matches)

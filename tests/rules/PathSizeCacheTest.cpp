@@ -129,7 +129,8 @@ TEST_F(PathSizeCacheTest, SavesAndLoadsForThisMachineAndHome)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject json = Json::parseObject(file.readAll());
     EXPECT_EQ(json.value("version").toInt(), 3);
-    EXPECT_EQ(json.value("machineId").toString(), "0123456789abcdef");
+    EXPECT_EQ(json.value("machineId").toString(), MachineIdentity::current());
+    EXPECT_FALSE(json.value("machineId").toString().contains("0123456789abcdef"));
     EXPECT_EQ(json.value("homePath").toString(), env.home());
     EXPECT_EQ(PathSizeCache::load()->entries(), cache.entries());
 }
@@ -137,7 +138,7 @@ TEST_F(PathSizeCacheTest, SavesAndLoadsForThisMachineAndHome)
 TEST_F(PathSizeCacheTest, FilesOfAnotherFormatAreIgnoredAndLeftInPlace)
 {
     const QString location = PathSizeCache::fileLocation();
-    const QString id = "0123456789abcdef";
+    const QString id = MachineIdentity::current();
     const QByteArray cases[] = {
         payload(2, id, env.home()),
         payload(3.5, id, env.home()),
@@ -163,7 +164,7 @@ TEST_F(PathSizeCacheTest, FilesOfAnotherFormatAreIgnoredAndLeftInPlace)
 TEST_F(PathSizeCacheTest, FilesOfAnotherMachineOrHomeAreDeleted)
 {
     const QString location = PathSizeCache::fileLocation();
-    const QString id = "0123456789abcdef";
+    const QString id = MachineIdentity::current();
     for (const QByteArray &bytes : {payload(3, "", env.home()), payload(3, id, ""), payload(3, "another", env.home()),
                                     payload(3, id, env.root())}) {
         env.writeText(location.mid(env.root().size() + 1), bytes);

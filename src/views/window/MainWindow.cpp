@@ -1,5 +1,6 @@
 #include "views/window/MainWindow.h"
 
+#include "reclaim/ReclaimJournal.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/dialogs/FDAHelpView.h"
@@ -9,11 +10,14 @@
 #include "views/panes/tools/ToolsPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
-#include "views/sidebar/SidebarScanBlock.h"
+#include "views/sidebar/SidebarView.h"
 #include "views/window/AppNotifications.h"
 #include "views/window/ConfirmationActions.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/PlaceholderPage.h"
+#include "views/window/ReclaimController.h"
+#include "views/window/ReclaimWiring.h"
+#include "reclaim/ReclaimJournal.h"
 #include "views/window/ReportExportCommand.h"
 #include "views/window/StatusChipView.h"
 #include "views/window/StatusOverlay.h"
@@ -44,6 +48,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
       m_scan(scan),
       m_controller(new WindowController(scan, this)),
       m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
+      m_reclaim(new ReclaimController(m_controller, this)),
       m_confirmationActions(new ConfirmationActions(m_controller, this)),
       m_startScan(new QAction(QStringLiteral("Start Scan"), this))
 {
@@ -74,6 +79,9 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
 
     m_splitter->addWidget(buildSidebar());
     buildStacks();
+    m_confirmationActions->setExecutors(m_reclaim);
+    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations, m_contentStack, m_detailStack,
+                           &ReclaimJournalStore::shared());
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 1);
@@ -129,11 +137,7 @@ QWidget *MainWindow::buildSidebar()
     findRow->addWidget(m_findField);
     layout->addLayout(findRow);
 
-    layout->addWidget(new SidebarScanBlock(m_scan, m_startScan, column));
-
-    auto *list = new QWidget(column); // the sidebar's lists go here
-    list->setObjectName(QStringLiteral("sidebarList"));
-    layout->addWidget(list, 1);
+    layout->addWidget(new SidebarView(m_controller, &ReclaimJournalStore::shared(), m_startScan, column), 1);
     return column;
 }
 
@@ -200,6 +204,14 @@ void MainWindow::showEvent(QShowEvent *event)
     m_controller->refreshVolumeStats();
 }
 
+void MainWindow::setCommandsAllowed(bool allowed)
+{
+    if (m_commandsAllowed == allowed)
+        return;
+    m_commandsAllowed = allowed;
+    render();
+}
+
 void MainWindow::render()
 {
     const WindowState &state = m_controller->state();
@@ -209,7 +221,7 @@ void MainWindow::render()
     renderDetail(mode);
     if (m_findField->text() != state.globalSearch)
         m_findField->setText(state.globalSearch);
-    m_startScan->setEnabled(!m_scan->isScanning());
+    m_startScan->setEnabled(m_commandsAllowed && !m_scan->isScanning());
     m_chip->setChip(StatusChip::make(m_scan->isScanning(), m_scan->isPaused(), ResultQueries::safeInsightsBytes(m_scan->results())));
     m_overlay->setMessage(state.statusMessage);
 }

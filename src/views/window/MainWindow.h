@@ -12,6 +12,7 @@ class QAction;
 class QLineEdit;
 class QSplitter;
 class QStackedWidget;
+class ReclaimController;
 class ScanService;
 class StatusChipView;
 class StatusOverlay;
@@ -27,11 +28,14 @@ public:
 
     WindowController &controller() const { return *m_controller; }
     ConfirmationPresenter &confirmations() const { return *m_confirmations; }
+    ReclaimController &reclaim() const { return *m_reclaim; }
     // The destructive requests and their confirmations; panes request through it.
     ConfirmationActions &confirmationActions() const { return *m_confirmationActions; }
     // The one Start Scan command (Ctrl+R); every Start Scan button and the
     // menu trigger it.
     QAction *startScanAction() const { return m_startScan; }
+    // False while the terms gate covers the content: Start Scan stays off.
+    void setCommandsAllowed(bool allowed);
 
     // Column widths in points: minimum, ideal, maximum (0: none).
     struct ColumnWidth {
@@ -56,8 +60,10 @@ private:
     ScanService *m_scan; // outlives the window
     WindowController *m_controller;
     ConfirmationPresenter *m_confirmations;
+    ReclaimController *m_reclaim;
     ConfirmationActions *m_confirmationActions;
     QAction *m_startScan;
+    bool m_commandsAllowed = true;
     QSplitter *m_splitter = nullptr;
     QLineEdit *m_findField = nullptr;
     QStackedWidget *m_contentStack = nullptr;

@@ -2,6 +2,7 @@
 // developer-home fixture.
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
+#include "screenshots/ScreenshotScan.h"
 #include "screenshots/ScreenshotState.h"
 #include "screenshots/ScreenshotWindow.h"
 #include "views/window/MainWindow.h"
@@ -13,22 +14,8 @@
 
 namespace {
 
-// A scan that shows one phase and path until it is stopped.
-void endlessScan(ScanRun &run, const ScanInputs &)
-{
-    run.apply([](ScanService &s) {
-        ScanProgress progress = s.progress();
-        progress.phase = QStringLiteral("Scanning developer caches");
-        progress.currentPath = homeFolderPath() + QStringLiteral("/Library/Developer/Xcode/DerivedData/"
-                                                                 "ShopApp-bqzxkfhdaqwertyuiopasdfgh/Build/Intermediates.noindex");
-        progress.bytesSeen = 48'318'382'080;
-        s.setProgress(progress);
-    });
-    while (!run.isCancelled()) {
-        run.waitIfPaused();
-        QThread::msleep(5);
-    }
-}
+using ScreenshotScan::endlessScan;
+using ScreenshotScan::fixedVolume;
 
 std::unique_ptr<ScanService> filledService(ScanPipeline pipeline)
 {

@@ -2,6 +2,7 @@
 #include "platform/DelayedCalls.h"
 #include "reclaim/NativeReclaim.h"
 #include "scan/ScanServiceTestSupport.h"
+#include "views/shared/EditorStorage.h"
 #include "views/shared/FindingActions.h"
 #include "views/shared/FindingCommands.h"
 #include "views/window/WindowController.h"
@@ -314,4 +315,12 @@ TEST_F(FindingCommandsTest, NoTokensShowTheStatusAndEmulatorRemovalsReportReclai
         fourSeconds |= pending.seconds == 4;
     EXPECT_TRUE(fourSeconds);
     EXPECT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
+}
+
+TEST(EditorStorage, CaseSensitiveFolderNamesOfTheEditors)
+{
+    EXPECT_TRUE(EditorStorage::isEditorStoragePath("/home/a/Library/Application Support/Cursor/User/state.vscdb"));
+    EXPECT_TRUE(EditorStorage::isEditorStoragePath("/home/a/Library/Application Support/x/../Code/User"));
+    EXPECT_FALSE(EditorStorage::isEditorStoragePath("/home/a/Library/Application Support/code/User"));
+    EXPECT_FALSE(EditorStorage::isEditorStoragePath("/home/a/Library/Application Support/Code"));
 }

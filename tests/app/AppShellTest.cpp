@@ -1,0 +1,204 @@
+#include "app/AppCommandStates.h"
+#include "app/AppMenus.h"
+#include "app/AppShell.h"
+#include "app/SettingsWindow.h"
+#include "app/ShellGate.h"
+#include "platform/Preferences.h"
+#include "scan/ScanServiceTestSupport.h"
+#include "views/shell/ShellTestSupport.h"
+#include "views/shell/TermsAcceptanceView.h"
+#include "views/shell/WhatsNewView.h"
+#include "views/window/AppNotifications.h"
+#include "views/window/MainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+TEST(AppCommandStates, FollowTheTermsAndTheScan)
+{
+    struct Case {
+        bool accepted, scanning, paused, exportable;
+        bool updates, exports, start, pause, stop, help;
+        const char *pauseTitle;
+    };
+    const QList<Case> cases = {
+        {false, false, false, true, false, false, false, false, false, false, "Pause Scan"},
+        {false, true, true, true, false, false, false, false, false, false, "Resume Scan"},
+        {true, false, false, false, true, false, true, false, false, true, "Pause Scan"},
+        {true, false, false, true, true, true, true, false, false, true, "Pause Scan"},
+        {true, true, false, true, true, true, false, true, true, true, "Pause Scan"},
+        {true, true, true, false, true, false, false, true, true, true, "Resume Scan"},
+    };
+    for (const Case &c : cases) {
+        const AppCommandStates s = AppCommandStates::make(c.accepted, c.scanning, c.paused, c.exportable);
+        const std::string row = std::to_string(&c - cases.data());
+        EXPECT_EQ(s.checkForUpdates, c.updates) << row;
+        EXPECT_EQ(s.exportReports, c.exports) << row;
+        EXPECT_EQ(s.startScan, c.start) << row;
+        EXPECT_EQ(s.pauseScan, c.pause) << row;
+        EXPECT_EQ(s.stopScan, c.stop) << row;
+        EXPECT_EQ(s.fdaHelp, c.help) << row;
+        EXPECT_EQ(s.pauseTitle, c.pauseTitle) << row;
+    }
+}
+
+namespace {
+class AppShellTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Preferences::setString("Analytics.baseURL", server.base());
+        WhatsNewStore::setResourcePathForTesting(env.path("absent.json"));
+        AppUpdateController::setFeedURLForTesting(QUrl(server.base() + "/releases/latest.json"));
+    }
+    QAction *action(MainWindow &window, const char *name)
+    {
+        return window.menuBar()->findChild<QAction *>(QString::fromLatin1(name));
+    }
+    QList<QAction *> shellCommands(MainWindow &window)
+    {
+        QList<QAction *> list = {window.startScanAction()};
+        for (const char *name : {"checkForUpdatesAction", "exportJSONAction", "exportMarkdownAction",
+                                 "pauseScanAction", "stopScanAction", "fdaHelpAction"})
+            list.append(action(window, name));
+        return list;
+    }
+    QList<LoopbackHttpServer::Request> puts() const
+    {
+        QList<LoopbackHttpServer::Request> list;
+        for (const auto &r : server.requests())
+            if (r.method == "PUT")
+                list.append(r);
+        return list;
+    }
+
+    FakeVolume volume;
+    LoopbackHttpServer server;
+};
+} // namespace
+
+TEST_F(AppShellTest, MenusFollowTheScanWithTheWindowsStartScan)
+{
+    TermsAcceptanceStore::shared().accept();
+    ScanService scan(volume.environment(), [](ScanRun &run, const ScanInputs &) { run.waitIfPaused(); });
+    MainWindow window(&scan);
+    installAppMenus(window, scan);
+    EXPECT_EQ(window.size(), QSize(1180, 760));
+    EXPECT_EQ(window.minimumSize(), QSize(980, 640));
+
+    QStringList titles;
+    for (QAction *menu : window.menuBar()->actions())
+        titles.append(menu->text());
+    EXPECT_EQ(titles, (QStringList{"&Sweepstead", "&File", "S&can", "&Help"}));
+    auto *menu = window.menuBar()->findChild<QMenu *>(QStringLiteral("scanMenu"));
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(0), window.startScanAction());
+    EXPECT_EQ(action(window, "settingsAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(action(window, "quitAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(action(window, "stopScanAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Period));
+    QAction *pause = action(window, "pauseScanAction");
+    QAction *stop = action(window, "stopScanAction");
+    EXPECT_FALSE(pause->isEnabled() || stop->isEnabled());
+    EXPECT_FALSE(action(window, "exportJSONAction")->isEnabled()); // nothing to export yet
+
+    window.startScanAction()->trigger();
+    EXPECT_TRUE(pause->isEnabled() && stop->isEnabled());
+    EXPECT_FALSE(window.startScanAction()->isEnabled());
+    pause->trigger();
+    EXPECT_EQ(pause->text(), QStringLiteral("Resume Scan"));
+    stop->trigger();
+    EXPECT_FALSE(scan.isScanning());
+    EXPECT_FALSE(stop->isEnabled());
+
+    QSignalSpy posted(&AppNotifications::shared(), &AppNotifications::posted);
+    action(window, "fdaHelpAction")->trigger();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.first().first().toString(), "Sweepstead.showFDAHelp");
+}
+
+TEST_F(AppShellTest, EmptyPreferencesShowTheGateUntilAcceptance)
+{
+    ScanService scan(volume.environment(), [](ScanRun &run, const ScanInputs &) { run.waitIfPaused(); });
+    MainWindow window(&scan);
+    auto *gate = new ShellGate(window);
+    installAppMenus(window, scan);
+    SettingsWindow settings;
+    window.show();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(gate->showsContent());
+    EXPECT_TRUE(settings.showsGate());
+    EXPECT_EQ(window.centralWidget(), gate->stack());
+    for (QAction *command : shellCommands(window))
+        EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_TRUE(Preferences::contains("Analytics.installId"));
+    EXPECT_TRUE(Preferences::contains("Analytics.firstSeenAtMs"));
+    EXPECT_EQ(InstallStatsStore::shared().funnelEvents().size(), 1);
+    delayed.runAll();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(AppUpdateController::shared().isStarted());
+
+    // Accepting in the Settings window swaps the main window too.
+    auto *settingsGate = settings.findChild<TermsAcceptanceView *>();
+    settingsGate->findChild<QCheckBox *>("termsAcknowledgement")->setChecked(true);
+    settingsGate->findChild<QPushButton *>("termsAccept")->click();
+    EXPECT_TRUE(gate->showsContent());
+    EXPECT_FALSE(settings.showsGate());
+    EXPECT_TRUE(window.startScanAction()->isEnabled());
+    EXPECT_TRUE(action(window, "checkForUpdatesAction")->isEnabled());
+    EXPECT_TRUE(AppUpdateController::shared().isStarted());
+    // The acceptance's upload and the start-up's collapse into one.
+    ASSERT_EQ(delayed.pending().size(), 1);
+    delayed.runAll();
+    ASSERT_TRUE(waitUntil([&] { return puts().size() == 1; }));
+    const QJsonObject json = puts().first().json();
+    EXPECT_EQ(json.value("termsAccepted"), QJsonValue(true));
+    EXPECT_EQ(puts().first().headers.value("content-type"), "application/json");
+    EXPECT_TRUE(waitUntil([] { return Preferences::boolean("Terms.acceptanceUploadPending") == false; }));
+    // Fresh installation: no What's New, the build is recorded instead.
+    EXPECT_EQ(Preferences::string("WhatsNew.lastSeenBuild"), AppInfo::build());
+    EXPECT_EQ(window.findChild<WhatsNewView *>(), nullptr);
+}
+
+TEST_F(AppShellTest, StartUpShowsWhatsNewAfterAnUpdate)
+{
+    TermsAcceptanceStore::shared().accept();
+    delayed.runAll();
+    Preferences::setString("WhatsNew.lastSeenBuild", "40");
+    AppInfo::setConstantsForTesting(AppInfo::Constants{QString("42"), QString("2.0"), std::nullopt});
+    WhatsNewStore::setResourcePathForTesting(env.writeText("notes.json", R"({"bulletsByBuild": {"41": ["new"]}})"));
+    ScanService scan(volume.environment(), [](ScanRun &run, const ScanInputs &) { run.waitIfPaused(); });
+    MainWindow window(&scan);
+    auto *gate = new ShellGate(window);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<WhatsNewView *>() != nullptr; }));
+    EXPECT_TRUE(gate->showsContent());
+    window.findChild<WhatsNewView *>()->markSeenAndDismiss();
+    EXPECT_EQ(Preferences::string("WhatsNew.lastSeenBuild"), "42");
+}
+
+TEST_F(AppShellTest, ScanStartsAndCompletionsReachTheStatistics)
+{
+    AppShell::scanEnvironment().recordScanStarted();
+    EXPECT_EQ(Preferences::boolean("Analytics.scanStarted"), true);
+    EXPECT_TRUE(InstallStatsStore::shared().funnelEvents().last().startsWith("scan_started@"));
+    EXPECT_EQ(delayed.pending().size(), 1);
+
+    QObject context;
+    ScanCompletionStatistics statistics;
+    statistics.durationMs = 1500;
+    statistics.lastReclaimableBytes = 8192;
+    AppShell::pipelineServices(&context).recordScanCompleted(statistics);
+    EXPECT_EQ(Preferences::integer("Analytics.scanCount"), 1);
+    EXPECT_EQ(Preferences::integer("Analytics.lastScanDurationMs"), 1500);
+    // The event and the forced upload follow on the GUI thread.
+    ASSERT_TRUE(waitUntil([] { return InstallStatsStore::shared().funnelEvents().last().startsWith("scan_completed@"); }));
+    EXPECT_EQ(delayed.pending().size(), 1);
+}
