@@ -131,6 +131,11 @@ ToolPreferredUninstall ToolPreferredUninstall::brew(const QString &token)
     return value;
 }
 
+QString ToolPreferredUninstall::commandText() const
+{
+    return kind == Kind::brew ? QStringLiteral("brew uninstall ") + token : label;
+}
+
 size_t qHash(const ToolPreferredUninstall &v, size_t seed)
 {
     return hashFields(seed, int(v.kind), v.label, v.executable, v.arguments, v.token);

@@ -21,6 +21,10 @@ struct ToolPreferredUninstall {
                                         const QStringList &arguments);
     static ToolPreferredUninstall brew(const QString &token);
 
+    // How the command is named to the user: "brew uninstall " + the formula,
+    // or the shell command's label.
+    QString commandText() const;
+
     bool operator==(const ToolPreferredUninstall &) const = default;
 };
 

@@ -53,15 +53,15 @@ TEST_F(ReportSnapshotTest, ProjectsToolsPinsAndRuntimes)
     ASSERT_TRUE(waitUntil([&] { return service.volumeStats().trashBytes == 8192; }));
 
     const Report report = ReportSnapshot::make(service, now);
-    ASSERT_EQ(report.tools.size(), 3);
+    ASSERT_EQ(report.tools.size(), 5);
     EXPECT_EQ(report.tools[0].manager, "nvm");
     EXPECT_EQ(report.tools[0].status, service.toolInventory().entries[0].statusText());
-    EXPECT_EQ(report.tools[0].runtimes, QStringList{"node 18.19.0"});
+    EXPECT_EQ(report.tools[0].runtimes, (QStringList{"node 18.19.0", "node 20.11.0"}));
     EXPECT_EQ(report.tools[0].projects,
               (QList<ToolProjectDTO>{{"blog", home("Developer/blog"), ".nvmrc", "node 18"},
                                      {"shop-app", home("Developer/shop-app"), "package.json", "node"}}));
-    EXPECT_EQ(report.tools[2].binaryPath, home(".cargo/bin/rustup"));
-    EXPECT_EQ(report.tools[2].dataPath, QString()); // present in the results, so present here, empty as it is
+    EXPECT_EQ(report.tools[4].binaryPath, home(".cargo/bin/rustup"));
+    EXPECT_EQ(report.tools[4].dataPath, QString()); // present in the results, so present here, empty as it is
 
     ASSERT_EQ(report.projects.size(), 4);
     EXPECT_EQ(report.projects[1].name, "shop-app");

@@ -124,6 +124,12 @@ inline ToolInventoryEntry toolEntry(const QJsonObject &o)
     entry.binaryPath = Json::optionalString(o, "binaryPath");
     entry.dataPath = Json::optionalString(o, "dataPath");
     entry.dataSize = Json::requireInt(o, "dataSize");
+    entry.pins = listOf<ProjectToolPin>(o, "pins", [](const QJsonObject &p) {
+        return ProjectToolPin{Json::requireString(p, "id"),          enumValue<ToolManager>(p, "manager"),
+                              Json::requireString(p, "toolName"),    Json::optionalString(p, "version"),
+                              Json::requireString(p, "evidence"),    Json::requireString(p, "projectId"),
+                              Json::requireString(p, "projectName"), Json::requireString(p, "projectPath")};
+    });
     entry.runtimes = listOf<InstalledRuntime>(o, "runtimes", [](const QJsonObject &r) {
         return InstalledRuntime{Json::requireString(r, "id"),      enumValue<ToolManager>(r, "manager"),
                                 Json::requireString(r, "toolName"), Json::requireString(r, "version"),
@@ -160,8 +166,11 @@ inline Results load(const QString &name)
             photos.append(detail::similarPhoto(Json::asObject(photo, "similarPhotoGroups")));
         r.similarPhotoGroups.append(SimilarPhotoGroup::make(photos));
     }
-    if (const auto tools = Json::optionalObject(root, "toolInventory"))
+    if (const auto tools = Json::optionalObject(root, "toolInventory")) {
         r.toolInventory.entries = detail::listOf<ToolInventoryEntry>(*tools, "entries", detail::toolEntry);
+        for (const ToolInventoryEntry &entry : r.toolInventory.entries)
+            r.toolInventory.pins.append(entry.pins);
+    }
     return r;
 }
 

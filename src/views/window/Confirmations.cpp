@@ -274,12 +274,7 @@ std::optional<BrewUninstallRun> takeBrewCommand(WindowState &state, const QList<
     return run;
 }
 
-QString toolUninstallLabel(const ToolPreferredUninstall &uninstall)
-{
-    if (uninstall.kind == ToolPreferredUninstall::Kind::brew)
-        return QStringLiteral("brew uninstall ") + uninstall.token;
-    return uninstall.label;
-}
+QString toolUninstallLabel(const ToolPreferredUninstall &uninstall) { return uninstall.commandText(); }
 
 std::optional<ToolUninstallRun> takeToolUninstall(
     WindowState &state, const QList<ToolInventoryEntry> &entries,

@@ -8,6 +8,8 @@
 #include "views/panes/findings/FindingsPane.h"
 #include "views/panes/spaceMap/SpaceMapDetailPane.h"
 #include "views/panes/spaceMap/SpaceMapPane.h"
+#include "views/panes/tools/ToolsDetailPane.h"
+#include "views/panes/tools/ToolsPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
@@ -181,6 +183,7 @@ void MainWindow::buildStacks()
     installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
     installPane(ContentMode::spaceMap, new SpaceMapPane(m_controller), new SpaceMapDetailPane(m_controller));
+    installPane(ContentMode::versionManagers, new ToolsPane(m_controller), new ToolsDetailPane(m_controller));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)

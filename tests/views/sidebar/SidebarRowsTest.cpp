@@ -72,7 +72,7 @@ TEST_F(SidebarRowsTest, SectionsAndRowsOfTheFixture)
               (QStringList{"Biggest wins", "Orphans", "Recently Reclaimed", "Space", "All matched", "System Junk",
                            "Safe junk", "Safe regenerable", "Needs review", "Unused files", "Similar photos",
                            "Installed apps", "Version managers"}));
-    EXPECT_EQ(titles(sections[2]), (QStringList{"nvm", "pyenv", "rustup"}));
+    EXPECT_EQ(titles(sections[2]), (QStringList{"nvm", "pyenv", "conda / mamba", "rbenv", "rustup"}));
 
     const struct {
         QString id;

@@ -1,0 +1,268 @@
+#include "views/panes/tools/ToolEntryPresenter.h"
+
+#include "design/QBColor.h"
+#include "platform/Format.h"
+#include "reclaim/ToolUninstall.h"
+#include "views/shared/PaneOperations.h"
+
+namespace ToolEntryPresenter {
+
+EntryFacts EntryFacts::of(const ToolInventoryEntry &entry)
+{
+    EntryFacts facts;
+    facts.preferredUninstall = ToolUninstall::preferredUninstall(entry);
+    facts.trashablePaths = ToolUninstall::trashablePaths(entry);
+    for (const InstalledRuntime &runtime : entry.runtimes)
+        facts.runtimes.append(
+            RuntimeFacts{ToolUninstall::isRemovable(runtime, entry), ToolUninstall::uninstallCommand(runtime, entry)});
+    return facts;
+}
+
+RuntimeFacts EntryFacts::runtime(const ToolInventoryEntry &entry, const InstalledRuntime &runtime) const
+{
+    for (int i = 0; i < entry.runtimes.size() && i < runtimes.size(); ++i)
+        if (entry.runtimes[i].id == runtime.id)
+            return runtimes[i];
+    return {};
+}
+
+bool isOrphan(const ToolInventoryEntry &entry)
+{
+    return entry.isInstalled && entry.pins.isEmpty() && !entry.hasNamedCondaEnvironments();
+}
+
+bool canRemoveManager(const ToolInventoryEntry &entry, const EntryFacts &facts)
+{
+    return isOrphan(entry) && (facts.preferredUninstall || !facts.trashablePaths.isEmpty());
+}
+
+QString managerSymbol(ToolManager manager)
+{
+    switch (manager) {
+    case ToolManager::mise:
+    case ToolManager::asdf: return QStringLiteral("shippingbox");
+    case ToolManager::nvm:
+    case ToolManager::fnm: return QStringLiteral("chevron.left.forwardslash.chevron.right");
+    case ToolManager::rbenv:
+    case ToolManager::chruby:
+    case ToolManager::rvm: return QStringLiteral("diamond");
+    case ToolManager::pyenv:
+    case ToolManager::conda: return QStringLiteral("terminal");
+    case ToolManager::rustup: return QStringLiteral("gearshape.2");
+    case ToolManager::sdkman:
+    case ToolManager::jenv:
+    case ToolManager::java: return QStringLiteral("cup.and.saucer");
+    }
+    return QStringLiteral("shippingbox");
+}
+
+QColor managerColor(const ToolInventoryEntry &entry)
+{
+    return isOrphan(entry) ? QBColor::review() : QBColor::accent();
+}
+
+std::optional<QString> sizeText(qint64 bytes)
+{
+    if (bytes < 1)
+        return std::nullopt;
+    return formatByteCount(bytes);
+}
+
+QString websiteLabel(const QUrl &address)
+{
+    const QString host = address.host();
+    return host.isEmpty() ? address.toString() : host;
+}
+
+RowPlan row(const ToolInventoryEntry &entry)
+{
+    RowPlan plan;
+    plan.title = ToolManagers::displayName(entry.manager);
+    plan.status = entry.statusText();
+    plan.orphan = isOrphan(entry);
+    plan.sizeText = sizeText(entry.dataSize);
+    plan.symbol = managerSymbol(entry.manager);
+    plan.color = managerColor(entry);
+    return plan;
+}
+
+QString condaNote()
+{
+    return QStringLiteral(
+        "Named environments are installed, but no discovered project has environment.yml / environment.yaml. "
+        "Orphan cleanup for the whole conda install stays off until pins are empty and no named envs remain.");
+}
+
+QString removeExplanation(bool hasPreferredUninstall)
+{
+    if (hasPreferredUninstall)
+        return QStringLiteral("No discovered project pins this manager. Use Remove for the official uninstall; "
+                              "Trash under More is a last resort.");
+    return QStringLiteral(
+        "No discovered project pins this manager. Move its data folder to Trash after you confirm nothing else "
+        "needs it.");
+}
+
+QString versionsNote(ToolManager manager)
+{
+    switch (manager) {
+    case ToolManager::chruby:
+    case ToolManager::java:
+        return QStringLiteral("Each version is sized separately. No manager uninstall CLI here \u2014 Remove moves the "
+                              "folder to Trash. Versions still referenced by project pins cannot be removed or "
+                              "trashed.");
+    case ToolManager::conda:
+        return QStringLiteral(
+            "Named envs: Remove (minus) runs conda env remove. Trash is under More \u2014 last resort, and can leave "
+            "conda\u2019s registry stale. Base stays with Remove above (or the official Anaconda uninstall). Versions "
+            "still referenced by project pins cannot be removed or trashed.");
+    case ToolManager::jenv:
+        return QStringLiteral("Each version is sized separately. Remove runs jenv remove (unregisters the alias; the "
+                              "real JDK may live elsewhere). Trash under More only moves the jenv link. Versions "
+                              "still referenced by project pins cannot be removed or trashed.");
+    default:
+        return QStringLiteral("Each version is sized separately. Remove runs the manager\u2019s uninstall in "
+                              "Terminal; Trash under More only moves the folder. Versions still referenced by "
+                              "project pins cannot be removed or trashed.");
+    }
+}
+
+QString blockedNote(const QList<ProjectToolPin> &holdingPins)
+{
+    return QStringLiteral("Remove blocked \u2014 ") + QString::number(holdingPins.size())
+         + QStringLiteral(" project pin(s) still reference this (") + PaneOperations::pinnedProjectNames(holdingPins)
+         + QStringLiteral("). Change or remove those pins first.");
+}
+
+QString blockedHelp() { return QStringLiteral("Blocked \u2014 project pin(s) still reference this version"); }
+
+DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
+{
+    DetailPlan plan;
+    const bool orphan = isOrphan(entry);
+    const QString name = ToolManagers::displayName(entry.manager);
+    const QUrl homepage = ToolManagers::homepage(entry.manager);
+
+    QBDetailHero::Content &hero = plan.header;
+    hero.title = name;
+    hero.subtitle = ToolManagers::summary(entry.manager);
+    hero.systemImage = managerSymbol(entry.manager);
+    hero.color = managerColor(entry);
+    hero.sizeText = sizeText(entry.dataSize);
+    hero.chip = orphan ? QString::fromLatin1(orphanChip) : entry.statusText();
+    if (orphan)
+        hero.chipImage = QString::fromLatin1(orphanSymbol);
+    hero.chipColor = hero.color;
+    if (homepage.isValid() && !homepage.isEmpty()) {
+        hero.websiteURL = homepage;
+        hero.websiteLabel = websiteLabel(homepage);
+    }
+    plan.parts << Part::header << Part::status;
+
+    plan.status << Fact{QStringLiteral("Status"), entry.statusText()};
+    if (const auto size = sizeText(entry.dataSize))
+        plan.status << Fact{QStringLiteral("Data size"), *size};
+
+    // An empty path is no path: nothing to show or reveal.
+    const bool hasBinary = entry.binaryPath && !entry.binaryPath->isEmpty();
+    const bool hasData = entry.dataPath && !entry.dataPath->isEmpty();
+    if (hasBinary) {
+        plan.parts << Part::binary;
+        plan.binaryPath = *entry.binaryPath;
+    }
+    if (hasData) {
+        plan.parts << Part::dataPath;
+        plan.dataPath = *entry.dataPath;
+    }
+    if (entry.isInstalled && entry.pins.isEmpty() && entry.hasNamedCondaEnvironments()) {
+        plan.parts << Part::note;
+        plan.note = condaNote();
+    }
+    if (orphan) {
+        plan.parts << Part::remove;
+        plan.removeExplanation = removeExplanation(facts.preferredUninstall.has_value());
+    }
+    plan.projects = entry.pinningProjects();
+    if (!plan.projects.isEmpty()) {
+        plan.parts << Part::projects;
+        plan.projectsTitle = QStringLiteral("Projects (") + QString::number(plan.projects.size()) + QLatin1Char(')');
+    }
+    if (!entry.pins.isEmpty()) {
+        plan.parts << Part::pins;
+        for (const ProjectToolPin &pin : entry.pins)
+            plan.pins << PinLine{pin.id, pin.projectName + QStringLiteral(": ") + pin.displayLabel(), pin.evidence};
+    }
+    if (!entry.runtimes.isEmpty()) {
+        plan.parts << Part::versions;
+        plan.versionsTitle =
+            QStringLiteral("Installed versions (") + QString::number(entry.runtimes.size()) + QLatin1Char(')');
+        plan.versionsNote = versionsNote(entry.manager);
+        for (const InstalledRuntime &runtime : entry.runtimes) {
+            RuntimePlan line;
+            line.runtime = runtime;
+            line.title = runtime.toolName + QLatin1Char(' ') + runtime.version;
+            line.sizeText = formatByteCount(runtime.size);
+            line.symbol = managerSymbol(entry.manager);
+            const QList<ProjectToolPin> holding = entry.pinsMatching(runtime);
+            line.blocked = !holding.isEmpty();
+            if (line.blocked)
+                line.blockedNote = blockedNote(holding);
+            line.showsControls = facts.runtime(entry, runtime).removable;
+            plan.runtimes << line;
+        }
+    }
+    if (hasData)
+        plan.parts << Part::revealData;
+    return plan;
+}
+
+ReclaimControlsConfig removeControls(const EntryFacts &facts, const Callbacks &callbacks)
+{
+    ReclaimControlsConfig config;
+    const std::optional<QString> command =
+        facts.preferredUninstall ? std::optional<QString>(facts.preferredUninstall->commandText()) : std::nullopt;
+    if (command && callbacks.onUninstall)
+        config.preferredTitle = QStringLiteral("Remove\u2026 (") + *command + QLatin1Char(')');
+    config.onPreferred = callbacks.onUninstall;
+    if (command)
+        config.preferredHelp = QStringLiteral("Official uninstall \u2014 runs ") + *command + QStringLiteral(" in Terminal");
+    config.showTrash = bool(callbacks.onTrashData);
+    config.trashTitleWhenPreferred = config.trashTitleAlone = QStringLiteral("Move data to Trash\u2026");
+    config.trashHelpWhenPreferred = QStringLiteral("Last resort \u2014 moves data folders without the official uninstall");
+    config.onTrash = callbacks.onTrashData;
+    config.iconOnly = false;
+    return config;
+}
+
+ReclaimControlsConfig runtimeControls(const InstalledRuntime &runtime, const RuntimeFacts &facts, bool blocked,
+                                      const Callbacks &callbacks)
+{
+    ReclaimControlsConfig config;
+    const std::optional<QString> command =
+        facts.command ? std::optional<QString>(facts.command->commandText()) : std::nullopt;
+    if (command) {
+        config.preferredTitle = QStringLiteral("Remove\u2026 (") + *command + QLatin1Char(')');
+        if (callbacks.onRemoveRuntime)
+            config.onPreferred = [remove = callbacks.onRemoveRuntime, runtime] { remove(runtime); };
+    }
+    config.preferredDisabled = blocked;
+    if (blocked)
+        config.preferredHelp = blockedHelp();
+    else if (command)
+        config.preferredHelp = QStringLiteral("Remove \u2014 runs ") + *command + QStringLiteral(" in Terminal");
+    config.showTrash = bool(callbacks.onTrashRuntime);
+    config.trashDisabled = blocked;
+    config.trashTitleWhenPreferred = config.trashTitleAlone = QStringLiteral("Move folder to Trash\u2026");
+    if (blocked)
+        config.trashHelpWhenPreferred = blockedHelp();
+    else if (command)
+        config.trashHelpWhenPreferred = QStringLiteral("Last resort \u2014 moves the folder without running ") + *command;
+    else
+        config.trashHelpWhenPreferred = QStringLiteral("Move folder to Trash");
+    if (callbacks.onTrashRuntime)
+        config.onTrash = [trash = callbacks.onTrashRuntime, runtime] { trash(runtime); };
+    config.iconOnly = true;
+    return config;
+}
+
+} // namespace ToolEntryPresenter

@@ -1,0 +1,138 @@
+#pragma once
+#include "design/QBDetailHero.h"
+#include "design/ReclaimControlsPlan.h"
+#include "model/ToolInventory.h"
+#include "model/ToolRemoval.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// What the version-manager row and detail show of one inventory entry: pure
+// functions of the entry and of the removal facts read beside it.
+namespace ToolEntryPresenter {
+
+// What removing the entry or one of its versions would take. Reading them
+// looks at the file system (existence, executables), so the views read them
+// once per shown entry and hand them to the pure functions below.
+struct RuntimeFacts {
+    bool removable = false;
+    std::optional<ToolPreferredUninstall> command;
+
+    bool operator==(const RuntimeFacts &) const = default;
+};
+
+struct EntryFacts {
+    std::optional<ToolPreferredUninstall> preferredUninstall;
+    QStringList trashablePaths;
+    // One per runtime of the entry, in the same order.
+    QList<RuntimeFacts> runtimes;
+
+    bool operator==(const EntryFacts &) const = default;
+
+    static EntryFacts of(const ToolInventoryEntry &entry);
+    // The facts of the entry's runtime with `runtime`'s id; none known when
+    // the entry does not hold it.
+    RuntimeFacts runtime(const ToolInventoryEntry &entry, const InstalledRuntime &runtime) const;
+};
+
+// Installed, without pins and without named conda environments.
+bool isOrphan(const ToolInventoryEntry &entry);
+// An orphan with an official removal or at least one folder to trash.
+bool canRemoveManager(const ToolInventoryEntry &entry, const EntryFacts &facts);
+
+QString managerSymbol(ToolManager manager);
+QColor managerColor(const ToolInventoryEntry &entry);
+// The formatted size from 1 byte on; none below.
+std::optional<QString> sizeText(qint64 bytes);
+// The host of the address, else the whole address.
+QString websiteLabel(const QUrl &address);
+
+inline constexpr const char *orphanChip = "Orphan";
+inline constexpr const char *orphanSymbol = "sparkles";
+
+struct RowPlan {
+    QString title;
+    QString status;
+    bool orphan = false;
+    std::optional<QString> sizeText;
+    QString symbol;
+    QColor color;
+
+    bool operator==(const RowPlan &) const = default;
+};
+RowPlan row(const ToolInventoryEntry &entry);
+
+// The actions the detail's buttons call; a missing one offers no control.
+struct Callbacks {
+    std::function<void()> onUninstall;
+    std::function<void()> onTrashData;
+    std::function<void(const InstalledRuntime &)> onRemoveRuntime;
+    std::function<void(const InstalledRuntime &)> onTrashRuntime;
+};
+
+// The detail's parts, in their order.
+enum class Part { header, status, binary, dataPath, note, remove, projects, pins, versions, revealData };
+
+struct Fact {
+    QString label;
+    QString value;
+
+    bool operator==(const Fact &) const = default;
+};
+
+struct PinLine {
+    QString id;
+    QString label;    // "web: node 20"
+    QString evidence; // ".nvmrc"
+
+    bool operator==(const PinLine &) const = default;
+};
+
+struct RuntimePlan {
+    InstalledRuntime runtime;
+    QString title;    // "node 20.11.0"
+    QString sizeText; // always shown, "Zero KB" included
+    QString symbol;
+    bool blocked = false;
+    QString blockedNote; // empty unless blocked
+    bool showsControls = false;
+
+    bool operator==(const RuntimePlan &) const = default;
+};
+
+struct DetailPlan {
+    QList<Part> parts;
+    QBDetailHero::Content header;
+    QList<Fact> status;
+    QString binaryPath;
+    QString dataPath;
+    QString note;
+    QString removeExplanation;
+    QString projectsTitle;
+    QList<PinningProject> projects;
+    QList<PinLine> pins;
+    QString versionsTitle;
+    QString versionsNote;
+    QList<RuntimePlan> runtimes;
+};
+DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts);
+
+QString condaNote();
+QString removeExplanation(bool hasPreferredUninstall);
+// The note above the versions, by manager.
+QString versionsNote(ToolManager manager);
+// "Remove blocked — 2 project pin(s) still reference this (web). Change …".
+QString blockedNote(const QList<ProjectToolPin> &holdingPins);
+QString blockedHelp();
+
+// The Remove panel's controls.
+ReclaimControlsConfig removeControls(const EntryFacts &facts, const Callbacks &callbacks);
+// One version's icon-only controls.
+ReclaimControlsConfig runtimeControls(const InstalledRuntime &runtime, const RuntimeFacts &facts, bool blocked,
+                                      const Callbacks &callbacks);
+
+} // namespace ToolEntryPresenter

@@ -1,0 +1,24 @@
+#include "views/shared/ListSelection.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
+namespace ListSelection {
+
+bool show(QAbstractItemView *view, int row)
+{
+    QItemSelectionModel *selection = view->selectionModel();
+    const QModelIndexList current = selection->selectedIndexes();
+    if (row < 0 ? current.isEmpty() : (current.size() == 1 && current.first().row() == row))
+        return false;
+    if (row < 0) {
+        selection->clearSelection();
+    } else {
+        const QModelIndex index = view->model()->index(row, 0);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        view->scrollTo(index);
+    }
+    return true;
+}
+
+} // namespace ListSelection

@@ -1,0 +1,284 @@
+#include "ToolTestData.h"
+#include "design/QBColor.h"
+#include "views/panes/tools/ToolEntryPresenter.h"
+
+#include <gtest/gtest.h>
+
+using namespace ToolEntryPresenter;
+using namespace ToolTestData;
+
+namespace {
+
+QString describe(const ReclaimControlsPlan &plan)
+{
+    QStringList parts;
+    for (const ReclaimControl &c : plan.controls) {
+        QString kind = c.kind == ReclaimControl::Kind::button       ? QStringLiteral("button")
+                     : c.kind == ReclaimControl::Kind::iconButton ? QStringLiteral("icon")
+                                                                  : QStringLiteral("more");
+        parts << kind + QLatin1Char(':') + (c.kind == ReclaimControl::Kind::moreMenu ? c.menuItemTitle : c.title)
+                     + QLatin1Char('|') + c.help + (c.disabled ? QStringLiteral("|disabled") : QString());
+    }
+    return parts.join(QStringLiteral(" ; "));
+}
+
+// nvm installed with two versions; the project "blog" pins node 20 twice.
+ToolInventoryEntry pinnedNvm()
+{
+    ToolInventoryEntry e = entry(ToolManager::nvm, true, 2'000'000'000);
+    e.binaryPath = QStringLiteral("/home/u/.local/bin/nvm");
+    e.dataPath = QStringLiteral("/home/u/.nvm");
+    e.pins = {pin(ToolManager::nvm, QStringLiteral("node"), QStringLiteral("20"), QStringLiteral("blog"),
+                  QStringLiteral(".nvmrc")),
+              pin(ToolManager::nvm, QStringLiteral("node"), QStringLiteral("20.11"), QStringLiteral("blog"),
+                  QStringLiteral(".node-version"))};
+    e.runtimes = {runtime(ToolManager::nvm, QStringLiteral("node"), QStringLiteral("18.19.0"),
+                          QStringLiteral("/home/u/.nvm/versions/node/v18.19.0"), 0),
+                  runtime(ToolManager::nvm, QStringLiteral("node"), QStringLiteral("20.11.0"),
+                          QStringLiteral("/home/u/.nvm/versions/node/v20.11.0"), 700'000'000)};
+    return e;
+}
+
+} // namespace
+
+TEST(ToolEntryTerms, OrphanStatusSymbolAndColourPerKindOfEntry)
+{
+    struct Case {
+        const char *name;
+        ToolInventoryEntry entry;
+        bool orphan;
+        QString status;
+        QString symbol;
+        QColor color;
+        std::optional<QString> size;
+    };
+    const QList<Case> cases = {
+        {"orphan", orphanNvm(), true, "Installed \u2014 no project needs it", "chevron.left.forwardslash.chevron.right",
+         QBColor::review(), "1.5 GB"},
+        {"pinned, not installed", pinnedPyenv(), false, "Needed \u2014 not installed", "terminal", QBColor::accent(),
+         std::nullopt},
+        {"conda with a named env", condaWithEnvs(), false,
+         "Installed \u2014 1 named env (no project environment.yml)", "terminal", QBColor::accent(), "3 GB"},
+        {"orphan of 0 bytes", orphanNvm(0), true, "Installed \u2014 no project needs it",
+         "chevron.left.forwardslash.chevron.right", QBColor::review(), std::nullopt},
+        {"orphan of 1 byte", orphanNvm(1), true, "Installed \u2014 no project needs it",
+         "chevron.left.forwardslash.chevron.right", QBColor::review(), "1 byte"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowPlan plan = row(c.entry);
+        EXPECT_EQ(isOrphan(c.entry), c.orphan);
+        EXPECT_EQ(plan.orphan, c.orphan);
+        EXPECT_EQ(plan.status, c.status);
+        EXPECT_EQ(plan.symbol, c.symbol);
+        EXPECT_EQ(plan.color, c.color);
+        EXPECT_EQ(plan.sizeText, c.size);
+    }
+    const QList<std::pair<ToolManager, QString>> symbols = {
+        {ToolManager::mise, "shippingbox"},  {ToolManager::asdf, "shippingbox"},    {ToolManager::rbenv, "diamond"},
+        {ToolManager::chruby, "diamond"},    {ToolManager::rvm, "diamond"},         {ToolManager::rustup, "gearshape.2"},
+        {ToolManager::sdkman, "cup.and.saucer"}, {ToolManager::jenv, "cup.and.saucer"}, {ToolManager::java, "cup.and.saucer"},
+        {ToolManager::fnm, "chevron.left.forwardslash.chevron.right"}};
+    for (const auto &[manager, symbol] : symbols)
+        EXPECT_EQ(managerSymbol(manager), symbol) << rawValue(manager).toStdString();
+}
+
+TEST(ToolEntryTerms, CommandTextNamesTheFormulaOrTheLabel)
+{
+    EXPECT_EQ(ToolPreferredUninstall::brew(QStringLiteral("rbenv")).commandText(), QStringLiteral("brew uninstall rbenv"));
+    EXPECT_EQ(rustupSelfUninstall().commandText(), QStringLiteral("rustup self uninstall"));
+}
+
+TEST(ToolEntryDetail, HeaderFieldsAndWebsiteLabel)
+{
+    EXPECT_EQ(websiteLabel(QUrl(QStringLiteral("https://github.com/nvm-sh/nvm"))), QStringLiteral("github.com"));
+    EXPECT_EQ(websiteLabel(QUrl(QStringLiteral("mailto:tools@example.org"))), QStringLiteral("mailto:tools@example.org"));
+    EXPECT_EQ(websiteLabel(QUrl(QStringLiteral("docs/index.html"))), QStringLiteral("docs/index.html"));
+
+    const QBDetailHero::Content orphan = detail(orphanNvm(), {}).header;
+    EXPECT_EQ(orphan.title, QStringLiteral("nvm"));
+    EXPECT_EQ(orphan.subtitle, ToolManagers::summary(ToolManager::nvm));
+    EXPECT_EQ(orphan.systemImage, QStringLiteral("chevron.left.forwardslash.chevron.right"));
+    EXPECT_EQ(orphan.color, QBColor::review());
+    EXPECT_EQ(orphan.sizeText, QStringLiteral("1.5 GB"));
+    EXPECT_EQ(orphan.chip, QStringLiteral("Orphan"));
+    EXPECT_EQ(orphan.chipImage, QStringLiteral("sparkles"));
+    EXPECT_EQ(orphan.chipColor, QBColor::review());
+    EXPECT_EQ(orphan.websiteURL, ToolManagers::homepage(ToolManager::nvm));
+    EXPECT_EQ(orphan.websiteLabel, ToolManagers::homepage(ToolManager::nvm).host());
+
+    const QBDetailHero::Content pinned = detail(pinnedPyenv(), {}).header;
+    EXPECT_EQ(pinned.chip, QStringLiteral("Needed \u2014 not installed"));
+    EXPECT_FALSE(pinned.chipImage.has_value());
+    EXPECT_EQ(pinned.chipColor, QBColor::accent());
+    EXPECT_FALSE(pinned.sizeText.has_value());
+}
+
+TEST(ToolEntryDetail, PanelsPresentPerEntry)
+{
+    using P = Part;
+    ToolInventoryEntry emptyPaths = orphanNvm(0);
+    emptyPaths.dataPath = QString();
+    emptyPaths.binaryPath = QString();
+    struct Case {
+        const char *name;
+        ToolInventoryEntry entry;
+        QList<Part> parts;
+        QStringList status;
+    };
+    const QList<Case> cases = {
+        {"orphan", orphanNvm(), {P::header, P::status, P::dataPath, P::remove, P::revealData}, {"Status", "Data size"}},
+        {"orphan of 0 bytes, empty paths", emptyPaths, {P::header, P::status, P::remove}, {"Status"}},
+        {"pinned, not installed", pinnedPyenv(), {P::header, P::status, P::projects, P::pins}, {"Status"}},
+        {"conda with a named env", condaWithEnvs(),
+         {P::header, P::status, P::dataPath, P::note, P::versions, P::revealData}, {"Status", "Data size"}},
+        {"pinned with versions", pinnedNvm(),
+         {P::header, P::status, P::binary, P::dataPath, P::projects, P::pins, P::versions, P::revealData},
+         {"Status", "Data size"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DetailPlan plan = detail(c.entry, EntryFacts::of(c.entry));
+        EXPECT_EQ(plan.parts, c.parts);
+        QStringList labels;
+        for (const Fact &fact : plan.status)
+            labels << fact.label;
+        EXPECT_EQ(labels, c.status);
+    }
+
+    const DetailPlan conda = detail(condaWithEnvs(), {});
+    EXPECT_TRUE(conda.note.startsWith(QStringLiteral("Named environments are installed, but no discovered project")));
+    EXPECT_EQ(conda.versionsTitle, QStringLiteral("Installed versions (2)"));
+
+    const DetailPlan nvm = detail(pinnedNvm(), {});
+    EXPECT_EQ(nvm.projectsTitle, QStringLiteral("Projects (1)"));
+    ASSERT_EQ(nvm.pins.size(), 2);
+    EXPECT_EQ(nvm.pins[0].label, QStringLiteral("blog: node 20"));
+    EXPECT_EQ(nvm.pins[1].evidence, QStringLiteral(".node-version"));
+    EXPECT_EQ(nvm.status[1].value, QStringLiteral("2 GB"));
+}
+
+TEST(ToolEntryDetail, RemovePanelExplanationControlsAndCallbacks)
+{
+    EntryFacts withCommand;
+    withCommand.preferredUninstall = rustupSelfUninstall();
+    withCommand.trashablePaths = {QStringLiteral("/home/u/.cargo")};
+    EntryFacts withoutCommand;
+    withoutCommand.trashablePaths = {QStringLiteral("/home/u/.nvm")};
+
+    int uninstalls = 0, trashes = 0;
+    Callbacks both;
+    both.onUninstall = [&] { ++uninstalls; };
+    both.onTrashData = [&] { ++trashes; };
+    Callbacks trashOnly;
+    trashOnly.onTrashData = both.onTrashData;
+
+    struct Case {
+        const char *name;
+        EntryFacts facts;
+        Callbacks callbacks;
+        QString controls;
+    };
+    const QList<Case> cases = {
+        {"command and both callbacks", withCommand, both,
+         "button:Remove\u2026 (rustup self uninstall)|Official uninstall \u2014 runs rustup self uninstall in Terminal ; "
+         "more:Move data to Trash\u2026|Last resort \u2014 moves data folders without the official uninstall"},
+        {"command, no callbacks", withCommand, {}, ""},
+        {"no command, Trash callback", withoutCommand, trashOnly, "button:Move data to Trash\u2026|"},
+        {"no command, no callbacks", withoutCommand, {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(planReclaimControls(removeControls(c.facts, c.callbacks))), c.controls);
+    }
+
+    const ReclaimControlsConfig config = removeControls(withCommand, both);
+    config.onPreferred();
+    config.onTrash();
+    EXPECT_EQ(uninstalls, 1);
+    EXPECT_EQ(trashes, 1);
+
+    EXPECT_EQ(detail(orphanNvm(), withCommand).removeExplanation,
+              QStringLiteral("No discovered project pins this manager. Use Remove for the official uninstall; Trash "
+                             "under More is a last resort."));
+    EXPECT_EQ(detail(orphanNvm(), withoutCommand).removeExplanation,
+              QStringLiteral("No discovered project pins this manager. Move its data folder to Trash after you "
+                             "confirm nothing else needs it."));
+}
+
+TEST(InstalledVersions, RuntimeControlsForPinnedRemovableAndWithoutCommand)
+{
+    const InstalledRuntime node = runtime(ToolManager::nvm, QStringLiteral("node"), QStringLiteral("18.19.0"),
+                                          QStringLiteral("/home/u/.nvm/versions/node/v18.19.0"), 4096);
+    const RuntimeFacts command{true, ToolPreferredUninstall::shell(QStringLiteral("nvm uninstall 18.19.0"),
+                                                                   QStringLiteral("/bin/bash"), {})};
+    const RuntimeFacts noCommand{true, std::nullopt};
+    QList<InstalledRuntime> removed, trashed;
+    Callbacks callbacks;
+    callbacks.onRemoveRuntime = [&](const InstalledRuntime &r) { removed << r; };
+    callbacks.onTrashRuntime = [&](const InstalledRuntime &r) { trashed << r; };
+    Callbacks trashOnly;
+    trashOnly.onTrashRuntime = callbacks.onTrashRuntime;
+
+    struct Case {
+        const char *name;
+        RuntimeFacts facts;
+        bool blocked;
+        Callbacks callbacks;
+        QString controls;
+    };
+    const QString blocked = QStringLiteral("Blocked \u2014 project pin(s) still reference this version");
+    const QList<Case> cases = {
+        {"pinned, with a command", command, true, callbacks,
+         "icon:|" + blocked + "|disabled ; more:Move folder to Trash\u2026|" + blocked + "|disabled"},
+        {"removable, with a command", command, false, callbacks,
+         "icon:|Remove \u2014 runs nvm uninstall 18.19.0 in Terminal ; more:Move folder to Trash\u2026|Last resort "
+         "\u2014 moves the folder without running nvm uninstall 18.19.0"},
+        {"removable, without a command", noCommand, false, callbacks, "icon:|Move folder to Trash\u2026"},
+        {"pinned, without a command", noCommand, true, callbacks, "icon:|Move folder to Trash\u2026|disabled"},
+        {"with a command, only the Trash callback", command, false, trashOnly, "icon:|Move folder to Trash\u2026"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(planReclaimControls(runtimeControls(node, c.facts, c.blocked, c.callbacks))), c.controls);
+    }
+    const ReclaimControlsConfig config = runtimeControls(node, command, false, callbacks);
+    config.onPreferred();
+    config.onTrash();
+    EXPECT_EQ(removed, QList<InstalledRuntime>{node});
+    EXPECT_EQ(trashed, QList<InstalledRuntime>{node});
+}
+
+TEST(InstalledVersions, RowsBlockedNoteAndManagerNote)
+{
+    ToolInventoryEntry nvm = pinnedNvm();
+    EntryFacts facts;
+    facts.runtimes = {RuntimeFacts{true, std::nullopt}, RuntimeFacts{false, std::nullopt}};
+    const DetailPlan plan = detail(nvm, facts);
+    ASSERT_EQ(plan.runtimes.size(), 2);
+    EXPECT_EQ(plan.runtimes[0].title, QStringLiteral("node 18.19.0"));
+    EXPECT_EQ(plan.runtimes[0].sizeText, QStringLiteral("Zero KB"));
+    EXPECT_FALSE(plan.runtimes[0].blocked);
+    EXPECT_TRUE(plan.runtimes[0].showsControls);
+    EXPECT_FALSE(plan.runtimes[1].showsControls); // not removable: no controls, size and reveal stay
+    EXPECT_EQ(plan.runtimes[1].sizeText, QStringLiteral("700 MB"));
+    // Two pins of one project: counted twice, named once.
+    EXPECT_TRUE(plan.runtimes[1].blocked);
+    EXPECT_EQ(plan.runtimes[1].blockedNote,
+              QStringLiteral("Remove blocked \u2014 2 project pin(s) still reference this (blog). Change or remove "
+                             "those pins first."));
+
+    nvm.pins << pin(ToolManager::nvm, QStringLiteral("node"), std::nullopt, QStringLiteral("api"));
+    EXPECT_EQ(blockedNote(nvm.pinsMatching(nvm.runtimes[1])),
+              QStringLiteral("Remove blocked \u2014 3 project pin(s) still reference this (blog, api). Change or "
+                             "remove those pins first."));
+
+    EXPECT_TRUE(versionsNote(ToolManager::chruby).contains(QStringLiteral("No manager uninstall CLI here")));
+    EXPECT_EQ(versionsNote(ToolManager::java), versionsNote(ToolManager::chruby));
+    EXPECT_TRUE(versionsNote(ToolManager::conda).startsWith(QStringLiteral("Named envs: Remove (minus) runs conda env remove.")));
+    EXPECT_TRUE(versionsNote(ToolManager::jenv).contains(QStringLiteral("Remove runs jenv remove")));
+    EXPECT_EQ(versionsNote(ToolManager::rbenv),
+              QStringLiteral("Each version is sized separately. Remove runs the manager\u2019s uninstall in Terminal; "
+                             "Trash under More only moves the folder. Versions still referenced by project pins "
+                             "cannot be removed or trashed."));
+}
