@@ -1,14 +1,16 @@
 #include "app/SettingsWindow.h"
 
 #include "design/QBEmptyState.h"
+#include "views/settings/SettingsView.h"
 #include "reclaim/DesktopShell.h"
 #include "views/shell/TermsAcceptanceStore.h"
 #include "views/shell/TermsAcceptanceView.h"
 
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+SettingsWindow::SettingsWindow(ScanService &scan, QWidget *parent) : QDialog(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -23,9 +25,10 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *settings = new QWidget(m_stack);
     settings->setObjectName(QStringLiteral("settingsContent"));
     auto *settingsLayout = new QVBoxLayout(settings);
-    settingsLayout->addWidget(new QBEmptyState(QStringLiteral("Settings"), QStringLiteral("gearshape"),
-                                               QStringLiteral("Settings are not available yet."), std::nullopt,
-                                               {}, settings));
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    m_view = new SettingsView(scan, settings);
+    settingsLayout->addWidget(m_view, 0, Qt::AlignCenter);
+    connect(m_view, &SettingsView::fullDiskAccessHelpRequested, this, &SettingsWindow::showFullDiskAccessHelp);
     m_stack->addWidget(settings);
     layout->addWidget(m_stack);
     resize(620, 580);
@@ -38,5 +41,25 @@ bool SettingsWindow::showsGate() const { return m_stack->currentIndex() == 0; }
 
 void SettingsWindow::follow()
 {
-    m_stack->setCurrentIndex(TermsAcceptanceStore::shared().hasAcceptedCurrentTerms() ? 1 : 0);
+    const bool accepted = TermsAcceptanceStore::shared().hasAcceptedCurrentTerms();
+    m_stack->setCurrentIndex(accepted ? 1 : 0);
+    if (accepted)
+        resize(SettingsView::fixedWidth, SettingsView::fixedHeight);
+}
+
+void SettingsWindow::showFullDiskAccessHelp()
+{
+    // Stands in for the Full Disk Access help sheet until it is available here.
+    auto *sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("fullDiskAccessHelpSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto *column = new QVBoxLayout(sheet);
+    column->addWidget(new QBEmptyState(QStringLiteral("Full Disk Access"), QStringLiteral("lock.shield"),
+                                       QStringLiteral("Sweepstead reads hidden folders and caches in your home folder."),
+                                       std::nullopt, {}, sheet));
+    auto *close = new QPushButton(QStringLiteral("Close"), sheet);
+    connect(close, &QPushButton::clicked, sheet, &QDialog::accept);
+    column->addWidget(close, 0, Qt::AlignRight);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
 }

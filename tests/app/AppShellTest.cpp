@@ -128,7 +128,7 @@ TEST_F(AppShellTest, EmptyPreferencesShowTheGateUntilAcceptance)
     MainWindow window(&scan);
     auto *gate = new ShellGate(window);
     installAppMenus(window, scan);
-    SettingsWindow settings;
+    SettingsWindow settings(scan);
     window.show();
     QCoreApplication::processEvents();
 
