@@ -39,7 +39,7 @@ SettingsAboutPane::SettingsAboutPane(QWidget *parent) : QWidget(parent)
     auto *check = new QPushButton(QStringLiteral("Check for Updates…"), product);
     check->setObjectName(QStringLiteral("checkForUpdates"));
     connect(check, &QPushButton::clicked, this, [] { AppUpdateController::shared().checkForUpdates(); });
-    product->addContent(check);
+    product->contentLayout()->addWidget(check, 0, Qt::AlignLeft);
     product->addContent(
         link(SettingsAboutModel::websiteLabel(), SettingsAboutModel::websiteURL(), QStringLiteral("websiteLink"), product));
     product->addContent(
@@ -56,7 +56,7 @@ SettingsAboutPane::SettingsAboutPane(QWidget *parent) : QWidget(parent)
     auto *contact = new QPushButton(QStringLiteral("Contact Support…"), support);
     contact->setObjectName(QStringLiteral("contactSupport"));
     connect(contact, &QPushButton::clicked, this, [this] { showSupport(); });
-    support->addContent(contact);
+    support->contentLayout()->addWidget(contact, 0, Qt::AlignLeft);
     support->addContent(
         link(SettingsAboutModel::emailLabel(), SettingsAboutModel::mailURL(), QStringLiteral("emailLink"), support));
     column->addWidget(support);

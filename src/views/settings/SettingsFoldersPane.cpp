@@ -34,7 +34,7 @@ SettingsFoldersPane::SettingsFoldersPane(ScanService &scan, QWidget *parent) : Q
     fdaCaption->setTextFormat(Qt::MarkdownText);
     fda->addContent(fdaCaption);
     auto *help = button(QStringLiteral("Full Disk Access Help…"), QStringLiteral("fullDiskAccessHelp"), fda);
-    fda->addContent(help);
+    fda->contentLayout()->addWidget(help, 0, Qt::AlignLeft);
     connect(help, &QPushButton::clicked, this, &SettingsFoldersPane::fullDiskAccessHelpRequested);
     column->addWidget(fda);
 
@@ -48,7 +48,7 @@ SettingsFoldersPane::SettingsFoldersPane(ScanService &scan, QWidget *parent) : Q
     m_projectRows->setSpacing(4);
     projects->contentLayout()->addLayout(m_projectRows);
     auto *addFolder = button(QStringLiteral("Add Folder…"), QStringLiteral("addProjectFolder"), projects);
-    projects->addContent(addFolder);
+    projects->contentLayout()->addWidget(addFolder, 0, Qt::AlignLeft);
     connect(addFolder, &QPushButton::clicked, this, &SettingsFoldersPane::addProjectFolders);
     column->addWidget(projects);
 
@@ -61,7 +61,7 @@ SettingsFoldersPane::SettingsFoldersPane(ScanService &scan, QWidget *parent) : Q
     m_ignoreRows->setSpacing(4);
     m_ignoreSection->contentLayout()->addLayout(m_ignoreRows);
     auto *addPath = button(QStringLiteral("Add Path…"), QStringLiteral("addIgnoredPath"), m_ignoreSection);
-    m_ignoreSection->addContent(addPath);
+    m_ignoreSection->contentLayout()->addWidget(addPath, 0, Qt::AlignLeft);
     connect(addPath, &QPushButton::clicked, this, &SettingsFoldersPane::addIgnoredPaths);
     column->addWidget(m_ignoreSection);
 
@@ -71,7 +71,7 @@ SettingsFoldersPane::SettingsFoldersPane(ScanService &scan, QWidget *parent) : Q
                        "again on the next scan."),
         access));
     auto *reset = button(QStringLiteral("Reset folder access decisions"), QStringLiteral("resetFolderAccess"), access);
-    access->addContent(reset);
+    access->contentLayout()->addWidget(reset, 0, Qt::AlignLeft);
     connect(reset, &QPushButton::clicked, this, [] { SettingsFoldersModel::resetFolderAccessDecisions(); });
     column->addWidget(access);
     column->addStretch(1);

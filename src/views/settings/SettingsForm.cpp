@@ -4,6 +4,7 @@
 #include "design/QBFont.h"
 #include "design/QBMiddleElidedLabel.h"
 #include "design/QBPanel.h"
+#include "design/QBWrappingLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +35,9 @@ QBPanel *section(const QString &title, QWidget *parent)
 {
     auto *panel = new QBPanel(title.isEmpty() ? std::nullopt : std::optional<QString>(title), nullptr, parent);
     panel->contentLayout()->setSpacing(8);
+    // Rows fill the section's width (captions wrap in it); buttons are
+    // placed leading one by one.
+    panel->contentLayout()->setAlignment(Qt::Alignment());
     return panel;
 }
 
@@ -48,9 +52,12 @@ void tint(QLabel *label, const QColor &color)
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QBWrappingLabel(text, parent);
     label->setFont(QBFont::caption());
-    label->setWordWrap(true);
+    // Captions take the row's whole width and wrap inside it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     tint(label, QBColor::secondaryText());
     return label;
 }

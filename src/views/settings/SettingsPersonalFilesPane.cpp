@@ -92,7 +92,7 @@ SettingsPersonalFilesPane::SettingsPersonalFilesPane(ScanService &scan, QWidget 
         applySection));
     auto *apply = new QPushButton(QStringLiteral("Apply unused thresholds"), applySection);
     apply->setObjectName(QStringLiteral("applyUnusedThresholds"));
-    applySection->addContent(apply);
+    applySection->contentLayout()->addWidget(apply, 0, Qt::AlignLeft);
     column->addWidget(applySection);
     column->addStretch(1);
     connect(apply, &QPushButton::clicked, this, &SettingsPersonalFilesPane::applyThresholds);

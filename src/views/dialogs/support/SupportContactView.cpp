@@ -77,7 +77,7 @@ SupportContactView::SupportContactView(QWidget *parent) : QDialog(parent)
     m_attachments->contentLayout()->addLayout(m_attachmentRows);
     auto *addFiles = new QPushButton(QStringLiteral("Add files…"), m_attachments);
     addFiles->setObjectName(QStringLiteral("addAttachments"));
-    m_attachments->addContent(addFiles);
+    m_attachments->contentLayout()->addWidget(addFiles, 0, Qt::AlignLeft);
     connect(addFiles, &QPushButton::clicked, this, &SupportContactView::addAttachments);
     column->addWidget(m_attachments);
 
