@@ -10,6 +10,7 @@
 #include "scan/ScanService.h"
 #include "views/shell/InstallStatsStore.h"
 #include "views/shell/InstallStatsUploader.h"
+#include "views/window/ReclaimController.h"
 #include "views/window/MainWindow.h"
 
 #include <QApplication>
@@ -63,6 +64,10 @@ int runSweepstead(int argc, char **argv)
     // scan's results before the window shows them.
     ScanService scan(AppShell::scanEnvironment(), FullScanPipeline::make(AppShell::pipelineServices(&app)));
     MainWindow window(&scan);
+    // What was reclaimed counts in the install statistics (kept locally until
+    // the terms are accepted).
+    window.reclaim().setRecordReclaim(
+        [](qint64 bytes, const QString &kind) { InstallStatsStore::shared().recordReclaim(bytes, kind); });
     QPointer<SettingsWindow> settings;
     auto *gate = new ShellGate(window);
     QObject::connect(gate, &ShellGate::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);

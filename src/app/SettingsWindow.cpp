@@ -1,12 +1,12 @@
 #include "app/SettingsWindow.h"
 
 #include "design/QBEmptyState.h"
+#include "views/dialogs/FDAHelpView.h"
 #include "views/settings/SettingsView.h"
 #include "reclaim/DesktopShell.h"
 #include "views/shell/TermsAcceptanceStore.h"
 #include "views/shell/TermsAcceptanceView.h"
 
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -49,17 +49,9 @@ void SettingsWindow::follow()
 
 void SettingsWindow::showFullDiskAccessHelp()
 {
-    // Stands in for the Full Disk Access help sheet until it is available here.
-    auto *sheet = new QDialog(this);
+    auto *sheet = new FDAHelpView(this);
     sheet->setObjectName(QStringLiteral("fullDiskAccessHelpSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    auto *column = new QVBoxLayout(sheet);
-    column->addWidget(new QBEmptyState(QStringLiteral("Full Disk Access"), QStringLiteral("lock.shield"),
-                                       QStringLiteral("Sweepstead reads hidden folders and caches in your home folder."),
-                                       std::nullopt, {}, sheet));
-    auto *close = new QPushButton(QStringLiteral("Close"), sheet);
-    connect(close, &QPushButton::clicked, sheet, &QDialog::accept);
-    column->addWidget(close, 0, Qt::AlignRight);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
 }

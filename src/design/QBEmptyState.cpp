@@ -1,5 +1,6 @@
 #include "design/QBEmptyState.h"
 
+#include "design/QBButtonStyle.h"
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
@@ -87,12 +88,7 @@ QBEmptyState::QBEmptyState(const QString &title, const QString &systemImage, con
         QFont font = m_button->font();
         font.setWeight(QFont::DemiBold);
         m_button->setFont(font);
-        m_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                               "border-radius: 7px; padding: 6px 18px; }"
-                                               "QPushButton:pressed { background: %2; }"
-                                               "QPushButton:disabled { background: %3; }")
-                                    .arg(QBColor::accent().name(), QBColor::accentDeep().name(),
-                                         QBColor::withOpacity(QBColor::accent(), 0.4).name(QColor::HexArgb)));
+        QBButtonStyle::prominent(m_button, 7, QStringLiteral("6px 18px"));
         connect(m_button, &QPushButton::clicked, this, [action] { action(); });
         column->addWidget(m_button, 0, Qt::AlignHCenter);
     }

@@ -103,10 +103,10 @@ EmulatorContents contents(const QString &path, const QString &ruleId)
             return {};
         return {simulatorApps(standardized), std::nullopt};
     }
-    // The Android virtual device and Huawei emulator listings come with
-    // their own inventories; until then such a device lists nothing.
-    if (ruleId == kAndroidAvdRule || ruleId == kHuaweiEmulatorRule)
-        return {};
+    if (ruleId == kAndroidAvdRule)
+        return avdContents(standardized);
+    if (ruleId == kHuaweiEmulatorRule)
+        return huaweiContents(standardized);
     return {};
 }
 
@@ -201,6 +201,54 @@ qint64 hostPathSize(const QString &path)
     if (values && S_ISDIR(values->st_mode))
         return measuredFolder(path);
     return hostFileSize(path);
+}
+
+QStringList existingPaths(const QString &folder, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names) {
+        const QString path = appendingPath(folder, name);
+        if (existsNoFollow(path))
+            paths.append(path);
+    }
+    return paths;
+}
+
+EmulatorReclaimItem hostItem(const QString &id, const QString &title, const QString &detail,
+                             EmulatorReclaimItem::Kind kind, const QStringList &paths, qint64 size)
+{
+    EmulatorReclaimItem item;
+    item.id = id;
+    item.title = title;
+    item.detail = detail;
+    item.size = size;
+    item.kind = kind;
+    item.trashPaths = paths;
+    return item;
+}
+
+std::optional<QString> firstExecutableFile(const QStringList &candidates)
+{
+    for (const QString &candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+qint64 leadingNumberTotal(const QStringList &lines)
+{
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    qint64 total = 0;
+    for (const QString &line : lines) {
+        const QStringList pieces = line.split(whiteSpace, Qt::SkipEmptyParts);
+        bool ok = false;
+        const qint64 number = pieces.isEmpty() ? 0 : pieces.first().toLongLong(&ok, 10);
+        if (ok)
+            total += number;
+    }
+    return total;
 }
 
 QList<EmulatorReclaimItem> simulatorApps(const QString &devicePath)

@@ -67,4 +67,66 @@ std::optional<QString> firstAppBundle(const QString &bundleContainer);
 // The identifier and name an app's Info.plist gives; none when unreadable.
 std::optional<std::pair<std::optional<QString>, std::optional<QString>>> appBundleInfo(const QString &appPath);
 
+// The paths of `names` in `folder` that exist, in the order of `names`.
+QStringList existingPaths(const QString &folder, const QStringList &names);
+// A host file item (moved to the Trash, no uninstall).
+EmulatorReclaimItem hostItem(const QString &id, const QString &title, const QString &detail,
+                             EmulatorReclaimItem::Kind kind, const QStringList &paths, qint64 size);
+
+// The sum of the whole numbers that begin the lines ("600\t/data/x"); lines
+// that begin otherwise count nothing.
+qint64 leadingNumberTotal(const QStringList &lines);
+
+// The first candidate that is an executable regular file.
+std::optional<QString> firstExecutableFile(const QStringList &candidates);
+
+// A package or bundle name a device tool reported, fit to go into a device
+// shell command: [A-Za-z0-9_][A-Za-z0-9_.-]*.
+bool isDevicePackageName(const QString &name);
+
+// ---- Android virtual devices ----
+
+// The items of the virtual device folder `avdFolder` (standardised): its
+// user-data images, snapshots and cache image, and while an emulator runs
+// it, its user-installed apps; with the note that says why apps are or are
+// not listed. A folder neither named ".avd" nor holding "config.ini" gives
+// nothing.
+EmulatorContents avdContents(const QString &avdFolder);
+// The host items, unsorted: wipe, snapshots, cache.
+QList<EmulatorReclaimItem> avdHostArtifacts(const QString &avdFolder);
+// adb from the SDK folders' platform-tools, the Homebrew bin folders or the
+// system's package; none when none is installed.
+std::optional<QString> adbPath();
+// The serial of the running emulator of this device: one that reports the
+// device's name, else the only running emulator when it reports no name at
+// all.
+std::optional<QString> runningEmulatorSerial(const QString &avdFolder);
+// The non-empty output lines of a shell command on the emulator.
+QStringList adbShell(const QString &serial, const QString &command);
+QList<EmulatorReclaimItem> adbThirdPartyApps(const QString &serial);
+std::optional<EmulatorReclaimItem> adbAppDetails(const QString &package, const QString &serial);
+// In KiB.
+qint64 adbAppDataSize(const QString &serial, const QString &package);
+
+// ---- Huawei / HarmonyOS emulators ----
+
+// The items of the emulator instance folder `folder` (standardised): its
+// images, logs and crash reports, and the apps of its running emulator.
+EmulatorContents huaweiContents(const QString &folder);
+// The host items, unsorted, in table order.
+QList<EmulatorReclaimItem> huaweiHostArtifacts(const QString &folder);
+std::optional<QString> hdcPath();
+QStringList hdcTargets();
+// The output of a shell command on `target`; empty without hdc.
+QString hdcShell(const QString &target, const QString &command);
+QStringList parseBundleNames(const QString &output);
+qint64 hdcAppDataSize(const QString &target, const QString &bundle);
+// None without hdc. The apps are listed only when exactly one target is
+// connected, it is the local emulator (a loopback address with a port) and
+// `folder` is the only emulator instance beside it: otherwise no listing
+// could say which instance the apps belong to.
+std::optional<QList<EmulatorReclaimItem>> hdcApps(const QString &folder);
+// Greatest first, as numbers where digits run ("23" before "9").
+bool stringsDescending(const QString &a, const QString &b);
+
 } // namespace EmulatorContentInventory

@@ -1,6 +1,8 @@
 #include "inventories/InstalledInventory.h"
 
 #include "inventories/CursorCleanup.h"
+#include "inventories/HomebrewInventory.h"
+#include "inventories/LocalToolsInventory.h"
 #include "platform/PathUtils.h"
 
 #include <QHash>
@@ -8,7 +10,11 @@
 
 InstalledSources InstalledSources::standard()
 {
-    return InstalledSources{};
+    InstalledSources sources;
+    sources.homebrewInstalled = HomebrewInventory::scanInstalled;
+    sources.localTools = [](const IgnoreStore &ignore) { return LocalToolsInventory::scan(ignore); };
+    sources.cursorSuggestions = CursorCleanup::suggestions;
+    return sources;
 }
 
 namespace InstalledInventory {

@@ -26,6 +26,6 @@ struct InstalledSources {
     // The Cursor editor's data buckets of an item that passes the Cursor test.
     std::function<QList<CleanupSuggestion>(const InstalledItem &)> cursorSuggestions;
 
-    // The sources built so far (none of them yet: each gives nothing).
+    // The sources built so far (the local tools and the Cursor buckets).
     static InstalledSources standard();
 };

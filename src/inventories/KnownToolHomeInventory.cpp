@@ -1,6 +1,7 @@
 #include "inventories/KnownToolHomeInventory.h"
 
 #include "platform/PathUtils.h"
+#include "rules/FileSizer.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
 
@@ -138,6 +139,29 @@ const QSet<QString> &protectedHomeNames()
         QStringLiteral(".CFUserTextEncoding"), QStringLiteral(".DS_Store"), QStringLiteral(".cups"),
         QStringLiteral(".local"), QStringLiteral(".config"), QStringLiteral(".cache"), QStringLiteral(".docker"),
         QStringLiteral(".kube"),  QStringLiteral(".aws"),    QStringLiteral(".azure"), QStringLiteral(".gcloud"),
+        // Browsers' and mail profiles, certificates, Flatpak app data, password
+        // stores, wallets and game libraries: never judged by their size.
+        QStringLiteral(".mozilla"), QStringLiteral(".thunderbird"), QStringLiteral(".pki"), QStringLiteral(".var"),
+        QStringLiteral(".password-store"), QStringLiteral(".bitcoin"), QStringLiteral(".electrum"),
+        QStringLiteral(".steam"), QStringLiteral(".wine"),
+    };
+    return names;
+}
+
+const QSet<QString> &handledElsewhereNames()
+{
+    static const QSet<QString> names{
+        QStringLiteral(".npm"),       QStringLiteral(".nvm"),        QStringLiteral(".yarn"),
+        QStringLiteral(".bun"),       QStringLiteral(".pnpm"),       QStringLiteral(".gradle"),
+        QStringLiteral(".android"),   QStringLiteral(".pub-cache"),  QStringLiteral(".dartServer"),
+        QStringLiteral(".cargo"),     QStringLiteral(".rustup"),     QStringLiteral(".m2"),
+        QStringLiteral(".cocoapods"), QStringLiteral(".ollama"),     QStringLiteral(".lmstudio"),
+        QStringLiteral(".conda"),     QStringLiteral(".cursor"),     QStringLiteral(".vscode"),
+        QStringLiteral(".Huawei"),    QStringLiteral(".serverless"), QStringLiteral(".colima"),
+        QStringLiteral(".lima"),      QStringLiteral(".gem"),        QStringLiteral(".rvm"),
+        QStringLiteral(".rubies"),    QStringLiteral(".pyenv"),      QStringLiteral(".rbenv"),
+        QStringLiteral(".sdkman"),    QStringLiteral(".jenv"),       QStringLiteral(".asdf"),
+        QStringLiteral(".mise"),      QStringLiteral(".fnm"),
     };
     return names;
 }
@@ -146,6 +170,9 @@ const QSet<QString> &protectedHomeNames()
 
 std::optional<QString> which(const QString &name)
 {
+    // A name read from a folder must never reach the command as an option.
+    if (name.isEmpty() || name.startsWith(QLatin1Char('-')))
+        return std::nullopt;
     const ProcessResult result =
         runProcess(SystemPaths::tool(SystemPaths::Which), {name}, ToolProbes::kWhichTimeoutMs);
     if (!result.succeeded())
@@ -209,8 +236,14 @@ QStringList nodeBinFolders()
 
 QStringList findCLIs(const QStringList &names, ToolProbes &probes)
 {
-    QStringList folders = QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    folders << systemFolder(SystemPaths::HomebrewArm, QStringLiteral("bin"))
+    // Relative pieces of PATH would make the answer depend on our working folder.
+    QStringList folders;
+    for (const QString &piece : QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (piece.startsWith(QLatin1Char('/')))
+            folders.append(piece);
+    }
+    folders << systemFolder(SystemPaths::Linuxbrew, QStringLiteral("bin")) << inHome(QStringLiteral(".linuxbrew/bin"))
+            << systemFolder(SystemPaths::HomebrewArm, QStringLiteral("bin"))
             << systemFolder(SystemPaths::UsrLocal, QStringLiteral("bin")) << inHome(QStringLiteral(".local/bin"))
             << inHome(QStringLiteral(".npm-global/bin"))
             << systemFolder(SystemPaths::HomebrewArm, QStringLiteral("opt/node/bin"));
@@ -272,10 +305,6 @@ QStringList findApps(const QStringList &names)
 
 QStringList findLaunchAgents(const QStringList &hints)
 {
-    const QString folder = inHome(QStringLiteral("Library/LaunchAgents"));
-    QDir dir(folder);
-    if (!dir.exists())
-        return {};
     QStringList lowered;
     for (const QString &hint : hints) {
         if (!hint.isEmpty())
@@ -283,14 +312,20 @@ QStringList findLaunchAgents(const QStringList &hints)
     }
     if (lowered.isEmpty())
         return {};
+    // The user's launchd agents, systemd user units and autostart entries.
+    const QString config = configHomePath();
+    const QStringList folders{inHome(QStringLiteral("Library/LaunchAgents")), config + QStringLiteral("/systemd/user"),
+                              config + QStringLiteral("/autostart")};
     QStringList found;
-    for (const QString &entry : entryNames(folder)) {
-        const QString lower = entry.toLower();
-        const bool matches = std::any_of(lowered.begin(), lowered.end(),
-                                         [&](const QString &hint) { return lower.contains(hint); });
-        const QString path = standardizePath(folder + QLatin1Char('/') + entry);
-        if (matches && !found.contains(path))
-            found.append(path);
+    for (const QString &folder : folders) {
+        for (const QString &entry : entryNames(folder)) {
+            const QString lower = entry.toLower();
+            const bool matches = std::any_of(lowered.begin(), lowered.end(),
+                                             [&](const QString &hint) { return lower.contains(hint); });
+            const QString path = standardizePath(folder + QLatin1Char('/') + entry);
+            if (matches && !found.contains(path))
+                found.append(path);
+        }
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -304,8 +339,10 @@ QStringList findNpmPackages(const QStringList &names, ToolProbes &probes)
     const QString nvm = inHome(QStringLiteral(".nvm/versions/node"));
     for (const QString &entry : entryNames(nvm))
         roots.append(nvm + QLatin1Char('/') + entry + QStringLiteral("/lib/node_modules"));
-    roots << systemFolder(SystemPaths::HomebrewArm, QStringLiteral("lib/node_modules"))
-          << systemFolder(SystemPaths::UsrLocal, QStringLiteral("lib/node_modules"));
+    roots << systemFolder(SystemPaths::Linuxbrew, QStringLiteral("lib/node_modules"))
+          << systemFolder(SystemPaths::HomebrewArm, QStringLiteral("lib/node_modules"))
+          << systemFolder(SystemPaths::UsrLocal, QStringLiteral("lib/node_modules"))
+          << systemFolder(SystemPaths::Usr, QStringLiteral("lib/node_modules"));
     if (const std::optional<QString> npmRoot = probes.npmGlobalRoot(); npmRoot && !roots.contains(*npmRoot))
         roots.prepend(*npmRoot);
 
@@ -324,12 +361,15 @@ QStringList findNpmPackages(const QStringList &names, ToolProbes &probes)
 
 // ---- judgement ----
 
-std::optional<ReclaimShellAction> openClawShellAction(const std::optional<QString> &recipeId, bool executableFound)
+std::optional<ReclaimShellAction> openClawShellAction(const std::optional<QString> &recipeId,
+                                                      const std::optional<QString> &executablePath)
 {
     if (!recipeId || *recipeId != QLatin1String("tool.openclaw"))
         return std::nullopt;
-    if (executableFound) {
-        return ReclaimShellAction{QStringLiteral("openclaw uninstall --all"), QStringLiteral("openclaw"),
+    if (executablePath) {
+        // The executable the probe found, not whatever "openclaw" the remover's
+        // search path would give.
+        return ReclaimShellAction{QStringLiteral("openclaw uninstall --all"), *executablePath,
                                   {QStringLiteral("uninstall"), QStringLiteral("--all"), QStringLiteral("--yes"),
                                    QStringLiteral("--non-interactive")}};
     }
@@ -387,7 +427,8 @@ Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const
     lines.append(details);
     status.reason = lines.join(QLatin1Char('\n'));
 
-    status.reclaimShell = openClawShellAction(recipeId, cliFound);
+    status.reclaimShell = openClawShellAction(
+        recipeId, cliFound ? std::optional<QString>(status.cliPaths.first()) : std::nullopt);
     const QString &m = recipe.manualUninstall;
     if (status.reclaimShell) {
         const QString &label = status.reclaimShell->label;
@@ -458,6 +499,88 @@ std::optional<SpaceGuidanceTexts> spaceGuidance(const QString &name, const QStri
     const Status judged = genericStatus(dotted, path, probes);
     return SpaceGuidanceTexts{judged.reason, judged.reclaimHint,
                               QStringLiteral("chevron.left.forwardslash.chevron.right")};
+}
+
+// ---- findings ----
+
+namespace {
+// Allocated bytes, packages not entered; none when the measurement was cut short.
+std::optional<qint64> measuredSize(const QString &path, const CancelToken &cancel)
+{
+    try {
+        return FileSizer::directorySize(path, true, {}, cancel).bytes;
+    } catch (const CancelledError &) {
+        return std::nullopt;
+    }
+}
+
+Finding makeFinding(const Status &status, qint64 size, const QString &ruleId, const QString &category, Safety safety)
+{
+    return Finding::make(QUuid::createUuid(), status.homePath, size, ruleId, category, safety, status.reason,
+                         status.reclaimHint, status.reclaimShell, std::nullopt, std::nullopt, std::nullopt,
+                         std::nullopt, {}, {});
+}
+
+constexpr qint64 kGenericHomeFloor = 262'144;
+} // namespace
+
+QList<Finding> findings(const IgnoreStore &ignore, const CancelToken &cancel)
+{
+    ToolProbes probes;
+    QSet<QString> handled;
+    QList<Finding> result;
+    const QString home = homePath();
+
+    for (const Recipe &recipe : recipes()) {
+        const QString raw = home + QLatin1Char('/') + recipe.homeName;
+        if (!exists(raw))
+            continue;
+        const QString path = standardizePath(raw);
+        if (ignore.isIgnored(path) || handled.contains(path))
+            continue;
+        handled.insert(path);
+        const std::optional<qint64> size = measuredSize(path, cancel);
+        if (!size || *size <= 0)
+            continue;
+        const Status judged = status(recipe, path, probes);
+        const Safety safety = judged.state == InstallState::orphaned ? Safety::safeRegenerable : Safety::review;
+        result.append(makeFinding(judged, *size, recipe.id, recipe.category, safety));
+    }
+
+    QSet<QString> recipeHomes;
+    for (const Recipe &recipe : recipes())
+        recipeHomes.insert(recipe.homeName);
+    for (const QString &name : entryNames(home)) {
+        if (!name.startsWith(QLatin1Char('.')) || name.size() < 2)
+            continue;
+        if (protectedHomeNames().contains(name) || handledElsewhereNames().contains(name) || recipeHomes.contains(name))
+            continue;
+        const QString path = standardizePath(home + QLatin1Char('/') + name);
+        if (ignore.isIgnored(path) || handled.contains(path))
+            continue;
+        handled.insert(path);
+        if (!QFileInfo(path).isDir())
+            continue;
+        // Judged before measured: an installed tool's folder is never walked.
+        const Status judged = genericStatus(name, path, probes);
+        if (judged.state == InstallState::installed)
+            continue;
+        const std::optional<qint64> size = measuredSize(path, cancel);
+        if (!size || *size < kGenericHomeFloor)
+            continue;
+        // Any hidden folder could hold something precious that its name does
+        // not reveal, so a folder no recipe knows is never called safe.
+        result.append(makeFinding(judged, *size, QStringLiteral("tool.orphan_home.") + name.mid(1),
+                                  QStringLiteral("other"), Safety::review));
+    }
+    sortFindings(result);
+    return result;
+}
+
+void sortFindings(QList<Finding> &findings)
+{
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding &a, const Finding &b) { return a.size > b.size; });
 }
 
 } // namespace KnownToolHomeInventory

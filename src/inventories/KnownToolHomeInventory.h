@@ -1,5 +1,8 @@
 #pragma once
+#include "model/Finding.h"
+#include "model/IgnoreStore.h"
 #include "model/ReclaimShellAction.h"
+#include "platform/Cancel.h"
 
 #include <QHash>
 #include <QSet>
@@ -69,8 +72,18 @@ private:
 
 // The three known tools, in table order.
 const QList<Recipe> &recipes();
-// Hidden home folders that are never explained.
+// Hidden home folders that are never explained (secrets and the desktop's
+// own folders among them).
 const QSet<QString> &protectedHomeNames();
+// Hidden home folders that other inventories and the rule packs cover.
+const QSet<QString> &handledElsewhereNames();
+
+// One finding per existing recipe home and per other hidden home folder whose
+// tool is not installed (at least 256 KiB), largest first. `cancel` cuts
+// measurements short; a cut measurement drops that folder's finding.
+QList<Finding> findings(const IgnoreStore &ignore, const CancelToken &cancel = CancelToken::never());
+// Larger first; stable.
+void sortFindings(QList<Finding> &findings);
 
 // Probes: executables, node version bin folders, application bundles, user
 // launch agents and global npm packages.
@@ -79,13 +92,17 @@ QStringList nodeBinFolders();
 QStringList findApps(const QStringList &names);
 QStringList findLaunchAgents(const QStringList &hints);
 QStringList findNpmPackages(const QStringList &names, ToolProbes &probes);
-// Runs the commands directly (no memory between calls).
+// Runs the commands directly (no memory between calls). `which` is never
+// asked about an empty name or one that starts with "-".
 std::optional<QString> which(const QString &name);
 std::optional<QString> npmGlobalRoot();
 
 Status status(const Recipe &recipe, const QString &homePath, ToolProbes &probes);
 Status genericStatus(const QString &name, const QString &path, ToolProbes &probes);
-std::optional<ReclaimShellAction> openClawShellAction(const std::optional<QString> &recipeId, bool executableFound);
+// OpenClaw's own uninstall, run through the executable the probe found, or
+// the in-process leftover cleanup when none was found.
+std::optional<ReclaimShellAction> openClawShellAction(const std::optional<QString> &recipeId,
+                                                      const std::optional<QString> &executablePath);
 
 // The reason, hint and icon the space map shows for a hidden home folder;
 // none for the protected names.

@@ -12,6 +12,14 @@ QString homeFolderPath()
     return home.startsWith(QLatin1Char('~')) ? home : standardizePath(home);
 }
 
+QString configHomePath()
+{
+    const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    if (xdg.startsWith(QLatin1Char('/')))
+        return standardizePath(xdg);
+    return homeFolderPath() + QStringLiteral("/.config");
+}
+
 QString standardizePath(const QString &input)
 {
     if (input.isEmpty())

@@ -12,6 +12,9 @@ QString standardizePath(const QString &path);
 // The user's home folder ($HOME), standardised.
 QString homeFolderPath();
 
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; standardised.
+QString configHomePath();
+
 // `path` joined with a relative `component`, standardised.
 QString appendingPath(const QString &base, const QString &component);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 namespace {
 
@@ -24,6 +25,11 @@ PhotoLibrary &PhotoLibrary::current()
     static SystemPhotoLibrary system;
     PhotoLibrary *testing = g_testing.load();
     return testing ? *testing : system;
+}
+
+QStringList PhotoLibrary::deleteAssets(const QStringList &)
+{
+    throw std::runtime_error("The photo library cannot be changed on this system.");
 }
 
 void PhotoLibrary::setCurrentForTesting(PhotoLibrary *library) { g_testing.store(library); }
@@ -109,4 +115,38 @@ QList<InMemoryPhotoLibrary::ImageRequest> InMemoryPhotoLibrary::imageRequests() 
 {
     std::lock_guard lock(m_mutex);
     return m_imageRequests;
+}
+
+QStringList InMemoryPhotoLibrary::deleteAssets(const QStringList &localIdentifiers)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_changeFailure.isEmpty()) {
+        const QString failure = std::exchange(m_changeFailure, QString());
+        throw std::runtime_error(failure.toStdString());
+    }
+    QStringList deleted;
+    for (qsizetype i = 0; i < m_assets.size();) {
+        if (localIdentifiers.contains(m_assets[i].localIdentifier)) {
+            deleted.append(m_assets[i].localIdentifier);
+            m_assets.removeAt(i);
+            if (i < m_images.size())
+                m_images.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    m_deletions.append(deleted);
+    return deleted;
+}
+
+void InMemoryPhotoLibrary::setChangeFailure(const QString &text)
+{
+    std::lock_guard lock(m_mutex);
+    m_changeFailure = text;
+}
+
+QList<QStringList> InMemoryPhotoLibrary::deletions() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_deletions;
 }

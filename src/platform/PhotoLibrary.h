@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <mutex>
 #include <optional>
 
@@ -46,6 +47,12 @@ public:
     // The asset's image fitted into `target` (aspect kept), only from what is
     // stored on this device; none when it is not available.
     virtual std::optional<QImage> requestImage(const QString &localIdentifier, bool highQuality, QSize target) = 0;
+    // Moves the assets into the library's Recently Deleted album in one
+    // change and returns the identifiers it deleted, in the library's order;
+    // identifiers it does not know are skipped. Throws a std::runtime_error
+    // with the library's words when the change fails. Blocks: call it off the
+    // GUI thread. A library that cannot change anything fails every change.
+    virtual QStringList deleteAssets(const QStringList &localIdentifiers);
 
     // The library in force for the process.
     static PhotoLibrary &current();
@@ -62,6 +69,12 @@ public:
     QList<Asset> imageAssets() override;
     std::optional<Asset> asset(const QString &localIdentifier) override;
     std::optional<QImage> requestImage(const QString &localIdentifier, bool highQuality, QSize target) override;
+    QStringList deleteAssets(const QStringList &localIdentifiers) override;
+
+    // The next change fails with this text (empty: changes succeed).
+    void setChangeFailure(const QString &text);
+    // The identifiers of every change made, one list per change.
+    QList<QStringList> deletions() const;
 
     void setStatus(AuthorizationStatus status);
     // What the user answers when asked.
@@ -85,4 +98,6 @@ private:
     QList<Asset> m_assets;
     QList<QImage> m_images;
     QList<ImageRequest> m_imageRequests;
+    QString m_changeFailure;
+    QList<QStringList> m_deletions;
 };

@@ -5,6 +5,18 @@
 
 namespace {
 
+// Most Linux volumes carry no label: the root file system then goes by the
+// name the desktop's file managers give it, any other mount by its folder.
+QString volumeName(const QStorageInfo &info)
+{
+    if (const QString label = info.name(); !label.isEmpty())
+        return label;
+    const QString root = info.rootPath();
+    if (root == QLatin1String("/"))
+        return QStringLiteral("File System");
+    return root.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+}
+
 // The statfs of the path's mount, through Qt.
 class StorageInfoReader : public VolumeCapacityReader {
 public:
@@ -14,7 +26,7 @@ public:
         if (!info.isValid() || !info.isReady())
             return std::nullopt;
         VolumeCapacityReading reading;
-        if (const QString name = info.name(); !name.isEmpty())
+        if (const QString name = volumeName(info); !name.isEmpty())
             reading.name = name;
         if (info.bytesTotal() >= 0)
             reading.totalCapacity = info.bytesTotal();

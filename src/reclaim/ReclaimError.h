@@ -13,6 +13,7 @@ public:
 
     // Codes of our own domain.
     enum Code {
+        PhotosAccess = 40,       // Photos access missing for deleting library photos
         CannotRestore = 60,      // journal entry can no longer be restored
         NoLongerInTrash = 61,    // Put Back: the Trash copy is gone
         OriginalPathTaken = 62,  // Put Back: something is at the original path

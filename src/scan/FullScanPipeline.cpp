@@ -1,6 +1,8 @@
 #include "scan/FullScanPipeline.h"
 
+#include "inventories/HomebrewInventory.h"
 #include "inventories/InstalledInventory.h"
+#include "inventories/KnownToolHomeInventory.h"
 #include "inventories/SimilarPhotoInventory.h"
 #include "inventories/SpaceMapInventory.h"
 #include "inventories/ToolInventory.h"
@@ -13,6 +15,7 @@
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
 #include "inventories/EmulatorContentInventory.h"
+#include "scan/AndroidScanServices.h"
 #include "scan/BackgroundWrites.h"
 #include "scan/CondaEstimates.h"
 #include "scan/DeveloperCacheListings.h"
@@ -248,26 +251,23 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.simulatorRuntimes = [](const QString &folder, const CancelToken &) {
         return InventoryServices::shared().simulatorRuntimeEntries(folder).value;
     };
-    s.androidSdkComponents = [](const QString &, AndroidSdkComponent::Kind, const QString &, qint64,
-                                const CancelToken &) { return QList<AndroidSdkComponent>(); };
-    s.androidSystemImages = [](const QString &, bool, const CancelToken &) { return QList<AndroidSdkComponent>(); };
+    s.androidSdkComponents = &AndroidScanServices::sdkComponents;
+    s.androidSystemImages = &AndroidScanServices::systemImages;
     s.simulatorDevicePurgeFlag = [](qint64 size, const QString &name, const QString &path) {
         return EmulatorContentInventory::simulatorDevicePurgeFlag(size, name, path);
     };
-    s.beginAvdStatus = [](const CancelToken &) -> AvdStatusReader {
-        return InventoryServices::shared().androidVirtualDevice;
-    };
+    s.beginAvdStatus = &AndroidScanServices::beginAvdStatus;
 
     s.installedInventory = [](const IgnoreStore &ignore, const InventoryProgress &progress,
                               const CancelToken &cancel) { return InstalledInventory::scan(ignore, progress, cancel); };
     s.attachProjectPins = [](const QList<InstalledItem> &items, const QList<ProjectToolPin> &pins) {
         return InventoryServices::shared().homebrewAttachProjectPins(items, pins);
     };
-    s.homebrewOrphanEtcFinding = [](const IgnoreStore &) { return std::optional<Finding>(); };
+    s.homebrewOrphanEtcFinding = [](const IgnoreStore &ignore) { return HomebrewInventory::orphanEtcFinding(ignore); };
     s.orphanBackgroundItemsFinding = [](const IgnoreStore &ignore) {
         return InventoryServices::shared().orphanBackgroundItemsFinding(ignore.paths).value;
     };
-    s.toolHomeFindings = [](const IgnoreStore &) { return QList<Finding>(); };
+    s.toolHomeFindings = [](const IgnoreStore &ignore) { return KnownToolHomeInventory::findings(ignore); };
     s.unusedFiles = [](const QStringList &roots, const IgnoreStore &ignore, const UnusedFilePreferences &preferences,
                        const InventoryProgress &progress, const CancelToken &cancel) {
         return UnusedFileInventory::scan(roots, ignore, preferences.scanOptions(), progress, cancel);

@@ -1,7 +1,10 @@
 #include "scan/InventoryServices.h"
 
+#include "inventories/HomebrewInventory.h"
+#include "inventories/OrphanBackgroundItemsInventory.h"
 #include "inventories/SimulatorRuntimeInventory.h"
 #include "reclaim/NativeReclaim.h"
+#include "scan/AndroidScanServices.h"
 
 #include <mutex>
 
@@ -35,12 +38,20 @@ InventoryServices InventoryServices::unavailable()
 InventoryServices InventoryServices::platform()
 {
     InventoryServices services = unavailable();
+    services.homebrewRefreshItem = HomebrewInventory::refreshItem;
+    services.homebrewAttachProjectPins = HomebrewInventory::attachProjectPins;
     services.simulatorRuntimeEntries = [](const QString &folder) {
         InventoryReading<QList<SimulatorRuntimeInventory::RuntimeEntry>> reading;
         reading.value = SimulatorRuntimeInventory::entries(folder, &reading.toolFailed);
         return reading;
     };
     services.huaweiEmulatorToolFound = [] { return NativeReclaim::devEcoEmulatorPath().has_value(); };
+    // Reads folders only; a missing osascript (everywhere but macOS) just
+    // means no System Events login items, never a failed tool.
+    services.orphanBackgroundItemsFinding = [](const QStringList &ignoredPaths) {
+        return InventoryReading<std::optional<Finding>>{OrphanBackgroundItemsInventory::finding(ignoredPaths), false};
+    };
+    services.androidVirtualDevice = &AndroidScanServices::virtualDevice;
     return services;
 }
 

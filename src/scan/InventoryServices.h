@@ -53,8 +53,9 @@ struct InventoryServices {
     // tool-backed reading fails, no virtual device is known, no Huawei tool.
     static InventoryServices unavailable();
     // The set in force until start-up or a test replaces it: the inventories
-    // built so far (simulator runtimes, the Huawei emulator tool), the others
-    // as in `unavailable`.
+    // built so far (simulator runtimes, Android virtual devices, the Huawei
+    // emulator tool, orphan login and background items), the others as in
+    // `unavailable`.
     static InventoryServices platform();
 
     // The set in force (a copy, so a replacement never races a caller).

@@ -1,7 +1,11 @@
 #include "inventories/KnownToolHomeInventory.h"
 
+#include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 #include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace KnownToolHomeInventory;
 
@@ -104,8 +108,121 @@ TEST_F(ToolHomeGuidance, OpenClawLeftoversOfferTheInProcessCleanup)
         "remove LaunchAgents, Trash state/profile dirs & app, npm rm -g if needed).\nManual steps if you prefer "
         "Terminal:\nCLI not found — remove leftovers manually:\n1. Stop any leftover gateway:"));
 
-    const auto action = openClawShellAction(QString("tool.openclaw"), true);
+    const auto action = openClawShellAction(QString("tool.openclaw"), QString("/opt/x/bin/openclaw"));
     ASSERT_TRUE(action);
+    EXPECT_EQ(action->executable, "/opt/x/bin/openclaw");
     EXPECT_EQ(action->arguments, QStringList({"uninstall", "--all", "--yes", "--non-interactive"}));
-    EXPECT_FALSE(openClawShellAction(QString("tool.codex"), true));
+    EXPECT_FALSE(openClawShellAction(QString("tool.codex"), QString("/opt/x/bin/codex")));
+}
+
+// ---- findings ----
+
+namespace {
+class ToolHomeFindings : public ToolHomeGuidance {
+protected:
+    // A hidden home folder holding one file of `bytes`; the file's allocated size.
+    qint64 home(const QString &name, qint64 bytes)
+    {
+        return allocatedBytesOf(env.makeFile("home/" + name + "/data", bytes));
+    }
+    static const Finding *withRule(const QList<Finding> &findings, const QString &ruleId)
+    {
+        for (const Finding &finding : findings)
+            if (finding.ruleId == ruleId)
+                return &finding;
+        return nullptr;
+    }
+    static QStringList rules(const QList<Finding> &findings)
+    {
+        QStringList list;
+        for (const Finding &finding : findings)
+            list.append(finding.ruleId);
+        return list;
+    }
+};
+} // namespace
+
+TEST_F(ToolHomeFindings, RecipesAndLeftoverHomesBecomeFindingsLargestFirst)
+{
+    home(".openclaw", 4096);
+    const qint64 foo = home(".foo", 262'144);
+    home(".small", 253'952);
+    home(".x", 300 * 4096);
+    // Protected, handled elsewhere or a recipe's: never a generic finding.
+    for (const char *name : {".ssh", ".mozilla", ".password-store", ".wine", ".npm", ".cursor"})
+        home(name, 300 * 4096);
+
+    const QList<Finding> found = findings(IgnoreStore());
+    EXPECT_EQ(rules(found), QStringList({"tool.orphan_home.x", "tool.orphan_home.foo", "tool.openclaw"}));
+
+    const Finding *openclaw = withRule(found, "tool.openclaw");
+    ASSERT_TRUE(openclaw);
+    EXPECT_EQ(openclaw->safety, Safety::safeRegenerable); // a known tool's own leftovers
+    ASSERT_TRUE(openclaw->reclaimShell);
+    EXPECT_EQ(openclaw->reclaimShell->executable, "sweepstead-openclaw-leftovers");
+
+    const Finding *generic = withRule(found, "tool.orphan_home.foo");
+    ASSERT_TRUE(generic);
+    EXPECT_EQ(generic->path, env.home() + "/.foo");
+    EXPECT_GE(generic->size, foo);
+    EXPECT_EQ(generic->category, "other");
+    EXPECT_EQ(generic->safety, Safety::review); // an unknown folder is never called safe
+    EXPECT_EQ(generic->reclaimHint, QString("No matching Foo CLI found. Review contents, then Trash .foo. Also remove "
+                                            "any LaunchAgents / apps listed above if you no longer use Foo."));
+    EXPECT_FALSE(generic->reclaimShell);
+}
+
+TEST_F(ToolHomeFindings, InstalledToolsIgnoredHomesAndFoundClisShapeTheFindings)
+{
+    home(".foo", 300 * 4096);
+    home(".bar", 300 * 4096);
+    home(".opencode", 4096);
+    home(".openclaw", 4096);
+    const QString foo = FakeTool::create(env.binFolder(), "foo", {});
+    const QString openclaw = FakeTool::create(env.path("sys/home/linuxbrew/.linuxbrew/bin"), "openclaw", {});
+    env.makeFolder("sys/Applications/Bar.app");
+    IgnoreStore ignore;
+    ignore.paths = {env.home() + "/.opencode"};
+
+    const QList<Finding> found = findings(ignore);
+    EXPECT_EQ(rules(found), QStringList({"tool.orphan_home.bar", "tool.openclaw"}));
+    const Finding *bar = withRule(found, "tool.orphan_home.bar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->safety, Safety::review);
+    EXPECT_TRUE(bar->reason.contains("App: " + env.path("sys/Applications/Bar.app")));
+
+    // The uninstall runs the very executable the probe found.
+    const Finding *claw = withRule(found, "tool.openclaw");
+    ASSERT_TRUE(claw);
+    EXPECT_EQ(claw->safety, Safety::review);
+    ASSERT_TRUE(claw->reclaimShell);
+    EXPECT_EQ(claw->reclaimShell->executable, openclaw);
+    EXPECT_TRUE(claw->reclaimHint->startsWith("Preferred: use Remove… (openclaw uninstall --all) — runs openclaw "
+                                              "uninstall --all  (preview first with:"));
+}
+
+TEST_F(ToolHomeFindings, ProbesCoverLinuxLocationsAndNeverAskAboutOptionNames)
+{
+    // Linux Homebrew comes before the macOS prefix.
+    const QString linuxbrew = FakeTool::create(env.path("sys/home/linuxbrew/.linuxbrew/bin"), "tool", {});
+    const QString arm = FakeTool::create(env.path("sys/opt/homebrew/bin"), "tool", {});
+    ToolProbes probes;
+    EXPECT_EQ(findCLIs({"tool"}, probes), QStringList({linuxbrew, arm}));
+
+    // A relative PATH piece is never searched; an option-like name never reaches `which`.
+    FakeTool::create(env.path("rel"), "reltool", {});
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(env.root());
+    qputenv("PATH", "rel:" + QFile::encodeName(env.binFolder()));
+    EXPECT_TRUE(findCLIs({"reltool", "-rf"}, probes).isEmpty());
+    QDir::setCurrent(previous);
+    EXPECT_EQ(FakeTool::calls(which), QList<QStringList>({{"reltool"}}));
+
+    // npm packages of the distribution's node; agents as systemd units and autostart entries.
+    const QString distro = env.makeFolder("sys/usr/lib/node_modules/foo");
+    EXPECT_EQ(findNpmPackages({"foo"}, probes), QStringList({distro}));
+    const QString unit = env.writeText("home/.config/systemd/user/foo-sync.service", "[Service]\n");
+    const QString entry = env.writeText("home/.config/autostart/Foo.desktop", "[Desktop Entry]\n");
+    env.writeText("home/.config/autostart/other.desktop", "[Desktop Entry]\n");
+    EXPECT_EQ(findLaunchAgents({"foo"}), QStringList({entry, unit}));
 }

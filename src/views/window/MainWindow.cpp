@@ -1,13 +1,21 @@
 #include "views/window/MainWindow.h"
 
+#include "reclaim/ReclaimJournal.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
+#include "views/dialogs/FDAHelpView.h"
+#include "views/panes/findings/FindingsDetailPane.h"
+#include "views/panes/findings/FindingsPane.h"
+#include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
-#include "views/sidebar/SidebarScanBlock.h"
+#include "views/sidebar/SidebarView.h"
 #include "views/window/AppNotifications.h"
 #include "views/window/ConfirmationActions.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/PlaceholderPage.h"
+#include "views/window/ReclaimController.h"
+#include "views/window/ReclaimWiring.h"
+#include "reclaim/ReclaimJournal.h"
 #include "views/window/ReportExportCommand.h"
 #include "views/window/StatusChipView.h"
 #include "views/window/StatusOverlay.h"
@@ -38,6 +46,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
       m_scan(scan),
       m_controller(new WindowController(scan, this)),
       m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
+      m_reclaim(new ReclaimController(m_controller, this)),
       m_confirmationActions(new ConfirmationActions(m_controller, this)),
       m_startScan(new QAction(QStringLiteral("Start Scan"), this))
 {
@@ -68,6 +77,9 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
 
     m_splitter->addWidget(buildSidebar());
     buildStacks();
+    m_confirmationActions->setExecutors(m_reclaim);
+    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations, m_contentStack, m_detailStack,
+                           &ReclaimJournalStore::shared());
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 1);
@@ -94,6 +106,10 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
                         &ScanService::ignoreStoreChanged})
         connect(scan, signal, this, &MainWindow::render);
     connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainWindow::receiveNotification);
+    m_confirmations->setBuilder(ConfirmationPresenter::Kind::fullDiskAccessHelp,
+                                [](ConfirmationPresenter::Kind, const WindowState &, QWidget *parent) -> QDialog * {
+                                    return new FDAHelpView(parent);
+                                });
     render();
 }
 
@@ -119,11 +135,7 @@ QWidget *MainWindow::buildSidebar()
     findRow->addWidget(m_findField);
     layout->addLayout(findRow);
 
-    layout->addWidget(new SidebarScanBlock(m_scan, m_startScan, column));
-
-    auto *list = new QWidget(column); // the sidebar's lists go here
-    list->setObjectName(QStringLiteral("sidebarList"));
-    layout->addWidget(list, 1);
+    layout->addWidget(new SidebarView(m_controller, &ReclaimJournalStore::shared(), m_startScan, column), 1);
     return column;
 }
 
@@ -164,6 +176,23 @@ void MainWindow::buildStacks()
         m_detailPlaceholders[size_t(i)] = detail;
         m_detailStack->addWidget(detail);
     }
+    installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
+                new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+}
+
+void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
+{
+    // The pane takes the placeholder's place below the scan warning.
+    QWidget *page = m_contentStack->widget(int(mode));
+    auto *placeholder = page->findChild<PlaceholderPage *>(QString(), Qt::FindDirectChildrenOnly);
+    content->setParent(page);
+    delete page->layout()->replaceWidget(placeholder, content);
+    delete placeholder;
+    QWidget *old = m_detailStack->widget(int(mode));
+    m_detailStack->removeWidget(old);
+    m_detailStack->insertWidget(int(mode), detail);
+    m_detailPlaceholders[size_t(mode)] = nullptr;
+    delete old;
 }
 
 void MainWindow::showEvent(QShowEvent *event)

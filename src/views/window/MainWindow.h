@@ -12,6 +12,7 @@ class QAction;
 class QLineEdit;
 class QSplitter;
 class QStackedWidget;
+class ReclaimController;
 class ScanService;
 class StatusChipView;
 class StatusOverlay;
@@ -27,6 +28,7 @@ public:
 
     WindowController &controller() const { return *m_controller; }
     ConfirmationPresenter &confirmations() const { return *m_confirmations; }
+    ReclaimController &reclaim() const { return *m_reclaim; }
     // The destructive requests and their confirmations; panes request through it.
     ConfirmationActions &confirmationActions() const { return *m_confirmationActions; }
     // The one Start Scan command (Ctrl+R); every Start Scan button and the
@@ -51,11 +53,14 @@ private:
     void buildStacks();
     void render();
     void renderDetail(ContentRouting::ContentMode mode);
+    // Puts a built pane in place of a mode's placeholders.
+    void installPane(ContentRouting::ContentMode mode, QWidget *content, QWidget *detail);
     void receiveNotification(const QString &name);
 
     ScanService *m_scan; // outlives the window
     WindowController *m_controller;
     ConfirmationPresenter *m_confirmations;
+    ReclaimController *m_reclaim;
     ConfirmationActions *m_confirmationActions;
     QAction *m_startScan;
     bool m_commandsAllowed = true;

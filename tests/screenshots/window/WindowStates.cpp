@@ -2,7 +2,9 @@
 // developer-home fixture.
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
+#include "screenshots/ScreenshotScan.h"
 #include "screenshots/ScreenshotState.h"
+#include "screenshots/ScreenshotWindow.h"
 #include "views/window/MainWindow.h"
 #include "views/window/WindowController.h"
 
@@ -12,58 +14,8 @@
 
 namespace {
 
-// Fixed volume figures; the Trash is "measured" at once.
-ScanServiceEnvironment fixedVolume()
-{
-    ScanServiceEnvironment environment;
-    environment.currentVolumeStats = [] {
-        VolumeStats stats = VolumeStats::empty();
-        stats.volumeName = QStringLiteral("Macintosh HD");
-        stats.totalCapacity = 494'384'795'648;
-        stats.availableCapacity = 118'111'600'640;
-        stats.availableImportant = 131'000'000'000;
-        return stats;
-    };
-    environment.trashSize = [] { return qint64(2'147'483'648); };
-    environment.recordScanStarted = [] {};
-    environment.clearSimulatorAvailability = [] {};
-    return environment;
-}
-
-// A scan that shows one phase and path until it is stopped.
-void endlessScan(ScanRun &run, const ScanInputs &)
-{
-    run.apply([](ScanService &s) {
-        ScanProgress progress = s.progress();
-        progress.phase = QStringLiteral("Scanning developer caches");
-        progress.currentPath = homeFolderPath() + QStringLiteral("/Library/Developer/Xcode/DerivedData/"
-                                                                 "ShopApp-bqzxkfhdaqwertyuiopasdfgh/Build/Intermediates.noindex");
-        progress.bytesSeen = 48'318'382'080;
-        s.setProgress(progress);
-    });
-    while (!run.isCancelled()) {
-        run.waitIfPaused();
-        QThread::msleep(5);
-    }
-}
-
-// The window with the service it shows: the window goes first.
-struct ServiceHolder {
-    std::unique_ptr<ScanService> service;
-};
-class ScreenshotWindow : private ServiceHolder, public MainWindow {
-public:
-    explicit ScreenshotWindow(std::unique_ptr<ScanService> scan)
-        : ServiceHolder{std::move(scan)}, MainWindow(service.get())
-    {
-        resize(1180, 760);
-    }
-    ~ScreenshotWindow() override
-    {
-        service->stop();
-        QThreadPool::globalInstance()->waitForDone();
-    }
-};
+using ScreenshotScan::endlessScan;
+using ScreenshotScan::fixedVolume;
 
 std::unique_ptr<ScanService> filledService(ScanPipeline pipeline)
 {

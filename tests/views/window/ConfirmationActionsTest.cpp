@@ -1,6 +1,7 @@
 #include "scan/ScanServiceTestSupport.h"
 #include "views/dialogs/ConfirmationAlert.h"
 #include "views/window/ConfirmationActions.h"
+#include "views/dialogs/TrashInUseSheet.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/Confirmations.h"
 #include "views/window/MainWindow.h"
@@ -272,6 +273,19 @@ protected:
     {
         return qobject_cast<ConfirmationAlert *>(window->confirmations().openDialog(kind));
     }
+    TrashInUseSheet *inUseSheet() const
+    {
+        return qobject_cast<TrashInUseSheet *>(window->confirmations().openDialog(Kind::trashInUse));
+    }
+    void clickSheet(const char *button) const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TrashInUseSheet *open = inUseSheet();
+        ASSERT_NE(open, nullptr);
+        auto *found = open->findChild<QPushButton *>(QString::fromLatin1(button));
+        ASSERT_NE(found, nullptr) << button;
+        found->click();
+    }
     void click(Kind kind, const char *button) const
     {
         ConfirmationAlert *open = alert(kind);
@@ -334,14 +348,16 @@ TEST_F(ConfirmationDialogsTest, ABusyReportOpensTheSheetWhoseCancelResets)
     window->confirmationActions().requestTrashLeftovers(editor());
     click(Kind::trash, "confirmDestructive");
     QCoreApplication::processEvents();
-    ConfirmationAlert *sheet = alert(Kind::trashInUse);
+    TrashInUseSheet *sheet = inUseSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->objectName(), "trashInUseSheet");
-    EXPECT_TRUE(sheet->message().contains(QStringLiteral("Quit: Editor.")));
-    click(Kind::trashInUse, "confirmCancel");
+    ASSERT_EQ(sheet->targets().size(), 1);
+    EXPECT_EQ(sheet->targets().first().displayName, "Editor");
+    clickSheet("cancelButton");
+    QCoreApplication::processEvents();
     EXPECT_FALSE(state().confirmTrashInUse);
     EXPECT_TRUE(state().pendingTrash.isEmpty());
-    EXPECT_EQ(alert(Kind::trashInUse), nullptr);
+    EXPECT_EQ(inUseSheet(), nullptr);
     EXPECT_TRUE(executors->trashCalls.isEmpty());
 }
 
@@ -352,18 +368,18 @@ TEST_F(ConfirmationDialogsTest, CheckAgainKeepsTheSheetWithTheNewReportThenMoves
     window->confirmationActions().requestTrashLeftovers(editor());
     click(Kind::trash, "confirmDestructive");
     QCoreApplication::processEvents();
-    ASSERT_NE(alert(Kind::trashInUse), nullptr);
-    EXPECT_EQ(alert(Kind::trashInUse)->destructiveButton()->text(), "Check again");
+    ASSERT_NE(inUseSheet(), nullptr);
 
-    click(Kind::trashInUse, "confirmDestructive");
+    clickSheet("checkAgainButton");
     QCoreApplication::processEvents();
-    ASSERT_NE(alert(Kind::trashInUse), nullptr);
-    EXPECT_TRUE(alert(Kind::trashInUse)->message().contains(QStringLiteral("Quit: Editor Helper.")));
+    ASSERT_NE(inUseSheet(), nullptr);
+    ASSERT_EQ(inUseSheet()->targets().size(), 1);
+    EXPECT_EQ(inUseSheet()->targets().first().displayName, "Editor Helper");
 
     // Clear now: the state closes the sheet, which must not reset the move.
-    click(Kind::trashInUse, "confirmDestructive");
+    clickSheet("checkAgainButton");
     QCoreApplication::processEvents();
-    EXPECT_EQ(alert(Kind::trashInUse), nullptr);
+    EXPECT_EQ(inUseSheet(), nullptr);
     ASSERT_EQ(executors->trashCalls.size(), 1);
     EXPECT_EQ(executors->trashCalls[0].paths, QStringList{"/h/.config/Editor"});
 }

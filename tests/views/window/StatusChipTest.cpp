@@ -1,7 +1,4 @@
-#include "views/sidebar/ScanBlockPresenter.h"
 #include "views/window/StatusChip.h"
-
-#include "model/ScanProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +19,4 @@ TEST(StatusChip, FollowsTheScanThenTheSafeBytes)
     };
     for (const auto &c : cases)
         EXPECT_EQ(StatusChip::make(c.scanning, c.paused, c.safe), c.chip) << c.chip.title.toStdString();
-}
-
-TEST(ScanBlock, ShowsThePathAndControlsOnlyWhileScanning)
-{
-    ScanProgress progress;
-    progress.phase = QStringLiteral("Paused");
-    progress.currentPath = QStringLiteral("/home/u/src");
-    EXPECT_EQ(ScanBlockModel::make(true, true, progress),
-              (ScanBlockModel{QStringLiteral("Paused"), QStringLiteral("/home/u/src"), true, QStringLiteral("Resume")}));
-    progress.phase = QStringLiteral("Stopped");
-    EXPECT_EQ(ScanBlockModel::make(false, false, progress),
-              (ScanBlockModel{QStringLiteral("Stopped"), QString(), false, QStringLiteral("Pause")}));
 }

@@ -1,0 +1,271 @@
+#include "inventories/AndroidSdkInventory.h"
+
+#include "inventories/ToolInventoryFiles.h"
+#include "platform/EntryValues.h"
+#include "platform/PathUtils.h"
+#include "rules/CachedFolderSize.h"
+#include "rules/FileSizer.h"
+#include "rules/PathSizeCache.h"
+
+#include <algorithm>
+#include <array>
+
+namespace AndroidSdkInventory {
+namespace {
+using Kind = AndroidSdkComponent::Kind;
+
+struct KindInfo {
+    Kind kind;
+    const char16_t *raw;
+    int orderKey;
+};
+
+// Declaration order; the order key is the listing order.
+constexpr std::array<KindInfo, 10> kKinds{{
+    {Kind::platform, u"Platforms", 1},
+    {Kind::systemImage, u"System images", 0},
+    {Kind::buildTools, u"Build-tools", 3},
+    {Kind::ndk, u"NDK", 4},
+    {Kind::cmake, u"CMake", 5},
+    {Kind::emulator, u"Emulator", 2},
+    {Kind::platformTools, u"Platform-tools", 6},
+    {Kind::cmdlineTools, u"Command-line tools", 7},
+    {Kind::sources, u"Sources", 8},
+    {Kind::other, u"Other", 9},
+}};
+
+const KindInfo &infoOf(Kind kind)
+{
+    for (const KindInfo &info : kKinds)
+        if (info.kind == kind)
+            return info;
+    return kKinds.back();
+}
+
+bool isFolder(const QString &path)
+{
+    const std::optional<struct stat> values = entryValues(path);
+    return values && S_ISDIR(values->st_mode);
+}
+
+bool isHidden(const QString &name) { return name.startsWith(QLatin1Char('.')); }
+
+// The visible subfolders of `folder`, by name, in listing order.
+QStringList visibleFolders(const QString &folder)
+{
+    QStringList folders;
+    for (const QString &name : ToolInventoryFiles::entryNames(folder).value_or(QStringList()))
+        if (!isHidden(name) && isFolder(appendingPath(folder, name)))
+            folders.append(name);
+    return folders;
+}
+
+qint64 folderSize(const QString &path, PathSizeCache *cache, const CancelToken &cancel)
+{
+    return cachedFolderSize(
+        cache, path, [&] { return FileSizer::directorySize(path, true, {}, cancel).bytes; }, cancel);
+}
+
+bool isImageMarker(const QString &name)
+{
+    static const QStringList markers{QStringLiteral("system.img"), QStringLiteral("vendor.img"),
+                                     QStringLiteral("ramdisk.img"), QStringLiteral("kernel-ranchu"),
+                                     QStringLiteral("build.prop")};
+    return markers.contains(name);
+}
+
+AndroidSdkComponent component(Kind kind, const QString &title, const std::optional<QString> &detail,
+                              const QString &path, qint64 size, bool isStub)
+{
+    return AndroidSdkComponent{kind, title, detail, path, size, isStub};
+}
+
+// The SDK folder inside a folder named "Android": "sdk", else "Sdk".
+std::optional<QString> sdkInsideAndroidFolder(const QString &androidFolder)
+{
+    for (const char *name : {"sdk", "Sdk"}) {
+        const QString candidate = appendingPath(androidFolder, QLatin1String(name));
+        if (looksLikeSdk(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+QString rawValue(Kind kind) { return QString::fromUtf16(infoOf(kind).raw); }
+
+std::optional<Kind> kindFromRawValue(const QString &text)
+{
+    for (const KindInfo &info : kKinds)
+        if (text == QString::fromUtf16(info.raw))
+            return info.kind;
+    return std::nullopt;
+}
+
+int orderKey(Kind kind) { return infoOf(kind).orderKey; }
+
+std::optional<QString> resolveSdkRoot(const QString &path)
+{
+    const QString standardized = standardizePath(path);
+    if (standardized.isEmpty())
+        return std::nullopt;
+    const QString home = homeFolderPath();
+    // The standard places: the macOS one, then the Linux one.
+    const std::array<std::pair<QString, QString>, 2> defaults{{
+        {appendingPath(home, QStringLiteral("Library/Android")), QStringLiteral("sdk")},
+        {appendingPath(home, QStringLiteral("Android")), QStringLiteral("Sdk")},
+    }};
+    for (const auto &[parent, name] : defaults) {
+        const QString sdk = appendingPath(parent, name);
+        if (existsNoFollow(sdk) && PathMatch::isSameOrInside(standardized, parent))
+            return sdk;
+    }
+
+    QString candidate = standardized;
+    for (int level = 0; level < 8; ++level) {
+        const QString name = lastPathComponent(candidate);
+        if ((name == QLatin1String("sdk") || name == QLatin1String("Sdk")) && looksLikeSdk(candidate))
+            return candidate;
+        if (name == QLatin1String("Android")) {
+            if (const std::optional<QString> sdk = sdkInsideAndroidFolder(candidate))
+                return sdk;
+        }
+        const QString parent = deletingLastPathComponent(candidate);
+        if (parent == candidate || parent.isEmpty())
+            break;
+        candidate = parent;
+    }
+    return std::nullopt;
+}
+
+bool looksLikeSdk(const QString &folder)
+{
+    for (const char *name : {"platforms", "platform-tools", "system-images"})
+        if (existsNoFollow(appendingPath(folder, QLatin1String(name))))
+            return true;
+    return false;
+}
+
+QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, bool refresh, const CancelToken &cancel)
+{
+    const QString root = standardizePath(sdkRoot);
+    if (root.isEmpty() || !existsNoFollow(root))
+        return {};
+    const std::shared_ptr<PathSizeCache> cache = PathSizeCache::load();
+    if (refresh)
+        cache->invalidate(root);
+
+    const auto folderList = [&](const char *relative, Kind kind, const QString &prefix) {
+        return components(appendingPath(root, QLatin1String(relative)), kind, prefix, cache.get(),
+                          kMinimumComponentSize, cancel);
+    };
+    const auto wholeFolder = [&](const char *relative, Kind kind, const QString &title) {
+        QList<AndroidSdkComponent> found;
+        const QString path = appendingPath(root, QLatin1String(relative));
+        if (!existsNoFollow(path))
+            return found;
+        const qint64 size = folderSize(path, cache.get(), cancel);
+        if (size >= kMinimumComponentSize)
+            found.append(component(kind, title, std::nullopt, path, size, false));
+        return found;
+    };
+
+    QList<AndroidSdkComponent> all;
+    all += folderList("platforms", Kind::platform, QStringLiteral("Platform"));
+    all += systemImages(appendingPath(root, QStringLiteral("system-images")), cache.get(), false, cancel);
+    all += folderList("build-tools", Kind::buildTools, QStringLiteral("Build-tools"));
+    all += folderList("ndk", Kind::ndk, QStringLiteral("NDK"));
+    all += folderList("cmake", Kind::cmake, QStringLiteral("CMake"));
+    all += wholeFolder("emulator", Kind::emulator, QStringLiteral("Android Emulator"));
+    all += wholeFolder("platform-tools", Kind::platformTools, QStringLiteral("Platform-tools (adb)"));
+    all += folderList("cmdline-tools", Kind::cmdlineTools, QStringLiteral("Command-line tools"));
+    all += folderList("sources", Kind::sources, QStringLiteral("Sources"));
+    sortComponents(all);
+    cache->save();
+    return all;
+}
+
+QList<AndroidSdkComponent> components(const QString &folder, Kind kind, const QString &titlePrefix,
+                                      PathSizeCache *cache, qint64 minimumSize, const CancelToken &cancel)
+{
+    QList<AndroidSdkComponent> found;
+    for (const QString &name : visibleFolders(folder)) {
+        const QString path = appendingPath(folder, name);
+        const qint64 size = folderSize(path, cache, cancel);
+        if (size >= minimumSize)
+            found.append(component(kind, titlePrefix + QLatin1Char(' ') + name, std::nullopt, path, size, false));
+    }
+    return found;
+}
+
+QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, PathSizeCache *cache, bool includeStubs,
+                                        const CancelToken &cancel)
+{
+    QList<AndroidSdkComponent> found;
+    // One image folder: stubs are measured (and cached) even when left out.
+    const auto addImage = [&](const QString &path, const QString &title, const QString &imageDetail,
+                              const QString &stubDetail) {
+        const bool stub = isEmptyImageStub(path);
+        const qint64 size = folderSize(path, cache, cancel);
+        if (stub) {
+            if (includeStubs)
+                found.append(component(Kind::systemImage, title, stubDetail, path, size, true));
+        } else if (size >= kMinimumComponentSize) {
+            found.append(component(Kind::systemImage, title, imageDetail, path, size, false));
+        }
+    };
+
+    for (const QString &api : ToolInventoryFiles::entryNames(systemImagesFolder).value_or(QStringList())) {
+        if (isHidden(api))
+            continue;
+        const QString apiFolder = appendingPath(systemImagesFolder, api);
+        for (const QString &tag : ToolInventoryFiles::entryNames(apiFolder).value_or(QStringList())) {
+            if (isHidden(tag))
+                continue;
+            const QString tagFolder = appendingPath(apiFolder, tag);
+            const QString title = api + QStringLiteral(" · ") + tag;
+            const QStringList abis = visibleFolders(tagFolder);
+            if (abis.isEmpty()) {
+                addImage(tagFolder, title, QStringLiteral("Emulator system image"),
+                         QStringLiteral("Empty stub — image uninstalled"));
+                continue;
+            }
+            for (const QString &abi : abis)
+                addImage(appendingPath(tagFolder, abi), title, abi, abi + QStringLiteral(" — empty stub"));
+        }
+    }
+    return found;
+}
+
+bool isEmptyImageStub(const QString &imageFolder)
+{
+    if (!isFolder(imageFolder))
+        return false;
+    for (const QString &name : ToolInventoryFiles::entryNames(imageFolder).value_or(QStringList())) {
+        if (isHidden(name))
+            continue;
+        const QString path = appendingPath(imageFolder, name);
+        if (isFolder(path)) {
+            const QStringList inner = ToolInventoryFiles::entryNames(path).value_or(QStringList());
+            if (std::any_of(inner.cbegin(), inner.cend(), isImageMarker))
+                return false;
+        } else if (isImageMarker(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void sortComponents(QList<AndroidSdkComponent> &components)
+{
+    std::stable_sort(components.begin(), components.end(),
+                     [](const AndroidSdkComponent &a, const AndroidSdkComponent &b) {
+                         const int ka = orderKey(a.kind);
+                         const int kb = orderKey(b.kind);
+                         if (ka != kb)
+                             return ka < kb;
+                         return a.size > b.size;
+                     });
+}
+
+} // namespace AndroidSdkInventory

@@ -1,0 +1,28 @@
+#pragma once
+#include <QDialog>
+
+class QPushButton;
+
+// Why Sweepstead needs to read protected folders and where the user allows
+// it. Opened by the window's Full Disk Access help command and by the
+// folders pane of Settings.
+class FDAHelpView : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int sheetWidth = 440;
+    static constexpr const char *privacySettingsAddress =
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles";
+
+    explicit FDAHelpView(QWidget *parent = nullptr);
+
+    // Opens the privacy settings at the Full Disk Access list; the sheet stays.
+    static void openPrivacySettings();
+    void close() { accept(); }
+
+    QPushButton *closeButton() const { return m_close; }
+    QPushButton *privacyButton() const { return m_privacy; }
+
+private:
+    QPushButton *m_close;
+    QPushButton *m_privacy;
+};

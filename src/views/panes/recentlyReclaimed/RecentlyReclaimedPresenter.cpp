@@ -1,0 +1,112 @@
+#include "views/panes/recentlyReclaimed/RecentlyReclaimedPresenter.h"
+
+#include "platform/Format.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace RecentlyReclaimedPresenter {
+
+using Kind = ReclaimJournalEntry::Kind;
+using Status = ReclaimJournalEntry::Status;
+
+StatusLook statusLook(const ReclaimJournalEntry &entry)
+{
+    switch (entry.status) {
+    case Status::Restorable: {
+        const QString symbol = QStringLiteral("arrow.uturn.backward.circle");
+        switch (entry.kind) {
+        case Kind::Trash:
+            return {QStringLiteral("Restorable until Trash is emptied"), symbol, Tone::accent};
+        case Kind::Photos:
+            return {QStringLiteral("Restorable in Photos (~30 days)"), symbol, Tone::accent};
+        case Kind::Permanent:
+            return {QStringLiteral("Cannot restore"), symbol, Tone::accent};
+        }
+        break;
+    }
+    case Status::Restored:
+        return {QStringLiteral("Restored"), QStringLiteral("checkmark.circle"), Tone::safe};
+    case Status::Gone:
+        return {QStringLiteral("Gone from Trash"), QStringLiteral("xmark.octagon"), Tone::danger};
+    case Status::Permanent:
+        break;
+    }
+    return {QStringLiteral("Cannot restore"), QStringLiteral("xmark.octagon"), Tone::danger};
+}
+
+namespace {
+QString sizeText(qint64 bytes) { return bytes > 0 ? formatByteCount(bytes) : QString(); }
+} // namespace
+
+List list(const QList<ReclaimJournalEntry> &entries)
+{
+    List result;
+    result.empty = entries.isEmpty();
+    for (const ReclaimJournalEntry &entry : entries) {
+        result.rows.append({entry.id, entry.displayName, statusLook(entry), sizeText(entry.bytes)});
+        if (entry.status == Status::Restored || entry.status == Status::Gone)
+            result.showsClearFinished = true;
+    }
+    return result;
+}
+
+QString restoreLimitsText()
+{
+    return QStringLiteral("Recoverability:\n• Finder Trash — Put Back until you empty Trash\n• Photos library — "
+                          "Recently Deleted for about 30 days\n• Official uninstall / Terminal / simctl / brew — "
+                          "permanent; Sweepstead cannot restore\n• In use — quit the holding app first; Sweepstead "
+                          "will not force Trash");
+}
+
+QString dateText(qint64 reclaimedAtMs)
+{
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(reclaimedAtMs).toLocalTime();
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(when, QStringLiteral("MMM d, yyyy 'at' h:mm AP"));
+}
+
+Detail detail(const QList<ReclaimJournalEntry> &entries, const std::optional<QString> &entryId)
+{
+    Detail result;
+    if (!entryId)
+        return result;
+    const ReclaimJournalEntry *found = nullptr;
+    for (const ReclaimJournalEntry &entry : entries)
+        if (entry.id == *entryId) {
+            found = &entry;
+            break;
+        }
+    if (!found)
+        return result;
+    const ReclaimJournalEntry &entry = *found;
+    result.hasEntry = true;
+    result.id = entry.id;
+    result.title = entry.displayName;
+    result.status = statusLook(entry);
+    result.sizeText = sizeText(entry.bytes);
+    result.dateText = dateText(entry.reclaimedAtMs);
+    result.originalPath = entry.originalPath;
+    result.trashPath = entry.trashPath;
+    result.note = entry.note.value_or(QString());
+    if (entry.canPutBack()) {
+        result.action = Action::putBack;
+    } else if (entry.canOpenPhotos()) {
+        result.action = Action::openPhotos;
+    } else if (entry.kind == Kind::Permanent || entry.status == Status::Permanent) {
+        result.action = Action::cannotRestore;
+        result.actionText = QStringLiteral("Cannot restore — this reclaim used a permanent remover.");
+        result.actionTone = Tone::danger;
+    } else if (entry.status == Status::Restored) {
+        result.action = Action::alreadyRestored;
+        result.actionText = QStringLiteral("Already restored.");
+        result.actionTone = Tone::secondary;
+    } else if (entry.status == Status::Gone) {
+        result.action = Action::gone;
+        result.actionText = QStringLiteral(
+            "No longer in Trash (emptied or moved elsewhere). Permanently unrecoverable from Sweepstead.");
+        result.actionTone = Tone::danger;
+    }
+    return result;
+}
+
+} // namespace RecentlyReclaimedPresenter

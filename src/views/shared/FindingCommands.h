@@ -1,0 +1,25 @@
+#pragma once
+#include "model/Finding.h"
+
+#include <QStringList>
+
+class WindowController;
+
+// The finding operations of the main window: reveal and ignore run at once;
+// the others check the pin guard and raise a confirmation through the
+// builders of FindingActions. Shared by every list that shows findings.
+namespace FindingCommands {
+
+inline constexpr double reclaimedStatusSeconds = 4;
+
+void revealFinding(const Finding &finding);
+void ignoreFinding(WindowController &controller, const Finding &finding);
+void requestTrashFinding(WindowController &controller, const Finding &finding);
+void requestOfficialRemover(WindowController &controller, const ReclaimShellAction &action, const Finding &finding);
+void requestFindingReclaimShell(WindowController &controller, const Finding &finding);
+void requestTrashChildren(WindowController &controller, const QStringList &paths, const Finding &finding);
+void requestNativeReclaim(WindowController &controller, const QList<FindingChild> &children, const Finding &finding);
+// An app or data item was removed from the device at `devicePath`.
+void emulatorItemRemoved(WindowController &controller, const QString &devicePath, qint64 bytes, const Finding &finding);
+
+} // namespace FindingCommands

@@ -1,0 +1,49 @@
+#include "views/shared/FindingContextMenu.h"
+
+#include "design/QBColor.h"
+#include "design/QBSymbols.h"
+#include "views/shared/FindingCommands.h"
+#include "views/shared/FindingRowPresenter.h"
+#include "views/window/WindowController.h"
+
+#include <QMenu>
+
+namespace FindingContextMenu {
+
+QMenu *build(WindowController &controller, const Finding &finding, QWidget *parent)
+{
+    using Item = FindingRowPresenter::MenuItem;
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("finding.menu"));
+    WindowController *c = &controller;
+    for (const Item &item : FindingRowPresenter::menu(finding, controller.state().reclaimShellRunning)) {
+        if (item.separatorBefore)
+            menu->addSeparator();
+        QAction *action = menu->addAction(item.title);
+        action->setObjectName(item.objectName);
+        action->setEnabled(item.enabled);
+        if (item.destructive) {
+            action->setProperty("destructive", true);
+            action->setIcon(QBSymbols::icon(QStringLiteral("trash"), QBColor::danger()));
+        }
+        std::function<void()> run;
+        switch (item.action) {
+        case Item::Action::reveal:
+            run = [finding] { FindingCommands::revealFinding(finding); };
+            break;
+        case Item::Action::ignore:
+            run = [c, finding] { FindingCommands::ignoreFinding(*c, finding); };
+            break;
+        case Item::Action::officialRemover:
+            run = [c, finding] { FindingCommands::requestOfficialRemover(*c, *finding.reclaimShell, finding); };
+            break;
+        case Item::Action::trash:
+            run = [c, finding] { FindingCommands::requestTrashFinding(*c, finding); };
+            break;
+        }
+        QObject::connect(action, &QAction::triggered, menu, run);
+    }
+    return menu;
+}
+
+} // namespace FindingContextMenu

@@ -1,0 +1,14 @@
+#pragma once
+#include "model/Finding.h"
+
+class QMenu;
+class QWidget;
+class WindowController;
+
+// The context menu of a finding row: Reveal in Finder, Ignore, and the
+// reclaim items, which only raise a confirmation.
+namespace FindingContextMenu {
+
+QMenu *build(WindowController &controller, const Finding &finding, QWidget *parent);
+
+} // namespace FindingContextMenu

@@ -1,0 +1,197 @@
+#include "views/shared/FindingDetailView.h"
+
+#include "design/QBColor.h"
+#include "design/QBFont.h"
+#include "design/QBReclaimControls.h"
+#include "design/QBSymbolLabel.h"
+#include "design/QBWrappingLabel.h"
+#include "reclaim/BackgroundItems.h"
+#include "views/shared/FindingDetailController.h"
+#include "views/shared/FindingDetailPresenter.h"
+#include "views/shared/SettingsPanes.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *dataLabel(const QString &text, const QString &name, QWidget *parent, bool selectable = false)
+{
+    auto *label = new QBWrappingLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    if (selectable)
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QGroupBox *box(const QString &title, QWidget *content, const QString &name, QWidget *parent)
+{
+    auto *group = new QGroupBox(title, parent);
+    group->setObjectName(name);
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(content);
+    return group;
+}
+
+void secondary(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QBColor::secondaryText());
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks, bool reclaimShellRunning,
+                                     FindingDetailController *state, QWidget *parent)
+    : QScrollArea(parent),
+      m_finding(finding),
+      m_callbacks(std::move(callbacks)),
+      m_reclaimShellRunning(reclaimShellRunning),
+      m_state(state)
+{
+    setObjectName(QStringLiteral("findingDetail"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    const FindingDetailPresenter::Plan plan = FindingDetailPresenter::plan(finding);
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("findingDetail.page"));
+    page->setAutoFillBackground(false);
+    auto *outer = new QHBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *columnWidget = new QWidget(page);
+    columnWidget->setMaximumWidth(maximumWidth + 48);
+    outer->addWidget(columnWidget, 1);
+    outer->addStretch(0);
+    auto *column = new QVBoxLayout(columnWidget);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+
+    auto *title = dataLabel(plan.title, QStringLiteral("findingDetail.title"), columnWidget);
+    title->setFont(QBFont::style(QBTextStyle::title2, QFont::DemiBold));
+    column->addWidget(title);
+
+    auto *safetyRow = new QHBoxLayout;
+    safetyRow->setSpacing(6);
+    const QFont subheadline = QBFont::style(QBTextStyle::subheadline);
+    safetyRow->addWidget(new QBSymbolLabel(plan.safetySymbol, QBColor::secondaryText(), subheadline.pointSizeF(),
+                                           columnWidget));
+    auto *safety = new QLabel(plan.safetyText, columnWidget);
+    safety->setObjectName(QStringLiteral("findingDetail.safety"));
+    safety->setFont(subheadline);
+    secondary(safety);
+    safetyRow->addWidget(safety);
+    safetyRow->addStretch(1);
+    column->addLayout(safetyRow);
+
+    auto *facts = new QGridLayout;
+    facts->setHorizontalSpacing(16);
+    facts->setVerticalSpacing(6);
+    for (int i = 0; i < plan.facts.size(); ++i) {
+        auto *label = new QLabel(plan.facts[i].label, columnWidget);
+        secondary(label);
+        facts->addWidget(label, i, 0, Qt::AlignLeft | Qt::AlignTop);
+        auto *value = dataLabel(plan.facts[i].value, QStringLiteral("findingDetail.fact"), columnWidget, true);
+        value->setProperty("factLabel", plan.facts[i].label);
+        facts->addWidget(value, i, 1, Qt::AlignLeft | Qt::AlignTop);
+    }
+    facts->setColumnStretch(1, 1);
+    column->addLayout(facts);
+
+    column->addWidget(box(QStringLiteral("Why"), dataLabel(plan.why, QStringLiteral("findingDetail.why"), columnWidget),
+                          QStringLiteral("findingDetail.whyBox"), columnWidget));
+    if (plan.howToReclaim)
+        column->addWidget(box(QStringLiteral("How to reclaim / restore"),
+                              dataLabel(*plan.howToReclaim, QStringLiteral("findingDetail.howTo"), columnWidget, true),
+                              QStringLiteral("findingDetail.howToBox"), columnWidget));
+    column->addWidget(box(QStringLiteral("Path"),
+                          dataLabel(plan.path, QStringLiteral("findingDetail.path"), columnWidget, true),
+                          QStringLiteral("findingDetail.pathBox"), columnWidget));
+    m_childrenSlot = new QVBoxLayout;
+    m_childrenSlot->setSpacing(10);
+    column->addLayout(m_childrenSlot);
+    column->addWidget(buildActionsRow());
+    column->addStretch(1);
+    setWidget(page);
+}
+
+QWidget *FindingDetailView::buildActionsRow()
+{
+    auto *row = new QWidget(this);
+    row->setObjectName(QStringLiteral("findingDetail.actions"));
+    auto *layout = new QGridLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(6);
+    layout->setVerticalSpacing(8);
+    int column = 0;
+    auto addButton = [&](const QString &title, const QString &name, std::function<void()> action) {
+        auto *button = new QPushButton(title, row);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [action] {
+            if (action)
+                action();
+        });
+        layout->addWidget(button, 0, column++, Qt::AlignVCenter);
+        return button;
+    };
+    addButton(QStringLiteral("Reveal in Finder"), QStringLiteral("findingDetail.reveal"), m_callbacks.onReveal);
+    addButton(QStringLiteral("Ignore"), QStringLiteral("findingDetail.ignore"), m_callbacks.onIgnore);
+    if (FindingDetailPresenter::plan(m_finding).offersOpenLoginItems) {
+        auto *open = addButton(QStringLiteral("Open Login Items…"), QStringLiteral("findingDetail.openLoginItems"),
+                               [] { BackgroundItems::shared().openLoginItemsSettings(); });
+        open->setVisible(SettingsPanes::loginItemsAvailable);
+    }
+    layout->setColumnStretch(column++, 1);
+    m_actionColumns = column;
+    auto *controls = new QBReclaimControls(
+        FindingDetailPresenter::reclaimControls(m_finding, m_reclaimShellRunning, m_callbacks.onReclaimShell,
+                                                m_callbacks.onTrash),
+        row);
+    controls->setObjectName(QStringLiteral("findingDetail.reclaimControls"));
+    static const QList<QPair<const char *, const char *>> names{{"reclaimPreferred", "findingDetail.reclaimShell"},
+                                                                {"reclaimTrash", "findingDetail.trash"},
+                                                                {"reclaimMore", "findingDetail.more"}};
+    for (const auto &[from, to] : names)
+        if (QWidget *widget = controls->findChild<QWidget *>(QString::fromLatin1(from)))
+            widget->setObjectName(QString::fromLatin1(to));
+    if (QAction *item = controls->findChild<QAction *>(QStringLiteral("reclaimMoreTrash")))
+        item->setObjectName(QStringLiteral("findingDetail.moreTrash"));
+    m_actionsLayout = layout;
+    m_reclaimControls = controls;
+    placeReclaimControls(false);
+    return row;
+}
+
+void FindingDetailView::placeReclaimControls(bool ownLine)
+{
+    m_actionsLayout->removeWidget(m_reclaimControls);
+    if (ownLine)
+        m_actionsLayout->addWidget(m_reclaimControls, 1, 0, 1, m_actionColumns + 1, Qt::AlignRight | Qt::AlignVCenter);
+    else
+        m_actionsLayout->addWidget(m_reclaimControls, 0, m_actionColumns, Qt::AlignVCenter);
+    m_controlsOnOwnLine = ownLine;
+}
+
+void FindingDetailView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    // In a narrow column the reclaim buttons take a line of their own
+    // rather than push the pane wider than the column.
+    int oneLine = m_reclaimControls->sizeHint().width() + 48 + 24;
+    for (int i = 0; i < m_actionColumns; ++i)
+        if (QLayoutItem *item = m_actionsLayout->itemAtPosition(0, i); item && item->widget() && !item->widget()->isHidden())
+            oneLine += item->widget()->sizeHint().width() + m_actionsLayout->horizontalSpacing();
+    const bool ownLine = viewport()->width() < oneLine;
+    if (ownLine != m_controlsOnOwnLine)
+        placeReclaimControls(ownLine);
+}

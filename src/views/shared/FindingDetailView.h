@@ -1,0 +1,51 @@
+#pragma once
+#include "model/Finding.h"
+
+#include <QScrollArea>
+#include <functional>
+
+class FindingDetailController;
+class QVBoxLayout;
+
+// The detail of one finding: what it is, why it was listed, how to reclaim
+// it and the finding's actions. Every destructive action leaves through a
+// callback; the pane's state lives in its FindingDetailController.
+class FindingDetailView : public QScrollArea {
+    Q_OBJECT
+public:
+    struct Callbacks {
+        std::function<void()> onReveal;
+        std::function<void()> onIgnore;
+        std::function<void()> onTrash;
+        std::function<void(const QStringList &)> onTrashChildren;
+        std::function<void()> onReclaimShell;
+        std::function<void(const QList<FindingChild> &)> onReclaimSelectedChildren;
+        std::function<void(const QString &, qint64)> onEmulatorItemRemoved;
+    };
+    static constexpr int maximumWidth = 640;
+
+    FindingDetailView(const Finding &finding, Callbacks callbacks, bool reclaimShellRunning,
+                      FindingDetailController *state, QWidget *parent = nullptr);
+
+    const Finding &finding() const { return m_finding; }
+    bool reclaimShellRunning() const { return m_reclaimShellRunning; }
+    // Where the children box goes, between the Path box and the actions.
+    QVBoxLayout *childrenSlot() const { return m_childrenSlot; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildActionsRow();
+    void placeReclaimControls(bool ownLine);
+
+    Finding m_finding;
+    Callbacks m_callbacks;
+    bool m_reclaimShellRunning;
+    FindingDetailController *m_state;
+    QVBoxLayout *m_childrenSlot = nullptr;
+    class QGridLayout *m_actionsLayout = nullptr;
+    QWidget *m_reclaimControls = nullptr;
+    int m_actionColumns = 0;
+    bool m_controlsOnOwnLine = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include "model/ToolInventory.h"
+
+#include <QStringList>
+#include <optional>
+
+class WindowController;
+
+// The guard every Trash request asks first: a folder that a project's version
+// manager still pins is never offered for the Trash.
+namespace TrashPinGuard {
+
+inline constexpr double statusSeconds = 6;
+
+// The reasons of the blocks, one per line; none when nothing blocks.
+std::optional<QString> blockMessage(const QStringList &paths, const QList<ToolInventoryEntry> &entries);
+
+// True when the paths are pinned: the window's status line then explains
+// why (for 6 s) and the caller stops.
+bool blockTrashIfPinned(WindowController &controller, const QStringList &paths);
+
+} // namespace TrashPinGuard

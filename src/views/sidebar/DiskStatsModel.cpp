@@ -1,0 +1,86 @@
+#include "views/sidebar/DiskStatsModel.h"
+
+#include "design/QBColor.h"
+#include "platform/Format.h"
+
+namespace {
+
+qint64 usedBytes(const VolumeStats &volume)
+{
+    const qint64 difference = volume.totalCapacity - volume.availableImportant;
+    return difference > 0 ? difference : 0;
+}
+
+std::optional<double> usedFractionOf(const VolumeStats &volume)
+{
+    if (volume.totalCapacity < 1)
+        return std::nullopt;
+    return double(usedBytes(volume)) / double(volume.totalCapacity);
+}
+
+} // namespace
+
+QColor DiskStatsModel::freeSpaceColor(const VolumeStats &volume)
+{
+    const std::optional<double> fraction = usedFractionOf(volume);
+    if (!fraction)
+        return QBColor::accent();
+    if (*fraction >= 1 || *fraction > 0.9)
+        return QBColor::danger();
+    if (*fraction > 0.75)
+        return QBColor::review();
+    return QBColor::accent();
+}
+
+DiskStatsModel DiskStatsModel::make(const Inputs &inputs)
+{
+    const VolumeStats &volume = inputs.volume;
+    DiskStatsModel model;
+    model.used = usedBytes(volume);
+    model.usedFraction = usedFractionOf(volume);
+    model.ringFraction = model.usedFraction ? qMin(*model.usedFraction, 1.0) : 0.0;
+    model.freeColor = freeSpaceColor(volume);
+    model.volumeName = volume.volumeName;
+    model.freeText = formatByteCount(volume.availableImportant) + QStringLiteral(" free");
+    model.capacityText = QStringLiteral("of ") + formatByteCount(volume.totalCapacity);
+
+    model.showsProgress = inputs.isScanning;
+    model.refreshEnabled = !inputs.isScanning;
+    model.earlierResults = inputs.hasSpaceMapRoots || inputs.hasInsights || inputs.visibleFindingsBytes > 0;
+    if (model.earlierResults) {
+        model.scanButtonTitle = QStringLiteral("Scan Again");
+        model.scanButtonSymbol = QStringLiteral("arrow.clockwise");
+        model.scanButtonTooltip = QStringLiteral("Run another full scan (Ctrl+R)");
+    } else {
+        model.scanButtonTitle = QStringLiteral("Start Scan");
+        model.scanButtonSymbol = QStringLiteral("play.fill");
+        model.scanButtonTooltip = QStringLiteral("Map disk space and find reclaimable junk (Ctrl+R)");
+    }
+
+    const bool paused = inputs.isPaused;
+    model.statusText = paused ? QStringLiteral("Paused") : QStringLiteral("Scanning");
+    model.statusSymbol = paused ? QStringLiteral("pause.circle.fill") : QStringLiteral("antenna.radiowaves.left.and.right");
+    model.statusColor = paused ? QBColor::review() : QBColor::accent();
+    model.bytesSeenText = formatByteCount(inputs.progress.bytesSeen);
+    model.phase = inputs.progress.phase;
+    model.path = inputs.progress.currentPath.isEmpty() ? QStringLiteral("\u2026") : inputs.progress.currentPath;
+    model.pauseResumeTitle = paused ? QStringLiteral("Resume") : QStringLiteral("Pause");
+
+    model.rows.append({QStringLiteral("used"), QStringLiteral("Used"), formatByteCount(model.used), QColor(), false});
+    model.rows.append({QStringLiteral("free"), QStringLiteral("Free"), formatByteCount(volume.availableImportant),
+                       model.freeColor, false});
+    if (!inputs.isScanning) {
+        auto optional = [&](const QString &id, const QString &label, qint64 bytes, const QColor &color, bool link) {
+            if (bytes >= 1)
+                model.rows.append({id, label, formatByteCount(bytes), color, link});
+        };
+        optional(QStringLiteral("safe"), QStringLiteral("Safe reclaim"), inputs.safeReclaimableBytes, QBColor::safe(),
+                 false);
+        optional(QStringLiteral("review"), QStringLiteral("Review"), inputs.reviewBytes, QBColor::review(), false);
+        optional(QStringLiteral("matched"), QStringLiteral("Matched"), inputs.visibleFindingsBytes, QColor(), false);
+        optional(QStringLiteral("trash"), QStringLiteral("Trash"), volume.trashBytes, QColor(), false);
+        optional(QStringLiteral("deleted"), QStringLiteral("Deleted"), inputs.sessionDeletedBytes, QBColor::accent(),
+                 true);
+    }
+    return model;
+}

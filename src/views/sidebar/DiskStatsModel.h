@@ -1,0 +1,71 @@
+#pragma once
+#include "model/ScanProgress.h"
+#include "model/VolumeStats.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Everything the disk statistics panel shows, from the volume reading and
+// the scan's state: the ring, the volume texts, the scan button or the
+// progress block, and the statistic rows.
+struct DiskStatsModel {
+    struct Inputs {
+        VolumeStats volume;
+        bool isScanning = false;
+        bool isPaused = false;
+        ScanProgress progress;
+        bool hasSpaceMapRoots = false;
+        bool hasInsights = false;
+        qint64 visibleFindingsBytes = 0;
+        qint64 safeReclaimableBytes = 0;
+        qint64 reviewBytes = 0;
+        qint64 sessionDeletedBytes = 0;
+    };
+
+    struct StatRow {
+        QString id; // "used", "free", "safe", "review", "matched", "trash", "deleted"
+        QString label;
+        QString value;
+        QColor color; // invalid: the primary text colour
+        bool isLink = false; // the Deleted row opens Recently Reclaimed
+
+        bool operator==(const StatRow &) const = default;
+    };
+
+    qint64 used = 0;
+    std::optional<double> usedFraction; // only with a capacity of at least 1 byte
+    double ringFraction = 0;
+    QColor freeColor;
+    QString volumeName;
+    QString freeText;     // "131 GB free"
+    QString capacityText; // "of 494.38 GB"
+
+    bool showsProgress = false;
+    bool earlierResults = false;
+    QString scanButtonTitle;
+    QString scanButtonSymbol;
+    QString scanButtonTooltip;
+
+    // The progress block.
+    QString statusText;   // "Scanning" or "Paused"
+    QString statusSymbol;
+    QColor statusColor;
+    QString bytesSeenText;
+    QString phase;
+    QString path;         // "…" when empty
+    QString pauseResumeTitle;
+    bool refreshEnabled = true;
+
+    QList<StatRow> rows;
+
+    static DiskStatsModel make(const Inputs &inputs);
+    static QColor freeSpaceColor(const VolumeStats &volume);
+
+    static inline const QString refreshTooltip =
+        QStringLiteral("Refresh free/used disk numbers only (not a full scan)");
+    static inline const QString refreshAccessibleName = QStringLiteral("Refresh disk free space");
+    static inline const QString deletedTooltip =
+        QStringLiteral("Open Recently Reclaimed \u2014 restore limits and Put Back");
+};

@@ -1,0 +1,339 @@
+#include "views/sidebar/DiskStatsPanel.h"
+
+#include "design/DiskUsageRing.h"
+#include "design/QBAppearance.h"
+#include "design/QBButtonStyle.h"
+#include "design/QBColor.h"
+#include "design/QBFont.h"
+#include "design/QBMiddleElidedLabel.h"
+#include "design/QBPaint.h"
+#include "design/QBSymbols.h"
+#include "scan/ResultQueries.h"
+#include "scan/ScanService.h"
+#include "views/sidebar/DiskStatsModel.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color.isValid() ? color : QBColor::primaryText());
+    palette.setColor(QPalette::ButtonText, color.isValid() ? color : QBColor::primaryText());
+    widget->setPalette(palette);
+}
+
+QLabel *plainLabel(const QString &name, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+// A button drawn only by its children: the Deleted statistic row.
+class RowButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+QFont weighted(QBTextStyle style, QFont::Weight weight) { return QBFont::style(style, weight); }
+
+DiskStatsModel::Inputs inputsOf(const ScanService &scan)
+{
+    DiskStatsModel::Inputs inputs;
+    const ScanResults &results = scan.results();
+    inputs.volume = scan.volumeStats();
+    inputs.isScanning = scan.isScanning();
+    inputs.isPaused = scan.isPaused();
+    inputs.progress = scan.progress();
+    inputs.hasSpaceMapRoots = !scan.spaceMap().roots.isEmpty();
+    inputs.hasInsights = !scan.insights().isEmpty();
+    inputs.visibleFindingsBytes = ResultQueries::visibleFindingsBytes(results);
+    inputs.safeReclaimableBytes = ResultQueries::safeReclaimableBytes(results);
+    inputs.reviewBytes = ResultQueries::reviewBytes(results);
+    inputs.sessionDeletedBytes = scan.sessionDeletedBytes();
+    return inputs;
+}
+
+} // namespace
+
+DiskStatsPanel::DiskStatsPanel(ScanService *scan, QAction *startScan, std::function<void()> onShowRecentlyReclaimed,
+                               QWidget *parent)
+    : QWidget(parent), m_scan(scan), m_startScan(startScan), m_onShowRecentlyReclaimed(std::move(onShowRecentlyReclaimed))
+{
+    setObjectName(QStringLiteral("diskStatsPanel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    layout->addWidget(buildHeader());
+
+    m_scanButton = new QPushButton(this);
+    m_scanButton->setObjectName(QStringLiteral("startScanButton"));
+    m_scanButton->setAutoDefault(false);
+    m_scanButton->setMinimumHeight(28);
+    QFont scanFont = m_scanButton->font();
+    scanFont.setWeight(QFont::DemiBold);
+    m_scanButton->setFont(scanFont);
+    QBButtonStyle::prominent(m_scanButton, 6, QStringLiteral("5px 10px"));
+    connect(m_scanButton, &QPushButton::clicked, this, [this] {
+        if (m_startScan)
+            m_startScan->trigger();
+        else
+            m_scan->startScan();
+    });
+    layout->addWidget(m_scanButton);
+    layout->addWidget(buildProgressBlock());
+
+    m_stats = new QWidget(this);
+    m_stats->setObjectName(QStringLiteral("diskStatsList"));
+    m_statsLayout = new QGridLayout(m_stats);
+    m_statsLayout->setContentsMargins(0, 0, 0, 0);
+    m_statsLayout->setVerticalSpacing(6);
+    m_statsLayout->setColumnStretch(0, 1);
+    layout->addWidget(m_stats);
+
+    for (auto signal : {&ScanService::volumeStatsChanged, &ScanService::isScanningChanged,
+                        &ScanService::isPausedChanged, &ScanService::progressChanged, &ScanService::spaceMapChanged,
+                        &ScanService::insightsChanged, &ScanService::findingsChanged, &ScanService::ignoreStoreChanged,
+                        &ScanService::sessionDeletedBytesChanged})
+        connect(scan, signal, this, &DiskStatsPanel::refresh);
+    // The colours of the statistic rows follow the scheme.
+    connect(&QBAppearance::instance(), &QBAppearance::changed, this, &DiskStatsPanel::refresh);
+    refresh();
+}
+
+QWidget *DiskStatsPanel::buildHeader()
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("diskStatsHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    m_ring = new DiskUsageRing(0, 7, 58, header);
+    m_ring->setObjectName(QStringLiteral("diskUsageRing"));
+    m_ring->setFixedSize(58, 58);
+    row->addWidget(m_ring);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_volumeName = plainLabel(QStringLiteral("volumeName"), weighted(QBTextStyle::subheadline, QFont::DemiBold), header);
+    m_free = plainLabel(QStringLiteral("volumeFree"), weighted(QBTextStyle::caption, QFont::Medium), header);
+    m_capacity = plainLabel(QStringLiteral("volumeCapacity"), QBFont::caption2(), header);
+    QBPaint::followTextColor(m_capacity, QBColor::secondaryText);
+    texts->addStretch(1);
+    texts->addWidget(m_volumeName);
+    texts->addWidget(m_free);
+    texts->addWidget(m_capacity);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+
+    m_refresh = new QToolButton(header);
+    m_refresh->setObjectName(QStringLiteral("refreshVolumeButton"));
+    m_refresh->setAutoRaise(true);
+    m_refresh->setProperty("symbolName", QStringLiteral("gauge.with.needle"));
+    m_refresh->setToolTip(DiskStatsModel::refreshTooltip);
+    m_refresh->setAccessibleName(DiskStatsModel::refreshAccessibleName);
+    m_refresh->setIconSize(QSize(14, 14));
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_scan->refreshVolumeStats(true); });
+    row->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget *DiskStatsPanel::buildProgressBlock()
+{
+    m_progressBlock = new QWidget(this);
+    m_progressBlock->setObjectName(QStringLiteral("scanProgressBlock"));
+    m_progressBlock->setFixedHeight(100);
+    auto *column = new QVBoxLayout(m_progressBlock);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->setAlignment(Qt::AlignTop);
+
+    auto *status = new QHBoxLayout;
+    status->setSpacing(6);
+    m_statusSymbol = new QLabel(m_progressBlock);
+    m_statusSymbol->setObjectName(QStringLiteral("scanStatusSymbol"));
+    m_statusSymbol->setFixedSize(14, 14);
+    m_statusText = plainLabel(QStringLiteral("scanStatus"), weighted(QBTextStyle::caption, QFont::DemiBold), m_progressBlock);
+    m_statusText->setFixedWidth(64);
+    m_bytesSeen = plainLabel(QStringLiteral("scanBytesSeen"), QBFont::sizeBadge(), m_progressBlock);
+    m_bytesSeen->setFont(QBFont::style(QBTextStyle::caption2));
+    m_bytesSeen->setFixedWidth(72);
+    m_bytesSeen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QBPaint::followTextColor(m_bytesSeen, QBColor::secondaryText);
+    status->addWidget(m_statusSymbol);
+    status->addWidget(m_statusText);
+    status->addStretch(1);
+    status->addWidget(m_bytesSeen);
+    column->addLayout(status);
+
+    m_phase = plainLabel(QStringLiteral("scanPhase"), weighted(QBTextStyle::caption2, QFont::Medium), m_progressBlock);
+    m_phase->setFixedHeight(14);
+    m_phase->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QBPaint::followTextColor(m_phase, QBColor::secondaryText);
+    column->addWidget(m_phase);
+
+    m_progress = new QProgressBar(m_progressBlock);
+    m_progress->setObjectName(QStringLiteral("scanProgressIndicator"));
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(12);
+    column->addWidget(m_progress);
+
+    m_path = new QBMiddleElidedLabel(QString(), 1, m_progressBlock);
+    m_path->setObjectName(QStringLiteral("scanPath"));
+    m_path->setFont(QBFont::caption2());
+    m_path->setTextInteractionFlags(Qt::NoTextInteraction);
+    QBPaint::followTextColor(m_path, [] { return QBColor::withOpacity(QBColor::secondaryText(), 0.7); });
+    column->addWidget(m_path);
+
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(8);
+    m_pauseResume = new QPushButton(m_progressBlock);
+    m_pauseResume->setObjectName(QStringLiteral("pauseResumeButton"));
+    m_pauseResume->setFixedWidth(72);
+    m_pauseResume->setAutoDefault(false);
+    m_stop = new QPushButton(QStringLiteral("Stop"), m_progressBlock);
+    m_stop->setObjectName(QStringLiteral("stopScanButton"));
+    m_stop->setFixedWidth(56);
+    m_stop->setAutoDefault(false);
+    for (QPushButton *button : {m_pauseResume, m_stop})
+        button->setFont(QBFont::caption());
+    // Stop ends the scan: drawn in the destructive colour.
+    setTextColor(m_stop, QBColor::danger());
+    connect(m_pauseResume, &QPushButton::clicked, this, [this] {
+        if (m_scan->isPaused())
+            m_scan->resume();
+        else
+            m_scan->pause();
+    });
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_scan->stop(); });
+    controls->addWidget(m_pauseResume);
+    controls->addWidget(m_stop);
+    controls->addStretch(1);
+    column->addLayout(controls);
+    return m_progressBlock;
+}
+
+void DiskStatsPanel::refresh()
+{
+    const DiskStatsModel model = DiskStatsModel::make(inputsOf(*m_scan));
+    m_ring->setFraction(model.ringFraction);
+    m_volumeName->setText(model.volumeName);
+    m_free->setText(model.freeText);
+    setTextColor(m_free, model.freeColor);
+    m_capacity->setText(model.capacityText);
+    m_refresh->setEnabled(model.refreshEnabled);
+    m_refresh->setIcon(QBSymbols::icon(QStringLiteral("gauge.with.needle"), QBColor::secondaryText()));
+
+    m_scanButton->setVisible(!model.showsProgress);
+    m_scanButton->setText(model.scanButtonTitle);
+    m_scanButton->setIcon(QBSymbols::icon(model.scanButtonSymbol, Qt::white));
+    m_scanButton->setProperty("symbolName", model.scanButtonSymbol);
+    m_scanButton->setToolTip(model.scanButtonTooltip);
+
+    m_progressBlock->setVisible(model.showsProgress);
+    m_statusSymbol->setPixmap(QBSymbols::pixmap(model.statusSymbol, model.statusColor, 14, devicePixelRatioF()));
+    m_statusSymbol->setProperty("symbolName", model.statusSymbol);
+    m_statusText->setText(model.statusText);
+    setTextColor(m_statusText, model.statusColor);
+    m_bytesSeen->setText(model.bytesSeenText);
+    m_phase->setText(model.phase);
+    if (m_scan->isPaused()) {
+        m_progress->setRange(0, 1);
+        m_progress->setValue(0);
+    } else {
+        m_progress->setRange(0, 0);
+    }
+    QPalette bar = m_progress->palette();
+    bar.setColor(QPalette::Highlight, model.statusColor);
+    m_progress->setPalette(bar);
+    m_path->setFullText(model.path);
+    if (m_pauseResume->text() != model.pauseResumeTitle) {
+        m_pauseResume->setText(model.pauseResumeTitle);
+        // Resume is the way on: drawn as the prominent button.
+        if (m_scan->isPaused())
+            QBButtonStyle::prominent(m_pauseResume, 5, QStringLiteral("2px 8px"));
+        else
+            m_pauseResume->setStyleSheet(QString());
+    }
+    renderStats(model);
+}
+
+void DiskStatsPanel::renderStats(const DiskStatsModel &model)
+{
+    while (QLayoutItem *item = m_statsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    int line = 0;
+    for (const DiskStatsModel::StatRow &stat : model.rows) {
+        auto *label = plainLabel(QStringLiteral("statLabel_") + stat.id, QBFont::caption(), m_stats);
+        label->setText(stat.label);
+        QBPaint::followTextColor(label, QBColor::secondaryText);
+        auto *value = plainLabel(QStringLiteral("statValue_") + stat.id, weighted(QBTextStyle::caption, QFont::DemiBold),
+                                 m_stats);
+        value->setText(stat.value);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setTextColor(value, stat.color);
+        if (stat.isLink) {
+            // The whole row is the link to Recently Reclaimed.
+            auto *link = new RowButton(m_stats);
+            link->setObjectName(QStringLiteral("deletedLink"));
+            link->setCursor(Qt::PointingHandCursor);
+            link->setToolTip(DiskStatsModel::deletedTooltip);
+            link->setAccessibleName(stat.label + QLatin1Char(' ') + stat.value);
+            auto *row = new QHBoxLayout(link);
+            row->setContentsMargins(0, 0, 0, 0);
+            label->setParent(link);
+            value->setParent(link);
+            // A button's children would take its button-text role.
+            label->setForegroundRole(QPalette::WindowText);
+            value->setForegroundRole(QPalette::WindowText);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            value->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->addWidget(label, 1);
+            row->addWidget(value);
+            connect(link, &QAbstractButton::clicked, this, [this] {
+                if (m_onShowRecentlyReclaimed)
+                    m_onShowRecentlyReclaimed();
+            });
+            m_statsLayout->addWidget(link, line, 0, 1, 2);
+        } else {
+            m_statsLayout->addWidget(label, line, 0);
+            m_statsLayout->addWidget(value, line, 1);
+        }
+        ++line;
+    }
+}
+
+void DiskStatsPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -3);
+    QBPaint::dropShadow(&painter, card, 14, 0.05, 6, 2);
+    QLinearGradient gradient(card.topLeft(), card.bottomRight());
+    gradient.setColorAt(0, QBColor::withOpacity(QBColor::accent(), 0.12));
+    gradient.setColorAt(1, QBColor::withOpacity(QBColor::controlBackground(), 0.95));
+    painter.fillPath(QBPaint::roundedRect(card, 14), QBColor::controlBackground());
+    painter.fillPath(QBPaint::roundedRect(card, 14), gradient);
+    QBPaint::strokeInside(&painter, card, 14, QBColor::withOpacity(QBColor::accent(), 0.18), 1);
+}

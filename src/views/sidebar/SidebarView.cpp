@@ -1,0 +1,231 @@
+#include "views/sidebar/SidebarView.h"
+
+#include "design/QBColor.h"
+#include "design/QBIconCache.h"
+#include "model/ProjectSearchRoots.h"
+#include "reclaim/ReclaimJournal.h"
+#include "scan/ResultQueries.h"
+#include "scan/ScanService.h"
+#include "views/sidebar/DiskStatsPanel.h"
+#include "views/sidebar/SidebarActions.h"
+#include "views/window/WindowController.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+qint64 journalBytes(const ReclaimJournalStore *journal)
+{
+    qint64 total = 0;
+    if (journal)
+        for (const ReclaimJournalEntry &entry : journal->entries())
+            total += entry.bytes;
+    return total;
+}
+
+} // namespace
+
+SidebarView::SidebarView(WindowController *controller, ReclaimJournalStore *journal, QAction *startScan,
+                         QWidget *parent)
+    : QWidget(parent),
+      m_controller(controller),
+      m_journal(journal),
+      m_panel(new DiskStatsPanel(&controller->scan(), startScan,
+                                 [controller] { SidebarActions::showRecentlyReclaimed(*controller); }, this)),
+      m_list(new QTreeView(this)),
+      m_model(new QStandardItemModel(this)),
+      m_delegate(new SidebarDelegate(&m_entries, this))
+{
+    setObjectName(QStringLiteral("sidebarView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *inset = new QWidget(this);
+    inset->setObjectName(QStringLiteral("sidebarStatsInset"));
+    inset->setAutoFillBackground(true);
+    inset->setBackgroundRole(QPalette::Window);
+    auto *insetLayout = new QVBoxLayout(inset);
+    insetLayout->setContentsMargins(12, 8, 12, 8);
+    insetLayout->addWidget(m_panel);
+    layout->addWidget(inset);
+
+    m_list->setObjectName(QStringLiteral("sidebarList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setHeaderHidden(true);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(false);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setMouseTracking(true);
+    m_list->setIndentation(0);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->viewport()->installEventFilter(this);
+    layout->addWidget(m_list, 1);
+    connect(m_delegate, &SidebarDelegate::rowClicked, this, &SidebarView::clickRow);
+
+    ScanService *scan = &controller->scan();
+    connect(controller, &WindowController::stateChanged, this, &SidebarView::scheduleRebuild);
+    for (auto signal : {&ScanService::isScanningChanged, &ScanService::findingsChanged, &ScanService::projectsChanged,
+                        &ScanService::installedItemsChanged, &ScanService::unusedFilesChanged,
+                        &ScanService::similarPhotoGroupsChanged, &ScanService::toolInventoryChanged,
+                        &ScanService::insightsChanged, &ScanService::ignoreStoreChanged,
+                        &ScanService::unusedPreferencesChanged})
+        connect(scan, signal, this, &SidebarView::scheduleRebuild);
+    if (journal)
+        connect(journal, &ReclaimJournalStore::changed, this, &SidebarView::scheduleRebuild);
+    rebuildNow();
+}
+
+void SidebarView::scheduleRebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    // A running scan publishes often: its changes are gathered a little longer.
+    const int delay = m_controller->scan().isScanning() ? 150 : 0;
+    QTimer::singleShot(delay, this, [this] {
+        if (m_rebuildQueued)
+            rebuildNow();
+    });
+}
+
+SidebarSources SidebarView::sources() const
+{
+    const ScanService &scan = m_controller->scan();
+    const WindowState &state = m_controller->state();
+    SidebarSources sources;
+    sources.results = &scan.results();
+    sources.isScanning = scan.isScanning();
+    sources.journalBytes = journalBytes(m_journal);
+    sources.filter = state.filter;
+    sources.collapsedSidebarGroups = state.collapsedSidebarGroups;
+    sources.expandedNestedProjects = state.expandedNestedProjects;
+    sources.searchRoots = ProjectSearchRoots::effective();
+    sources.insideFlutterSDK = [](const Project &project) { return project.isInsideFlutterSDK(); };
+    return sources;
+}
+
+void SidebarView::rebuildNow()
+{
+    m_rebuildQueued = false;
+    const SidebarSources input = sources();
+    QList<SidebarSection> sections = SidebarRows::buildSidebarRows(input);
+    QBIconCache &icons = QBIconCache::shared();
+    for (SidebarSection &section : sections)
+        for (SidebarRow &row : section.rows) {
+            if (row.toolEntryId)
+                if (const auto entry = ResultQueries::toolEntry(*input.results, *row.toolEntryId))
+                    row.iconReference = icons.toolIconReference(*entry);
+            if (row.project)
+                row.iconReference = icons.projectIconPath(row.project->project);
+        }
+    if (sections == m_sections && !m_entries.isEmpty())
+        return;
+    m_sections = sections;
+
+    QList<SidebarEntry> entries;
+    for (const SidebarSection &section : m_sections) {
+        SidebarEntry header;
+        header.isHeader = true;
+        header.header = section.header;
+        header.row.id = QStringLiteral("header:") + section.id;
+        entries.append(header);
+        for (const SidebarRow &row : section.rows)
+            entries.append({false, QString(), row});
+    }
+
+    // The same rows with new sizes or highlight: repaint, keep the items.
+    bool sameRows = entries.size() == m_entries.size();
+    for (qsizetype i = 0; sameRows && i < entries.size(); ++i)
+        sameRows = entries[i].row.id == m_entries[i].row.id && entries[i].isHeader == m_entries[i].isHeader;
+    m_entries = entries;
+    if (!sameRows) {
+        const int scroll = m_list->verticalScrollBar()->value();
+        m_model->clear();
+        for (qsizetype i = 0; i < m_entries.size(); ++i)
+            m_model->appendRow(new QStandardItem);
+        m_list->verticalScrollBar()->setValue(scroll);
+    }
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const SidebarEntry &entry = m_entries[i];
+        QStandardItem *item = m_model->item(int(i));
+        item->setData(int(i), SidebarDelegate::EntryRole);
+        item->setData(entry.row.id, SidebarDelegate::RowIdRole);
+        if (entry.isHeader) {
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setAccessibleText(entry.header);
+            continue;
+        }
+        const SidebarRow &row = entry.row;
+        item->setFlags(row.disabled ? Qt::NoItemFlags : Qt::ItemIsEnabled);
+        const QString tooltip = row.project ? row.project->tooltip : row.tooltip;
+        item->setToolTip(tooltip);
+        item->setAccessibleText(row.title);
+    }
+    if (sameRows) {
+        m_list->doItemsLayout();
+        m_list->viewport()->update();
+    }
+}
+
+void SidebarView::clickRow(int entry, bool onToggle)
+{
+    if (entry < 0 || entry >= m_entries.size())
+        return;
+    const SidebarRow row = m_entries.at(entry).row;
+    if (row.disabled)
+        return;
+    WindowController &controller = *m_controller;
+    switch (row.kind) {
+    case SidebarRow::Kind::disclosure:
+        SidebarActions::setProjectGroupExpanded(controller, row.groupKey, !row.expanded);
+        break;
+    case SidebarRow::Kind::project:
+        if (onToggle && row.project->hasToggle)
+            SidebarActions::toggleNestedProjects(controller, row.project->isExpanded, row.project->project.id);
+        else
+            SidebarActions::selectProject(controller, row.project->project.id);
+        break;
+    case SidebarRow::Kind::manager:
+        SidebarActions::selectManager(controller, *row.toolEntryId);
+        break;
+    default:
+        if (row.target)
+            SidebarActions::selectSidebarFilter(controller, *row.target);
+        break;
+    }
+}
+
+void SidebarView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Sample groups fold away each time the sidebar comes on screen.
+    const QStringList roots = ProjectSearchRoots::effective();
+    const QList<Project> projects = m_controller->scan().projects();
+    QSet<QString> collapsed = m_controller->state().collapsedSidebarGroups;
+    ProjectTree::collapseFlutterSampleGroups(collapsed, projects, roots,
+                                             [](const Project &project) { return project.isInsideFlutterSDK(); });
+    if (collapsed != m_controller->state().collapsedSidebarGroups)
+        m_controller->update([&](WindowState &state) { state.collapsedSidebarGroups = collapsed; });
+}
+
+bool SidebarView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Row heights follow the width (wrapped subtitles).
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        m_list->doItemsLayout();
+    return QWidget::eventFilter(watched, event);
+}

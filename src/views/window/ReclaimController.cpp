@@ -1,0 +1,415 @@
+#include "views/window/ReclaimController.h"
+
+#include "platform/DelayedCalls.h"
+#include "platform/PathUtils.h"
+#include "reclaim/PhotoReclaimer.h"
+#include "reclaim/ReclaimError.h"
+#include "reclaim/Reclaimer.h"
+#include "scan/ResultQueries.h"
+#include "scan/ScanService.h"
+#include "views/window/ReclaimStatusTexts.h"
+#include "views/window/Confirmations.h"
+#include "views/window/WindowController.h"
+
+#include <QThreadPool>
+#include <variant>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+bool atOrUnder(const QString &path, const QStringList &moved)
+{
+    for (const QString &m : moved)
+        if (path == m || path.startsWith(m + QLatin1Char('/')))
+            return true;
+    return false;
+}
+
+QThreadPool &reclaimPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+// Ends one Trash attempt: nothing pending, no confirmation or in-use sheet up.
+void clearPendingTrash(WindowController &window) { window.update(&Confirmations::resetPendingTrash); }
+
+} // namespace
+
+// What the worker of one Trash learned.
+struct ReclaimController::TrashOutcome {
+    QStringList pending;
+    QList<TrashedItem> moved;
+    qint64 reclaimedBytes = 0;
+    std::optional<ReclaimError> error;
+};
+
+ReclaimController::ReclaimController(WindowController *window, QObject *parent)
+    : QObject(parent), m_window(window), m_recordReclaim([](qint64, const QString &) {})
+{
+    Q_ASSERT(window);
+}
+
+void ReclaimController::setRecordReclaim(RecordReclaim hook)
+{
+    m_recordReclaim = hook ? std::move(hook) : RecordReclaim([](qint64, const QString &) {});
+}
+
+void ReclaimController::resetPendingTrash() { clearPendingTrash(*m_window); }
+
+QFuture<std::optional<TrashOccupancy::Report>> ReclaimController::busyReport(const QStringList &paths)
+{
+    return busyReportOnWorker(paths);
+}
+
+void ReclaimController::runBrewUninstaller(const BrewUninstallRun &run)
+{
+    BrewCommand command;
+    command.uninstaller = run.uninstaller;
+    command.label = run.label;
+    command.itemId = run.itemId;
+    command.itemPath = run.primaryPath;
+    command.size = run.primarySize;
+    command.kegSnapshot = run.kegSnapshot;
+    command.cleanupPaths = run.cleanupPaths;
+    command.maintenance = run.isRefresh;
+    runBrewUninstaller(command);
+}
+
+void ReclaimController::runToolUninstall(const ToolUninstallRun &run)
+{
+    runToolUninstall(run.uninstall, run.entryId, run.paths, run.label, run.runtimePath, run.previousSize);
+}
+
+void ReclaimController::runReclaimShell(const ReclaimShellRun &run)
+{
+    runReclaimShell(run.action, run.path, run.findingId, run.previousSize);
+}
+
+void ReclaimController::setTrashRunning(bool running)
+{
+    if (m_trashRunning == running)
+        return;
+    m_trashRunning = running;
+    emit trashRunningChanged(running);
+}
+
+void ReclaimController::showTimed(const QString &text, double seconds) { m_window->showStatus(text, seconds); }
+
+void ReclaimController::clearStatusIfUnchanged(const QString &text)
+{
+    if (m_window->state().statusMessage == text)
+        clearStatus();
+}
+
+void ReclaimController::clearJoinedStatusIfUnchanged(const QList<PinnedToolchainRemovalBlock> &blocks)
+{
+    QStringList reasons;
+    for (const PinnedToolchainRemovalBlock &block : blocks)
+        reasons.append(block.reason);
+    clearStatusIfUnchanged(reasons.join(QLatin1Char('\n')));
+}
+
+void ReclaimController::clearStatus() { m_window->clearStatus(); }
+
+bool ReclaimController::blockTrashIfPinned(const QStringList &paths)
+{
+    const auto blocks = PinnedToolchainRemovalBlock::blocks(paths, m_window->scan().toolInventory().entries);
+    if (blocks.isEmpty())
+        return false;
+    QStringList reasons;
+    for (const PinnedToolchainRemovalBlock &block : blocks)
+        reasons.append(block.reason);
+    m_window->update([&](WindowState &state) { state.statusMessage = reasons.join(QLatin1Char('\n')); });
+    DelayedCalls::shared().schedule(ReclaimStatusTexts::kSuccessSeconds, this,
+                                    [this, blocks] { clearJoinedStatusIfUnchanged(blocks); });
+    return true;
+}
+
+TrashOccupancy::Report ReclaimController::opaqueHoldReport(const QString &errorText)
+{
+    TrashOccupancy::Report report;
+    report.involvesICloud = errorText.contains(QStringLiteral("icloud"), Qt::CaseInsensitive);
+    report.hasOpaqueSystemHold = true;
+    return report;
+}
+
+namespace {
+void raiseInUse(WindowController *window, const TrashOccupancy::Report &report)
+{
+    window->update([&](WindowState &state) {
+        state.trashInUseReport = std::make_shared<const TrashOccupancy::Report>(report);
+        state.confirmTrashInUse = true;
+    });
+}
+} // namespace
+
+void ReclaimController::presentTrashInUse(const QString &errorText)
+{
+    const QStringList pending = m_window->state().pendingTrash;
+    if (pending.isEmpty()) {
+        raiseInUse(m_window, opaqueHoldReport(errorText));
+        return;
+    }
+    QtConcurrent::run(&reclaimPool(), [pending] { return TrashOccupancy::report(pending); })
+        .then(this, [this, errorText](const std::optional<TrashOccupancy::Report> &report) {
+            raiseInUse(m_window, report ? *report : opaqueHoldReport(errorText));
+        });
+}
+
+void ReclaimController::performTrash()
+{
+    const WindowState &state = m_window->state();
+    if (state.pendingTrashRemovesSimilar) {
+        const QList<SimilarPhoto> photos = state.pendingSimilarPhotos;
+        std::optional<QString> keepId;
+        if (state.similarGroupSelection)
+            for (const SimilarPhotoGroup &group : ResultQueries::visibleSimilarPhotoGroups(m_window->scan().results()))
+                if (group.id == *state.similarGroupSelection) {
+                    keepId = group.keepId;
+                    break;
+                }
+        qint64 total = 0;
+        for (const SimilarPhoto &photo : photos)
+            total += photo.size;
+        m_window->update([](WindowState &s) {
+            s.pendingSimilarPhotos.clear();
+            s.pendingTrashRemovesSimilar = false;
+            s.pendingTrash.clear();
+        });
+        runSimilarRemoval(photos, keepId, total);
+        return;
+    }
+    const QStringList pending = state.pendingTrash;
+    if (m_trashRunning || pending.isEmpty())
+        return;
+    if (blockTrashIfPinned(pending)) {
+        clearPendingTrash(*m_window);
+        return;
+    }
+    const ScanService &scan = m_window->scan();
+    setTrashRunning(true);
+    QtConcurrent::run(&reclaimPool(),
+                      [pending, findings = scan.findings(), unused = scan.unusedFiles(),
+                       installed = scan.installedItems()] {
+                          TrashOutcome outcome;
+                          outcome.pending = pending;
+                          QHash<QString, qint64> estimates;
+                          for (const QString &path : pending)
+                              estimates.insert(path, Reclaimer::estimatedBytes({path}, findings, unused, installed));
+                          try {
+                              outcome.moved = Reclaimer::moveToTrash(pending);
+                          } catch (const ReclaimError &error) {
+                              outcome.error = error;
+                              return outcome;
+                          }
+                          // The bytes of what actually moved: a refused big folder
+                          // must not count beside a small one that went.
+                          if (outcome.moved.size() == pending.size()) {
+                              outcome.reclaimedBytes = Reclaimer::estimatedBytes(pending, findings, unused, installed);
+                          } else {
+                              for (const TrashedItem &item : outcome.moved)
+                                  outcome.reclaimedBytes += estimates.value(item.originalPath);
+                          }
+                          return outcome;
+                      })
+        .then(this, [this](const TrashOutcome &outcome) {
+            setTrashRunning(false);
+            applyTrash(outcome);
+        });
+}
+
+void ReclaimController::applyTrash(const TrashOutcome &outcome)
+{
+    if (outcome.error) {
+        if (Reclaimer::isInUseError(*outcome.error)) {
+            presentTrashInUse(outcome.error->description());
+            return;
+        }
+        m_window->update([&](WindowState &state) { state.statusMessage = outcome.error->description(); });
+        clearPendingTrash(*m_window);
+        return;
+    }
+    ScanService &scan = m_window->scan();
+    const WindowState before = m_window->state();
+    QStringList moved;
+    for (const TrashedItem &item : outcome.moved)
+        moved.append(item.originalPath);
+    QStringList standardMoved;
+    for (const QString &path : moved)
+        standardMoved.append(standardizePath(path));
+
+    if (!moved.isEmpty()) {
+        if (before.pendingFindingId) {
+            scan.dropReclaimedChildren(*before.pendingFindingId, moved);
+        } else {
+            QList<Finding> kept;
+            for (const Finding &finding : scan.findings())
+                if (!atOrUnder(finding.path, moved))
+                    kept.append(finding);
+            if (kept.size() != scan.findings().size())
+                scan.setFindings(kept);
+        }
+        QList<PathSize> unknown;
+        for (const PathSize &item : scan.largeUnknown())
+            if (!atOrUnder(item.path, moved))
+                unknown.append(item);
+        if (unknown.size() != scan.largeUnknown().size())
+            scan.setLargeUnknown(unknown);
+        if (before.pendingFindingId)
+            scan.recomputeInsights();
+        else
+            scan.removeReclaimedPaths(moved);
+        if (before.pendingTrashRemovesUnused)
+            scan.removeUnusedFiles(moved);
+        if (before.pendingInstalledItemId) {
+            if (before.pendingTrashRemovesInstall)
+                scan.removeInstalledItem(*before.pendingInstalledItemId);
+            else
+                scan.applyInstalledTrash(*before.pendingInstalledItemId, moved);
+        }
+        if (before.pendingToolEntryId) {
+            if (before.pendingTrashRemovesTool)
+                scan.removeToolEntry(*before.pendingToolEntryId);
+            else
+                scan.removeToolRuntimes(*before.pendingToolEntryId, moved);
+        }
+    }
+
+    const qint64 bytes = outcome.reclaimedBytes;
+    const QString text = ReclaimStatusTexts::trashMoved(moved.size(), bytes, before.pendingOneClickSafe);
+    m_window->update([&](WindowState &state) {
+        if (!before.pendingFindingId && state.insightSelection) {
+            bool listed = false;
+            for (const ReclaimInsight &insight : scan.insights())
+                listed = listed || insight.id == *state.insightSelection;
+            if (!listed)
+                state.insightSelection = scan.insights().isEmpty() ? std::nullopt
+                                                                   : std::optional<QString>(scan.insights().first().id);
+        }
+        if (before.pendingTrashRemovesUnused) {
+            for (const QString &path : standardMoved)
+                state.unusedSelection.remove(path);
+            if (state.unusedFocus && atOrUnder(*state.unusedFocus, moved))
+                state.unusedFocus.reset();
+        }
+        if (before.pendingInstalledItemId) {
+            if (before.pendingTrashRemovesInstall) {
+                state.leftoverSelection.clear();
+                state.cleanupSelection.clear();
+                state.installedSelection.reset();
+            } else {
+                for (const QString &path : standardMoved)
+                    state.leftoverSelection.remove(path);
+                QSet<QString> keep;
+                for (const InstalledItem &item : ResultQueries::visibleInstalledItems(scan.results()))
+                    if (item.id == *before.pendingInstalledItemId)
+                        for (const CleanupSuggestion &suggestion : item.cleanupSuggestions)
+                            if (state.cleanupSelection.contains(suggestion.id))
+                                keep.insert(suggestion.id);
+                state.cleanupSelection = keep;
+            }
+        }
+        if (before.pendingToolEntryId) {
+            const QString id = *before.pendingToolEntryId;
+            if (before.pendingTrashRemovesTool || !ResultQueries::toolEntry(scan.results(), id)) {
+                if (state.toolSelection == id)
+                    state.toolSelection.reset();
+                if (state.filter == SidebarFilter::tool(id))
+                    state.filter = SidebarFilter::tools();
+            }
+        }
+        if (before.pendingOneClickSafe)
+            state.showScanCompleteCard = false;
+        if (!before.pendingFindingId) {
+            if (!before.pendingInstalledItemId && !before.pendingToolEntryId && !before.pendingTrashRemovesUnused
+                && !before.pendingTrashRemovesTool)
+                state.selection.reset();
+        } else {
+            bool listed = false;
+            for (const Finding &finding : scan.findings())
+                listed = listed || finding.id == *before.pendingFindingId;
+            if (!listed)
+                state.selection.reset();
+        }
+        state.statusMessage = text;
+    });
+    // Something must have left the disk before it counts as reclaimed.
+    if (!moved.isEmpty()) {
+        scan.recordReclaimed(bytes);
+        m_recordReclaim(bytes, QStringLiteral("trash"));
+    }
+    // The Trash's text goes after its time whatever the line shows by then.
+    DelayedCalls::shared().schedule(ReclaimStatusTexts::kTrashSeconds, this, [this] { clearStatus(); });
+    clearPendingTrash(*m_window);
+}
+
+void ReclaimController::runSimilarRemoval(const QList<SimilarPhoto> &photos, const std::optional<QString> &keepId,
+                                          qint64 total)
+{
+    QtConcurrent::run(&reclaimPool(),
+                      [photos]() -> std::variant<QStringList, ReclaimError> {
+                          try {
+                              return PhotoReclaimer::removeSimilarPhotos(photos);
+                          } catch (const ReclaimError &error) {
+                              return error;
+                          }
+                      })
+        .then(this, [this, photos, keepId, total](const std::variant<QStringList, ReclaimError> &result) {
+            if (const auto *ids = std::get_if<QStringList>(&result)) {
+                finishSimilarRemoval(*ids, keepId, photos, total);
+                return;
+            }
+            const ReclaimError &error = std::get<ReclaimError>(result);
+            if (Reclaimer::isInUseError(error))
+                presentTrashInUse(error.description());
+            else
+                m_window->update([&](WindowState &state) { state.statusMessage = error.description(); });
+        });
+}
+
+void ReclaimController::finishSimilarRemoval(const QStringList &removedIds, const std::optional<QString> &keepId,
+                                             const QList<SimilarPhoto> &pending, qint64 totalBytes)
+{
+    ScanService &scan = m_window->scan();
+    scan.removeSimilarPhotos(removedIds);
+    qint64 bytes = 0;
+    if (!pending.isEmpty())
+        bytes = removedIds.size() == pending.size() ? totalBytes : totalBytes * removedIds.size() / pending.size();
+    bool anyFile = false;
+    bool anyLibrary = false;
+    for (const SimilarPhoto &photo : pending)
+        (photo.source == SimilarPhotoSource::file ? anyFile : anyLibrary) = true;
+    const QString text = ReclaimStatusTexts::similarRemoved(removedIds.size(), bytes, anyFile, anyLibrary);
+    m_window->update([&](WindowState &state) {
+        std::optional<SimilarPhotoGroup> holder;
+        if (keepId)
+            for (const SimilarPhotoGroup &group : ResultQueries::visibleSimilarPhotoGroups(scan.results())) {
+                for (const SimilarPhoto &photo : group.photos)
+                    if (photo.id == *keepId)
+                        holder = group;
+                if (holder)
+                    break;
+            }
+        if (holder) {
+            state.similarGroupSelection = holder->id;
+            state.similarPhotoSelection.clear();
+            for (const SimilarPhoto &photo : holder->photos)
+                if (photo.id != holder->keepId)
+                    state.similarPhotoSelection.insert(photo.id);
+        } else {
+            state.similarGroupSelection.reset();
+            state.similarPhotoSelection.clear();
+        }
+        state.statusMessage = text;
+    });
+    if (!removedIds.isEmpty()) {
+        scan.recordReclaimed(bytes);
+        m_recordReclaim(bytes, QStringLiteral("similar"));
+    }
+    DelayedCalls::shared().schedule(ReclaimStatusTexts::kSuccessSeconds, this, [this] { clearStatus(); });
+}

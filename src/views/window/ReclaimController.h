@@ -1,0 +1,138 @@
+#pragma once
+#include "model/InstalledItem.h"
+#include "model/PersonalFiles.h"
+#include "model/ReclaimShellAction.h"
+#include "model/ToolRemoval.h"
+#include "reclaim/TrashOccupancy.h"
+#include "reclaim/UninstallerActionResult.h"
+#include "views/window/ReclaimExecutors.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class WindowController;
+
+// Carries out what the window's confirmations decided: the Trash of the
+// pending paths (busy check, estimate and move on a worker, then the upkeep
+// of the results and selections in one step on the GUI thread), the removal
+// of similar photos, and the official removers (finding commands, version
+// managers and runtimes, Homebrew commands) with their waits. It reports on
+// the window's status line and keeps the journal and the statistics.
+// Lives on the GUI thread; every public function is called there.
+class ReclaimController : public QObject, public ReclaimExecutors {
+    Q_OBJECT
+public:
+    // Counts a reclaim for the install statistics (bytes, kind: "trash",
+    // "similar", "shell", "tool", "brew", "orphan-background",
+    // "tool-leftovers"). A no-op until the application sets it.
+    using RecordReclaim = std::function<void(qint64 bytes, const QString &kind)>;
+
+    explicit ReclaimController(WindowController *window, QObject *parent = nullptr);
+
+    void setRecordReclaim(RecordReclaim hook);
+
+    // The Trash of the pending paths (the confirmations ran the busy check).
+    void performTrash() override;
+
+    // The executors' interface the confirmations call.
+    QFuture<std::optional<TrashOccupancy::Report>> busyReport(const QStringList &paths) override;
+    void runBrewUninstaller(const BrewUninstallRun &run) override;
+    void runToolUninstall(const ToolUninstallRun &run) override;
+    void runReclaimShell(const ReclaimShellRun &run) override;
+    // True from the start of a move until its result is applied; the
+    // window's Trash actions are off meanwhile.
+    bool isTrashRunning() const { return m_trashRunning; }
+    // Ends a Trash attempt: nothing pending, no confirmation or sheet up.
+    void resetPendingTrash();
+
+    // The official removers. Each launches its remover on a worker and
+    // follows a command run in the terminal until it has finished.
+    void runReclaimShell(const ReclaimShellAction &action, const QString &path, const std::optional<QUuid> &findingId,
+                         qint64 previousSize);
+    void runToolUninstall(const ToolPreferredUninstall &uninstall, const std::optional<QString> &entryId,
+                          const QStringList &paths, const QString &label,
+                          const std::optional<QString> &runtimePath, qint64 size);
+    struct BrewCommand {
+        Uninstaller uninstaller;
+        QString label;
+        std::optional<QString> itemId;
+        std::optional<QString> itemPath; // none when the item was not listed
+        qint64 size = 0;
+        QSet<QString> kegSnapshot;
+        QStringList cleanupPaths;
+        bool maintenance = false; // cleanup or upgrade
+    };
+    // The values of a confirmed Homebrew command, taken from the listed item.
+    static BrewCommand prepareBrewCommand(const Uninstaller &uninstaller, const std::optional<QString> &itemId,
+                                          const QList<InstalledItem> &installedItems);
+    void runBrewUninstaller(const BrewCommand &command);
+
+    // The standardised paths that removing a version manager frees: its
+    // trashable folders, then its binary.
+    // Duplicates stay: each path is waited on as given.
+    QStringList toolUninstallPaths(const std::optional<ToolInventoryEntry> &entry) const override;
+    // The names in a folder that do not begin with ".", read without
+    // following links; empty when the folder cannot be read.
+    static QSet<QString> visibleChildNames(const QString &folder);
+
+    // True, with the refusal shown for 6 s, when a project still pins a
+    // toolchain at or below one of `paths`.
+    bool blockTrashIfPinned(const QStringList &paths);
+
+    // The status line.
+    void clearStatusIfUnchanged(const QString &text);
+    void clearJoinedStatusIfUnchanged(const QList<PinnedToolchainRemovalBlock> &blocks);
+    void clearStatus();
+    // Opens the in-use sheet after a move failed because an item is in use:
+    // the pending paths are checked again on a worker; when nobody can be
+    // named, the sheet explains a system hold.
+    void presentTrashInUse(const QString &errorText);
+    // The report shown when no holder can be named.
+    static TrashOccupancy::Report opaqueHoldReport(const QString &errorText);
+
+    // After similar photos were removed: the groups without them, the
+    // selection moved to the group that still holds the kept photo, the
+    // bytes counted in proportion, and the status line.
+    void finishSimilarRemoval(const QStringList &removedIds, const std::optional<QString> &keepId,
+                              const QList<SimilarPhoto> &pending, qint64 totalBytes);
+
+signals:
+    void trashRunningChanged(bool running);
+
+private:
+    struct TrashOutcome;
+    void applyTrash(const TrashOutcome &outcome);
+    void setTrashRunning(bool running);
+    void runSimilarRemoval(const QList<SimilarPhoto> &photos, const std::optional<QString> &keepId, qint64 total);
+    void showTimed(const QString &text, double seconds);
+    void showResultMessage(const UninstallerActionResult &result);
+    void setWaiting(const QString &label);
+    void recordPermanentReclaim(const QString &label, const std::optional<QString> &path, qint64 bytes,
+                                const QString &kind, bool countStatistics);
+    void fixInsightSelection();
+
+    void handleReclaimShellResult(const UninstallerActionResult &result, const QString &path,
+                                  const std::optional<QUuid> &findingId, qint64 previousSize,
+                                  const ReclaimShellAction &action);
+    void finishReclaimShellCommand(const QString &label, std::optional<qint64> status, const QString &path,
+                                   const std::optional<QUuid> &findingId, qint64 previousSize);
+    void handleToolUninstallResult(const UninstallerActionResult &result, const std::optional<QString> &entryId,
+                                   const QStringList &paths, const QString &label,
+                                   const std::optional<QString> &runtimePath, qint64 size);
+    void finishToolRemoval(const QString &entryId, const QStringList &paths, const QString &label,
+                           const std::optional<QString> &runtimePath, qint64 size, bool gone);
+    void handleBrewResult(const UninstallerActionResult &result, const BrewCommand &command);
+    void finishBrewUninstall(const BrewCommand &command, bool gone);
+    void finishBrewMaintenance(const BrewCommand &command, std::optional<qint64> status, bool unchanged,
+                               bool allGone);
+    // Polls every 1.5 s until one of `paths` is gone or 1800 s have passed.
+    void waitForAnyPathToDisappear(const QStringList &paths, std::function<void(bool)> done);
+
+    WindowController *m_window;
+    RecordReclaim m_recordReclaim;
+    bool m_trashRunning = false;
+};

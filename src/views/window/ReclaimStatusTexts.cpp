@@ -1,0 +1,96 @@
+#include "views/window/ReclaimStatusTexts.h"
+
+#include "platform/Format.h"
+#include "reclaim/ReclaimJournal.h"
+
+namespace ReclaimStatusTexts {
+
+namespace {
+const QString &permanent() { return ReclaimJournalStore::permanentNote; }
+} // namespace
+
+QString trashMoved(qint64 count, qint64 bytes, bool oneClickSafe)
+{
+    const QString n = QString::number(count);
+    const QString size = formatByteCount(bytes);
+    if (oneClickSafe)
+        return "Removed " + n + " safe System Junk / browser item(s) (" + size
+               + "). Apps recreate caches as needed — restorable until Trash is emptied.";
+    return "Moved " + n + " item(s) to Trash (" + size
+           + "). Restorable until you empty Trash — see Recently Reclaimed to Put Back.";
+}
+
+QString opening(const QString &label) { return "Opening Terminal for " + label + "…"; }
+
+QString waiting(const QString &label) { return "Waiting for " + label + " to finish…"; }
+
+Timed timedOut(const QString &label, bool markerJudged)
+{
+    return {"Timed out waiting for " + label
+                + (markerJudged ? QStringLiteral(". Re-scan if Terminal already finished.")
+                                : QStringLiteral(". Re-scan if it already finished.")),
+            kFailureSeconds};
+}
+
+Timed exitedWithStatus(const QString &label, qint64 status)
+{
+    return {label + " exited with status " + QString::number(status) + ".", kFailureSeconds};
+}
+
+Timed reclaimed(const QString &label, qint64 bytes)
+{
+    return {"Finished " + label + " — reclaimed " + formatByteCount(bytes) + ". " + permanent(), kSuccessSeconds};
+}
+
+Timed nothingFreed(const QString &label)
+{
+    const QString lower = label.toLower();
+    if (lower.contains(QStringLiteral("conda clean")) || lower.contains(QStringLiteral("mamba clean")))
+        return {"Finished " + label + " — nothing unused to remove (pkgs/ is mostly hardlinked into envs)",
+                kFailureSeconds};
+    return {"Finished " + label + " — list refreshed", kFailureSeconds};
+}
+
+Timed inProcessReclaimed(const QString &message, qint64 bytes)
+{
+    return {message + " — reclaimed " + formatByteCount(bytes) + ". " + permanent(), kSuccessSeconds};
+}
+
+Timed runtimeRemoved(const QString &label) { return {"Finished " + label + " — env removed. " + permanent(), kSuccessSeconds}; }
+
+Timed managerRemoved(const QString &label) { return {"Finished " + label + " — removed. " + permanent(), kSuccessSeconds}; }
+
+Timed brewRemoved(const QString &label) { return managerRemoved(label); }
+
+Timed brewMaintenance(UninstallerKind kind, const QString &label, qint64 freed, bool unchanged, bool allGone,
+                      const QString &shortName, const std::optional<QString> &latestVersion)
+{
+    const QString finished = "Finished " + label + " — ";
+    if (kind == UninstallerKind::brewUpgrade) {
+        if (freed <= 0)
+            return {finished + (unchanged ? QStringLiteral("list refreshed") : QStringLiteral("install refreshed")),
+                    kSuccessSeconds};
+        return {finished + "install refreshed; " + formatByteCount(freed) + " cleared", kSuccessSeconds};
+    }
+    if (freed > 0)
+        return {finished + "reclaimed " + formatByteCount(freed), kSuccessSeconds};
+    if (allGone || !unchanged)
+        return {finished + "list updated", kSuccessSeconds};
+    if (latestVersion)
+        return {"No kegs removed. Homebrew may be waiting for " + shortName + " " + *latestVersion
+                    + " — use brew upgrade.",
+                kHintSeconds};
+    return {finished + "nothing removed on disk.", kFailureSeconds};
+}
+
+QString similarRemoved(qint64 count, qint64 bytes, bool anyFile, bool anyLibrary)
+{
+    QString text = "Removed " + QString::number(count) + " similar photo(s) (" + formatByteCount(bytes) + ").";
+    if (anyFile)
+        text += QStringLiteral(" File copies: restorable until Trash is emptied.");
+    if (anyLibrary)
+        text += QStringLiteral(" Photos library: Recently Deleted (~30 days).");
+    return text + QStringLiteral(" See Recently Reclaimed.");
+}
+
+} // namespace ReclaimStatusTexts

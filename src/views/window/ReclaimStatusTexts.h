@@ -1,0 +1,44 @@
+#pragma once
+#include "model/InstalledItem.h"
+
+#include <QString>
+#include <optional>
+
+// The status-line texts of the reclaim executors and how long each shows.
+// Pure functions of their values.
+namespace ReclaimStatusTexts {
+
+inline constexpr double kSuccessSeconds = 6;
+inline constexpr double kFailureSeconds = 8;
+inline constexpr double kHintSeconds = 10;
+inline constexpr double kTrashSeconds = 5;
+
+struct Timed {
+    QString text;
+    double seconds = kSuccessSeconds;
+    bool operator==(const Timed &) const = default;
+};
+
+QString trashMoved(qint64 count, qint64 bytes, bool oneClickSafe);
+QString opening(const QString &label);
+QString waiting(const QString &label);
+// Marker-judged removals ask to re-scan "if Terminal already finished",
+// path-judged ones "if it already finished".
+Timed timedOut(const QString &label, bool markerJudged);
+Timed exitedWithStatus(const QString &label, qint64 status);
+// "Finished <label> — reclaimed <size>. Permanent — …"
+Timed reclaimed(const QString &label, qint64 bytes);
+// A finding command that freed nothing measurable.
+Timed nothingFreed(const QString &label);
+// An in-process remover that freed bytes.
+Timed inProcessReclaimed(const QString &message, qint64 bytes);
+Timed runtimeRemoved(const QString &label);
+Timed managerRemoved(const QString &label);
+Timed brewRemoved(const QString &label);
+// After a Homebrew cleanup or upgrade. `latestVersion` and `shortName` are
+// the item's as listed again after the refresh.
+Timed brewMaintenance(UninstallerKind kind, const QString &label, qint64 freed, bool unchanged, bool allGone,
+                      const QString &shortName, const std::optional<QString> &latestVersion);
+QString similarRemoved(qint64 count, qint64 bytes, bool anyFile, bool anyLibrary);
+
+} // namespace ReclaimStatusTexts

@@ -1,0 +1,47 @@
+#pragma once
+// What the screenshot states of the window and the sidebar share: fixed
+// volume figures and a scan that stays on one phase until it is stopped.
+#include "platform/PathUtils.h"
+#include "scan/ScanService.h"
+
+#include <QThread>
+
+namespace ScreenshotScan {
+
+// A 494 GB volume; the Trash is "measured" at once.
+inline ScanServiceEnvironment fixedVolume(qint64 availableImportant = 131'000'000'000,
+                                          qint64 trashBytes = 2'147'483'648)
+{
+    ScanServiceEnvironment environment;
+    environment.currentVolumeStats = [availableImportant] {
+        VolumeStats stats = VolumeStats::empty();
+        stats.volumeName = QStringLiteral("Macintosh HD");
+        stats.totalCapacity = 494'384'795'648;
+        stats.availableCapacity = 118'111'600'640;
+        stats.availableImportant = availableImportant;
+        return stats;
+    };
+    environment.trashSize = [trashBytes] { return trashBytes; };
+    environment.recordScanStarted = [] {};
+    environment.clearSimulatorAvailability = [] {};
+    return environment;
+}
+
+// A scan that shows one phase and path until it is stopped.
+inline void endlessScan(ScanRun &run, const ScanInputs &)
+{
+    run.apply([](ScanService &s) {
+        ScanProgress progress = s.progress();
+        progress.phase = QStringLiteral("Scanning developer caches");
+        progress.currentPath = homeFolderPath() + QStringLiteral("/Library/Developer/Xcode/DerivedData/"
+                                                                 "ShopApp-bqzxkfhdaqwertyuiopasdfgh/Build/Intermediates.noindex");
+        progress.bytesSeen = 48'318'382'080;
+        s.setProgress(progress);
+    });
+    while (!run.isCancelled()) {
+        run.waitIfPaused();
+        QThread::msleep(5);
+    }
+}
+
+} // namespace ScreenshotScan

@@ -1,0 +1,107 @@
+// Recently Reclaimed with a small journal and without one, and the in-use
+// sheet with applications to quit and with only system services.
+#include "platform/PathUtils.h"
+#include "reclaim/ReclaimJournal.h"
+#include "reclaim/Reclaimer.h"
+#include "scan/ScanService.h"
+#include "screenshots/ScreenshotState.h"
+#include "screenshots/ScreenshotScan.h"
+#include "views/dialogs/TrashInUseSheet.h"
+#include "views/window/MainWindow.h"
+#include "views/window/WindowController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThreadPool>
+
+namespace {
+
+struct Holder {
+    std::unique_ptr<ReclaimJournalStore> journal;
+    std::unique_ptr<ScanService> service;
+};
+class JournalWindow : private Holder, public MainWindow {
+public:
+    explicit JournalWindow(std::unique_ptr<ReclaimJournalStore> store)
+        : Holder{(ReclaimJournalStore::setSharedForTesting(store.get()), std::move(store)),
+                 std::make_unique<ScanService>(ScreenshotScan::fixedVolume(131'000'000'000, 0), ScanPipeline())},
+          MainWindow(service.get())
+    {
+        resize(1180, 760);
+    }
+    ~JournalWindow() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        ReclaimJournalStore::setSharedForTesting(nullptr);
+    }
+};
+
+QString writeFile(const QString &relative, qint64 bytes)
+{
+    const QString path = appendingPath(homeFolderPath(), relative);
+    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(bytes, 'x'));
+    return path;
+}
+
+std::unique_ptr<ReclaimJournalStore> filledJournal()
+{
+    auto store = std::make_unique<ReclaimJournalStore>(
+        appendingPath(QDir::tempPath(), QStringLiteral("screenshot-journal/ReclaimJournal.json")));
+    ReclaimJournalStore::setSharedForTesting(store.get());
+    store->recordPermanent(QStringLiteral("brew uninstall --cask zoom"), QStringLiteral("/Applications/zoom.us.app"),
+                           314'572'800,
+                           QStringLiteral("brew uninstall --cask zoom — ") + ReclaimJournalStore::permanentNote);
+    store->recordPhotos({QStringLiteral("9F1C-22/L0/001")}, {QStringLiteral("IMG_2041.HEIC")}, 4'212'000);
+    TrashedItem emptied{appendingPath(homeFolderPath(), QStringLiteral("Downloads/old-installer.dmg")),
+                        appendingPath(homeFolderPath(), QStringLiteral(".local/share/Trash/files/old-installer.dmg")),
+                        734'003'200};
+    store->recordTrash({emptied}, std::nullopt);
+    Reclaimer::moveToTrash({writeFile(QStringLiteral("Library/Logs/DiagnosticReports/previous-build.log"), 1'200'000)});
+    Reclaimer::moveToTrash(
+        {writeFile(QStringLiteral("Developer/shop-app/build/intermediates/merged_res/debug.ap_"), 2'400'000)});
+    QCoreApplication::processEvents();
+    return store;
+}
+
+const ScreenshotState withEntries("recently-reclaimed", ColorScheme::light, [] {
+    auto *window = new JournalWindow(filledJournal());
+    const auto &entries = ReclaimJournalStore::shared().entries();
+    window->controller().update([&](WindowState &state) {
+        state.filter = SidebarFilter::recentlyReclaimed();
+        if (!entries.isEmpty())
+            state.reclaimJournalSelection = entries.first().id;
+    });
+    return window;
+});
+
+const ScreenshotState withoutEntries("recently-reclaimed-empty", ColorScheme::dark, [] {
+    auto store = std::make_unique<ReclaimJournalStore>(
+        appendingPath(QDir::tempPath(), QStringLiteral("screenshot-empty-journal/ReclaimJournal.json")));
+    auto *window = new JournalWindow(std::move(store));
+    window->controller().update([](WindowState &state) { state.filter = SidebarFilter::recentlyReclaimed(); });
+    return window;
+});
+
+const ScreenshotState withApps("trash-in-use-apps", ColorScheme::light, [] {
+    TrashOccupancy::Report report;
+    report.appsToQuit = {
+        TrashOccupancy::QuitTarget::make(QStringLiteral("Visual Studio Code"), 4211, QStringLiteral("code")),
+        TrashOccupancy::QuitTarget::make(QStringLiteral("Android Studio"), 5120, QStringLiteral("android-studio")),
+        TrashOccupancy::QuitTarget::make(QStringLiteral("qemu-system-x86_64"), 6001, std::nullopt),
+    };
+    report.samplePaths = {appendingPath(homeFolderPath(), QStringLiteral("Android/Sdk/system-images"))};
+    return new TrashInUseSheet(report, {}, {});
+});
+
+const ScreenshotState servicesOnly("trash-in-use-services", ColorScheme::dark, [] {
+    TrashOccupancy::Report report;
+    report.samplePaths = {appendingPath(homeFolderPath(), QStringLiteral("Library/Mobile Documents/notes.sqlite"))};
+    report.hasOpaqueSystemHold = true;
+    return new TrashInUseSheet(report, {}, {});
+});
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "views/sidebar/DiskStatsModel.h"
+
+#include "design/QBColor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DiskStatsModel::Inputs volume(qint64 total, qint64 available)
+{
+    DiskStatsModel::Inputs inputs;
+    inputs.volume.volumeName = QStringLiteral("Macintosh HD");
+    inputs.volume.totalCapacity = total;
+    inputs.volume.availableImportant = available;
+    return inputs;
+}
+
+QStringList rowIds(const DiskStatsModel &model)
+{
+    QStringList ids;
+    for (const auto &row : model.rows)
+        ids.append(row.id);
+    return ids;
+}
+
+} // namespace
+
+TEST(DiskStatsModel, UsedFractionRingAndFreeSpaceColour)
+{
+    const struct {
+        qint64 total, available;
+        qint64 used;
+        double ring;
+        QColor color;
+        const char *what;
+    } cases[] = {
+        {1'000'000, 100'000, 900'000, 0.9, QBColor::review(), "exactly 0.9 is orange"},
+        {1'000'000, 99'999, 900'001, 0.900001, QBColor::danger(), "above 0.9 is red"},
+        {1'000'000, 250'000, 750'000, 0.75, QBColor::accent(), "exactly 0.75 is the accent"},
+        {1'000'000, 249'999, 750'001, 0.750001, QBColor::review(), "above 0.75 is orange"},
+        {1'000'000, 0, 1'000'000, 1.0, QBColor::danger(), "a full volume"},
+        {1'000'000, 2'000'000, 0, 0.0, QBColor::accent(), "available above the total"},
+        {0, 0, 0, 0.0, QBColor::accent(), "no capacity read"},
+    };
+    for (const auto &c : cases) {
+        const DiskStatsModel model = DiskStatsModel::make(volume(c.total, c.available));
+        EXPECT_EQ(model.used, c.used) << c.what;
+        EXPECT_DOUBLE_EQ(model.ringFraction, c.ring) << c.what;
+        EXPECT_EQ(model.freeColor, c.color) << c.what;
+        EXPECT_EQ(model.rows.value(1).color, c.color) << c.what;
+    }
+    EXPECT_FALSE(DiskStatsModel::make(volume(0, 0)).usedFraction.has_value());
+    const DiskStatsModel texts = DiskStatsModel::make(volume(494'384'795'648, 131'000'000'000));
+    EXPECT_EQ(texts.freeText, QStringLiteral("131 GB free"));
+    EXPECT_EQ(texts.capacityText, QStringLiteral("of 494.38 GB"));
+    EXPECT_EQ(texts.rows.value(0).value, QStringLiteral("363.38 GB"));
+}
+
+TEST(DiskStatsModel, ScanButtonFollowsEarlierResults)
+{
+    DiskStatsModel::Inputs inputs = volume(100, 50);
+    DiskStatsModel model = DiskStatsModel::make(inputs);
+    EXPECT_EQ(model.scanButtonTitle, QStringLiteral("Start Scan"));
+    EXPECT_EQ(model.scanButtonSymbol, QStringLiteral("play.fill"));
+    EXPECT_EQ(model.scanButtonTooltip, QStringLiteral("Map disk space and find reclaimable junk (Ctrl+R)"));
+    for (int which = 0; which < 3; ++which) {
+        DiskStatsModel::Inputs earlier = inputs;
+        earlier.hasSpaceMapRoots = which == 0;
+        earlier.hasInsights = which == 1;
+        earlier.visibleFindingsBytes = which == 2 ? 1 : 0;
+        model = DiskStatsModel::make(earlier);
+        EXPECT_EQ(model.scanButtonTitle, QStringLiteral("Scan Again")) << which;
+        EXPECT_EQ(model.scanButtonSymbol, QStringLiteral("arrow.clockwise"));
+        EXPECT_EQ(model.scanButtonTooltip, QStringLiteral("Run another full scan (Ctrl+R)"));
+    }
+}
+
+TEST(DiskStatsModel, ProgressBlockWhileScanningOrPaused)
+{
+    DiskStatsModel::Inputs inputs = volume(100, 50);
+    inputs.isScanning = true;
+    inputs.progress.phase = QStringLiteral("Scanning developer caches");
+    inputs.progress.bytesSeen = 1'500'000;
+    DiskStatsModel model = DiskStatsModel::make(inputs);
+    EXPECT_TRUE(model.showsProgress);
+    EXPECT_FALSE(model.refreshEnabled);
+    EXPECT_EQ(model.statusText, QStringLiteral("Scanning"));
+    EXPECT_EQ(model.statusSymbol, QStringLiteral("antenna.radiowaves.left.and.right"));
+    EXPECT_EQ(model.statusColor, QBColor::accent());
+    EXPECT_EQ(model.pauseResumeTitle, QStringLiteral("Pause"));
+    EXPECT_EQ(model.bytesSeenText, QStringLiteral("1.5 MB"));
+    EXPECT_EQ(model.path, QStringLiteral("\u2026"));
+
+    inputs.isPaused = true;
+    inputs.progress.currentPath = QStringLiteral("/home/u/src");
+    model = DiskStatsModel::make(inputs);
+    EXPECT_EQ(model.statusText, QStringLiteral("Paused"));
+    EXPECT_EQ(model.statusSymbol, QStringLiteral("pause.circle.fill"));
+    EXPECT_EQ(model.statusColor, QBColor::review());
+    EXPECT_EQ(model.pauseResumeTitle, QStringLiteral("Resume"));
+    EXPECT_EQ(model.path, QStringLiteral("/home/u/src"));
+}
+
+TEST(DiskStatsModel, StatisticRowsShownFromOneByteAndOnlyWhenIdle)
+{
+    DiskStatsModel::Inputs inputs = volume(1000, 400);
+    EXPECT_EQ(rowIds(DiskStatsModel::make(inputs)), (QStringList{"used", "free"}));
+
+    inputs.safeReclaimableBytes = 1;
+    inputs.reviewBytes = 2;
+    inputs.visibleFindingsBytes = 3;
+    inputs.volume.trashBytes = 4;
+    inputs.sessionDeletedBytes = 5;
+    DiskStatsModel model = DiskStatsModel::make(inputs);
+    EXPECT_EQ(rowIds(model), (QStringList{"used", "free", "safe", "review", "matched", "trash", "deleted"}));
+    EXPECT_EQ(model.rows[2], (DiskStatsModel::StatRow{"safe", "Safe reclaim", "1 byte", QBColor::safe(), false}));
+    EXPECT_EQ(model.rows[6], (DiskStatsModel::StatRow{"deleted", "Deleted", "5 bytes", QBColor::accent(), true}));
+    EXPECT_FALSE(model.rows[4].color.isValid()); // the primary text colour
+
+    inputs.isScanning = true;
+    EXPECT_EQ(rowIds(DiskStatsModel::make(inputs)), (QStringList{"used", "free"}));
+}

@@ -1,0 +1,247 @@
+#include "views/sidebar/SidebarView.h"
+
+#include "reclaim/ReclaimJournal.h"
+#include "scan/ScanFixture.h"
+#include "scan/ScanServiceTestSupport.h"
+#include "views/sidebar/DiskStatsPanel.h"
+#include "views/sidebar/SidebarActions.h"
+#include "views/window/WindowController.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SidebarViewTest : public IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        env.makeFolder(QStringLiteral("home/Developer"));
+        scan = std::make_unique<ScanService>(volume.environment(), steps.pipeline());
+        ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+        controller = std::make_unique<WindowController>(scan.get());
+        journal = std::make_unique<ReclaimJournalStore>(env.path(QStringLiteral("journal.json")));
+        view = std::make_unique<SidebarView>(controller.get(), journal.get(), nullptr);
+        view->resize(280, 1400);
+        view->show();
+        view->rebuildNow();
+    }
+    void TearDown() override
+    {
+        steps.release(100);
+        scan->stop();
+        waitUntil([&] { return !scan->isScanning(); });
+        view.reset();
+        controller.reset();
+        scan.reset();
+    }
+
+    QModelIndex indexOf(const QString &rowId) const
+    {
+        const QAbstractItemModel *model = view->list()->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->index(i, 0).data(SidebarDelegate::RowIdRole).toString() == rowId)
+                return model->index(i, 0);
+        return {};
+    }
+    void click(const QString &rowId, QPoint offset = {})
+    {
+        view->rebuildNow();
+        const QModelIndex index = indexOf(rowId);
+        ASSERT_TRUE(index.isValid()) << rowId.toStdString();
+        view->list()->scrollTo(index);
+        const QRect rect = view->list()->visualRect(index);
+        QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {},
+                          offset.isNull() ? rect.center() : rect.topLeft() + offset);
+    }
+    const SidebarRow *row(const QString &rowId) const
+    {
+        for (const SidebarSection &section : view->sections())
+            for (const SidebarRow &candidate : section.rows)
+                if (candidate.id == rowId)
+                    return &candidate;
+        return nullptr;
+    }
+    template <typename T>
+    T *child(const QString &name) const
+    {
+        T *found = view->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    const WindowState &state() const { return controller->state(); }
+    void startScan()
+    {
+        scan->startScan();
+        ASSERT_TRUE(steps.waitReached());
+        ASSERT_TRUE(scan->isScanning());
+        view->rebuildNow();
+    }
+
+    FakeVolume volume;
+    SteppedPipeline steps{{QStringLiteral("Scanning developer caches")}};
+    std::unique_ptr<ScanService> scan;
+    std::unique_ptr<WindowController> controller;
+    std::unique_ptr<ReclaimJournalStore> journal;
+    std::unique_ptr<SidebarView> view;
+};
+
+} // namespace
+
+TEST_F(SidebarViewTest, ClickChangesTheFilterAndTheHighlightThenClosesTheBrowse)
+{
+    EXPECT_EQ(view->list()->selectionMode(), QAbstractItemView::NoSelection);
+    scan->setBrowsePath(QStringLiteral("/home/u/Library"));
+    controller->update([](WindowState &s) {
+        s.insightSelection = QStringLiteral("x");
+        s.leftoverSelection = {QStringLiteral("kept")};
+        s.globalSearch = QStringLiteral("py");
+    });
+    click(QStringLiteral("browse:allLarge"));
+    EXPECT_EQ(state().filter, SidebarFilter::allLarge());
+    EXPECT_FALSE(state().insightSelection.has_value());
+    EXPECT_EQ(state().leftoverSelection, QSet<QString>{QStringLiteral("kept")});
+    EXPECT_EQ(state().globalSearch, QStringLiteral("py"));
+    // The folder browse closes on the next turn of the event loop.
+    EXPECT_TRUE(scan->browsePath().has_value());
+    ASSERT_TRUE(waitUntil([&] { return !scan->browsePath().has_value(); }));
+    view->rebuildNow();
+    EXPECT_TRUE(row(QStringLiteral("browse:allLarge"))->highlighted);
+    EXPECT_FALSE(row(QStringLiteral("browse:biggestWins"))->highlighted);
+
+    click(QStringLiteral("categories:xcode"));
+    EXPECT_EQ(state().filter, SidebarFilter::category(QStringLiteral("xcode")));
+    click(QStringLiteral("browse:recentlyReclaimed"));
+    EXPECT_EQ(state().filter, SidebarFilter::recentlyReclaimed());
+}
+
+TEST_F(SidebarViewTest, RecentlyReclaimedIgnoresClicksDuringAScanAndManagersStillWork)
+{
+    startScan();
+    EXPECT_TRUE(row(QStringLiteral("browse:recentlyReclaimed"))->disabled);
+    click(QStringLiteral("browse:recentlyReclaimed"));
+    EXPECT_EQ(state().filter, SidebarFilter::biggestWins());
+    // The panel's way in is refused too.
+    SidebarActions::showRecentlyReclaimed(*controller);
+    EXPECT_EQ(state().filter, SidebarFilter::biggestWins());
+
+    click(QStringLiteral("managers:pyenv"));
+    EXPECT_EQ(state().filter, SidebarFilter::tool(QStringLiteral("pyenv")));
+
+    steps.release();
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+    click(QStringLiteral("browse:recentlyReclaimed"));
+    EXPECT_EQ(state().filter, SidebarFilter::recentlyReclaimed());
+}
+
+TEST_F(SidebarViewTest, PanelShowsTheProgressAndDrivesTheService)
+{
+    auto *refresh = child<QToolButton>(QStringLiteral("refreshVolumeButton"));
+    auto *startButton = child<QAbstractButton>(QStringLiteral("startScanButton"));
+    auto *progress = child<QWidget>(QStringLiteral("scanProgressBlock"));
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_TRUE(startButton->isVisible());
+    EXPECT_EQ(startButton->text(), QStringLiteral("Scan Again"));
+    EXPECT_FALSE(progress->isVisible());
+
+    // Without the window's action the button starts the service's scan.
+    QTest::mouseClick(startButton, Qt::LeftButton);
+    ASSERT_TRUE(steps.waitReached());
+    ASSERT_TRUE(waitUntil([&] { return progress->isVisible(); }));
+    EXPECT_FALSE(startButton->isVisible());
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_EQ(child<QLabel>(QStringLiteral("scanStatus"))->text(), QStringLiteral("Scanning"));
+    EXPECT_TRUE(waitUntil([&] {
+        return child<QLabel>(QStringLiteral("scanPhase"))->text() == QLatin1String("Scanning developer caches");
+    }));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("statValue_free"))->text(), QStringLiteral("400 MB"));
+    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("statValue_matched")), nullptr);
+
+    auto *pause = child<QAbstractButton>(QStringLiteral("pauseResumeButton"));
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_TRUE(scan->isPaused());
+    EXPECT_EQ(pause->text(), QStringLiteral("Resume"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("scanStatus"))->text(), QStringLiteral("Paused"));
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_FALSE(scan->isPaused());
+
+    QTest::mouseClick(child<QAbstractButton>(QStringLiteral("stopScanButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_NE(view->findChild<QLabel *>(QStringLiteral("statValue_matched")), nullptr);
+
+    const int readings = volume.readings;
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    EXPECT_EQ(volume.readings, readings + 1);
+}
+
+TEST_F(SidebarViewTest, DeletedLinkOpensRecentlyReclaimed)
+{
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("deletedLink")), nullptr);
+    scan->recordReclaimed(4096);
+    auto *link = child<QAbstractButton>(QStringLiteral("deletedLink"));
+    ASSERT_NE(link, nullptr);
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(state().filter, SidebarFilter::recentlyReclaimed());
+}
+
+TEST_F(SidebarViewTest, SampleGroupCollapsesAgainWhenTheSidebarIsShownAgain)
+{
+    QList<Project> projects;
+    for (const char *name : {"hello", "gallery", "layers"}) {
+        Project p;
+        p.id = p.rootPath = env.home() + QStringLiteral("/Developer/flutter/examples/") + QLatin1String(name);
+        p.name = QLatin1String(name);
+        p.size = 40960;
+        projects.append(p);
+    }
+    scan->setProjects(projects);
+    view->hide();
+    view->show();
+    EXPECT_TRUE(state().collapsedSidebarGroups.contains(QStringLiteral("flutter")));
+    view->rebuildNow();
+    EXPECT_EQ(indexOf(QStringLiteral("project:") + projects[0].id), QModelIndex());
+
+    click(QStringLiteral("group:flutter:fold"));
+    EXPECT_FALSE(state().collapsedSidebarGroups.contains(QStringLiteral("flutter")));
+    view->rebuildNow();
+    EXPECT_TRUE(indexOf(QStringLiteral("project:") + projects[0].id).isValid());
+
+    click(QStringLiteral("project:") + projects[1].id);
+    EXPECT_EQ(state().filter, SidebarFilter::project(projects[1].id));
+
+    view->hide();
+    view->show();
+    EXPECT_TRUE(state().collapsedSidebarGroups.contains(QStringLiteral("flutter")));
+}
+
+TEST_F(SidebarViewTest, NestedToggleShowsTheSubprojects)
+{
+    const QString dev = env.home() + QStringLiteral("/Developer");
+    QList<Project> projects;
+    for (const char *relative : {"clients/acme", "clients/acme/web"}) {
+        Project p;
+        p.id = p.rootPath = dev + QLatin1Char('/') + QLatin1String(relative);
+        p.name = p.rootPath.section(QLatin1Char('/'), -1);
+        projects.append(p);
+    }
+    scan->setProjects(projects);
+    view->rebuildNow();
+    const QString top = QStringLiteral("project:") + projects[0].id;
+    const SidebarRow *acme = row(top);
+    ASSERT_NE(acme, nullptr);
+    auto *delegate = static_cast<SidebarDelegate *>(view->list()->itemDelegate());
+    const QRect rect = view->list()->visualRect(indexOf(top));
+    const QRectF capsule = delegate->capsuleRect(rect, *acme);
+    ASSERT_FALSE(capsule.isNull());
+    click(top, capsule.center().toPoint() - rect.topLeft());
+    EXPECT_TRUE(state().expandedNestedProjects.contains(projects[0].id));
+    EXPECT_EQ(state().filter, SidebarFilter::biggestWins()); // the toggle selects nothing
+    view->rebuildNow();
+    EXPECT_EQ(row(QStringLiteral("project:") + projects[1].id)->indent, 14);
+}

@@ -1,0 +1,63 @@
+#include "platform/Format.h"
+#include "views/window/ReclaimStatusTexts.h"
+
+#include <gtest/gtest.h>
+
+using namespace ReclaimStatusTexts;
+
+TEST(ReclaimStatusTexts, TrashAndRemoverTexts)
+{
+    EXPECT_EQ(trashMoved(2, 1'500'000, false),
+              "Moved 2 item(s) to Trash (1.5 MB). Restorable until you empty Trash — see Recently Reclaimed to Put Back.");
+    EXPECT_EQ(trashMoved(3, 0, true), "Removed 3 safe System Junk / browser item(s) (Zero KB). Apps recreate caches as "
+                                      "needed — restorable until Trash is emptied.");
+    EXPECT_EQ(timedOut("brew cleanup x", true),
+              (Timed{"Timed out waiting for brew cleanup x. Re-scan if Terminal already finished.", 8}));
+    EXPECT_EQ(timedOut("nvm uninstall", false),
+              (Timed{"Timed out waiting for nvm uninstall. Re-scan if it already finished.", 8}));
+    EXPECT_EQ(exitedWithStatus("rm", 1), (Timed{"rm exited with status 1.", 8}));
+    EXPECT_EQ(reclaimed("x", 1'000'000'000),
+              (Timed{"Finished x — reclaimed 1 GB. Permanent — cannot be restored by Sweepstead.", 6}));
+    EXPECT_EQ(runtimeRemoved("conda env remove").text,
+              "Finished conda env remove — env removed. Permanent — cannot be restored by Sweepstead.");
+    EXPECT_EQ(similarRemoved(2, 1000, true, true), "Removed 2 similar photo(s) (1 KB). File copies: restorable until "
+                                                   "Trash is emptied. Photos library: Recently Deleted (~30 days). "
+                                                   "See Recently Reclaimed.");
+}
+
+TEST(ReclaimStatusTexts, NothingFreedNamesCondaHardLinksInAnyCase)
+{
+    EXPECT_EQ(nothingFreed("Conda Clean --all").text,
+              "Finished Conda Clean --all — nothing unused to remove (pkgs/ is mostly hardlinked into envs)");
+    EXPECT_EQ(nothingFreed("micromamba clean -a").text,
+              "Finished micromamba clean -a — nothing unused to remove (pkgs/ is mostly hardlinked into envs)");
+    EXPECT_EQ(nothingFreed("cargo cache -a"), (Timed{"Finished cargo cache -a — list refreshed", 8}));
+}
+
+TEST(ReclaimStatusTexts, HomebrewMaintenanceTable)
+{
+    struct Case {
+        UninstallerKind kind;
+        qint64 freed;
+        bool unchanged;
+        bool allGone;
+        std::optional<QString> latest;
+        Timed expected;
+    };
+    const QString l = "brew cleanup node";
+    const Case cases[] = {
+        {UninstallerKind::brewUpgrade, 0, true, false, std::nullopt, {"Finished " + l + " — list refreshed", 6}},
+        {UninstallerKind::brewUpgrade, 0, false, false, std::nullopt, {"Finished " + l + " — install refreshed", 6}},
+        {UninstallerKind::brewUpgrade, 2000, true, false, std::nullopt,
+         {"Finished " + l + " — install refreshed; 2 KB cleared", 6}},
+        {UninstallerKind::brewCleanup, 3000, true, false, "22.1", {"Finished " + l + " — reclaimed 3 KB", 6}},
+        {UninstallerKind::brewCleanup, 0, true, true, "22.1", {"Finished " + l + " — list updated", 6}},
+        {UninstallerKind::brewCleanup, 0, false, false, std::nullopt, {"Finished " + l + " — list updated", 6}},
+        {UninstallerKind::brewCleanup, 0, true, false, "22.1",
+         {"No kegs removed. Homebrew may be waiting for node 22.1 — use brew upgrade.", 10}},
+        {UninstallerKind::brewCleanup, 0, true, false, std::nullopt, {"Finished " + l + " — nothing removed on disk.", 8}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(brewMaintenance(c.kind, l, c.freed, c.unchanged, c.allGone, "node", c.latest), c.expected)
+            << c.expected.text.toStdString();
+}
