@@ -74,9 +74,9 @@ int runSweepstead(int argc, char **argv)
     UpdateNotice::install(&window);
     installAppMenus(window, scan,
                     {.openSettings =
-                         [&settings, &app] {
+                         [&settings, &app, &scan] {
                              if (!settings) {
-                                 settings = new SettingsWindow;
+                                 settings = new SettingsWindow(scan);
                                  settings->setAttribute(Qt::WA_DeleteOnClose);
                                  QObject::connect(settings, &SettingsWindow::quitRequested, &app,
                                                   &QCoreApplication::quit, Qt::QueuedConnection);

@@ -1,6 +1,8 @@
 #include "app/SettingsWindow.h"
 
 #include "design/QBEmptyState.h"
+#include "views/dialogs/FDAHelpView.h"
+#include "views/settings/SettingsView.h"
 #include "reclaim/DesktopShell.h"
 #include "views/shell/TermsAcceptanceStore.h"
 #include "views/shell/TermsAcceptanceView.h"
@@ -8,7 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+SettingsWindow::SettingsWindow(ScanService &scan, QWidget *parent) : QDialog(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -23,9 +25,10 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *settings = new QWidget(m_stack);
     settings->setObjectName(QStringLiteral("settingsContent"));
     auto *settingsLayout = new QVBoxLayout(settings);
-    settingsLayout->addWidget(new QBEmptyState(QStringLiteral("Settings"), QStringLiteral("gearshape"),
-                                               QStringLiteral("Settings are not available yet."), std::nullopt,
-                                               {}, settings));
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    m_view = new SettingsView(scan, settings);
+    settingsLayout->addWidget(m_view, 0, Qt::AlignCenter);
+    connect(m_view, &SettingsView::fullDiskAccessHelpRequested, this, &SettingsWindow::showFullDiskAccessHelp);
     m_stack->addWidget(settings);
     layout->addWidget(m_stack);
     resize(620, 580);
@@ -38,5 +41,17 @@ bool SettingsWindow::showsGate() const { return m_stack->currentIndex() == 0; }
 
 void SettingsWindow::follow()
 {
-    m_stack->setCurrentIndex(TermsAcceptanceStore::shared().hasAcceptedCurrentTerms() ? 1 : 0);
+    const bool accepted = TermsAcceptanceStore::shared().hasAcceptedCurrentTerms();
+    m_stack->setCurrentIndex(accepted ? 1 : 0);
+    if (accepted)
+        resize(SettingsView::fixedWidth, SettingsView::fixedHeight);
+}
+
+void SettingsWindow::showFullDiskAccessHelp()
+{
+    auto *sheet = new FDAHelpView(this);
+    sheet->setObjectName(QStringLiteral("fullDiskAccessHelpSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
 }

@@ -1,6 +1,7 @@
 #include "design/QBFont.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 namespace QBFont {
 // The usual ratios of the platform's text styles to body text, with the
@@ -35,6 +36,13 @@ QFont bodyMedium() { return style(QBTextStyle::body, QFont::Medium); }
 QFont rowTitle() { return style(QBTextStyle::body, QFont::DemiBold); }
 QFont caption() { return style(QBTextStyle::caption); }
 QFont caption2() { return style(QBTextStyle::caption2); }
+
+QFont captionMonospaced()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(caption().pointSizeF());
+    return font;
+}
 QFont chip() { return style(QBTextStyle::caption2, QFont::DemiBold); }
 QFont chipBold() { return style(QBTextStyle::caption2, QFont::Bold); }
 QFont sizeBadge() { return style(QBTextStyle::caption); }

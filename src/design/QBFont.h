@@ -18,6 +18,8 @@ QFont bodyMedium();
 QFont rowTitle();
 QFont caption();
 QFont caption2();
+// Paths and other verbatim texts in lists: the caption size, monospaced.
+QFont captionMonospaced();
 QFont chip();
 QFont chipBold();
 // Size badges use tabular digits so columns of sizes line up; the desktop's

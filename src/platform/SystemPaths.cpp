@@ -60,6 +60,7 @@ QString defaultTool(SystemPaths::Tool which)
     case SystemPaths::Ps: return QStringLiteral("/bin/ps");
     case SystemPaths::Which: return QStringLiteral("/usr/bin/which");
     case SystemPaths::Systemctl: return QStringLiteral("/usr/bin/systemctl");
+    case SystemPaths::XdgEmail: return QStringLiteral("/usr/bin/xdg-email");
     case SystemPaths::Env: return QStringLiteral("/usr/bin/env");
     case SystemPaths::Bash: return QStringLiteral("/bin/bash");
     case SystemPaths::ToolCount: break;

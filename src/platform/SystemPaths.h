@@ -42,6 +42,7 @@ public:
         Env,        // "/usr/bin/env"
         Bash,       // "/bin/bash"
         Systemctl,  // "/usr/bin/systemctl"
+        XdgEmail,   // "/usr/bin/xdg-email" (xdg-utils): a mail draft with attachments
         ToolCount
     };
 

@@ -127,7 +127,7 @@ void ScanService::startScan()
 
     auto run = std::make_shared<ScanRun>(m_link, generation);
     m_scanTask = run;
-    const ScanInputs inputs{m_results.ignoreStore, m_results.unusedPreferences, largeThreshold, *m_scanStartedAt};
+    const ScanInputs inputs{m_results.ignoreStore, m_results.unusedPreferences, m_largeThreshold, *m_scanStartedAt};
     const ScanPipeline pipeline = m_pipeline;
     scanThreadPool().start([run, inputs, pipeline] {
         try {
@@ -341,6 +341,12 @@ void ScanService::setUnusedPreferences(const UnusedFilePreferences &preferences)
     m_results.unusedPreferences = preferences;
     emit unusedPreferencesChanged();
     UnusedFilePreferences::save(m_results.unusedPreferences);
+}
+
+void ScanService::setLargeThreshold(qint64 bytes)
+{
+    assertGuiThread();
+    m_largeThreshold = bytes;
 }
 
 void ScanService::setPhase(const QString &phase)

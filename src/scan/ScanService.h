@@ -56,7 +56,12 @@ public:
     static constexpr double liveFindingsInterval = 0.45;
     static constexpr double liveProgressInterval = 0.15;
     static constexpr double minimumPublishDelay = 0.05;
-    static constexpr qint64 largeThreshold = 104857600; // 100 MiB
+    // The size from which a scan counts an item as large: 100 MiB at every
+    // launch, changed only by the Settings window and never stored. A scan
+    // copies it when it starts.
+    static constexpr qint64 defaultLargeThreshold = 104857600;
+    qint64 largeThreshold() const { return m_largeThreshold; }
+    void setLargeThreshold(qint64 bytes);
 
     explicit ScanService(QObject *parent = nullptr);
     ScanService(ScanServiceEnvironment environment, ScanPipeline pipeline, QObject *parent = nullptr);
@@ -265,6 +270,7 @@ private:
     VolumeStats m_volumeStats;
     qint64 m_sessionDeletedBytes = 0;
     qint64 m_scanGeneration = 0;
+    qint64 m_largeThreshold = defaultLargeThreshold;
     QString m_phaseBeforePause = QStringLiteral("Idle");
     std::optional<QDateTime> m_scanStartedAt;
     QDateTime m_lastFindingsPublishAt;

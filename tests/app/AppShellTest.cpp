@@ -3,6 +3,8 @@
 #include "app/AppShell.h"
 #include "app/SettingsWindow.h"
 #include "app/ShellGate.h"
+#include "views/dialogs/FDAHelpView.h"
+#include "views/settings/SettingsView.h"
 #include "platform/Preferences.h"
 #include "scan/ScanServiceTestSupport.h"
 #include "views/shell/ShellTestSupport.h"
@@ -128,7 +130,7 @@ TEST_F(AppShellTest, EmptyPreferencesShowTheGateUntilAcceptance)
     MainWindow window(&scan);
     auto *gate = new ShellGate(window);
     installAppMenus(window, scan);
-    SettingsWindow settings;
+    SettingsWindow settings(scan);
     window.show();
     QCoreApplication::processEvents();
 
@@ -201,4 +203,17 @@ TEST_F(AppShellTest, ScanStartsAndCompletionsReachTheStatistics)
     // The event and the forced upload follow on the GUI thread.
     ASSERT_TRUE(waitUntil([] { return InstallStatsStore::shared().funnelEvents().last().startsWith("scan_completed@"); }));
     EXPECT_EQ(delayed.pending().size(), 1);
+}
+
+TEST_F(AppShellTest, TheSettingsWindowOpensTheFullDiskAccessHelp)
+{
+    ScanService scan(volume.environment(), [](ScanRun &, const ScanInputs &) {});
+    SettingsWindow settings(scan);
+    ASSERT_NE(settings.view(), nullptr);
+    EXPECT_EQ(settings.view()->size(), QSize(560, 520));
+    settings.view()->findChild<QPushButton *>("fullDiskAccessHelp")->click();
+    auto *sheet = settings.findChild<FDAHelpView *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->closeButton()->click();
 }

@@ -192,11 +192,18 @@ TEST_F(ScanServiceControlTest, TheScanSeesTheInputsOfItsStart)
     IgnoreStore ignore;
     ignore.paths = {QStringLiteral("/ignored")};
     service.setIgnoreStore(ignore);
+    EXPECT_EQ(service.largeThreshold(), 104857600); // every launch starts at 100 MiB
+    service.setLargeThreshold(125829120);
     service.startScan();
+    service.setLargeThreshold(2097152000); // a change during the scan counts from the next one
     ASSERT_TRUE(waitUntil([&] { return !service.isScanning(); }));
     EXPECT_EQ(seen.ignoreStore.paths, QStringList{"/ignored"});
-    EXPECT_EQ(seen.largeThreshold, 104857600);
+    EXPECT_EQ(seen.largeThreshold, 125829120);
     EXPECT_TRUE(seen.scanStartedAt.isValid());
+
+    service.startScan();
+    ASSERT_TRUE(waitUntil([&] { return !service.isScanning(); }));
+    EXPECT_EQ(seen.largeThreshold, 2097152000);
 }
 
 TEST_F(ScanServiceControlTest, RecordReclaimedCountsBytesAndRemeasuresTheTrash)
