@@ -6,6 +6,8 @@
 #include "views/dialogs/FDAHelpView.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
+#include "views/panes/installed/InstalledDetailPane.h"
+#include "views/panes/installed/InstalledPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
@@ -178,6 +180,8 @@ void MainWindow::buildStacks()
     }
     installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+    installPane(ContentMode::installed, new InstalledPane(m_controller, m_confirmationActions, m_startScan),
+                new InstalledDetailPane(m_controller, m_confirmationActions));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
