@@ -71,6 +71,7 @@ QFont monospaced(const QFont &base)
 QWidget *column(QWidget *parent, int spacing, QVBoxLayout **layout)
 {
     auto *widget = new QWidget(parent);
+    widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     *layout = new QVBoxLayout(widget);
     (*layout)->setContentsMargins(0, 0, 0, 0);
     (*layout)->setSpacing(spacing);
@@ -152,9 +153,11 @@ InstalledItemDetailView::InstalledItemDetailView(const InstalledItem &item, Call
     for (const DetailPanel kind : InstalledItemPresenter::panels(item)) {
         auto *panel = new QBPanel(InstalledItemPresenter::panelTitle(kind), nullptr, columnWidget);
         panel->setObjectName(QStringLiteral("installedDetail.panel.") + panelKey(kind));
+        // Every panel's content spans the panel's full width.
+        panel->contentLayout()->setAlignment(Qt::Alignment());
         switch (kind) {
         case DetailPanel::path:
-            panel->addContent(text(item.primaryPath, body, QBColor::primaryText(), panel, true));
+            panel->contentLayout()->addWidget(text(item.primaryPath, body, QBColor::primaryText(), panel, true));
             break;
         case DetailPanel::sizes: {
             auto *grid = new QWidget(panel);
@@ -167,23 +170,25 @@ InstalledItemDetailView::InstalledItemDetailView(const InstalledItem &item, Call
                 auto *label = text(facts[i].label, body, QBColor::secondaryText(), grid);
                 label->setWordWrap(false);
                 layout->addWidget(label, i, 0, Qt::AlignLeft | Qt::AlignTop);
-                auto *value = text(facts[i].value, body, QBColor::primaryText(), grid, true);
+                // Long values (ids, dependents) wrap, and elide in the middle past two lines.
+                auto *value = pathLabel(facts[i].value, 2, body, QBColor::primaryText(), grid);
                 value->setObjectName(QStringLiteral("installedDetail.fact"));
                 value->setProperty("factLabel", facts[i].label);
                 value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+                value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 layout->addWidget(value, i, 1);
             }
             layout->setColumnStretch(1, 1);
-            panel->addContent(grid);
+            panel->contentLayout()->addWidget(grid);
             break;
         }
         case DetailPanel::cleanup:
-            panel->addContent(buildCleanupPanel(panel));
+            panel->contentLayout()->addWidget(buildCleanupPanel(panel));
             break;
         case DetailPanel::homebrewRole: {
             auto *note = text(*InstalledItemPresenter::homebrewRoleNote(item), caption, QBColor::secondaryText(), panel);
             note->setObjectName(QStringLiteral("installedDetail.roleNote"));
-            panel->addContent(note);
+            panel->contentLayout()->addWidget(note);
             break;
         }
         case DetailPanel::requiredBy: {
@@ -192,7 +197,7 @@ InstalledItemDetailView::InstalledItemDetailView(const InstalledItem &item, Call
             layout->addWidget(text(InstalledItemPresenter::requiredByNote, caption, QBColor::secondaryText(), box));
             for (const QString &name : item.brewDependents)
                 layout->addWidget(text(name, monospaced(body), QBColor::primaryText(), box, true));
-            panel->addContent(box);
+            panel->contentLayout()->addWidget(box);
             break;
         }
         case DetailPanel::projectPins: {
@@ -208,7 +213,7 @@ InstalledItemDetailView::InstalledItemDetailView(const InstalledItem &item, Call
                                                QBColor::secondaryText(), block));
                 layout->addWidget(block);
             }
-            panel->addContent(box);
+            panel->contentLayout()->addWidget(box);
             break;
         }
         case DetailPanel::relatedShims: {
@@ -216,17 +221,17 @@ InstalledItemDetailView::InstalledItemDetailView(const InstalledItem &item, Call
             QWidget *box = column(panel, 4, &layout);
             for (const QString &path : item.relatedPaths)
                 layout->addWidget(text(path, monospaced(caption), QBColor::primaryText(), box, true));
-            panel->addContent(box);
+            panel->contentLayout()->addWidget(box);
             break;
         }
         case DetailPanel::remove:
-            panel->addContent(buildRemovePanel(panel));
+            panel->contentLayout()->addWidget(buildRemovePanel(panel));
             break;
         case DetailPanel::manualRemoval:
-            panel->addContent(text(item.manualRemovalHint, body, QBColor::primaryText(), panel, true));
+            panel->contentLayout()->addWidget(text(item.manualRemovalHint, body, QBColor::primaryText(), panel, true));
             break;
         case DetailPanel::leftovers:
-            panel->addContent(buildLeftoversPanel(panel));
+            panel->contentLayout()->addWidget(buildLeftoversPanel(panel));
             break;
         }
         stack->addWidget(panel);

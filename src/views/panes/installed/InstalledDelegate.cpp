@@ -84,7 +84,8 @@ InstalledDelegate::Geometry InstalledDelegate::layout(const QRect &rect, const R
     g.badge = QRectF(right - badge.width(), y + (titleHeight - badge.height()) / 2.0, badge.width(), badge.height());
     const int lineRight = int(g.badge.left()) - 8;
     const QFontMetrics titleMetrics(QBFont::rowTitle());
-    const int wanted = titleMetrics.horizontalAdvance(plan.title);
+    // A little slack so a name that just fits is not elided by rounding.
+    const int wanted = titleMetrics.horizontalAdvance(plan.title) + 2;
     int extras = 0;
     const int symbolSize = captionHeight();
     if (plan.hasRemover)
