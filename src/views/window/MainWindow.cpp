@@ -10,6 +10,8 @@
 #include "views/panes/spaceMap/SpaceMapPane.h"
 #include "views/panes/tools/ToolsDetailPane.h"
 #include "views/panes/tools/ToolsPane.h"
+#include "views/panes/installed/InstalledDetailPane.h"
+#include "views/panes/installed/InstalledPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
@@ -184,6 +186,8 @@ void MainWindow::buildStacks()
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
     installPane(ContentMode::spaceMap, new SpaceMapPane(m_controller), new SpaceMapDetailPane(m_controller));
     installPane(ContentMode::versionManagers, new ToolsPane(m_controller), new ToolsDetailPane(m_controller));
+    installPane(ContentMode::installed, new InstalledPane(m_controller, m_confirmationActions, m_startScan),
+                new InstalledDetailPane(m_controller, m_confirmationActions));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
