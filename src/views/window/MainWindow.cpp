@@ -6,6 +6,10 @@
 #include "views/dialogs/FDAHelpView.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
+#include "views/panes/similarPhotos/SimilarPhotosDetail.h"
+#include "views/panes/similarPhotos/SimilarPhotosPane.h"
+#include "views/panes/unused/UnusedDetail.h"
+#include "views/panes/unused/UnusedPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
@@ -178,6 +182,8 @@ void MainWindow::buildStacks()
     }
     installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+    installPane(ContentMode::unusedFiles, new UnusedPane(m_controller), new UnusedDetailPane(m_controller));
+    installPane(ContentMode::similarPhotos, new SimilarPhotosPane(m_controller), new SimilarGroupDetailPane(m_controller));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
