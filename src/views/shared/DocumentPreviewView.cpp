@@ -49,7 +49,20 @@ DocumentPreviewView::DocumentPreviewView(const QString &path, QWidget *parent) :
     setPath(path);
 }
 
-DocumentPreviewView::~DocumentPreviewView() = default;
+DocumentPreviewView::~DocumentPreviewView() { releaseDocument(); }
+
+void DocumentPreviewView::releaseDocument()
+{
+#ifdef SWEEPSTEAD_HAVE_PDF
+    // The document tells its view when it closes: it goes first, detached,
+    // so it never speaks to a view that is being destroyed.
+    if (auto *view = qobject_cast<QPdfView *>(m_current)) {
+        QPdfDocument *document = view->document();
+        view->setDocument(nullptr);
+        delete document;
+    }
+#endif
+}
 
 DocumentPreviewView::Shown DocumentPreviewView::shownFor(const QString &path, const QByteArray &head)
 {
@@ -76,6 +89,7 @@ void DocumentPreviewView::setPath(const QString &path)
 void DocumentPreviewView::showWidget(QWidget *widget)
 {
     if (m_current) {
+        releaseDocument();
         m_stack->removeWidget(m_current);
         m_current->deleteLater();
     }
@@ -100,7 +114,7 @@ void DocumentPreviewView::load()
 #ifdef SWEEPSTEAD_HAVE_PDF
             auto *view = new QPdfView(this);
             view->setObjectName(QStringLiteral("documentPreview.pdf"));
-            auto *document = new QPdfDocument(view);
+            auto *document = new QPdfDocument(this);
             document->load(path);
             view->setDocument(document);
             view->setPageMode(QPdfView::PageMode::MultiPage);

@@ -25,6 +25,7 @@ public:
 private:
     void load();
     void showWidget(QWidget *widget);
+    void releaseDocument();
 
     QString m_path;
     int m_loads = 0;

@@ -162,15 +162,22 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     why->addContent(whyText);
     column->addWidget(why);
 
+    // Two rows, so the buttons fit a narrow detail column: the ways to open
+    // the file, then reveal, ignore and the Trash.
+    auto *openBar = new QBActionBar(this);
+    openBar->setObjectName(QStringLiteral("unusedDetail.openActions"));
     auto *bar = new QBActionBar(this);
     bar->setObjectName(QStringLiteral("unusedDetail.actions"));
     for (const UnusedPresenter::ActionButton &button : UnusedPresenter::actionBar(file.kind, selectedCount)) {
         using A = UnusedPresenter::Action;
+        const bool opens = button.action == A::openDefault || button.action == A::open
+                        || button.action == A::openQuickTime || button.action == A::openPreview;
+        QBActionBar *row = opens ? openBar : bar;
         if (button.destructive)
-            bar->addStretch();
+            row->addStretch();
         const QString name = QStringLiteral("unusedDetail.") + QString::number(int(button.action));
-        QPushButton *push = button.destructive ? PaneButtons::destructive(button.title, name, bar)
-                                               : PaneButtons::plain(button.title, name, bar);
+        QPushButton *push = button.destructive ? PaneButtons::destructive(button.title, name, row)
+                                               : PaneButtons::plain(button.title, name, row);
         std::function<void()> run;
         switch (button.action) {
         case A::openDefault:
@@ -189,8 +196,10 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
             if (run)
                 run();
         });
-        bar->addWidget(push);
+        row->addWidget(push);
     }
+    openBar->addStretch();
+    column->addWidget(openBar);
     column->addWidget(bar);
     column->addStretch(1);
 }

@@ -80,9 +80,11 @@ UnusedPane::UnusedPane(WindowController *controller, QWidget *parent) : QWidget(
         segmentLayout->addWidget(button);
     }
     ageLayout->addWidget(segments);
-    ageLayout->addStretch(1);
     m_ageNote = captionLabel(QStringLiteral("unused.ageNote"), ageRow, &QBColor::secondaryText);
-    ageLayout->addWidget(m_ageNote);
+    // A narrow column wraps the note rather than cutting it.
+    m_ageNote->setWordWrap(true);
+    m_ageNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ageLayout->addWidget(m_ageNote, 1);
     layout->addWidget(ageRow);
     WindowController *c = controller;
     connect(m_picker, &QButtonGroup::idClicked, this, [c](int id) { UnusedCommands::setShowAllFiles(*c, id == 1); });
