@@ -28,6 +28,7 @@ inline constexpr Limit kToolSettings{4 * kMiB};
 inline constexpr Limit kSystemTable{4 * kMiB}; // mount table, machine id
 inline constexpr Limit kStoredCache{256 * kMiB};
 inline constexpr Limit kPreferences{16 * kMiB};
+inline constexpr Limit kPreviewStart{256 * 1024, true}; // the text preview of a document
 
 // A link in the last component is followed only when asked for: a file a
 // scan finds is read as itself, while settings are often linked elsewhere.

@@ -83,7 +83,12 @@ QList<SimilarPhotoGroup> visibleSimilarPhotoGroups(const ScanResults &results)
     QList<SimilarPhotoGroup> groups;
     for (const SimilarPhotoGroup &group : results.similarPhotoGroups) {
         const QList<SimilarPhoto> kept =
-            filtered(group.photos, [&results](const SimilarPhoto &photo) { return !results.ignoreStore.isIgnored(photo.path); });
+            filtered(group.photos, [&results](const SimilarPhoto &photo) {
+                // A library photo is ignored by its id: its path is only a display path.
+                if (photo.source == SimilarPhotoSource::photosLibrary && results.ignoreStore.paths.contains(photo.id))
+                    return false;
+                return !results.ignoreStore.isIgnored(photo.path);
+            });
         if (kept.size() >= 2)
             groups.append(SimilarPhotoGroup::make(kept));
     }

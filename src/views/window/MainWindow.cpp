@@ -12,6 +12,10 @@
 #include "views/panes/tools/ToolsPane.h"
 #include "views/panes/installed/InstalledDetailPane.h"
 #include "views/panes/installed/InstalledPane.h"
+#include "views/panes/similarPhotos/SimilarPhotosDetail.h"
+#include "views/panes/similarPhotos/SimilarPhotosPane.h"
+#include "views/panes/unused/UnusedDetail.h"
+#include "views/panes/unused/UnusedPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
@@ -188,6 +192,8 @@ void MainWindow::buildStacks()
     installPane(ContentMode::versionManagers, new ToolsPane(m_controller), new ToolsDetailPane(m_controller));
     installPane(ContentMode::installed, new InstalledPane(m_controller, m_confirmationActions, m_startScan),
                 new InstalledDetailPane(m_controller, m_confirmationActions));
+    installPane(ContentMode::unusedFiles, new UnusedPane(m_controller), new UnusedDetailPane(m_controller));
+    installPane(ContentMode::similarPhotos, new SimilarPhotosPane(m_controller), new SimilarGroupDetailPane(m_controller));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)

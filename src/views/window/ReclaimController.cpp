@@ -7,6 +7,7 @@
 #include "reclaim/Reclaimer.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
+#include "views/shared/SimilarPhotoActions.h"
 #include "views/window/ReclaimStatusTexts.h"
 #include "views/window/Confirmations.h"
 #include "views/window/WindowController.h"
@@ -387,25 +388,7 @@ void ReclaimController::finishSimilarRemoval(const QStringList &removedIds, cons
         (photo.source == SimilarPhotoSource::file ? anyFile : anyLibrary) = true;
     const QString text = ReclaimStatusTexts::similarRemoved(removedIds.size(), bytes, anyFile, anyLibrary);
     m_window->update([&](WindowState &state) {
-        std::optional<SimilarPhotoGroup> holder;
-        if (keepId)
-            for (const SimilarPhotoGroup &group : ResultQueries::visibleSimilarPhotoGroups(scan.results())) {
-                for (const SimilarPhoto &photo : group.photos)
-                    if (photo.id == *keepId)
-                        holder = group;
-                if (holder)
-                    break;
-            }
-        if (holder) {
-            state.similarGroupSelection = holder->id;
-            state.similarPhotoSelection.clear();
-            for (const SimilarPhoto &photo : holder->photos)
-                if (photo.id != holder->keepId)
-                    state.similarPhotoSelection.insert(photo.id);
-        } else {
-            state.similarGroupSelection.reset();
-            state.similarPhotoSelection.clear();
-        }
+        SimilarPhotoActions::repointSelection(state, ResultQueries::visibleSimilarPhotoGroups(scan.results()), keepId);
         state.statusMessage = text;
     });
     if (!removedIds.isEmpty()) {

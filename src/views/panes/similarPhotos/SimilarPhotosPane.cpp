@@ -1,0 +1,134 @@
+#include "views/panes/similarPhotos/SimilarPhotosPane.h"
+
+#include "design/QBColor.h"
+#include "design/QBEmptyState.h"
+#include "design/QBFont.h"
+#include "design/QBPaint.h"
+#include "scan/ResultQueries.h"
+#include "scan/ScanService.h"
+#include "views/panes/similarPhotos/SimilarPhotosDelegate.h"
+#include "views/panes/similarPhotos/SimilarPhotosModel.h"
+#include "views/window/ContentRouting.h"
+#include "views/window/WindowController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+SimilarPhotosPane::SimilarPhotosPane(WindowController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName(QStringLiteral("similar.pane"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_stack = new QStackedWidget(this);
+    auto *empty = new QBEmptyState(SimilarPhotosPresenter::kEmptyTitle, SimilarPhotosPresenter::kSymbol,
+                                   SimilarPhotosPresenter::emptyMessage(), std::nullopt, nullptr, m_stack);
+    empty->setObjectName(QStringLiteral("similar.empty"));
+    m_stack->addWidget(empty);
+
+    auto *page = new QWidget(m_stack);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QWidget(page);
+    header->setObjectName(QStringLiteral("similar.header"));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 10, 16, 4);
+    m_header = new QLabel(header);
+    m_header->setObjectName(QStringLiteral("similar.headerTitle"));
+    m_header->setFont(QBFont::style(QBTextStyle::subheadline, QFont::DemiBold));
+    m_headerBytes = new QLabel(header);
+    m_headerBytes->setObjectName(QStringLiteral("similar.headerBytes"));
+    m_headerBytes->setFont(QBFont::caption());
+    QBPaint::followTextColor(m_headerBytes, &QBColor::secondaryText);
+    headerRow->addWidget(m_header);
+    headerRow->addStretch(1);
+    headerRow->addWidget(m_headerBytes);
+    column->addWidget(header);
+
+    m_model = new SimilarPhotosModel(this);
+    m_list = new QListView(page);
+    m_list->setObjectName(QStringLiteral("similar.list"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new SimilarPhotosDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(m_list, 1);
+    m_footer = new QLabel(SimilarPhotosPresenter::footer(), page);
+    m_footer->setObjectName(QStringLiteral("similar.footer"));
+    m_footer->setFont(QBFont::caption());
+    m_footer->setWordWrap(true);
+    m_footer->setContentsMargins(16, 6, 16, 8);
+    QBPaint::followTextColor(m_footer, &QBColor::secondaryText);
+    column->addWidget(m_footer);
+    m_stack->addWidget(page);
+    layout->addWidget(m_stack, 1);
+
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SimilarPhotosPane::selectionChangedInList);
+    connect(controller, &WindowController::stateChanged, this, &SimilarPhotosPane::render);
+    ScanService *scan = &controller->scan();
+    for (auto signal : {&ScanService::similarPhotoGroupsChanged, &ScanService::isScanningChanged,
+                        &ScanService::ignoreStoreChanged})
+        connect(scan, signal, this, &SimilarPhotosPane::render);
+    render();
+}
+
+void SimilarPhotosPane::render()
+{
+    if (m_controller->contentMode() != ContentRouting::ContentMode::similarPhotos)
+        return;
+    const ScanService &scan = m_controller->scan();
+    const Shown shown{ResultQueries::visibleSimilarPhotoGroups(scan.results()), scan.isScanning()};
+    if (m_shown != shown) {
+        m_shown = shown;
+        const SimilarPhotosPresenter::List plan = SimilarPhotosPresenter::list(
+            shown.groups, shown.isScanning, SimilarPhotoGroup::sumRemovableBytes(0, shown.groups));
+        m_stack->setCurrentIndex(plan.emptyState ? 0 : 1);
+        m_header->setText(plan.header);
+        m_headerBytes->setText(plan.headerBytes.value_or(QString()));
+        m_headerBytes->setVisible(plan.headerBytes.has_value());
+        m_syncing = true;
+        m_model->setRows(plan.rows);
+        m_syncing = false;
+    }
+    selectFromState();
+}
+
+void SimilarPhotosPane::selectFromState()
+{
+    const std::optional<QString> &selection = m_controller->state().similarGroupSelection;
+    const int row = selection ? m_model->rowOf(*selection) : -1;
+    const QModelIndexList current = m_list->selectionModel()->selectedIndexes();
+    if (row < 0 ? current.isEmpty() : (current.size() == 1 && current.first().row() == row))
+        return;
+    m_syncing = true;
+    if (row < 0) {
+        m_list->selectionModel()->clearSelection();
+    } else {
+        const QModelIndex index = m_model->index(row);
+        m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        m_list->scrollTo(index);
+    }
+    m_syncing = false;
+}
+
+void SimilarPhotosPane::selectionChangedInList()
+{
+    if (m_syncing)
+        return;
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    std::optional<QString> id;
+    if (!selected.isEmpty())
+        id = selected.first().data(SimilarPhotosModel::IdRole).toString();
+    if (id == m_controller->state().similarGroupSelection)
+        return;
+    m_controller->update([id](WindowState &state) { state.similarGroupSelection = id; });
+}

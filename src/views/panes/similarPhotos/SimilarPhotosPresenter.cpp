@@ -1,0 +1,106 @@
+#include "views/panes/similarPhotos/SimilarPhotosPresenter.h"
+
+#include "platform/Format.h"
+
+namespace SimilarPhotosPresenter {
+
+QString emptyMessage()
+{
+    return QStringLiteral("On-device Vision compares the Photos app library (PhotoKit) plus loose images under Desktop, "
+                          "Documents, Downloads, Pictures, Movies, and Music. Grant Photos access when prompted, then "
+                          "press Start.");
+}
+
+QString placeholderMessage()
+{
+    return QStringLiteral("Each group keeps one recommended photo. Select extras and Move to Trash after Review.");
+}
+
+QString footer()
+{
+    return QStringLiteral("Review — Photos app + folders. Keeps the largest / highest-resolution copy. Analysis stays "
+                          "on this Mac.");
+}
+
+Row row(const SimilarPhotoGroup &group)
+{
+    Row r;
+    r.id = group.id;
+    r.kept = group.keptPhoto();
+    r.title = r.kept ? r.kept->displayName : QStringLiteral("Similar photos");
+    r.subtitle = QString::number(group.photos.size()) + QStringLiteral(" similar · keep 1");
+    if (SimilarPhoto::containsLibraryPhoto(group.photos))
+        r.subtitle += QStringLiteral(" · Photos app");
+    r.bytesText = formatByteCount(group.reclaimableBytes());
+    r.reclaimLine = QStringLiteral("Reclaim ") + r.bytesText;
+    return r;
+}
+
+List list(const QList<SimilarPhotoGroup> &groups, bool isScanning, qint64 reclaimableBytes)
+{
+    List l;
+    l.emptyState = groups.isEmpty() && !isScanning;
+    l.header = QStringLiteral("Similar groups (") + QString::number(groups.size()) + QLatin1Char(')');
+    if (reclaimableBytes >= 1)
+        l.headerBytes = formatByteCount(reclaimableBytes);
+    for (const SimilarPhotoGroup &group : groups)
+        l.rows.append(row(group));
+    l.footer = footer();
+    return l;
+}
+
+QSet<QString> suggestedSelection(const SimilarPhotoGroup &group)
+{
+    QSet<QString> ids;
+    for (const SimilarPhoto &photo : SimilarPhoto::excluding(group.photos, group.keepId))
+        ids.insert(photo.id);
+    return ids;
+}
+
+QSet<QString> toggled(const QSet<QString> &selection, const QString &id)
+{
+    QSet<QString> next = selection;
+    if (!next.remove(id))
+        next.insert(id);
+    return next;
+}
+
+Detail detail(const SimilarPhotoGroup &group, const QSet<QString> &selection)
+{
+    Detail d;
+    d.title = QStringLiteral("Review — similar photos");
+    d.explanation = QStringLiteral(
+        "On-device Vision matched these as near-duplicates — same shot / burst, not just the same kind of scene "
+        "(Photos app library + loose files). The recommended keep is the largest / sharpest copy; extras are selected "
+        "for removal.");
+    d.photoCount = QString::number(group.photos.size());
+    d.suggestedReclaim = formatByteCount(SimilarPhoto::totalSizeExcluding(group.photos, group.keepId));
+    if (SimilarPhoto::containsLibraryPhoto(group.photos))
+        d.libraryNote = QStringLiteral("Photos-app items are removed through PhotoKit → Recently Deleted. Library "
+                                       "package files are never edited directly.");
+    qint64 selectedBytes = 0;
+    for (const SimilarPhoto &photo : group.photos) {
+        Card card;
+        card.photo = photo;
+        card.isKeep = photo.id == group.keepId;
+        card.isSelected = selection.contains(photo.id);
+        card.name = photo.displayName;
+        card.sizeLine = formatByteCount(photo.size) + QStringLiteral(" · ") + photo.resolutionLabel();
+        const bool library = photo.source == SimilarPhotoSource::photosLibrary;
+        card.sourceText = library ? QStringLiteral("Photos app") : QStringLiteral("Folder");
+        card.revealTitle = library ? QStringLiteral("Open Photos") : QStringLiteral("Reveal");
+        if (card.isSelected)
+            selectedBytes += photo.size;
+        d.cards.append(card);
+    }
+    d.selectSuggestedEnabled = selection != suggestedSelection(group);
+    d.clearEnabled = !selection.isEmpty();
+    d.removeEnabled = !selection.isEmpty();
+    d.removeTitle = selection.isEmpty() ? QStringLiteral("Remove…")
+                                        : QStringLiteral("Remove ") + QString::number(selection.size())
+                                              + QStringLiteral("… (") + formatByteCount(selectedBytes)
+                                              + QLatin1Char(')');
+    return d;
+}
+
+} // namespace SimilarPhotosPresenter

@@ -1,0 +1,67 @@
+#pragma once
+#include "model/PersonalFiles.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// What the similar photo groups list and the group detail show, as plain values.
+namespace SimilarPhotosPresenter {
+
+inline const QString kSymbol = QStringLiteral("photo.on.rectangle.angled");
+inline const QString kEmptyTitle = QStringLiteral("No similar photos found");
+QString emptyMessage();
+inline const QString kPlaceholderTitle = QStringLiteral("Select a similar group");
+QString placeholderMessage();
+QString footer();
+
+struct Row {
+    QString id;
+    std::optional<SimilarPhoto> kept; // the thumbnail's photo
+    QString title;
+    QString subtitle;
+    QString reclaimLine;
+    QString bytesText;
+};
+Row row(const SimilarPhotoGroup &group);
+
+struct List {
+    bool emptyState = false;
+    QString header;
+    std::optional<QString> headerBytes;
+    QList<Row> rows;
+    QString footer;
+};
+List list(const QList<SimilarPhotoGroup> &groups, bool isScanning, qint64 reclaimableBytes);
+
+struct Card {
+    SimilarPhoto photo;
+    bool isKeep = false;
+    bool isSelected = false;
+    QString name;
+    QString sizeLine;   // "2.4 MB · 4032×3024"
+    QString sourceText; // "Photos app" or "Folder"
+    QString revealTitle; // "Open Photos" or "Reveal"
+};
+
+struct Detail {
+    QString title;
+    QString explanation;
+    QString photoCount;
+    QString suggestedReclaim;
+    std::optional<QString> libraryNote;
+    QList<Card> cards;
+    bool selectSuggestedEnabled = false;
+    bool clearEnabled = false;
+    QString removeTitle;
+    bool removeEnabled = false;
+};
+Detail detail(const SimilarPhotoGroup &group, const QSet<QString> &selection);
+
+// Every photo but the keep.
+QSet<QString> suggestedSelection(const SimilarPhotoGroup &group);
+// The selection with `id` added when absent, removed when present.
+QSet<QString> toggled(const QSet<QString> &selection, const QString &id);
+
+} // namespace SimilarPhotosPresenter

@@ -1,0 +1,55 @@
+#pragma once
+#include "model/PersonalFiles.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
+class WindowController;
+
+// The detail of one unused file: hero, facts, a preview by kind, why it is
+// listed and the actions.
+class UnusedFileDetailView : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> onReveal, onOpen, onIgnore, onTrash, onTrashSelected;
+    };
+    UnusedFileDetailView(const UnusedFile &file, qsizetype selectedCount, const QString &heroChip,
+                         const Actions &actions, QWidget *parent = nullptr);
+
+    // The photo preview: the header is checked at once (none when it does
+    // not read as an image), the picture decoded at `pixels` on a worker.
+    static bool photoReadable(const QString &path);
+
+private:
+    QWidget *previewFor(const UnusedFile &file);
+};
+
+// The detail column of the unused files filters: the focused file, or the
+// placeholder.
+class UnusedDetailPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit UnusedDetailPane(WindowController *controller, QWidget *parent = nullptr);
+    void render();
+    UnusedFileDetailView *detailView() const { return m_view; }
+
+private:
+    WindowController *m_controller;
+    QStackedLayout *m_stack;
+    QWidget *m_placeholder;
+    QScrollArea *m_scroll;
+    UnusedFileDetailView *m_view = nullptr;
+    struct Shown {
+        UnusedFile file;
+        qsizetype selectedCount;
+        QString chip;
+        bool operator==(const Shown &) const = default;
+    };
+    std::optional<Shown> m_shown;
+};

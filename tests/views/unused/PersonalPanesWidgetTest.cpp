@@ -1,0 +1,163 @@
+#include "design/QBDetailHero.h"
+#include "scan/ScanServiceTestSupport.h"
+#include "views/panes/similarPhotos/SimilarPhotosDetail.h"
+#include "views/panes/unused/UnusedDetail.h"
+#include "views/shared/MediaPlayerFactory.h"
+#include "views/shared/MediaPreviewPlayer.h"
+#include "views/window/MainWindow.h"
+#include "views/window/WindowController.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+UnusedFile unusedFile(const QString &name, UnusedFileKind kind)
+{
+    UnusedFile f;
+    f.id = f.path = QDir::homePath() + QStringLiteral("/Movies/") + name;
+    f.size = 50'000'000;
+    f.kind = kind;
+    f.lastUsed = QDateTime::currentDateTimeUtc().addDays(-400);
+    f.ageDays = 400;
+    return f;
+}
+
+SimilarPhoto similarPhoto(const QString &name, qint64 size)
+{
+    SimilarPhoto p;
+    p.id = p.path = QDir::homePath() + QStringLiteral("/Pictures/") + name;
+    p.displayName = name;
+    p.size = size;
+    return p;
+}
+
+class RecordingPlayerFactory : public MediaPlayerFactory {
+public:
+    QStringList events;
+    std::optional<QImage> firstFrame(const QString &, int) override { return std::nullopt; }
+    std::unique_ptr<PreviewPlayer> makePreviewPlayer(QWidget *parent) override
+    {
+        struct Player : PreviewPlayer {
+            QWidget *widget;
+            QStringList *log;
+            Player(QWidget *parent, QStringList *events) : widget(new QWidget(parent)), log(events) {}
+            ~Player() override { delete widget; }
+            QWidget *view() override { return widget; }
+            void play(const QString &path) override { log->append(QStringLiteral("play ") + path); }
+            void stop() override { log->append(QStringLiteral("stop")); }
+        };
+        return std::make_unique<Player>(parent, &events);
+    }
+};
+
+class PersonalPanesWidgetTest : public IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        DelayedCalls::setSharedForTesting(&delays);
+        MediaPlayerFactory::setSharedForTesting(&players);
+        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
+        window = std::make_unique<MainWindow>(scan.get());
+        window->resize(1200, 800);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        scan.reset();
+        MediaPlayerFactory::setSharedForTesting(nullptr);
+        DelayedCalls::setSharedForTesting(nullptr);
+    }
+    void clickRow(QListView *list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+
+    ManualDelayedCalls delays;
+    RecordingPlayerFactory players;
+    FakeVolume volume;
+    std::unique_ptr<ScanService> scan;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(PersonalPanesWidgetTest, CtrlClicksMoveTheFocusAndTheDetail)
+{
+    scan->setUnusedFiles({unusedFile(QStringLiteral("b.mov"), UnusedFileKind::video),
+                          unusedFile(QStringLiteral("a.mov"), UnusedFileKind::video),
+                          unusedFile(QStringLiteral("c.zip"), UnusedFileKind::archive)});
+    window->controller().update([](WindowState &s) { s.filter = SidebarFilter::unusedFiles(); });
+    auto *list = window->findChild<QListView *>(QStringLiteral("unused.list"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    clickRow(list, 0);
+    clickRow(list, 1, Qt::ControlModifier);
+    const WindowState &state = window->controller().state();
+    EXPECT_EQ(state.unusedSelection.size(), 2);
+    EXPECT_EQ(state.unusedFocus, QDir::homePath() + QStringLiteral("/Movies/b.mov"));
+    auto *hero = window->findChild<QBDetailHero *>(QStringLiteral("unusedDetail.hero"));
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->content().title, QStringLiteral("b.mov"));
+    auto *trash = window->findChild<QPushButton *>(QStringLiteral("unusedDetail.trashSelected"));
+    ASSERT_TRUE(trash);
+    EXPECT_EQ(trash->text(), QStringLiteral("Move 2 selected to Trash…"));
+
+    clickRow(list, 2, Qt::ControlModifier);
+    EXPECT_EQ(state.unusedFocus, QDir::homePath() + QStringLiteral("/Movies/c.zip"));
+    hero = window->findChild<QBDetailHero *>(QStringLiteral("unusedDetail.hero"));
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->content().title, QStringLiteral("c.zip"));
+
+    // The picker stores the choice and clears the selection and the focus.
+    auto *all = window->findChild<QAbstractButton *>(QStringLiteral("unused.showAll"));
+    ASSERT_TRUE(all);
+    all->click();
+    EXPECT_TRUE(scan->unusedPreferences().showAllFiles);
+    EXPECT_TRUE(state.unusedSelection.isEmpty());
+    EXPECT_FALSE(state.unusedFocus);
+    EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(PersonalPanesWidgetTest, APictureClickRetitlesRemove)
+{
+    const SimilarPhotoGroup group = SimilarPhotoGroup::make(
+        {similarPhoto(QStringLiteral("keep.jpg"), 3'000'000), similarPhoto(QStringLiteral("copy.jpg"), 2'000'000),
+         similarPhoto(QStringLiteral("copy2.jpg"), 1'000'000)});
+    scan->setSimilarPhotoGroups({group});
+    window->controller().update([&](WindowState &s) {
+        s.filter = SidebarFilter::similarPhotos();
+        s.similarGroupSelection = group.id;
+    });
+    auto *remove = window->findChild<QPushButton *>(QStringLiteral("similarDetail.remove"));
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->text(), QStringLiteral("Remove 2… (3 MB)"));
+    auto *card = window->findChild<SimilarPhotoCard *>(QStringLiteral("similarCard.0"));
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card->picture(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 150));
+    remove = window->findChild<QPushButton *>(QStringLiteral("similarDetail.remove"));
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->text(), QStringLiteral("Remove 3… (6 MB)"));
+    EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("similarDetail.selectSuggested"))->isEnabled());
+}
+
+TEST_F(PersonalPanesWidgetTest, APlayerStartsOnShowAndStopsOnHide)
+{
+    auto *preview = new MediaPreviewPlayer(QStringLiteral("/m/a.mov"));
+    EXPECT_TRUE(players.events.isEmpty());
+    preview->show();
+    EXPECT_EQ(players.events, QStringList{QStringLiteral("play /m/a.mov")});
+    preview->setPath(QStringLiteral("/m/b.mp3"));
+    EXPECT_EQ(players.events.last(), QStringLiteral("play /m/b.mp3"));
+    preview->hide();
+    EXPECT_EQ(players.events.last(), QStringLiteral("stop"));
+    EXPECT_FALSE(preview->hasPlayer());
+    delete preview;
+    EXPECT_EQ(players.events.size(), 3);
+}
