@@ -4,9 +4,12 @@
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/dialogs/FDAHelpView.h"
+#include "views/panes/biggestWins/BiggestWinsDetailPane.h"
+#include "views/panes/biggestWins/BiggestWinsPane.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
 #include "views/shared/FindingDetailController.h"
+#include "views/shared/SafeJunkActions.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/window/AppNotifications.h"
@@ -176,8 +179,12 @@ void MainWindow::buildStacks()
         m_detailPlaceholders[size_t(i)] = detail;
         m_detailStack->addWidget(detail);
     }
-    installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
+    auto *findings = new FindingsPane(m_controller, m_startScan);
+    findings->setMoveSafeJunkAction([c = m_controller] { SafeJunkActions::prepareOneClickSafeTrash(*c); });
+    installPane(ContentMode::findings, findings,
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+    installPane(ContentMode::biggestWins, new BiggestWinsPane(m_controller),
+                new BiggestWinsDetailPane(m_controller, new FindingDetailController(this)));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
@@ -227,6 +234,8 @@ void MainWindow::renderDetail(ContentMode mode)
 {
     const WindowState &state = m_controller->state();
     PlaceholderPage *page = m_detailPlaceholders[size_t(mode)];
+    if (!page) // an installed pane renders its own detail
+        return;
     if (mode == ContentMode::biggestWins) {
         const auto choice = ContentRouting::insightDetail(
             state.insightSelection, m_scan->insights(),
