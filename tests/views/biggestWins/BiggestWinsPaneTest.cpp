@@ -74,10 +74,11 @@ protected:
     ReclaimInsight withShell(const QString &label)
     {
         QList<ReclaimInsight> insights = scan->insights();
-        insights[1].reclaimShell = ReclaimShellAction{label, QStringLiteral("xcrun"), {QStringLiteral("simctl")}};
-        insights[1].findingId.reset(); // no finding detail in front of it
+        // The Slack win: no finding with children stands in front of its detail.
+        insights[2].reclaimShell = ReclaimShellAction{label, QStringLiteral("xcrun"), {QStringLiteral("simctl")}};
+        insights[2].safety = Safety::review;
         scan->setInsights(insights);
-        return insights[1];
+        return insights[2];
     }
 
     ManualDelayedCalls delays;
@@ -263,7 +264,9 @@ TEST_F(BiggestWinsPaneTest, HomeRowBrowsesTheHomeBucket)
         GTEST_SKIP() << "the fixture has no home bucket";
     }
     ASSERT_NE(home, nullptr);
+    scan->setFolderLister([](const QString &, qint64, bool) { return ScanService::FolderListing(); });
     home->click();
+    EXPECT_TRUE(waitUntil([&] { return !scan->isBrowsingFolder(); }));
     EXPECT_EQ(state().filter, SidebarFilter::spaceMap());
     EXPECT_EQ(state().spaceSelection, bucket->id);
     EXPECT_EQ(scan->browsePath(), bucket->path);

@@ -5,7 +5,7 @@
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
 #include "design/QBText.h"
-#include "design/QBWrappingLabel.h"
+#include <QLabel>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -64,7 +64,8 @@ QWidget *alsoNote(const ScanCompleteCardPresenter::AlsoNote &note, const Actions
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto *text = new QBWrappingLabel(note.text, box);
+    auto *text = new QLabel(note.text, box);
+    text->setWordWrap(true);
     text->setObjectName(QStringLiteral("alsoCleanManuallyNote.text"));
     text->setTextFormat(Qt::PlainText);
     text->setFont(QBFont::style(QBTextStyle::caption2));

@@ -20,7 +20,7 @@ BiggestWinsDetailPane::BiggestWinsDetailPane(WindowController *controller, Findi
 {
     setObjectName(QStringLiteral("biggestWinsDetailPane"));
     m_placeholder = new PlaceholderPage(this);
-    m_placeholder->setObjectName(QStringLiteral("biggestWinsDetail.placeholder"));
+    m_placeholder->setObjectName(QStringLiteral("detailBiggestWins"));
     addWidget(m_placeholder);
     m_holder = new QWidget(this);
     auto *layout = new QVBoxLayout(m_holder);

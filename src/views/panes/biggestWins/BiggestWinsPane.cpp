@@ -98,6 +98,11 @@ BiggestWinsPane::BiggestWinsPane(WindowController *controller, QWidget *parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setSpacing(0);
+    // A faint accent behind the selected win keeps its chips readable.
+    QPalette listPalette = m_list->palette();
+    listPalette.setColor(QPalette::Highlight, QBColor::withOpacity(QBColor::accent(), 0.18));
+    listPalette.setColor(QPalette::HighlightedText, QBColor::primaryText());
+    m_list->setPalette(listPalette);
     m_layout->addWidget(m_list, 1);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -269,12 +274,12 @@ void BiggestWinsPane::fitRowHeights()
         QWidget *widget = m_list->itemWidget(item);
         if (!widget)
             continue;
-        int height = widget->sizeHint().height();
-        if (widget->hasHeightForWidth())
+        const bool win = item->data(idRole).isValid();
+        int height = std::max(widget->sizeHint().height(), widget->minimumHeight());
+        // A win's headline may take a second line at this width.
+        if (win && widget->hasHeightForWidth())
             height = std::max(height, widget->heightForWidth(width));
-        else if (widget->layout() && widget->layout()->hasHeightForWidth())
-            height = std::max(height, widget->layout()->totalHeightForWidth(width));
-        if (item->data(idRole).isValid())
+        if (win)
             height += 8;
         item->setSizeHint(QSize(width, height));
     }

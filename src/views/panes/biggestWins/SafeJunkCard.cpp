@@ -4,7 +4,7 @@
 #include "design/QBFont.h"
 #include "design/QBIconWell.h"
 #include "design/QBPaint.h"
-#include "design/QBWrappingLabel.h"
+#include <QLabel>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -22,7 +22,8 @@ SafeJunkCard::SafeJunkCard(const ScanCompleteCardPresenter::Inputs &inputs,
     row->addWidget(new QBIconWell(QStringLiteral("checkmark.shield.fill"), QBColor::safe(), 24, this), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
-    auto *text = new QBWrappingLabel(plan.text, this);
+    auto *text = new QLabel(plan.text, this);
+    text->setWordWrap(true);
     text->setObjectName(QStringLiteral("safeJunkCard.text"));
     text->setTextFormat(Qt::PlainText);
     text->setFont(QBFont::style(QBTextStyle::caption));

@@ -4,7 +4,7 @@
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
-#include "design/QBWrappingLabel.h"
+#include <QLabel>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +62,8 @@ ScanCompleteCard::ScanCompleteCard(const ScanCompleteCardPresenter::Inputs &inpu
     title->setFont(QBFont::style(QBTextStyle::body, QFont::DemiBold));
     texts->addWidget(title);
     if (plan.summary) {
-        auto *summary = new QBWrappingLabel(*plan.summary, this);
+        auto *summary = new QLabel(*plan.summary, this);
+    summary->setWordWrap(true);
         summary->setObjectName(QStringLiteral("scanCompleteCard.summary"));
         summary->setTextFormat(Qt::PlainText);
         summary->setFont(QBFont::style(QBTextStyle::callout));
