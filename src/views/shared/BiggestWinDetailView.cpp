@@ -171,9 +171,23 @@ QWidget *BiggestWinDetailView::buildActionBar(QWidget *parent)
     bar->addStretch();
     const ReclaimControlsConfig config = BiggestWinDetailPresenter::reclaimControls(
         m_insight, offersTrash(), m_reclaimShellRunning, m_callbacks.onReclaimShell, m_callbacks.onTrash);
-    auto *controls = new QBReclaimControls(config, bar);
+    // A remover's label can be long: its controls take a line of their own
+    // rather than push the pane wider than the column.
+    QWidget *holder = bar;
+    if (config.preferredTitle) {
+        holder = new QWidget(parent);
+        auto *rows = new QVBoxLayout(holder);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(8);
+        bar->setParent(holder);
+        rows->addWidget(bar);
+    }
+    auto *controls = new QBReclaimControls(config, holder);
     controls->setObjectName(QStringLiteral("biggestWinDetail.reclaimControls"));
-    bar->addWidget(controls);
+    if (holder == bar)
+        bar->addWidget(controls);
+    else
+        static_cast<QVBoxLayout *>(holder->layout())->addWidget(controls, 0, Qt::AlignRight);
     // A default button answers Return only inside a dialog: the detail binds
     // the key itself while the preferred remover can run.
     if (config.preferredTitle && config.onPreferred && !config.preferredDisabled) {
@@ -184,5 +198,5 @@ QWidget *BiggestWinDetailView::buildActionBar(QWidget *parent)
             connect(shortcut, &QShortcut::activated, this, [run = config.onPreferred] { run(); });
         }
     }
-    return bar;
+    return holder;
 }

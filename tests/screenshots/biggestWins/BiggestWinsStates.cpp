@@ -79,14 +79,14 @@ QWidget *detailReview()
 QWidget *detailRemover()
 {
     auto results = fixture();
-    ReclaimInsight &sim = results.insights[1];
-    sim.findingId.reset();
-    sim.reclaimShell = ReclaimShellAction{QStringLiteral("xcrun simctl delete unavailable"), QStringLiteral("xcrun"),
-                                          {QStringLiteral("simctl"), QStringLiteral("delete"),
-                                           QStringLiteral("unavailable")}};
-    sim.breakdown = {{QStringLiteral("iPhone 15 Pro (17.2)"), 3'221'225'472, QStringLiteral("Unavailable runtime")},
-                     {QStringLiteral("iPad Air (16.4)"), 2'147'483'648, QStringLiteral("Unavailable runtime")}};
-    const QString id = sim.id;
+    // The Slack win: no finding with listed children stands in front of it.
+    ReclaimInsight &slack = results.insights[2];
+    slack.safety = Safety::review;
+    slack.reclaimShell = ReclaimShellAction{QStringLiteral("slack-cleanup --caches"), QStringLiteral("slack-cleanup"),
+                                            {QStringLiteral("--caches")}};
+    slack.breakdown = {{QStringLiteral("Cache"), 157'286'400, QStringLiteral("Images and code Slack fetches again")},
+                       {QStringLiteral("Service Worker"), 52'428'800, QStringLiteral("Offline copies of workspaces")}};
+    const QString id = slack.id;
     return windowWith(results, [id](WindowState &s) { s.insightSelection = id; });
 }
 
