@@ -4,6 +4,8 @@
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/dialogs/FDAHelpView.h"
+#include "views/panes/biggestWins/BiggestWinsDetailPane.h"
+#include "views/panes/biggestWins/BiggestWinsPane.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
 #include "views/panes/spaceMap/SpaceMapDetailPane.h"
@@ -17,6 +19,7 @@
 #include "views/panes/unused/UnusedDetail.h"
 #include "views/panes/unused/UnusedPane.h"
 #include "views/shared/FindingDetailController.h"
+#include "views/shared/SafeJunkActions.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/window/AppNotifications.h"
@@ -186,7 +189,9 @@ void MainWindow::buildStacks()
         m_detailPlaceholders[size_t(i)] = detail;
         m_detailStack->addWidget(detail);
     }
-    installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
+    auto *findings = new FindingsPane(m_controller, m_startScan);
+    findings->setMoveSafeJunkAction([c = m_controller] { SafeJunkActions::prepareOneClickSafeTrash(*c); });
+    installPane(ContentMode::findings, findings,
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
     installPane(ContentMode::spaceMap, new SpaceMapPane(m_controller), new SpaceMapDetailPane(m_controller));
     installPane(ContentMode::versionManagers, new ToolsPane(m_controller), new ToolsDetailPane(m_controller));
@@ -194,6 +199,8 @@ void MainWindow::buildStacks()
                 new InstalledDetailPane(m_controller, m_confirmationActions));
     installPane(ContentMode::unusedFiles, new UnusedPane(m_controller), new UnusedDetailPane(m_controller));
     installPane(ContentMode::similarPhotos, new SimilarPhotosPane(m_controller), new SimilarGroupDetailPane(m_controller));
+    installPane(ContentMode::biggestWins, new BiggestWinsPane(m_controller),
+                new BiggestWinsDetailPane(m_controller, new FindingDetailController(this)));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
@@ -243,7 +250,7 @@ void MainWindow::renderDetail(ContentMode mode)
 {
     const WindowState &state = m_controller->state();
     PlaceholderPage *page = m_detailPlaceholders[size_t(mode)];
-    if (!page) // an installed pane renders itself
+    if (!page) // an installed pane renders its own detail
         return;
     if (mode == ContentMode::biggestWins) {
         const auto choice = ContentRouting::insightDetail(
