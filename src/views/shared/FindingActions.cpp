@@ -101,14 +101,17 @@ void prepareOfficialRemover(WindowState &state, const ReclaimShellAction &action
     state.pendingReclaimShellPath = finding.path;
     state.pendingReclaimShellFindingId = finding.id;
     state.pendingReclaimShellPreviousSize = finding.size;
-    if (action.executable == QLatin1String(openClawExecutable))
-        state.reclaimShellNote = openClawLeftoversNote();
-    else
-        state.reclaimShellNote = QStringLiteral("Sweepstead will open Terminal and run:\n\n") + action.label
-                               + QStringLiteral("\n\nThis is the official remover (safer than Move to Trash on ")
-                               + finding.path
-                               + QStringLiteral("). Sweepstead refreshes the size when the command finishes.");
+    state.reclaimShellNote = officialRemoverNote(action, finding.path);
     state.confirmReclaimShell = true;
+}
+
+QString officialRemoverNote(const ReclaimShellAction &action, const QString &path)
+{
+    if (action.executable == QLatin1String(openClawExecutable))
+        return openClawLeftoversNote();
+    return QStringLiteral("Sweepstead will open Terminal and run:\n\n") + action.label
+         + QStringLiteral("\n\nThis is the official remover (safer than Move to Trash on ") + path
+         + QStringLiteral("). Sweepstead refreshes the size when the command finishes.");
 }
 
 bool prepareFindingReclaimShell(WindowState &state, const Finding &finding)

@@ -37,6 +37,9 @@ QList<FindingChild> childrenToTrash(const QStringList &paths, const Finding &fin
 // False, state unchanged, when `selected` is empty or the finding protected.
 bool prepareTrashChildren(WindowState &state, const QList<FindingChild> &selected, const Finding &finding);
 
+// The note of the official remover's confirmation: the OpenClaw leftovers
+// note for the in-process remover, else the Terminal note naming `path`.
+QString officialRemoverNote(const ReclaimShellAction &action, const QString &path);
 void prepareOfficialRemover(WindowState &state, const ReclaimShellAction &action, const Finding &finding);
 // False, state unchanged, for a finding without an official remover.
 bool prepareFindingReclaimShell(WindowState &state, const Finding &finding);

@@ -4,11 +4,14 @@
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/dialogs/FDAHelpView.h"
+#include "views/panes/biggestWins/BiggestWinsDetailPane.h"
+#include "views/panes/biggestWins/BiggestWinsPane.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
 #include "views/panes/find/FindDetail.h"
 #include "views/panes/find/FindPane.h"
 #include "views/shared/FindingDetailController.h"
+#include "views/shared/SafeJunkActions.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/window/AppNotifications.h"
@@ -178,8 +181,12 @@ void MainWindow::buildStacks()
         m_detailPlaceholders[size_t(i)] = detail;
         m_detailStack->addWidget(detail);
     }
-    installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
+    auto *findings = new FindingsPane(m_controller, m_startScan);
+    findings->setMoveSafeJunkAction([c = m_controller] { SafeJunkActions::prepareOneClickSafeTrash(*c); });
+    installPane(ContentMode::findings, findings,
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+    installPane(ContentMode::biggestWins, new BiggestWinsPane(m_controller),
+                new BiggestWinsDetailPane(m_controller, new FindingDetailController(this)));
     installPane(ContentMode::find, new FindPane(m_controller), new FindDetail(m_controller));
 }
 
@@ -230,6 +237,8 @@ void MainWindow::renderDetail(ContentMode mode)
 {
     const WindowState &state = m_controller->state();
     PlaceholderPage *page = m_detailPlaceholders[size_t(mode)];
+    if (!page) // an installed pane renders its own detail
+        return;
     if (mode == ContentMode::biggestWins) {
         const auto choice = ContentRouting::insightDetail(
             state.insightSelection, m_scan->insights(),

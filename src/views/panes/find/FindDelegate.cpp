@@ -6,7 +6,6 @@
 #include "design/QBIconWell.h"
 #include "views/panes/find/FindModel.h"
 
-#include <QApplication>
 #include <QPainter>
 
 namespace {
@@ -33,14 +32,15 @@ void FindDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF background(option.rect.adjusted(4, 1, -4, -1));
+    // A light wash of the accent: the well and the accent chip stay readable
+    // on the selected row.
     if (selected || option.state & QStyle::State_MouseOver) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(selected ? option.palette.color(QPalette::Highlight) : QBColor::quaternaryFill());
+        painter->setBrush(selected ? QBColor::withOpacity(QBColor::accent(), 0.18) : QBColor::quaternaryFill());
         painter->drawRoundedRect(background, 6, 6);
     }
-    const QPalette palette = QApplication::palette();
-    const QColor primary = selected ? palette.color(QPalette::HighlightedText) : QBColor::primaryText();
-    const QColor secondary = selected ? palette.color(QPalette::HighlightedText) : QBColor::secondaryText();
+    const QColor primary = QBColor::primaryText();
+    const QColor secondary = QBColor::secondaryText();
 
     const QRect inner = option.rect.adjusted(14, padding, -14, -padding);
     const QRectF well(inner.left(), inner.center().y() - wellSize / 2.0, wellSize, wellSize);

@@ -1,6 +1,5 @@
 #include "views/panes/find/FindDetail.h"
 
-#include "design/QBColor.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/panes/find/FindContextStrip.h"
@@ -9,6 +8,8 @@
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/FindingDetailView.h"
 #include "views/shared/FindingDetailWiring.h"
+#include "views/shared/InsightCommands.h"
+#include "views/shared/BiggestWinDetailView.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/PlaceholderPage.h"
 #include "views/window/WindowController.h"
@@ -36,13 +37,6 @@ FindDetail::FindDetail(WindowController *controller, QWidget *parent)
 void FindDetail::setInstalledDetailBuilder(InstalledDetailBuilder builder)
 {
     m_installedBuilder = std::move(builder);
-    m_key.reset();
-    render();
-}
-
-void FindDetail::setInsightDetailBuilder(InsightDetailBuilder builder)
-{
-    m_insightBuilder = std::move(builder);
     m_key.reset();
     render();
 }
@@ -129,8 +123,9 @@ void FindDetail::build(const Choice &choice)
             detail = view;
         } else if (choice.kind == Choice::Kind::installed && m_installedBuilder) {
             detail = m_installedBuilder(*choice.item, page);
-        } else if (choice.kind == Choice::Kind::insight && m_insightBuilder) {
-            detail = m_insightBuilder(*choice.insight, QBColor::forSafety(choice.insight->safety), page);
+        } else if (choice.kind == Choice::Kind::insight) {
+            // The win's own detail scrolls and is tinted by the win's safety.
+            detail = InsightCommands::detailView(*m_controller, *choice.insight, page);
         } else {
             detail = genericDetail(hit, page);
         }

@@ -18,16 +18,13 @@ class WindowController;
 class FindDetail : public QStackedWidget {
     Q_OBJECT
 public:
-    // The detail panes of installs and Biggest wins (a scrolling view), placed
-    // under the strip. Without one, the hit's generic detail stands in.
+    // The detail pane of an install, placed under the strip. Without one,
+    // the hit's generic detail stands in.
     using InstalledDetailBuilder = std::function<QWidget *(const InstalledItem &item, QWidget *parent)>;
-    using InsightDetailBuilder
-        = std::function<QWidget *(const ReclaimInsight &insight, const QColor &tint, QWidget *parent)>;
 
     explicit FindDetail(WindowController *controller, QWidget *parent = nullptr);
 
     void setInstalledDetailBuilder(InstalledDetailBuilder builder);
-    void setInsightDetailBuilder(InsightDetailBuilder builder);
 
     void render();
 
@@ -57,5 +54,4 @@ private:
     FindDetailPresenter::Choice m_shown;
     std::optional<Key> m_key;
     InstalledDetailBuilder m_installedBuilder;
-    InsightDetailBuilder m_insightBuilder;
 };

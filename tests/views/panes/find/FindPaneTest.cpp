@@ -1,5 +1,6 @@
 #include "scan/ScanServiceTestSupport.h"
 #include "views/panes/find/FindDetail.h"
+#include "views/shared/BiggestWinDetailView.h"
 #include "views/panes/find/FindHitDetail.h"
 #include "views/panes/find/FindModel.h"
 #include "views/panes/find/FindNavigation.h"
@@ -192,7 +193,8 @@ TEST_F(FindPaneTest, OpenInListOnAnUnmappedFolderKeepsItsBrowse)
         QCoreApplication::processEvents();
     EXPECT_EQ(scan->browsePath(), QStringLiteral("/srv/elsewhere"));
     EXPECT_TRUE(scan->isBrowsingFolder());
-    EXPECT_EQ(listings.load(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listings.load() == 1; }));
+    EXPECT_EQ(scan->browsePath(), QStringLiteral("/srv/elsewhere"));
 }
 
 TEST_F(FindPaneTest, IgnoringAnInstallFromFindKeepsTheText)
@@ -226,4 +228,45 @@ TEST_F(FindPaneTest, IgnoringAnInstallFromFindKeepsTheText)
     EXPECT_EQ(detail()->currentWidget(), detail()->placeholder());
     EXPECT_EQ(detail()->placeholder()->title(), QStringLiteral("Select a Find result"));
     EXPECT_TRUE(scan->ignoreStore().isIgnored(item.primaryPath));
+}
+
+TEST_F(FindPaneTest, BiggestWinHitsShowTheWinOrTheFindingBehindIt)
+{
+    const Finding caches = Finding::make(
+        QUuid::createUuid(), "/home/test/Library/Caches", 8192, "caches", "system", Safety::safeRegenerable,
+        "Because.", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {},
+        {FindingChild::make("/home/test/Library/Caches/a", 4096, "a", QDateTime(), std::nullopt, std::nullopt,
+                            std::nullopt)});
+    ReclaimInsight backed;
+    backed.id = QStringLiteral("win-caches");
+    backed.title = QStringLiteral("Zebracaches");
+    backed.path = caches.path;
+    backed.size = 8192;
+    backed.findingId = caches.id;
+    ReclaimInsight alone;
+    alone.id = QStringLiteral("win-movies");
+    alone.title = QStringLiteral("Zebramovies");
+    alone.path = QStringLiteral("/home/test/Movies");
+    alone.size = 4096;
+    scan->setFindings({caches});
+    scan->setInsights({backed, alone});
+    controller().setFindText(QStringLiteral("zebra"));
+
+    select(QStringLiteral("insight:win-caches"));
+    ASSERT_EQ(detail()->shown().kind, FindDetailPresenter::Choice::Kind::finding);
+    auto *strip = detail()->hitPage()->findChild<QLabel *>(QStringLiteral("findContextStrip.text"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->text(), QStringLiteral("Find \u00B7 Biggest win"));
+    EXPECT_NE(detail()->hitPage()->findChild<QWidget *>(QStringLiteral("findingDetail")), nullptr);
+
+    select(QStringLiteral("insight:win-movies"));
+    ASSERT_EQ(detail()->shown().kind, FindDetailPresenter::Choice::Kind::insight);
+    EXPECT_NE(detail()->hitPage()->findChild<BiggestWinDetailView *>(), nullptr);
+
+    // "Open in list" in the strip leaves Find for the win in its list.
+    QTest::mouseClick(detail()->hitPage()->findChild<QPushButton *>(QStringLiteral("findContextStrip.openInList")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(state().globalSearch.isEmpty());
+    EXPECT_EQ(state().filter, SidebarFilter::biggestWins());
+    EXPECT_EQ(state().insightSelection, QStringLiteral("win-movies"));
 }

@@ -1,0 +1,55 @@
+#include "views/panes/biggestWins/BiggestWinsPresenter.h"
+
+#include "platform/Format.h"
+
+namespace BiggestWinsPresenter {
+
+QString homeTitle(const SpaceBucket &home) { return QStringLiteral("Home \u2014 ") + formatByteCount(home.size); }
+
+QString rankedHeader(qsizetype count)
+{
+    return QStringLiteral("Ranked by size (") + QString::number(count) + QLatin1Char(')');
+}
+
+QList<Row> rows(const Inputs &in)
+{
+    using Kind = Row::Kind;
+    if (in.insights.isEmpty() && !in.isScanning) {
+        Row empty;
+        empty.kind = Kind::emptyState;
+        empty.browseHome = in.homeBucket.has_value() || in.hasSpaceRoots;
+        return {empty};
+    }
+    QList<Row> rows;
+    if (in.homeBucket) {
+        rows.append({Kind::header, kHomeHeader, {}, {}, false});
+        rows.append({Kind::home, homeTitle(*in.homeBucket), kHomeCaption, {}, false});
+    }
+    if (!in.showScanCompleteCard && (in.safeJunkBytes > 0 || in.safeInsightsBytes > 0))
+        rows.append({Kind::safeJunkCard, {}, {}, {}, false});
+    rows.append({Kind::header, rankedHeader(in.insights.size()), {}, {}, false});
+    for (const ReclaimInsight &insight : in.insights)
+        rows.append({Kind::insight, insight.headline, {}, insight.id, false});
+    return rows;
+}
+
+QList<MenuItem> menu(const ReclaimInsight &insight, bool offersTrash, bool reclaimShellRunning)
+{
+    using Role = MenuItem::Role;
+    QList<MenuItem> items{{Role::reveal, QStringLiteral("Reveal in Finder"), false, true},
+                          {Role::open, QStringLiteral("Open"), false, true}};
+    if (insight.reclaimShell) {
+        items.append({Role::reclaimShell, QStringLiteral("Remove\u2026 (") + insight.reclaimShell->label + QLatin1Char(')'),
+                      false, !reclaimShellRunning});
+        if (offersTrash) {
+            items.append({Role::divider, {}, false, true});
+            items.append({Role::trash, QStringLiteral("Move folder to Trash\u2026"), true, true});
+        }
+    } else if (offersTrash) {
+        items.append({Role::trash, QStringLiteral("Move to Trash\u2026"), true, true});
+    }
+    items.append({Role::relatedList, QStringLiteral("Open related list"), false, true});
+    return items;
+}
+
+} // namespace BiggestWinsPresenter

@@ -1,0 +1,16 @@
+#pragma once
+#include "views/panes/biggestWins/BiggestWinsCardParts.h"
+
+#include <QWidget>
+
+// The greeting on top of Biggest wins after a scan: a badge, "Scan
+// complete", the summary with its Review button, the Also note and Dismiss.
+class ScanCompleteCard : public QWidget {
+    Q_OBJECT
+public:
+    ScanCompleteCard(const ScanCompleteCardPresenter::Inputs &inputs, const BiggestWinsCardParts::Actions &actions,
+                     QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
