@@ -9,7 +9,12 @@
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
 #include "views/panes/find/FindDetail.h"
+#include "views/panes/find/FindNavigation.h"
 #include "views/panes/find/FindPane.h"
+#include "views/panes/installed/InstalledDetailPane.h"
+#include "views/panes/installed/InstalledPane.h"
+#include "views/shared/InstalledDetailWiring.h"
+#include "views/shared/InstalledItemDetailView.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/SafeJunkActions.h"
 #include "views/shared/ScanWarningBanner.h"
@@ -187,7 +192,16 @@ void MainWindow::buildStacks()
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
     installPane(ContentMode::biggestWins, new BiggestWinsPane(m_controller),
                 new BiggestWinsDetailPane(m_controller, new FindingDetailController(this)));
-    installPane(ContentMode::find, new FindPane(m_controller), new FindDetail(m_controller));
+    installPane(ContentMode::installed, new InstalledPane(m_controller, m_confirmationActions, m_startScan),
+                new InstalledDetailPane(m_controller, m_confirmationActions));
+    auto *findDetail = new FindDetail(m_controller);
+    findDetail->setInstalledDetailBuilder([this](const InstalledItem &item, QWidget *parent) -> QWidget * {
+        WindowController *controller = m_controller;
+        return InstalledDetailWiring::installedDetailView(
+            *m_controller, *m_confirmationActions, item, parent,
+            [controller, item] { FindNavigation::ignoreInstalledFromFind(*controller, item); });
+    });
+    installPane(ContentMode::find, new FindPane(m_controller), findDetail);
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)

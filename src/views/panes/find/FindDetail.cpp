@@ -44,14 +44,12 @@ void FindDetail::setInstalledDetailBuilder(InstalledDetailBuilder builder)
 FindDetail::Key FindDetail::keyFor(const Choice &choice) const
 {
     const WindowState &state = m_controller->state();
-    Key key{choice, false, false, {}, {}};
+    Key key{choice, false, false};
     if (choice.kind == Choice::Kind::finding || choice.kind == Choice::Kind::insight)
         key.reclaimShellRunning = state.reclaimShellRunning;
-    if (choice.kind == Choice::Kind::installed) {
+    // The install's view follows its two selections itself.
+    if (choice.kind == Choice::Kind::installed)
         key.brewRunning = state.brewRunning;
-        key.leftoverSelection = state.leftoverSelection;
-        key.cleanupSelection = state.cleanupSelection;
-    }
     return key;
 }
 

@@ -2,7 +2,6 @@
 #include "views/panes/find/FindDetailPresenter.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QStackedWidget>
 #include <functional>
 
@@ -39,8 +38,6 @@ private:
         FindDetailPresenter::Choice choice;
         bool reclaimShellRunning = false;
         bool brewRunning = false;
-        QSet<QString> leftoverSelection;
-        QSet<QString> cleanupSelection;
         bool operator==(const Key &) const = default;
     };
     Key keyFor(const FindDetailPresenter::Choice &choice) const;

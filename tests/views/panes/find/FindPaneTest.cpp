@@ -50,6 +50,7 @@ protected:
         // A listing still held must end while its service is alive.
         release = true;
         QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
         window.reset();
         scan.reset();
         DelayedCalls::setSharedForTesting(nullptr);
@@ -205,15 +206,6 @@ TEST_F(FindPaneTest, IgnoringAnInstallFromFindKeepsTheText)
     item.primaryPath = item.id;
     item.primarySize = 40960;
     scan->setInstalledItems({item});
-    // The install's own pane comes from the installed list; a stand-in with
-    // its Ignore shows the Find wiring.
-    detail()->setInstalledDetailBuilder([this](const InstalledItem &shown, QWidget *parent) -> QWidget * {
-        auto *ignore = new QPushButton(QStringLiteral("Ignore"), parent);
-        ignore->setObjectName(QStringLiteral("testIgnoreInstall"));
-        QObject::connect(ignore, &QPushButton::clicked, parent,
-                         [this, shown] { FindNavigation::ignoreInstalledFromFind(controller(), shown); });
-        return ignore;
-    });
     controller().setFindText(QStringLiteral("quartz"));
     select(hitOfKind(GlobalSearchHit::Kind::installed).id);
     ASSERT_EQ(detail()->shown().kind, FindDetailPresenter::Choice::Kind::installed);
@@ -221,8 +213,12 @@ TEST_F(FindPaneTest, IgnoringAnInstallFromFindKeepsTheText)
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->text(), QStringLiteral("Find \u00B7 Installed"));
 
-    QTest::mouseClick(detail()->hitPage()->findChild<QPushButton *>(QStringLiteral("testIgnoreInstall")),
-                      Qt::LeftButton);
+    // The install's own detail, with Find's ignore.
+    auto *ignore = detail()->hitPage()->findChild<QPushButton *>(QStringLiteral("installedDetail.ignore"));
+    ASSERT_NE(ignore, nullptr);
+    controller().update([&](WindowState &s) { s.installedSelection = QStringLiteral("elsewhere"); });
+    QTest::mouseClick(ignore, Qt::LeftButton);
+    EXPECT_EQ(state().installedSelection, QStringLiteral("elsewhere")) << "the list's own selection is not Find's";
     EXPECT_EQ(state().globalSearch, QStringLiteral("quartz"));
     EXPECT_FALSE(state().searchSelection);
     EXPECT_EQ(detail()->currentWidget(), detail()->placeholder());
