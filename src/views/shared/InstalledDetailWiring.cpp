@@ -11,7 +11,8 @@
 namespace InstalledDetailWiring {
 
 InstalledItemDetailView *installedDetailView(WindowController &controller, ConfirmationActions &actions,
-                                             const InstalledItem &item, QWidget *parent)
+                                             const InstalledItem &item, QWidget *parent,
+                                             std::function<void()> onIgnore)
 {
     // Controller and actions outlive every pane; the item is copied so each
     // callback acts on what the pane showed.
@@ -19,7 +20,10 @@ InstalledItemDetailView *installedDetailView(WindowController &controller, Confi
     QPointer<ConfirmationActions> a = &actions;
     InstalledItemDetailView::Callbacks callbacks;
     callbacks.onReveal = [item] { revealInstalledItem(item); };
-    callbacks.onIgnore = [c, item] { ignoreInstalledItem(*c, item); };
+    if (onIgnore)
+        callbacks.onIgnore = std::move(onIgnore);
+    else
+        callbacks.onIgnore = [c, item] { ignoreInstalledItem(*c, item); };
     callbacks.onUninstaller = [a, item](const Uninstaller &uninstaller) {
         if (a)
             a->requestUninstaller(uninstaller, item);

@@ -1,6 +1,8 @@
 #pragma once
 #include "model/InstalledItem.h"
 
+#include <functional>
+
 class ConfirmationActions;
 class InstalledItemDetailView;
 class QWidget;
@@ -12,8 +14,11 @@ class WindowController;
 // removers. Shared by every column that shows an installed item.
 namespace InstalledDetailWiring {
 
+// `onIgnore`, when given, replaces the list's own ignore (Find clears its
+// own selection instead).
 InstalledItemDetailView *installedDetailView(WindowController &controller, ConfirmationActions &actions,
-                                             const InstalledItem &item, QWidget *parent);
+                                             const InstalledItem &item, QWidget *parent,
+                                             std::function<void()> onIgnore = {});
 
 // The file manager with the item's primary path selected.
 void revealInstalledItem(const InstalledItem &item);

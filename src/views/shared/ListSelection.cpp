@@ -21,4 +21,10 @@ bool show(QAbstractItemView *view, int row)
     return true;
 }
 
+QVariant selectedValue(const QAbstractItemView *view, int role)
+{
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QVariant() : selected.first().data(role);
+}
+
 } // namespace ListSelection

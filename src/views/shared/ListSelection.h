@@ -1,4 +1,6 @@
 #pragma once
+#include <QVariant>
+
 class QAbstractItemView;
 
 // A list whose single selection mirrors a window-state field.
@@ -8,5 +10,7 @@ namespace ListSelection {
 // selection already. Returns whether it changed the view's selection; the
 // caller ignores the selection signals that this causes.
 bool show(QAbstractItemView *view, int row);
+// The value of `role` of the selected row; invalid when nothing is selected.
+QVariant selectedValue(const QAbstractItemView *view, int role);
 
 } // namespace ListSelection

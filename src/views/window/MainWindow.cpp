@@ -6,19 +6,24 @@
 #include "views/dialogs/FDAHelpView.h"
 #include "views/panes/biggestWins/BiggestWinsDetailPane.h"
 #include "views/panes/biggestWins/BiggestWinsPane.h"
+#include "views/panes/find/FindDetail.h"
+#include "views/panes/find/FindNavigation.h"
+#include "views/panes/find/FindPane.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
-#include "views/panes/spaceMap/SpaceMapDetailPane.h"
-#include "views/panes/spaceMap/SpaceMapPane.h"
-#include "views/panes/tools/ToolsDetailPane.h"
-#include "views/panes/tools/ToolsPane.h"
 #include "views/panes/installed/InstalledDetailPane.h"
 #include "views/panes/installed/InstalledPane.h"
 #include "views/panes/similarPhotos/SimilarPhotosDetail.h"
 #include "views/panes/similarPhotos/SimilarPhotosPane.h"
+#include "views/panes/spaceMap/SpaceMapDetailPane.h"
+#include "views/panes/spaceMap/SpaceMapPane.h"
+#include "views/panes/tools/ToolsDetailPane.h"
+#include "views/panes/tools/ToolsPane.h"
 #include "views/panes/unused/UnusedDetail.h"
 #include "views/panes/unused/UnusedPane.h"
 #include "views/shared/FindingDetailController.h"
+#include "views/shared/InstalledDetailWiring.h"
+#include "views/shared/InstalledItemDetailView.h"
 #include "views/shared/SafeJunkActions.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
@@ -28,7 +33,6 @@
 #include "views/window/PlaceholderPage.h"
 #include "views/window/ReclaimController.h"
 #include "views/window/ReclaimWiring.h"
-#include "reclaim/ReclaimJournal.h"
 #include "views/window/ReportExportCommand.h"
 #include "views/window/StatusChipView.h"
 #include "views/window/StatusOverlay.h"
@@ -201,6 +205,14 @@ void MainWindow::buildStacks()
     installPane(ContentMode::similarPhotos, new SimilarPhotosPane(m_controller), new SimilarGroupDetailPane(m_controller));
     installPane(ContentMode::biggestWins, new BiggestWinsPane(m_controller),
                 new BiggestWinsDetailPane(m_controller, new FindingDetailController(this)));
+    auto *findDetail = new FindDetail(m_controller);
+    findDetail->setInstalledDetailBuilder([this](const InstalledItem &item, QWidget *parent) -> QWidget * {
+        WindowController *controller = m_controller;
+        return InstalledDetailWiring::installedDetailView(
+            *m_controller, *m_confirmationActions, item, parent,
+            [controller, item] { FindNavigation::ignoreInstalledFromFind(*controller, item); });
+    });
+    installPane(ContentMode::find, new FindPane(m_controller), findDetail);
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)

@@ -18,6 +18,15 @@ WindowController::WindowController(ScanService *scan, QObject *parent) : QObject
         m_wasScanning = now;
         apply({}, change);
     });
+    for (auto signal : {&ScanService::findingsChanged, &ScanService::insightsChanged, &ScanService::spaceMapChanged,
+                        &ScanService::installedItemsChanged, &ScanService::unusedFilesChanged,
+                        &ScanService::unusedPreferencesChanged, &ScanService::toolInventoryChanged,
+                        &ScanService::projectsChanged, &ScanService::ignoreStoreChanged})
+        connect(scan, signal, this, [this] {
+            m_searchCache.reset();
+            if (ContentRouting::isFindActive(m_state.globalSearch))
+                emit globalSearchHitsChanged();
+        });
 }
 
 void WindowController::update(const std::function<void(WindowState &)> &change) { apply(change, std::nullopt); }
@@ -60,8 +69,10 @@ QList<GlobalSearchHit> WindowController::globalSearchHits() const
 {
     if (!ContentRouting::isFindActive(m_state.globalSearch))
         return {};
-    return GlobalSearch::search(m_scan->results(), ContentRouting::trimmedFindText(m_state.globalSearch),
-                                globalSearchLimit);
+    const QString text = ContentRouting::trimmedFindText(m_state.globalSearch);
+    if (!m_searchCache || m_searchCache->text != text)
+        m_searchCache = SearchCache{text, GlobalSearch::search(m_scan->results(), text, globalSearchLimit)};
+    return m_searchCache->hits;
 }
 
 void WindowController::setFindText(const QString &text)

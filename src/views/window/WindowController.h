@@ -29,6 +29,8 @@ public:
     // The project of a `project` filter, looked up in the published projects.
     std::optional<Project> selectedProject() const;
     // Empty, without asking the service, below two characters of Find text.
+    // Searched once per change of the Find text or of the results it reads;
+    // reads in between (every repaint, both columns) share that answer.
     QList<GlobalSearchHit> globalSearchHits() const;
     static constexpr int globalSearchLimit = 60;
 
@@ -56,6 +58,8 @@ public:
 signals:
     // Once per applied change, after the reactions ran.
     void stateChanged();
+    // The results the Find hits read changed while Find is on.
+    void globalSearchHitsChanged();
 
 private:
     void apply(const std::function<void(WindowState &)> &change,
@@ -64,4 +68,9 @@ private:
     ScanService *m_scan; // outlives the window
     WindowState m_state;
     bool m_wasScanning = false;
+    struct SearchCache {
+        QString text; // trimmed
+        QList<GlobalSearchHit> hits;
+    };
+    mutable std::optional<SearchCache> m_searchCache;
 };

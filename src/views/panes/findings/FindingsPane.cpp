@@ -176,11 +176,8 @@ void FindingsPane::selectionChangedInList()
 {
     if (m_syncing)
         return;
-    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-    std::optional<QUuid> id;
-    if (!selected.isEmpty())
-        if (const QVariant value = selected.first().data(FindingsModel::IdRole); value.isValid())
-            id = value.toUuid();
+    const QVariant value = ListSelection::selectedValue(m_list, FindingsModel::IdRole);
+    const std::optional<QUuid> id = value.isValid() ? std::optional<QUuid>(value.toUuid()) : std::nullopt;
     if (id == m_controller->state().selection)
         return;
     m_controller->update([id](WindowState &state) { state.selection = id; });
