@@ -12,8 +12,6 @@
 
 namespace InsightCommands {
 
-namespace {
-
 void revealInsightPath(const ReclaimInsight &insight) { DesktopShell::shared().reveal(insight.path); }
 
 void openInsightPath(const ReclaimInsight &insight) { DesktopShell::shared().open(insight.path); }
