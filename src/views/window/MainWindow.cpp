@@ -6,6 +6,8 @@
 #include "views/dialogs/FDAHelpView.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsPane.h"
+#include "views/panes/projects/ProjectDetailPane.h"
+#include "views/panes/projects/ProjectFindingsPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/sidebar/SidebarView.h"
@@ -178,6 +180,8 @@ void MainWindow::buildStacks()
     }
     installPane(ContentMode::findings, new FindingsPane(m_controller, m_startScan),
                 new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+    installPane(ContentMode::projectFindings, new ProjectFindingsPane(m_controller),
+                new ProjectDetailPane(m_controller));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)

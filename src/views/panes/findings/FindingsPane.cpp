@@ -8,6 +8,7 @@
 #include "views/panes/findings/FindingsHeader.h"
 #include "views/panes/findings/FindingsModel.h"
 #include "views/shared/FindingContextMenu.h"
+#include "views/shared/ListSelectionSync.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/WindowController.h"
 
@@ -166,18 +167,8 @@ void FindingsPane::showRows(const QList<FindingsPresenter::Row> &rows)
 void FindingsPane::selectFromState()
 {
     const std::optional<QUuid> &selection = m_controller->state().selection;
-    const int row = selection ? m_model->rowOf(*selection) : -1;
-    const QModelIndexList current = m_list->selectionModel()->selectedIndexes();
-    if (row < 0 ? current.isEmpty() : (current.size() == 1 && current.first().row() == row))
-        return;
     m_syncing = true;
-    if (row < 0) {
-        m_list->selectionModel()->clearSelection();
-    } else {
-        const QModelIndex index = m_model->index(row);
-        m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        m_list->scrollTo(index);
-    }
+    ListSelectionSync::show(m_list, selection ? m_model->rowOf(*selection) : -1);
     m_syncing = false;
 }
 
@@ -185,11 +176,7 @@ void FindingsPane::selectionChangedInList()
 {
     if (m_syncing)
         return;
-    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-    std::optional<QUuid> id;
-    if (!selected.isEmpty())
-        if (const QVariant value = selected.first().data(FindingsModel::IdRole); value.isValid())
-            id = value.toUuid();
+    const std::optional<QUuid> id = ListSelectionSync::selectedId(m_list, FindingsModel::IdRole);
     if (id == m_controller->state().selection)
         return;
     m_controller->update([id](WindowState &state) { state.selection = id; });
