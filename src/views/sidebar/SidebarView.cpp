@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBIconCache.h"
+#include "design/QBText.h"
 #include "model/ProjectSearchRoots.h"
 #include "reclaim/ReclaimJournal.h"
 #include "scan/ResultQueries.h"
@@ -175,7 +176,7 @@ void SidebarView::rebuildNow()
         const SidebarRow &row = entry.row;
         item->setFlags(row.disabled ? Qt::NoItemFlags : Qt::ItemIsEnabled);
         const QString tooltip = row.project ? row.project->tooltip : row.tooltip;
-        item->setToolTip(tooltip);
+        item->setToolTip(QBText::plainToolTip(tooltip));
         item->setAccessibleText(row.title);
         // The capsule is drawn, not a widget: its toggle is described on the row.
         item->setAccessibleDescription(row.project ? row.project->toggleAccessibleName : QString());

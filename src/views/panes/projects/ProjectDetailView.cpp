@@ -9,6 +9,7 @@
 #include "design/QBPanel.h"
 #include "design/QBSizeBadge.h"
 #include "design/QBSymbolLabel.h"
+#include "design/QBText.h"
 #include "design/QBWrappingLabel.h"
 
 #include <QFontDatabase>
@@ -169,7 +170,7 @@ QWidget *ProjectDetailView::buildReclaimPanel(const ProjectDetailPresenter::Plan
         text->addWidget(title);
         auto *path = new QBMiddleElidedLabel(reclaim.path, 1, rowWidget);
         path->setFont(QBFont::caption2());
-        path->setToolTip(reclaim.path);
+        path->setToolTip(QBText::plainToolTip(reclaim.path));
         QBPaint::followTextColor(path, &QBColor::secondaryText);
         text->addWidget(path);
         row->addLayout(text, 1);

@@ -6,6 +6,7 @@
 #include "design/QBFont.h"
 #include "design/QBMiddleElidedLabel.h"
 #include "design/QBPaint.h"
+#include "design/QBText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,7 +91,7 @@ ProjectSummaryView::ProjectSummaryView(const ProjectSummaryRow &row, const QStri
     footerLabel->setObjectName(QStringLiteral("projectFindings.footer"));
     footerLabel->setFont(QBFont::caption2());
     footerLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    footerLabel->setToolTip(footer);
+    footerLabel->setToolTip(QBText::plainToolTip(footer));
     QBPaint::followTextColor(footerLabel, &QBColor::secondaryText);
     column->addWidget(footerLabel);
 }
