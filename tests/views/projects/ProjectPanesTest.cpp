@@ -117,6 +117,14 @@ TEST_F(ProjectPanesTest, DetailButtonsRevealOpenAndJumpToTheSpaceMap)
     EXPECT_EQ(window->controller().contentMode(), ContentMode::spaceMap);
     EXPECT_EQ(state().spaceSelection, shopApp);
     EXPECT_FALSE(state().liveBrowseBucket);
+    EXPECT_FALSE(scan->browsePath());
+
+    // Browse does the same and lists the folder for the space map.
+    pick(shopApp);
+    detailButton(QStringLiteral("projectDetail.browseInSpaceMap"))->click();
+    EXPECT_EQ(window->controller().contentMode(), ContentMode::spaceMap);
+    EXPECT_EQ(scan->browsePath(), shopApp);
+    EXPECT_TRUE(waitUntil([&] { return scan->browseGeneration() > 0; }));
 }
 
 TEST_F(ProjectPanesTest, FlutterSDKRootAndTheTrashOfAProjectFolder)
