@@ -65,8 +65,8 @@ TEST_F(ProjectPresentationTest, SymbolTintAndChipByProject)
     }
     // An idle plain project's chip is its activity label.
     Project idle = project(root("old"), {ProjectKind::ruby});
-    idle.lastModified = daysAgo(90);
-    EXPECT_EQ(ProjectDetailPresenter::chipText(facts(idle)), QStringLiteral("Idle ~3 months"));
+    idle.lastModified = daysAgo(200);
+    EXPECT_EQ(ProjectDetailPresenter::chipText(facts(idle)), QStringLiteral("Idle ~6 months"));
 }
 
 TEST_F(ProjectPresentationTest, EveryKindHasItsSymbolAndColour)
