@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QStyleOptionViewItem>
 
 namespace FindingRowPainter {
 
@@ -79,6 +80,37 @@ void paint(QPainter *painter, const QRect &rect, const FindingRowPresenter::RowP
         QBListMetricBar::paintBar(painter, QRectF(textRight - barWidth, y + (chipHeight() - 5) / 2.0, barWidth, 5),
                                   plan.fraction, QBColor::withOpacity(QBColor::secondaryText(), 0.55));
     painter->restore();
+}
+
+namespace {
+QFont sectionFont() { return QBFont::style(QBTextStyle::caption, QFont::DemiBold); }
+} // namespace
+
+int sectionHeight() { return QFontMetrics(sectionFont()).height() + 14; }
+
+void paintSection(QPainter *painter, const QRect &rect, const QString &title)
+{
+    painter->save();
+    painter->setFont(sectionFont());
+    painter->setPen(QBColor::secondaryText());
+    const QRect text = rect.adjusted(12, 0, -12, -4);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
+                      QFontMetrics(sectionFont()).elidedText(title, Qt::ElideRight, text.width()));
+    painter->restore();
+}
+
+void paintListRow(QPainter *painter, const QStyleOptionViewItem &option, const FindingRowPresenter::RowPlan &plan)
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected || (option.state & QStyle::State_MouseOver)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(selected ? option.palette.color(QPalette::Highlight) : QBColor::quaternaryFill());
+        painter->drawRoundedRect(QRectF(option.rect.adjusted(4, 1, -4, -1)), 6, 6);
+        painter->restore();
+    }
+    paint(painter, option.rect.adjusted(4, 0, -4, 0), plan, selected);
 }
 
 } // namespace FindingRowPainter

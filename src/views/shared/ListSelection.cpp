@@ -27,4 +27,12 @@ QVariant selectedValue(const QAbstractItemView *view, int role)
     return selected.isEmpty() ? QVariant() : selected.first().data(role);
 }
 
+std::optional<QUuid> selectedId(const QAbstractItemView *view, int idRole)
+{
+    const QVariant value = selectedValue(view, idRole);
+    if (!value.isValid() || value.toUuid().isNull())
+        return std::nullopt;
+    return value.toUuid();
+}
+
 } // namespace ListSelection

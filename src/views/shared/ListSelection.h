@@ -1,5 +1,7 @@
 #pragma once
+#include <QUuid>
 #include <QVariant>
+#include <optional>
 
 class QAbstractItemView;
 
@@ -12,5 +14,7 @@ namespace ListSelection {
 bool show(QAbstractItemView *view, int row);
 // The value of `role` of the selected row; invalid when nothing is selected.
 QVariant selectedValue(const QAbstractItemView *view, int role);
+// The id the selected row carries in `idRole`; none without a selection or id.
+std::optional<QUuid> selectedId(const QAbstractItemView *view, int idRole);
 
 } // namespace ListSelection

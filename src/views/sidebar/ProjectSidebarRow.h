@@ -1,5 +1,5 @@
 #pragma once
-#include "model/Project.h"
+#include "views/shared/ProjectPresentation.h"
 
 #include <QColor>
 #include <QString>
@@ -19,15 +19,16 @@ struct ProjectSidebarRow {
     QString symbol;      // the fallback of the project icon
     QColor tint;
     QString tooltip;     // the README summary and the path, or the path
+    // The capsule, shown from one nested project on: its chevron turns a
+    // quarter while expanded and its fill is the secondary colour at
+    // `capsuleOpacity`. The toggle's texts are empty without a toggle.
+    bool showsCapsule = false;
+    double chevronRotation = 0;
+    double capsuleOpacity = 0.12;
     QString toggleTooltip;
     QString toggleAccessibleName;
 
     bool operator==(const ProjectSidebarRow &) const = default;
 
-    // Reads the file system (the SDK root and the subtitle's probes): build
-    // the rows once per change, not per paint.
-    static ProjectSidebarRow make(const Project &project, int nestedCount, bool isExpanded, bool hasToggle);
-
-    static QString kindSymbol(ProjectKind kind);
-    static QColor kindColor(ProjectKind kind);
+    static ProjectSidebarRow make(const ProjectFacts &facts, int nestedCount, bool isExpanded, bool hasToggle);
 };

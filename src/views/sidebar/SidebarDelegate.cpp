@@ -189,7 +189,7 @@ void SidebarDelegate::paintLabelRow(QPainter *painter, const QRect &rect, const 
 
 QRectF SidebarDelegate::capsuleRect(const QRect &rowRect, const SidebarRow &row) const
 {
-    if (!row.project || row.project->nestedCount < 1)
+    if (!row.project || !row.project->showsCapsule)
         return {};
     const int left = rowRect.left() + leading + row.indent + projectIconSide + gap;
     const QFontMetrics titleMetrics(projectTitleFont());
@@ -229,12 +229,11 @@ void SidebarDelegate::paintProject(QPainter *painter, const QRect &rect, const S
 
     if (!capsule.isNull()) {
         const QColor secondary = QBColor::secondaryText();
-        painter->fillPath(QBPaint::capsule(capsule), QBColor::withOpacity(secondary, project.isExpanded ? 0.18 : 0.12));
+        painter->fillPath(QBPaint::capsule(capsule), QBColor::withOpacity(secondary, project.capsuleOpacity));
         const QRectF chevron(capsule.left() + 6, capsule.center().y() - 4, 8, 8);
         painter->save();
         painter->translate(chevron.center());
-        if (project.isExpanded)
-            painter->rotate(90);
+        painter->rotate(project.chevronRotation);
         QBSymbols::paint(painter, QRectF(-4, -4, 8, 8), QStringLiteral("chevron.right"), secondary);
         painter->restore();
         painter->setFont(QBFont::style(QBTextStyle::caption2, QFont::DemiBold));

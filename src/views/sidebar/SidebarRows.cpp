@@ -86,7 +86,11 @@ void appendProjectRow(QList<SidebarRow> &rows, const SidebarSources &sources, co
     row.title = project.name;
     row.target = SidebarFilter::project(project.id);
     row.highlighted = sources.filter == *row.target;
-    row.project = ProjectSidebarRow::make(project, nestedCount, expanded, toggle);
+    ProjectFacts facts;
+    facts.project = project;
+    facts.isFlutterSDKRoot = sources.flutterSDKRoot ? sources.flutterSDKRoot(project.rootPath)
+                                                    : FlutterSDK::isSDKRoot(project.rootPath);
+    row.project = ProjectSidebarRow::make(facts, nestedCount, expanded, toggle);
     row.indent = indent;
     rows.append(row);
 }

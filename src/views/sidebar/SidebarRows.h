@@ -65,6 +65,8 @@ struct SidebarSources {
     QSet<QString> expandedNestedProjects;
     QStringList searchRoots;
     ProjectTree::InsideFlutterSDK insideFlutterSDK;
+    // Whether a project folder holds bin/flutter; unset asks the disk.
+    std::function<bool(const QString &rootPath)> flutterSDKRoot;
 };
 
 namespace SidebarRows {

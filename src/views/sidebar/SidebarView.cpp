@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBIconCache.h"
+#include "design/QBText.h"
 #include "model/ProjectSearchRoots.h"
 #include "reclaim/ReclaimJournal.h"
 #include "scan/ResultQueries.h"
@@ -84,6 +85,7 @@ SidebarView::SidebarView(WindowController *controller, ReclaimJournalStore *jour
                         &ScanService::insightsChanged, &ScanService::ignoreStoreChanged,
                         &ScanService::unusedPreferencesChanged})
         connect(scan, signal, this, &SidebarView::scheduleRebuild);
+    connect(scan, &ScanService::projectsChanged, this, [this] { m_probes.clear(); });
     if (journal)
         connect(journal, &ReclaimJournalStore::changed, this, &SidebarView::scheduleRebuild);
     rebuildNow();
@@ -114,7 +116,9 @@ SidebarSources SidebarView::sources() const
     sources.collapsedSidebarGroups = state.collapsedSidebarGroups;
     sources.expandedNestedProjects = state.expandedNestedProjects;
     sources.searchRoots = ProjectSearchRoots::effective();
-    sources.insideFlutterSDK = [](const Project &project) { return project.isInsideFlutterSDK(); };
+    ProjectProbes *probes = &m_probes;
+    sources.insideFlutterSDK = [probes](const Project &project) { return probes->isInsideFlutterSDK(project); };
+    sources.flutterSDKRoot = [probes](const QString &rootPath) { return probes->isFlutterSDKRoot(rootPath); };
     return sources;
 }
 
@@ -172,8 +176,10 @@ void SidebarView::rebuildNow()
         const SidebarRow &row = entry.row;
         item->setFlags(row.disabled ? Qt::NoItemFlags : Qt::ItemIsEnabled);
         const QString tooltip = row.project ? row.project->tooltip : row.tooltip;
-        item->setToolTip(tooltip);
+        item->setToolTip(QBText::plainToolTip(tooltip));
         item->setAccessibleText(row.title);
+        // The capsule is drawn, not a widget: its toggle is described on the row.
+        item->setAccessibleDescription(row.project ? row.project->toggleAccessibleName : QString());
     }
     if (sameRows) {
         m_list->doItemsLayout();

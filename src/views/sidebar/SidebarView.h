@@ -43,5 +43,7 @@ private:
     SidebarDelegate *m_delegate;
     QList<SidebarSection> m_sections;
     QList<SidebarEntry> m_entries;
+    // The bin/flutter probes, asked again once the scan lists new projects.
+    mutable ProjectProbes m_probes;
     bool m_rebuildQueued = false;
 };

@@ -21,6 +21,8 @@
 #include "views/panes/tools/ToolsPane.h"
 #include "views/panes/unused/UnusedDetail.h"
 #include "views/panes/unused/UnusedPane.h"
+#include "views/panes/projects/ProjectDetailPane.h"
+#include "views/panes/projects/ProjectFindingsPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/InstalledDetailWiring.h"
 #include "views/shared/InstalledItemDetailView.h"
@@ -213,6 +215,8 @@ void MainWindow::buildStacks()
             [controller, item] { FindNavigation::ignoreInstalledFromFind(*controller, item); });
     });
     installPane(ContentMode::find, new FindPane(m_controller), findDetail);
+    installPane(ContentMode::projectFindings, new ProjectFindingsPane(m_controller),
+                new ProjectDetailPane(m_controller));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)

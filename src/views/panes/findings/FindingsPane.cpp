@@ -176,8 +176,7 @@ void FindingsPane::selectionChangedInList()
 {
     if (m_syncing)
         return;
-    const QVariant value = ListSelection::selectedValue(m_list, FindingsModel::IdRole);
-    const std::optional<QUuid> id = value.isValid() ? std::optional<QUuid>(value.toUuid()) : std::nullopt;
+    const std::optional<QUuid> id = ListSelection::selectedId(m_list, FindingsModel::IdRole);
     if (id == m_controller->state().selection)
         return;
     m_controller->update([id](WindowState &state) { state.selection = id; });

@@ -1,0 +1,148 @@
+#include "views/panes/projects/ProjectFindingsPane.h"
+
+#include "design/QBEmptyState.h"
+#include "design/QBIconCache.h"
+#include "model/ProjectSearchRoots.h"
+#include "scan/ResultQueries.h"
+#include "scan/ScanService.h"
+#include "views/panes/projects/ProjectFindingsDelegate.h"
+#include "views/panes/projects/ProjectFindingsModel.h"
+#include "views/panes/projects/ProjectSummaryView.h"
+#include "views/shared/FindingContextMenu.h"
+#include "views/shared/ListSelection.h"
+#include "views/window/ContentRouting.h"
+#include "views/window/WindowController.h"
+
+#include <QListView>
+#include <QMenu>
+#include <QVBoxLayout>
+
+using Kind = ProjectFindingsModel::Kind;
+
+namespace {
+
+bool sameInputs(const ProjectFindingsPresenter::Inputs &a, const ProjectFindingsPresenter::Inputs &b)
+{
+    return a.project == b.project && a.findings == b.findings && a.isScanning == b.isScanning;
+}
+
+} // namespace
+
+ProjectFindingsPane::ProjectFindingsPane(WindowController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName(QStringLiteral("projectFindingsPane"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    m_model = new ProjectFindingsModel(this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("projectFindings.list"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new ProjectFindingsDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(false);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_layout->addWidget(m_list, 1);
+
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ProjectFindingsPane::selectionChangedInList);
+    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &point) {
+        const QModelIndex index = m_list->indexAt(point);
+        const QVariant id = index.data(ProjectFindingsModel::IdRole);
+        if (!id.isValid())
+            return;
+        if (QMenu *menu = contextMenuFor(id.toUuid())) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(m_list->viewport()->mapToGlobal(point));
+        }
+    });
+
+    connect(controller, &WindowController::stateChanged, this, &ProjectFindingsPane::render);
+    ScanService *scan = &controller->scan();
+    connect(scan, &ScanService::projectsChanged, this, [this] { m_probes.clear(); });
+    for (auto signal : {&ScanService::findingsChanged, &ScanService::projectsChanged, &ScanService::isScanningChanged,
+                        &ScanService::ignoreStoreChanged})
+        connect(scan, signal, this, &ProjectFindingsPane::render);
+    render();
+}
+
+ProjectFindingsPresenter::Inputs ProjectFindingsPane::inputs()
+{
+    const ScanService &scan = m_controller->scan();
+    ProjectFindingsPresenter::Inputs in;
+    if (const std::optional<Project> project = m_controller->selectedProject())
+        in.project = m_probes.facts(*project, ProjectSearchRoots::effective());
+    in.findings = ResultQueries::findingsFor(scan.results(), m_controller->state().filter);
+    in.isScanning = scan.isScanning();
+    return in;
+}
+
+void ProjectFindingsPane::render()
+{
+    if (m_controller->contentMode() != ContentRouting::ContentMode::projectFindings)
+        return;
+    const ProjectFindingsPresenter::Inputs in = inputs();
+    if (!m_shown || !sameInputs(*m_shown, in)) {
+        m_shown = in;
+        showContent(ProjectFindingsPresenter::content(in),
+                    in.project ? std::optional<Project>(in.project->project) : std::nullopt);
+    }
+    selectFromState();
+}
+
+void ProjectFindingsPane::showContent(const ProjectFindingsPresenter::Content &content,
+                                      const std::optional<Project> &project)
+{
+    if (m_summary) {
+        m_summary->hide();
+        m_summary->deleteLater();
+        m_summary.clear();
+    }
+    if (content.summary && project) {
+        m_summary = new ProjectSummaryView(*content.summary, content.summaryHeader, content.footer,
+                                           QBIconCache::shared().projectIconPath(*project), this);
+        m_layout->insertWidget(0, m_summary);
+    }
+    m_syncing = true;
+    m_model->setContent(content);
+    m_syncing = false;
+    if (content.placeholder) {
+        const QModelIndex index = m_model->index(m_model->rowCount() - 1);
+        auto *empty = new QBEmptyState(content.placeholder->title, content.placeholder->symbol,
+                                       content.placeholder->message, std::nullopt, nullptr);
+        empty->setObjectName(QStringLiteral("projectFindings.placeholder"));
+        m_list->setIndexWidget(index, empty);
+    }
+}
+
+void ProjectFindingsPane::selectFromState()
+{
+    const std::optional<QUuid> &selection = m_controller->state().selection;
+    m_syncing = true;
+    ListSelection::show(m_list, selection ? m_model->rowOf(*selection) : -1);
+    m_syncing = false;
+}
+
+void ProjectFindingsPane::selectionChangedInList()
+{
+    if (m_syncing)
+        return;
+    const std::optional<QUuid> id = ListSelection::selectedId(m_list, ProjectFindingsModel::IdRole);
+    if (id == m_controller->state().selection)
+        return;
+    m_controller->update([id](WindowState &state) { state.selection = id; });
+}
+
+QMenu *ProjectFindingsPane::contextMenuFor(const QUuid &id)
+{
+    for (const Finding &finding : m_shown ? m_shown->findings : QList<Finding>())
+        if (finding.id == id)
+            return FindingContextMenu::build(*m_controller, finding, this);
+    return nullptr;
+}
