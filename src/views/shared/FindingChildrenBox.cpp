@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,6 +69,15 @@ FindingChildrenBox::FindingChildrenBox(const Finding &finding, FindingDetailView
 {
     setObjectName(QStringLiteral("findingDetail.childrenBox"));
     m_layout = new QVBoxLayout(this);
+    // Return runs the selected children's official remover while the box
+    // has the focus, ahead of the finding's own actions.
+    auto *returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    returnKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(returnKey, &QShortcut::activated, this, [this] {
+        auto *remover = findChild<QPushButton *>(QStringLiteral("children.reclaim"));
+        if (remover && remover->isEnabled())
+            remover->click();
+    });
     rebuild();
     if (m_state) {
         // Queued: a control may change the state from inside its own signal.
@@ -354,6 +364,7 @@ QWidget *FindingChildrenBox::actionBar(QWidget *parent)
         auto *native = new QPushButton(plan.nativeReclaim->title, bar);
         native->setObjectName(QStringLiteral("children.reclaim"));
         native->setEnabled(plan.nativeReclaim->enabled);
+        native->setDefault(true);
         connect(native, &QPushButton::clicked, this, [this, children = plan.nativeReclaimChildren] {
             if (m_callbacks.onReclaimSelectedChildren)
                 m_callbacks.onReclaimSelectedChildren(children);
