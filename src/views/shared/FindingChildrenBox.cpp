@@ -48,6 +48,12 @@ QPushButton *borderless(const QString &title, const QString &name, QWidget *pare
     return button;
 }
 
+// Button and box titles treat "&" as a mnemonic marker; these texts mean it literally.
+QString literal(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QWidget *vertical(QWidget *parent, int spacing, QVBoxLayout **layout)
 {
     auto *widget = new QWidget(parent);
@@ -61,7 +67,7 @@ QWidget *vertical(QWidget *parent, int spacing, QVBoxLayout **layout)
 
 FindingChildrenBox::FindingChildrenBox(const Finding &finding, FindingDetailView::Callbacks callbacks,
                                        bool reclaimShellRunning, FindingDetailController *state, QWidget *parent)
-    : QGroupBox(childrenTitle(finding.ruleId), parent),
+    : QGroupBox(literal(childrenTitle(finding.ruleId)), parent),
       m_finding(finding),
       m_callbacks(std::move(callbacks)),
       m_reclaimShellRunning(reclaimShellRunning),
@@ -234,7 +240,7 @@ QWidget *FindingChildrenBox::deviceContents(const QString &devicePath, QWidget *
     arrow->setAutoRaise(true);
     arrow->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     arrow->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    arrow->setText(deviceContentsTitle(m_finding.ruleId));
+    arrow->setText(literal(deviceContentsTitle(m_finding.ruleId)));
     arrow->setFont(QBFont::style(QBTextStyle::caption, QFont::Medium));
     connect(arrow, &QToolButton::clicked, this,
             [controller, devicePath, expanded] { controller->setDeviceExpanded(devicePath, !expanded); });
@@ -328,7 +334,7 @@ QWidget *FindingChildrenBox::collapsibleGroup(const QString &name, const QString
     arrow->setAutoRaise(true);
     arrow->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     arrow->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    arrow->setText(title);
+    arrow->setText(literal(title));
     arrow->setFont(QBFont::style(QBTextStyle::caption, QFont::DemiBold));
     connect(arrow, &QToolButton::clicked, this, [onToggle, expanded] { onToggle(!expanded); });
     labelRow->addWidget(arrow);

@@ -46,6 +46,12 @@ TEST(FindingChildrenBoxWidget, TicksChangeTheBarTitles)
     FindingChildrenBox box(finding, callbacks, false, &controller);
 
     EXPECT_EQ(box.title(), QStringLiteral("Contents — pick what to delete"));
+    // "&" in a title is a literal, not a mnemonic marker.
+    Spec avd;
+    avd.ruleId = QStringLiteral("android.avd");
+    avd.children = {child(avd.path + "/P.avd", 1, "P")};
+    FindingChildrenBox avdBox(FindingTestData::make(avd), {}, false, &controller);
+    EXPECT_EQ(avdBox.title(), QStringLiteral("Android AVDs — apps && reclaim"));
     QPushButton *trash = named<QPushButton>(box, "children.trash");
     EXPECT_EQ(trash->text(), QStringLiteral("Move selected to Trash…"));
     EXPECT_FALSE(trash->isEnabled());
