@@ -68,7 +68,10 @@ QWidget *page(const Finding &finding, const std::function<void(FindingDetailCont
     controller->setWorkers(workers);
     controller->show(finding);
     prepare(*controller);
-    column->addWidget(new FindingChildrenBox(finding, {}, false, controller, widget));
+    FindingDetailView::Callbacks callbacks;
+    callbacks.onReclaimSelectedChildren = [](const QList<FindingChild> &) {};
+    callbacks.onTrashChildren = [](const QStringList &) {};
+    column->addWidget(new FindingChildrenBox(finding, callbacks, false, controller, widget));
     column->addStretch(1);
     widget->resize(680, 760);
     return widget;
