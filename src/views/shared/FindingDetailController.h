@@ -2,10 +2,12 @@
 #include "inventories/EmulatorContents.h"
 #include "model/Finding.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The state of the finding detail pane, kept by the window rather than the
@@ -32,7 +34,23 @@ public:
         std::optional<QString> removalError;
     };
 
+    // What a removal ended with: the device's fresh listing, or the error.
+    struct RemovalOutcome {
+        std::optional<EmulatorContents> contents;
+        QString error;
+    };
+    // The slow steps, run off the GUI thread; tests hand in their own.
+    struct Workers {
+        std::function<QFuture<EmulatorContents>(const QString &devicePath, const QString &ruleId)> listContents;
+        std::function<QFuture<RemovalOutcome>(const QString &devicePath, const EmulatorReclaimItem &item,
+                                              const QString &ruleId)>
+            removeItem;
+    };
+    static Workers defaultWorkers();
+    using ItemRemovedFn = std::function<void(const QString &devicePath, qint64 bytes)>;
+
     explicit FindingDetailController(QObject *parent = nullptr);
+    void setWorkers(Workers workers) { m_workers = std::move(workers); }
 
     // Follows the finding the detail column shows (none: the placeholder).
     // Coming on screen starts from the finding's purge candidates; another
@@ -48,11 +66,28 @@ public:
     const PaneState &state() const { return m_state; }
     const std::optional<Finding> &finding() const { return m_finding; }
     void setSelectedChildren(const QSet<QString> &paths);
+    void setShowEmptySimulatorShells(bool shown);
+    void setShowSimulatorLeftovers(bool shown);
+
+    // Device contents: opening a device lists it once, on a worker; the
+    // result is kept under the device path whichever finding is shown then.
+    void setDeviceExpanded(const QString &devicePath, bool expanded);
+    void loadDeviceContents(const QString &devicePath);
+    void setShowsSystemItems(const QString &devicePath, bool shown);
+
+    // Removing one item of a device: asked, then confirmed or cancelled. The
+    // confirmation hands in the callback told of the freed bytes; it is kept
+    // with the removal even when another finding comes on screen meanwhile.
+    void requestItemRemoval(const QString &devicePath, const EmulatorReclaimItem &item);
+    void cancelRemoval();
+    void confirmRemoval(ItemRemovedFn onRemoved);
+    void dismissRemovalError();
 
 signals:
     void changed();
 
 private:
+    Workers m_workers = defaultWorkers();
     PaneState m_state;
     std::optional<Finding> m_finding;
 };

@@ -6,6 +6,7 @@
 #include "design/QBSymbolLabel.h"
 #include "design/QBWrappingLabel.h"
 #include "reclaim/BackgroundItems.h"
+#include "views/shared/FindingChildrenBox.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/FindingDetailPresenter.h"
 #include "views/shared/SettingsPanes.h"
@@ -119,6 +120,8 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     m_childrenSlot = new QVBoxLayout;
     m_childrenSlot->setSpacing(10);
     column->addLayout(m_childrenSlot);
+    if (plan.showsChildren && m_state)
+        m_childrenSlot->addWidget(new FindingChildrenBox(finding, m_callbacks, reclaimShellRunning, m_state, columnWidget));
     column->addWidget(buildActionsRow());
     column->addStretch(1);
     setWidget(page);

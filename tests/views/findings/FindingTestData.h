@@ -24,13 +24,14 @@ struct Spec {
     std::optional<QString> projectName;
     QStringList purgeCandidates;
     QList<FindingChild> children;
+    std::optional<qint64> keepNewest;
 };
 
 inline Finding make(const Spec &s)
 {
     return Finding::make(QUuid::createUuid(), s.path, s.size, s.ruleId, s.category, s.safety,
                          QStringLiteral("Because."), s.hint, s.shell, std::nullopt, std::nullopt, s.projectName,
-                         std::nullopt, s.purgeCandidates, s.children);
+                         s.keepNewest, s.purgeCandidates, s.children);
 }
 
 inline Finding make(const QString &ruleId, const QString &category, Safety safety, qint64 size)

@@ -1,0 +1,39 @@
+#pragma once
+#include "model/Finding.h"
+#include "views/shared/FindingDetailView.h"
+
+#include <QGroupBox>
+#include <QPointer>
+
+class FindingDetailController;
+class QDialog;
+class QVBoxLayout;
+
+// The children of a finding in the detail: guidance, selection buttons, a
+// check box per child (simulator devices split into groups), the contents
+// of emulated devices and the bar acting on the selection. Redrawn from the
+// detail controller whenever its state changes; it keeps no state itself.
+class FindingChildrenBox : public QGroupBox {
+    Q_OBJECT
+public:
+    FindingChildrenBox(const Finding &finding, FindingDetailView::Callbacks callbacks, bool reclaimShellRunning,
+                       FindingDetailController *state, QWidget *parent = nullptr);
+
+private:
+    void rebuild();
+    void syncAlerts();
+    QWidget *childRow(const FindingChild &child, int kind, QWidget *parent);
+    QWidget *deviceContents(const QString &devicePath, QWidget *parent);
+    QWidget *collapsibleGroup(const QString &name, const QString &title, const QString &size, bool expanded,
+                              const std::function<void(bool)> &onToggle, QWidget *content, QWidget *parent);
+    QWidget *actionBar(QWidget *parent);
+
+    Finding m_finding;
+    FindingDetailView::Callbacks m_callbacks;
+    bool m_reclaimShellRunning;
+    QPointer<FindingDetailController> m_state;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QPointer<QDialog> m_confirmation;
+    QPointer<QDialog> m_error;
+};
