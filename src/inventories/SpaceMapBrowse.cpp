@@ -12,6 +12,10 @@ namespace SpaceMapInventory {
 QList<ProtectedSystemVolume> protectedSystemVolumes(SpaceMapMeasure &measure)
 {
     QList<ProtectedSystemVolume> volumes;
+    // The sealed system and its sibling volumes exist only where the system
+    // volumes folder does; a Linux root file system has none of them.
+    if (!QFileInfo::exists(SystemPaths::location(SystemPaths::SystemVolumes)))
+        return volumes;
     volumes.append(ProtectedSystemVolume{
         QStringLiteral("macOS System"),
         standardizePath(SystemPaths::location(SystemPaths::VolumeRoot)),

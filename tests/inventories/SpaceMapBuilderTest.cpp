@@ -182,15 +182,24 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
                                         srv.toLongLong());
     EXPECT_EQ(report.unaccountedBytes, 2048 * kMiB - report.measuredBytes);
 
-    ASSERT_EQ(report.protectedVolumes.size(), 1);
-    EXPECT_EQ(report.protectedVolumes[0].title, "macOS System");
-    EXPECT_FALSE(report.protectedVolumes[0].measuredBytes);
+    // No system volumes folder (a Linux root): no sealed system to show.
+    EXPECT_TRUE(report.protectedVolumes.isEmpty());
 
     // The outside tools were asked once for the whole map.
     EXPECT_EQ(FakeTool::calls(which), QList<QStringList>({{"foo"}, {"qux"}}));
     EXPECT_EQ(FakeTool::calls(npm).size(), 1);
     // The sizes reached the cache file.
     EXPECT_TRUE(QFileInfo::exists(PathSizeCache::fileLocation()));
+}
+
+TEST_F(SpaceMapBuilder, TheSealedSystemIsListedOnlyWhereTheSystemVolumesExist)
+{
+    buildVolume();
+    QDir().mkpath(SystemPaths::location(SystemPaths::SystemVolumes));
+    const SpaceMapReport report = mapVolume(0);
+    ASSERT_EQ(report.protectedVolumes.size(), 1);
+    EXPECT_EQ(report.protectedVolumes[0].title, "macOS System");
+    EXPECT_FALSE(report.protectedVolumes[0].measuredBytes);
 }
 
 TEST_F(SpaceMapBuilder, ASecondMapOfAnUnchangedTreeIsServedFromTheCache)
