@@ -241,6 +241,9 @@ QWidget *BiggestWinsPane::rowWidget(const BiggestWinsPresenter::Row &row,
             auto *widget = new ReclaimInsightRow(insight);
             widget->setObjectName(QStringLiteral("biggestWins.row"));
             widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            // The list draws edge to edge; keep the well and the size badge
+            // off the column's edges, as the section headers are.
+            widget->layout()->setContentsMargins(12, 6, 12, 6);
             return widget;
         }
     return new QWidget;
