@@ -6,7 +6,6 @@
 #include "design/QBWrappingLabel.h"
 #include "platform/Format.h"
 #include "reclaim/DesktopShell.h"
-#include "views/dialogs/ConfirmationAlert.h"
 #include "views/shared/FindingChildrenPresenter.h"
 #include "views/shared/FindingDetailController.h"
 
@@ -14,7 +13,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -168,7 +166,6 @@ void FindingChildrenBox::rebuild()
             stack->addWidget(childRow(child, int(RowKind::child), m_body));
     }
     stack->addWidget(actionBar(m_body));
-    syncAlerts();
 }
 
 QWidget *FindingChildrenBox::childRow(const FindingChild &child, int kindValue, QWidget *parent)
@@ -307,8 +304,12 @@ QWidget *FindingChildrenBox::deviceContents(const QString &devicePath, QWidget *
         auto *remove = new QPushButton(itemButtonTitle(item), row);
         remove->setObjectName(QStringLiteral("emulatorItem.remove"));
         remove->setEnabled(buttonsEnabled);
+        // The callback of this finding goes with the request, so a removal
+        // confirmed later reports to the pane that asked for it.
         connect(remove, &QPushButton::clicked, this,
-                [controller, devicePath, item] { controller->requestItemRemoval(devicePath, item); });
+                [controller, devicePath, item, onRemoved = m_callbacks.onEmulatorItemRemoved] {
+                    controller->requestItemRemoval(devicePath, item, onRemoved);
+                });
         line->addWidget(remove, 0, Qt::AlignTop);
         if (state.removingItemId == item.id) {
             auto *dim = new QGraphicsOpacityEffect(row);
@@ -388,37 +389,4 @@ QWidget *FindingChildrenBox::actionBar(QWidget *parent)
         row->addWidget(trash);
     }
     return bar;
-}
-
-void FindingChildrenBox::syncAlerts()
-{
-    FindingDetailController *controller = m_state;
-    const auto &state = controller->state();
-    if (state.confirmRemoval && !m_confirmation) {
-        std::optional<EmulatorReclaimItem> item;
-        if (state.pendingRemoval)
-            item = state.pendingRemoval->item;
-        auto *alert = new ConfirmationAlert(QStringLiteral("trash"), confirmationTitle(item),
-                                            item ? removalConfirmationText(*item) : QString(),
-                                            confirmationButton(item), this);
-        alert->setObjectName(QStringLiteral("emulatorRemoval.confirm"));
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        // Captured now, so a removal confirmed here reports to this finding's callback.
-        const auto onRemoved = m_callbacks.onEmulatorItemRemoved;
-        connect(alert, &ConfirmationAlert::confirmed, controller, [controller, onRemoved] {
-            controller->confirmRemoval(onRemoved);
-        });
-        connect(alert, &QDialog::rejected, controller, [controller] { controller->cancelRemoval(); });
-        m_confirmation = alert;
-        alert->open();
-    }
-    if (state.removalError && !m_error) {
-        auto *alert = new QMessageBox(QMessageBox::Warning, removalErrorTitle(), *state.removalError,
-                                      QMessageBox::Ok, this);
-        alert->setObjectName(QStringLiteral("emulatorRemoval.error"));
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        connect(alert, &QDialog::finished, controller, [controller] { controller->dismissRemovalError(); });
-        m_error = alert;
-        alert->open();
-    }
 }

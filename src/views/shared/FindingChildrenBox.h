@@ -6,7 +6,6 @@
 #include <QPointer>
 
 class FindingDetailController;
-class QDialog;
 class QVBoxLayout;
 
 // The children of a finding in the detail: guidance, selection buttons, a
@@ -21,7 +20,6 @@ public:
 
 private:
     void rebuild();
-    void syncAlerts();
     QWidget *childRow(const FindingChild &child, int kind, QWidget *parent);
     QWidget *deviceContents(const QString &devicePath, QWidget *parent);
     QWidget *collapsibleGroup(const QString &name, const QString &title, const QString &size, bool expanded,
@@ -34,6 +32,4 @@ private:
     QPointer<FindingDetailController> m_state;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_layout = nullptr;
-    QPointer<QDialog> m_confirmation;
-    QPointer<QDialog> m_error;
 };

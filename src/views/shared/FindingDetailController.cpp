@@ -162,11 +162,13 @@ void FindingDetailController::setShowsSystemItems(const QString &devicePath, boo
     emit changed();
 }
 
-void FindingDetailController::requestItemRemoval(const QString &devicePath, const EmulatorReclaimItem &item)
+void FindingDetailController::requestItemRemoval(const QString &devicePath, const EmulatorReclaimItem &item,
+                                                 ItemRemovedFn onRemoved)
 {
     if (m_state.removingItemId)
         return; // one removal at a time; the buttons are disabled meanwhile
     m_state.pendingRemoval = PendingEmulatorRemoval{devicePath, item};
+    m_pendingOnRemoved = std::move(onRemoved);
     m_state.confirmRemoval = true;
     emit changed();
 }
@@ -174,6 +176,7 @@ void FindingDetailController::requestItemRemoval(const QString &devicePath, cons
 void FindingDetailController::cancelRemoval()
 {
     m_state.pendingRemoval.reset();
+    m_pendingOnRemoved = nullptr;
     m_state.confirmRemoval = false;
     emit changed();
 }
@@ -183,10 +186,12 @@ void FindingDetailController::confirmRemoval(ItemRemovedFn onRemoved)
     m_state.confirmRemoval = false;
     if (!m_state.pendingRemoval || !m_finding || m_state.removingItemId) {
         m_state.pendingRemoval.reset();
+        m_pendingOnRemoved = nullptr;
         emit changed();
         return;
     }
     const PendingEmulatorRemoval removal = *m_state.pendingRemoval;
+    m_pendingOnRemoved = nullptr;
     m_state.removingItemId = removal.item.id;
     m_state.pendingRemoval.reset();
     emit changed();

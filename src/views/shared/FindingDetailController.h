@@ -78,9 +78,13 @@ public:
     // Removing one item of a device: asked, then confirmed or cancelled. The
     // confirmation hands in the callback told of the freed bytes; it is kept
     // with the removal even when another finding comes on screen meanwhile.
-    void requestItemRemoval(const QString &devicePath, const EmulatorReclaimItem &item);
+    // The request may bring the callback of the pane that asked; confirming
+    // without one uses it.
+    void requestItemRemoval(const QString &devicePath, const EmulatorReclaimItem &item,
+                            ItemRemovedFn onRemoved = {});
     void cancelRemoval();
     void confirmRemoval(ItemRemovedFn onRemoved);
+    void confirmRemoval() { confirmRemoval(m_pendingOnRemoved); }
     void dismissRemovalError();
 
 signals:
@@ -90,4 +94,5 @@ private:
     Workers m_workers = defaultWorkers();
     PaneState m_state;
     std::optional<Finding> m_finding;
+    ItemRemovedFn m_pendingOnRemoved;
 };

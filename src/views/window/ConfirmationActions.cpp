@@ -186,6 +186,8 @@ QDialog *ConfirmationActions::buildAlert(Kind kind, QWidget *parent)
         break;
     case Kind::trashInUse:
     case Kind::fullDiskAccessHelp:
+    case Kind::emulatorRemoval:
+    case Kind::emulatorRemovalError:
         break;
     }
     return alert;

@@ -8,7 +8,8 @@
 const QList<ConfirmationPresenter::Kind> &ConfirmationPresenter::allKinds()
 {
     static const QList<Kind> kinds{Kind::trash,         Kind::trashInUse,   Kind::brew,
-                                   Kind::toolUninstall, Kind::reclaimShell, Kind::fullDiskAccessHelp};
+                                   Kind::toolUninstall, Kind::reclaimShell, Kind::fullDiskAccessHelp,
+                                   Kind::emulatorRemoval, Kind::emulatorRemovalError};
     return kinds;
 }
 
@@ -40,6 +41,8 @@ const KindInfo &info(ConfirmationPresenter::Kind kind)
         {&WindowState::confirmToolUninstall, "confirmToolUninstallDialog", &WindowState::toolUninstallNote},
         {&WindowState::confirmReclaimShell, "confirmReclaimShellDialog", &WindowState::reclaimShellNote},
         {&WindowState::showFDAHelp, "fullDiskAccessHelpSheet", nullptr},
+        {&WindowState::confirmEmulatorRemoval, "confirmEmulatorRemovalDialog", nullptr},
+        {&WindowState::showEmulatorRemovalError, "emulatorRemovalErrorAlert", nullptr},
     };
     return table[int(kind)];
 }
@@ -72,6 +75,9 @@ QString ConfirmationPresenter::title(Kind kind, const WindowState &state)
         return QStringLiteral("Remove with official command?");
     case Kind::fullDiskAccessHelp:
         return QStringLiteral("Full Disk Access");
+    case Kind::emulatorRemoval:
+    case Kind::emulatorRemovalError:
+        break; // titled by the finding detail's pending removal
     }
     return QString();
 }
@@ -108,7 +114,8 @@ void ConfirmationPresenter::sync()
             continue;
         QDialog *dialog = build(kind);
         dialog->setObjectName(objectName(kind));
-        dialog->setWindowTitle(title(kind, state));
+        if (const QString caption = title(kind, state); !caption.isEmpty())
+            dialog->setWindowTitle(caption);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_open[int(kind)] = dialog;

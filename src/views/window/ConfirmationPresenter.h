@@ -18,7 +18,16 @@ class WindowController;
 class ConfirmationPresenter : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { trash, trashInUse, brew, toolUninstall, reclaimShell, fullDiskAccessHelp };
+    enum class Kind {
+        trash,
+        trashInUse,
+        brew,
+        toolUninstall,
+        reclaimShell,
+        fullDiskAccessHelp,
+        emulatorRemoval,
+        emulatorRemovalError
+    };
     static const QList<Kind> &allKinds();
 
     // Builds the dialog of one kind for the current state; the caller opens it.
@@ -34,7 +43,8 @@ public:
 
     static bool isRaised(Kind kind, const WindowState &state);
     static void lower(Kind kind, WindowState &state);
-    // The alert's title ("Move to Trash?", …).
+    // The alert's title ("Move to Trash?", …); empty where the builder
+    // titles its own dialog.
     static QString title(Kind kind, const WindowState &state);
     static QString objectName(Kind kind);
 

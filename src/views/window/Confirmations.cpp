@@ -201,6 +201,8 @@ QString alertMessage(ConfirmationPresenter::Kind kind, const WindowState &state)
         return reclaimShellAlertMessage(state);
     case Kind::trashInUse:
     case Kind::fullDiskAccessHelp:
+    case Kind::emulatorRemoval:
+    case Kind::emulatorRemovalError:
         break;
     }
     return QString();
@@ -223,6 +225,8 @@ QString destructiveLabel(ConfirmationPresenter::Kind kind, const WindowState &st
         return QStringLiteral("Remove");
     case Kind::trashInUse:
     case Kind::fullDiskAccessHelp:
+    case Kind::emulatorRemoval:
+    case Kind::emulatorRemovalError:
         break;
     }
     return QString();

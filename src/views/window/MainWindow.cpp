@@ -32,6 +32,7 @@
 #include "views/window/AppNotifications.h"
 #include "views/window/ConfirmationActions.h"
 #include "views/window/ConfirmationPresenter.h"
+#include "views/window/EmulatorRemovalAlerts.h"
 #include "views/window/PlaceholderPage.h"
 #include "views/window/ReclaimController.h"
 #include "views/window/ReclaimWiring.h"
@@ -197,16 +198,20 @@ void MainWindow::buildStacks()
     }
     auto *findings = new FindingsPane(m_controller, m_startScan);
     findings->setMoveSafeJunkAction([c = m_controller] { SafeJunkActions::prepareOneClickSafeTrash(*c); });
-    installPane(ContentMode::findings, findings,
-                new FindingsDetailPane(m_controller, new FindingDetailController(this)));
+    auto *removalAlerts = new EmulatorRemovalAlerts(m_controller, *m_confirmations, this);
+    auto *findingsDetail = new FindingDetailController(this);
+    removalAlerts->watch(findingsDetail);
+    installPane(ContentMode::findings, findings, new FindingsDetailPane(m_controller, findingsDetail));
     installPane(ContentMode::spaceMap, new SpaceMapPane(m_controller), new SpaceMapDetailPane(m_controller));
     installPane(ContentMode::versionManagers, new ToolsPane(m_controller), new ToolsDetailPane(m_controller));
     installPane(ContentMode::installed, new InstalledPane(m_controller, m_confirmationActions, m_startScan),
                 new InstalledDetailPane(m_controller, m_confirmationActions));
     installPane(ContentMode::unusedFiles, new UnusedPane(m_controller), new UnusedDetailPane(m_controller));
     installPane(ContentMode::similarPhotos, new SimilarPhotosPane(m_controller), new SimilarGroupDetailPane(m_controller));
+    auto *winDetail = new FindingDetailController(this);
+    removalAlerts->watch(winDetail);
     installPane(ContentMode::biggestWins, new BiggestWinsPane(m_controller),
-                new BiggestWinsDetailPane(m_controller, new FindingDetailController(this)));
+                new BiggestWinsDetailPane(m_controller, winDetail));
     auto *findDetail = new FindDetail(m_controller);
     findDetail->setInstalledDetailBuilder([this](const InstalledItem &item, QWidget *parent) -> QWidget * {
         WindowController *controller = m_controller;

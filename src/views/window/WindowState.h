@@ -68,6 +68,10 @@ struct WindowState {
     std::optional<QUuid> pendingReclaimShellFindingId;
     qint64 pendingReclaimShellPreviousSize = 0;
     QString reclaimShellNote;
+    // The removal of one item inside an emulated device and its failure; the
+    // pending item and the error stay with the finding detail's controller.
+    bool confirmEmulatorRemoval = false;
+    bool showEmulatorRemovalError = false;
     bool reclaimShellRunning = false;
     // A Trash move is under way: every Trash action waits for it.
     bool trashRunning = false;

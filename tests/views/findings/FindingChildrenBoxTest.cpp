@@ -1,10 +1,15 @@
 #include "FindingTestData.h"
+#include "scan/ScanServiceTestSupport.h"
 #include "views/dialogs/ConfirmationAlert.h"
 #include "views/shared/FindingChildrenBox.h"
 #include "views/shared/FindingDetailController.h"
+#include "views/window/ConfirmationPresenter.h"
+#include "views/window/EmulatorRemovalAlerts.h"
+#include "views/window/WindowController.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPromise>
 #include <QPushButton>
 #include <QToolButton>
@@ -30,6 +35,40 @@ T *named(QWidget &root, const QString &name)
     EXPECT_NE(found, nullptr) << name.toStdString();
     return found;
 }
+
+// The window's alerts around a detail controller: the confirmation presenter
+// over a real window controller, with the emulator-removal dialogs installed.
+class FindingChildrenBoxAlerts : public IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        DelayedCalls::setSharedForTesting(&delays);
+        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
+        window = std::make_unique<WindowController>(scan.get());
+        presenter = std::make_unique<ConfirmationPresenter>(window.get(), &host);
+        alerts = std::make_unique<EmulatorRemovalAlerts>(window.get(), *presenter);
+    }
+    void TearDown() override
+    {
+        alerts.reset();
+        presenter.reset();
+        window.reset();
+        scan.reset();
+        DelayedCalls::setSharedForTesting(nullptr);
+    }
+    ConfirmationAlert *confirmation() const
+    {
+        return qobject_cast<ConfirmationAlert *>(presenter->openDialog(ConfirmationPresenter::Kind::emulatorRemoval));
+    }
+
+    ManualDelayedCalls delays;
+    FakeVolume volume;
+    QWidget host;
+    std::unique_ptr<ScanService> scan;
+    std::unique_ptr<WindowController> window;
+    std::unique_ptr<ConfirmationPresenter> presenter;
+    std::unique_ptr<EmulatorRemovalAlerts> alerts;
+};
 
 } // namespace
 
@@ -70,7 +109,7 @@ TEST(FindingChildrenBoxWidget, TicksChangeTheBarTitles)
     EXPECT_EQ(named<QPushButton>(box, "children.trash")->text(), QStringLiteral("Move selected to Trash… (5 MB)"));
 }
 
-TEST(FindingChildrenBoxWidget, DeviceListsThenRemovesAnItem)
+TEST_F(FindingChildrenBoxAlerts, DeviceListsThenRemovesAnItemThroughTheWindowAlerts)
 {
     Spec spec;
     spec.ruleId = QStringLiteral("android.avd");
@@ -93,6 +132,7 @@ TEST(FindingChildrenBoxWidget, DeviceListsThenRemovesAnItem)
     FindingDetailController controller;
     controller.setWorkers(workers);
     controller.show(finding);
+    alerts->watch(&controller);
     std::optional<std::pair<QString, qint64>> reported;
     FindingDetailView::Callbacks callbacks;
     callbacks.onEmulatorItemRemoved = [&](const QString &path, qint64 bytes) { reported = std::make_pair(path, bytes); };
@@ -116,13 +156,63 @@ TEST(FindingChildrenBoxWidget, DeviceListsThenRemovesAnItem)
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->text(), QStringLiteral("Remove…"));
 
+    // Cancel starts nothing and leaves nothing pending.
     remove->click();
     pump();
-    auto *alert = box.findChild<ConfirmationAlert *>("emulatorRemoval.confirm");
-    ASSERT_NE(alert, nullptr);
-    EXPECT_TRUE(alert->message().startsWith(QStringLiteral("Move Snapshots (40 MB) to Trash?")));
-    alert->destructiveButton()->click();
+    ASSERT_NE(confirmation(), nullptr);
+    EXPECT_TRUE(window->state().confirmEmulatorRemoval);
+    named<QPushButton>(*confirmation(), "confirmCancel")->click();
     pump();
+    EXPECT_EQ(confirmation(), nullptr);
+    EXPECT_FALSE(window->state().confirmEmulatorRemoval);
+    EXPECT_FALSE(controller.state().pendingRemoval);
+    EXPECT_FALSE(controller.state().removingItemId);
+    EXPECT_TRUE(named<QPushButton>(box, "emulatorItem.remove")->isEnabled());
+
+    // Escape counts as Cancel.
+    named<QPushButton>(box, "emulatorItem.remove")->click();
+    pump();
+    ASSERT_NE(confirmation(), nullptr);
+    confirmation()->reject();
+    pump();
+    EXPECT_FALSE(controller.state().pendingRemoval);
+    EXPECT_FALSE(controller.state().confirmRemoval);
+
+    // A failure keeps the listing and shows "Could not remove" until OK.
+    QPromise<FindingDetailController::RemovalOutcome> failing;
+    controller.setWorkers({workers.listContents, [&](const QString &, const EmulatorReclaimItem &, const QString &) {
+                               failing.start();
+                               return failing.future();
+                           }});
+    named<QPushButton>(box, "emulatorItem.remove")->click();
+    pump();
+    ASSERT_NE(confirmation(), nullptr);
+    EXPECT_EQ(confirmation()->windowTitle(), QStringLiteral("Remove from emulator folder?"));
+    EXPECT_TRUE(confirmation()->message().startsWith(QStringLiteral("Move Snapshots (40 MB) to Trash?")));
+    named<QPushButton>(*confirmation(), "confirmDestructive")->click();
+    pump();
+    EXPECT_FALSE(named<QPushButton>(box, "emulatorItem.remove")->isEnabled());
+    failing.addResult(FindingDetailController::RemovalOutcome{std::nullopt, QStringLiteral("The file is in use.")});
+    failing.finish();
+    pump();
+    auto *error = qobject_cast<QMessageBox *>(presenter->openDialog(ConfirmationPresenter::Kind::emulatorRemovalError));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), QStringLiteral("The file is in use."));
+    EXPECT_FALSE(reported);
+    error->button(QMessageBox::Ok)->click();
+    pump();
+    EXPECT_FALSE(controller.state().removalError);
+    EXPECT_FALSE(window->state().showEmulatorRemovalError);
+    EXPECT_TRUE(named<QPushButton>(box, "emulatorItem.remove")->isEnabled());
+
+    // Confirmed: the removal runs and reports the listed size.
+    controller.setWorkers(workers);
+    named<QPushButton>(box, "emulatorItem.remove")->click();
+    pump();
+    ASSERT_NE(confirmation(), nullptr);
+    named<QPushButton>(*confirmation(), "confirmDestructive")->click();
+    pump();
+    EXPECT_EQ(confirmation(), nullptr);
     EXPECT_FALSE(named<QPushButton>(box, "emulatorItem.remove")->isEnabled());
 
     removal.addResult(FindingDetailController::RemovalOutcome{EmulatorContents{}, {}});
