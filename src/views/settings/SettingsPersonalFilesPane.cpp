@@ -17,13 +17,13 @@
 #include <QVBoxLayout>
 
 namespace {
-QSpinBox *stepper(const SettingsPersonalFilesModel::Stepper &spec, const QString &suffix, const QString &name,
+QSpinBox *stepper(const SettingsPersonalFilesModel::Stepper &shape, const QString &suffix, const QString &name,
                   QWidget *parent)
 {
     auto *box = new QSpinBox(parent);
     box->setObjectName(name);
-    box->setRange(spec.minimum, spec.maximum);
-    box->setSingleStep(spec.step);
+    box->setRange(shape.minimum, shape.maximum);
+    box->setSingleStep(shape.step);
     box->setSuffix(suffix);
     box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(120);

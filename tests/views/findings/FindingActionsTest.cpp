@@ -12,18 +12,18 @@
 
 using namespace FindingActions;
 using FindingTestData::child;
-using FindingTestData::Spec;
+using FindingTestData::Shape;
 
 namespace {
 
 Finding withChildren(int n, Safety safety = Safety::safeRegenerable)
 {
-    Spec spec;
-    spec.path = homeFolderPath() + QStringLiteral("/Library/Devices");
-    spec.safety = safety;
+    Shape shape;
+    shape.path = homeFolderPath() + QStringLiteral("/Library/Devices");
+    shape.safety = safety;
     for (int i = 1; i <= n; ++i)
-        spec.children.append(child(spec.path + QStringLiteral("/d%1").arg(i), 1000 * i, QStringLiteral("Device %1").arg(i)));
-    return FindingTestData::make(spec);
+        shape.children.append(child(shape.path + QStringLiteral("/d%1").arg(i), 1000 * i, QStringLiteral("Device %1").arg(i)));
+    return FindingTestData::make(shape);
 }
 
 QStringList pathsOf(const Finding &finding)
@@ -38,9 +38,9 @@ QStringList pathsOf(const Finding &finding)
 
 TEST(FindingTrash, OneFindingNoteBySafetyAndRefusals)
 {
-    Spec spec;
-    spec.path = QStringLiteral("/home/test/.cache/pip");
-    spec.size = 1'500'000;
+    Shape shape;
+    shape.path = QStringLiteral("/home/test/.cache/pip");
+    shape.size = 1'500'000;
     struct Case {
         Safety safety;
         QString ruleId;
@@ -57,9 +57,9 @@ TEST(FindingTrash, OneFindingNoteBySafetyAndRefusals)
         {Safety::review, "brew.orphan_etc", false, ""},
     };
     for (const Case &c : cases) {
-        spec.safety = c.safety;
-        spec.ruleId = c.ruleId;
-        const Finding finding = FindingTestData::make(spec);
+        shape.safety = c.safety;
+        shape.ruleId = c.ruleId;
+        const Finding finding = FindingTestData::make(shape);
         WindowState state;
         // A cancelled one-click Trash of the safe junk left its fields behind.
         state.pendingOneClickSafe = true;
@@ -74,7 +74,7 @@ TEST(FindingTrash, OneFindingNoteBySafetyAndRefusals)
         }
         EXPECT_TRUE(state.confirmTrash);
         EXPECT_EQ(state.trashNote, c.note);
-        EXPECT_EQ(state.pendingTrash, QStringList{spec.path});
+        EXPECT_EQ(state.pendingTrash, QStringList{shape.path});
         EXPECT_FALSE(state.pendingOneClickSafe);
         EXPECT_FALSE(state.pendingTrashRemovesUnused);
         EXPECT_FALSE(state.pendingFindingId);
@@ -137,11 +137,11 @@ TEST(FindingTrash, ChildPathsAreStandardisedAndStrangersDropped)
 
 TEST(FindingOfficialRemover, NotesForTerminalCommandsAndOpenClaw)
 {
-    Spec spec;
-    spec.path = QStringLiteral("/home/test/.openclaw");
-    spec.size = 4096;
-    spec.shell = ReclaimShellAction{QStringLiteral("anything at all"), QString::fromLatin1(openClawExecutable), {}};
-    const Finding openClaw = FindingTestData::make(spec);
+    Shape shape;
+    shape.path = QStringLiteral("/home/test/.openclaw");
+    shape.size = 4096;
+    shape.shell = ReclaimShellAction{QStringLiteral("anything at all"), QString::fromLatin1(openClawExecutable), {}};
+    const Finding openClaw = FindingTestData::make(shape);
     WindowState state;
     ASSERT_TRUE(prepareFindingReclaimShell(state, openClaw));
     EXPECT_TRUE(state.confirmReclaimShell);
@@ -170,8 +170,8 @@ TEST(FindingOfficialRemover, NotesForTerminalCommandsAndOpenClaw)
 
 TEST(FindingNativeReclaim, LabelNoteAndTokens)
 {
-    Spec spec;
-    spec.path = QStringLiteral("/home/test/Library/Developer/CoreSimulator/Devices");
+    Shape shape;
+    shape.path = QStringLiteral("/home/test/Library/Developer/CoreSimulator/Devices");
     const QString loginToken = NativeReclaim::rawValue(NativeReclaim::Kind::loginItem) + QStringLiteral(":Helper App");
     const QString agentToken = NativeReclaim::rawValue(NativeReclaim::Kind::launchAgent)
                              + QStringLiteral(":~/Library/LaunchAgents/com.x.plist");
@@ -179,9 +179,9 @@ TEST(FindingNativeReclaim, LabelNoteAndTokens)
                            + QStringLiteral(":11111111-2222-3333-4444-555555555555");
     const QString simToken2 = NativeReclaim::rawValue(NativeReclaim::Kind::simctlDevice)
                             + QStringLiteral(":AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE");
-    spec.children = {child(spec.path + "/a", 1000, "iPhone 15", simToken), child(spec.path + "/b", 2000, "iPad", simToken2),
-                     child(spec.path + "/c", 3000, "Plain folder")};
-    const Finding finding = FindingTestData::make(spec);
+    shape.children = {child(shape.path + "/a", 1000, "iPhone 15", simToken), child(shape.path + "/b", 2000, "iPad", simToken2),
+                     child(shape.path + "/c", 3000, "Plain folder")};
+    const Finding finding = FindingTestData::make(shape);
 
     WindowState state;
     ASSERT_TRUE(prepareNativeReclaim(state, finding.children, finding));
@@ -200,18 +200,18 @@ TEST(FindingNativeReclaim, LabelNoteAndTokens)
     EXPECT_FALSE(nativeReclaimLoginOnly({loginToken, simToken}));
     EXPECT_FALSE(nativeReclaimLoginOnly({QStringLiteral("login-item:   "), QStringLiteral("bogus:x")}));
     EXPECT_FALSE(nativeReclaimLoginOnly({}));
-    Spec loginSpec;
-    loginSpec.children = {child("/home/test/a", 10, "Helper", loginToken), child("/home/test/b", 10, "Agent", agentToken)};
-    const Finding logins = FindingTestData::make(loginSpec);
+    Shape loginShape;
+    loginShape.children = {child("/home/test/a", 10, "Helper", loginToken), child("/home/test/b", 10, "Agent", agentToken)};
+    const Finding logins = FindingTestData::make(loginShape);
     state = WindowState();
     ASSERT_TRUE(prepareNativeReclaim(state, logins.children, logins));
     EXPECT_EQ(state.reclaimShellNote, NativeReclaim::confirmationText({loginToken, agentToken}, "Helper, Agent"));
 
     // A token is carried exactly as the child holds it, one argument each.
     const QString odd = QStringLiteral("login-item:Name with spaces; $(x)");
-    Spec oddSpec;
-    oddSpec.children = {child("/home/test/o", 1, "Odd", odd)};
-    const Finding oddFinding = FindingTestData::make(oddSpec);
+    Shape oddShape;
+    oddShape.children = {child("/home/test/o", 1, "Odd", odd)};
+    const Finding oddFinding = FindingTestData::make(oddShape);
     state = WindowState();
     ASSERT_TRUE(prepareNativeReclaim(state, oddFinding.children, oddFinding));
     EXPECT_EQ(state.pendingReclaimShell->arguments, QStringList{odd});
@@ -252,10 +252,10 @@ TEST_F(FindingCommandsTest, APinnedFolderIsRefusedWithAStatusThatClearsAfterSixS
 {
     scan->setToolInventory(PinnedToolFixture::pinnedNode());
 
-    Spec spec;
-    spec.path = homeFolderPath() + QStringLiteral("/.nvm/versions");
-    spec.safety = Safety::review;
-    FindingCommands::requestTrashFinding(*controller, FindingTestData::make(spec));
+    Shape shape;
+    shape.path = homeFolderPath() + QStringLiteral("/.nvm/versions");
+    shape.safety = Safety::review;
+    FindingCommands::requestTrashFinding(*controller, FindingTestData::make(shape));
     const WindowState &state = controller->state();
     EXPECT_FALSE(state.confirmTrash);
     EXPECT_TRUE(state.pendingTrash.isEmpty());
@@ -267,15 +267,15 @@ TEST_F(FindingCommandsTest, APinnedFolderIsRefusedWithAStatusThatClearsAfterSixS
     EXPECT_FALSE(state.statusMessage);
 
     // A newer message outlives the older one's timer.
-    FindingCommands::requestTrashFinding(*controller, FindingTestData::make(spec));
+    FindingCommands::requestTrashFinding(*controller, FindingTestData::make(shape));
     const auto first = delays.pending();
     controller->showStatus(QStringLiteral("Newer"), 6);
     first.first().callback();
     EXPECT_EQ(state.statusMessage, QStringLiteral("Newer"));
 
     // A folder beside it goes ahead.
-    spec.path = homeFolderPath() + QStringLiteral("/.npm");
-    FindingCommands::requestTrashFinding(*controller, FindingTestData::make(spec));
+    shape.path = homeFolderPath() + QStringLiteral("/.npm");
+    FindingCommands::requestTrashFinding(*controller, FindingTestData::make(shape));
     EXPECT_TRUE(state.confirmTrash);
 }
 

@@ -18,7 +18,7 @@
 #include <memory>
 
 using FindingTestData::child;
-using FindingTestData::Spec;
+using FindingTestData::Shape;
 
 namespace {
 
@@ -74,9 +74,9 @@ protected:
 
 TEST(FindingChildrenBoxWidget, TicksChangeTheBarTitles)
 {
-    Spec spec;
-    spec.children = {child(spec.path + "/a", 2'000'000, "a"), child(spec.path + "/b", 3'000'000, "b")};
-    const Finding finding = FindingTestData::make(spec);
+    Shape shape;
+    shape.children = {child(shape.path + "/a", 2'000'000, "a"), child(shape.path + "/b", 3'000'000, "b")};
+    const Finding finding = FindingTestData::make(shape);
     FindingDetailController controller;
     controller.show(finding);
     QStringList trashed;
@@ -86,7 +86,7 @@ TEST(FindingChildrenBoxWidget, TicksChangeTheBarTitles)
 
     EXPECT_EQ(box.title(), QStringLiteral("Contents — pick what to delete"));
     // "&" in a title is a literal, not a mnemonic marker.
-    Spec avd;
+    Shape avd;
     avd.ruleId = QStringLiteral("android.avd");
     avd.children = {child(avd.path + "/P.avd", 1, "P")};
     FindingChildrenBox avdBox(FindingTestData::make(avd), {}, false, &controller);
@@ -102,7 +102,7 @@ TEST(FindingChildrenBoxWidget, TicksChangeTheBarTitles)
     trash = named<QPushButton>(box, "children.trash");
     EXPECT_EQ(trash->text(), QStringLiteral("Move selected to Trash… (3 MB)"));
     trash->click();
-    EXPECT_EQ(trashed, QStringList{spec.path + "/b"});
+    EXPECT_EQ(trashed, QStringList{shape.path + "/b"});
 
     named<QPushButton>(box, "children.selectAll")->click();
     pump();
@@ -111,12 +111,12 @@ TEST(FindingChildrenBoxWidget, TicksChangeTheBarTitles)
 
 TEST_F(FindingChildrenBoxAlerts, DeviceListsThenRemovesAnItemThroughTheWindowAlerts)
 {
-    Spec spec;
-    spec.ruleId = QStringLiteral("android.avd");
-    spec.path = QStringLiteral("/home/test/.android/avd");
-    const QString device = spec.path + QStringLiteral("/Pixel.avd");
-    spec.children = {child(device, 900'000'000, QStringLiteral("Pixel"))};
-    const Finding finding = FindingTestData::make(spec);
+    Shape shape;
+    shape.ruleId = QStringLiteral("android.avd");
+    shape.path = QStringLiteral("/home/test/.android/avd");
+    const QString device = shape.path + QStringLiteral("/Pixel.avd");
+    shape.children = {child(device, 900'000'000, QStringLiteral("Pixel"))};
+    const Finding finding = FindingTestData::make(shape);
 
     QPromise<EmulatorContents> listing;
     QPromise<FindingDetailController::RemovalOutcome> removal;

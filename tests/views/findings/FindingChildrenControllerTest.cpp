@@ -9,7 +9,7 @@
 #include <vector>
 
 using FindingTestData::child;
-using FindingTestData::Spec;
+using FindingTestData::Shape;
 using Outcome = FindingDetailController::RemovalOutcome;
 
 namespace {
@@ -71,11 +71,11 @@ EmulatorReclaimItem item(const QString &id, qint64 size)
 
 Finding avdFinding(const QString &name)
 {
-    Spec spec;
-    spec.ruleId = QStringLiteral("android.avd");
-    spec.path = QStringLiteral("/home/test/.android/avd/") + name;
-    spec.children = {child(spec.path + QStringLiteral("/Pixel.avd"), 9'000'000, QStringLiteral("Pixel"))};
-    return FindingTestData::make(spec);
+    Shape shape;
+    shape.ruleId = QStringLiteral("android.avd");
+    shape.path = QStringLiteral("/home/test/.android/avd/") + name;
+    shape.children = {child(shape.path + QStringLiteral("/Pixel.avd"), 9'000'000, QStringLiteral("Pixel"))};
+    return FindingTestData::make(shape);
 }
 
 // A controller showing an Android virtual device finding, on fake workers.

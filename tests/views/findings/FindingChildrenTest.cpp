@@ -5,20 +5,20 @@
 
 using namespace FindingChildrenPresenter;
 using FindingTestData::child;
-using FindingTestData::Spec;
+using FindingTestData::Shape;
 
 namespace {
 
 Finding findingOf(const QString &ruleId, const QList<FindingChild> &children, const QStringList &purge = {},
                   std::optional<qint64> keepNewest = std::nullopt, Safety safety = Safety::review)
 {
-    Spec spec;
-    spec.ruleId = ruleId;
-    spec.children = children;
-    spec.purgeCandidates = purge;
-    spec.keepNewest = keepNewest;
-    spec.safety = safety;
-    return FindingTestData::make(spec);
+    Shape shape;
+    shape.ruleId = ruleId;
+    shape.children = children;
+    shape.purgeCandidates = purge;
+    shape.keepNewest = keepNewest;
+    shape.safety = safety;
+    return FindingTestData::make(shape);
 }
 
 const QString kBase = QStringLiteral("/home/test/.cache/thing");

@@ -8,7 +8,7 @@
 
 using namespace FindingDetailPresenter;
 using FindingTestData::child;
-using FindingTestData::Spec;
+using FindingTestData::Shape;
 
 TEST(FindingDetailFacts, RowsPerCategoryProjectAndChildren)
 {
@@ -25,13 +25,13 @@ TEST(FindingDetailFacts, RowsPerCategoryProjectAndChildren)
         {"android", QString("app"), 3, {"Size", "Project"}},
     };
     for (const Case &c : cases) {
-        Spec spec;
-        spec.category = c.category;
-        spec.projectName = c.project;
-        spec.size = 1'234'567'890;
+        Shape shape;
+        shape.category = c.category;
+        shape.projectName = c.project;
+        shape.size = 1'234'567'890;
         for (int i = 0; i < c.children; ++i)
-            spec.children.append(child(spec.path + QStringLiteral("/c%1").arg(i), 10, QStringLiteral("c")));
-        const Plan p = plan(FindingTestData::make(spec));
+            shape.children.append(child(shape.path + QStringLiteral("/c%1").arg(i), 10, QStringLiteral("c")));
+        const Plan p = plan(FindingTestData::make(shape));
         QStringList labels;
         for (const Fact &fact : p.facts)
             labels.append(fact.label);
@@ -42,10 +42,10 @@ TEST(FindingDetailFacts, RowsPerCategoryProjectAndChildren)
         }
         EXPECT_EQ(p.showsChildren, c.children > 0);
     }
-    Spec spec;
-    spec.safety = Safety::doNotTouch;
-    spec.hint = QStringLiteral("Run the tool.");
-    const Plan p = plan(FindingTestData::make(spec));
+    Shape shape;
+    shape.safety = Safety::doNotTouch;
+    shape.hint = QStringLiteral("Run the tool.");
+    const Plan p = plan(FindingTestData::make(shape));
     EXPECT_EQ(p.safetyText, QStringLiteral("Do not touch"));
     EXPECT_EQ(p.safetySymbol, QStringLiteral("hand.raised"));
     EXPECT_EQ(p.howToReclaim, QStringLiteral("Run the tool."));
@@ -72,14 +72,14 @@ TEST(FindingDetailControls, ReclaimButtonsPerFinding)
         {Safety::review, "system.orphan_background_items", false, 2, false, false, "Move entire folder to Trash…"},
     };
     for (const Case &c : cases) {
-        Spec spec;
-        spec.safety = c.safety;
-        spec.ruleId = c.ruleId;
+        Shape shape;
+        shape.safety = c.safety;
+        shape.ruleId = c.ruleId;
         if (c.withShell)
-            spec.shell = shell;
+            shape.shell = shell;
         for (int i = 0; i < c.children; ++i)
-            spec.children.append(child(spec.path + QStringLiteral("/c%1").arg(i), 10, QStringLiteral("c")));
-        const Finding finding = FindingTestData::make(spec);
+            shape.children.append(child(shape.path + QStringLiteral("/c%1").arg(i), 10, QStringLiteral("c")));
+        const Finding finding = FindingTestData::make(shape);
         const ReclaimControlsConfig config = reclaimControls(finding, c.running, [] {}, [] {});
         EXPECT_EQ(config.showTrash, c.showTrash) << c.ruleId.toStdString();
         EXPECT_EQ(config.trashTitleAlone, c.alone);
@@ -107,8 +107,8 @@ TEST(FindingDetailControls, ReclaimButtonsPerFinding)
 
 TEST(FindingDetailColumn, PlaceholderForNoSelectionAndForAFindingThatIsGone)
 {
-    const Finding a = FindingTestData::make(Spec());
-    const Finding b = FindingTestData::make(Spec());
+    const Finding a = FindingTestData::make(Shape());
+    const Finding b = FindingTestData::make(Shape());
     EXPECT_FALSE(selectedFinding(std::nullopt, {a, b}));
     EXPECT_FALSE(selectedFinding(QUuid::createUuid(), {a, b}));
     EXPECT_EQ(selectedFinding(b.id, {a, b}), b);
@@ -118,12 +118,12 @@ TEST(FindingDetailColumn, PlaceholderForNoSelectionAndForAFindingThatIsGone)
 TEST(FindingDetailLifeCycle, SelectionFollowsTheFindingAndItsChildren)
 {
     using State = FindingDetailController::PaneState;
-    Spec spec;
-    spec.children = {child("/home/test/x/a", 1, "a"), child("/home/test/x/b", 1, "b"), child("/home/test/x/c", 1, "c")};
-    spec.purgeCandidates = {"/home/test/x/a", "/home/test/x/b"};
-    const Finding first = FindingTestData::make(spec);
-    spec.purgeCandidates = {"/home/test/x/c"};
-    const Finding second = FindingTestData::make(spec);
+    Shape shape;
+    shape.children = {child("/home/test/x/a", 1, "a"), child("/home/test/x/b", 1, "b"), child("/home/test/x/c", 1, "c")};
+    shape.purgeCandidates = {"/home/test/x/a", "/home/test/x/b"};
+    const Finding first = FindingTestData::make(shape);
+    shape.purgeCandidates = {"/home/test/x/c"};
+    const Finding second = FindingTestData::make(shape);
 
     // Coming on screen: the purge candidates.
     State state = FindingDetailController::next(State(), std::nullopt, first);

@@ -13,7 +13,7 @@ inline FindingChild child(const QString &path, qint64 size, const QString &name,
     return FindingChild::make(path, size, name, QDateTime(), std::nullopt, token, std::nullopt);
 }
 
-struct Spec {
+struct Shape {
     QString path = QStringLiteral("/home/test/.cache/thing");
     qint64 size = 4096;
     QString ruleId = QStringLiteral("generic.cache");
@@ -27,7 +27,7 @@ struct Spec {
     std::optional<qint64> keepNewest;
 };
 
-inline Finding make(const Spec &s)
+inline Finding make(const Shape &s)
 {
     return Finding::make(QUuid::createUuid(), s.path, s.size, s.ruleId, s.category, s.safety,
                          QStringLiteral("Because."), s.hint, s.shell, std::nullopt, std::nullopt, s.projectName,
@@ -36,7 +36,7 @@ inline Finding make(const Spec &s)
 
 inline Finding make(const QString &ruleId, const QString &category, Safety safety, qint64 size)
 {
-    Spec s;
+    Shape s;
     s.ruleId = ruleId;
     s.category = category;
     s.safety = safety;

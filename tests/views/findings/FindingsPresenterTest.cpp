@@ -274,12 +274,12 @@ TEST(FindingMenu, ItemsAndStates)
          {true, true, true}},
     };
     for (const Case &c : cases) {
-        FindingTestData::Spec spec;
-        spec.safety = c.safety;
-        spec.ruleId = c.ruleId;
+        FindingTestData::Shape shape;
+        shape.safety = c.safety;
+        shape.ruleId = c.ruleId;
         if (c.withShell)
-            spec.shell = shell;
-        const auto items = FindingRowPresenter::menu(FindingTestData::make(spec), c.running);
+            shape.shell = shell;
+        const auto items = FindingRowPresenter::menu(FindingTestData::make(shape), c.running);
         QStringList titles;
         QList<bool> enabled;
         for (const auto &item : items) {
