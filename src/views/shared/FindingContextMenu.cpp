@@ -46,4 +46,12 @@ QMenu *build(WindowController &controller, const Finding &finding, QWidget *pare
     return menu;
 }
 
+QMenu *buildFor(WindowController &controller, const QList<Finding> &listed, const QUuid &id, QWidget *parent)
+{
+    for (const Finding &finding : listed)
+        if (finding.id == id)
+            return build(controller, finding, parent);
+    return nullptr;
+}
+
 } // namespace FindingContextMenu

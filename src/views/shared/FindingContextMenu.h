@@ -10,5 +10,7 @@ class WindowController;
 namespace FindingContextMenu {
 
 QMenu *build(WindowController &controller, const Finding &finding, QWidget *parent);
+// The menu of the listed finding with that id; none when it is not listed.
+QMenu *buildFor(WindowController &controller, const QList<Finding> &listed, const QUuid &id, QWidget *parent);
 
 } // namespace FindingContextMenu

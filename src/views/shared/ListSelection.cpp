@@ -1,5 +1,7 @@
 #include "views/shared/ListSelection.h"
 
+#include "views/window/WindowController.h"
+
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
@@ -33,6 +35,14 @@ std::optional<QUuid> selectedId(const QAbstractItemView *view, int idRole)
     if (!value.isValid() || value.toUuid().isNull())
         return std::nullopt;
     return value.toUuid();
+}
+
+void writeFindingSelection(WindowController &controller, const QAbstractItemView *view, int idRole)
+{
+    const std::optional<QUuid> id = selectedId(view, idRole);
+    if (id == controller.state().selection)
+        return;
+    controller.update([id](WindowState &state) { state.selection = id; });
 }
 
 } // namespace ListSelection

@@ -4,6 +4,7 @@
 #include <optional>
 
 class QAbstractItemView;
+class WindowController;
 
 // A list whose single selection mirrors a window-state field.
 namespace ListSelection {
@@ -16,5 +17,7 @@ bool show(QAbstractItemView *view, int row);
 QVariant selectedValue(const QAbstractItemView *view, int role);
 // The id the selected row carries in `idRole`; none without a selection or id.
 std::optional<QUuid> selectedId(const QAbstractItemView *view, int idRole);
+// A finding list's choice written to the window's `selection` (no change, no update).
+void writeFindingSelection(WindowController &controller, const QAbstractItemView *view, int idRole);
 
 } // namespace ListSelection

@@ -133,16 +133,10 @@ void ProjectFindingsPane::selectionChangedInList()
 {
     if (m_syncing)
         return;
-    const std::optional<QUuid> id = ListSelection::selectedId(m_list, ProjectFindingsModel::IdRole);
-    if (id == m_controller->state().selection)
-        return;
-    m_controller->update([id](WindowState &state) { state.selection = id; });
+    ListSelection::writeFindingSelection(*m_controller, m_list, ProjectFindingsModel::IdRole);
 }
 
 QMenu *ProjectFindingsPane::contextMenuFor(const QUuid &id)
 {
-    for (const Finding &finding : m_shown ? m_shown->findings : QList<Finding>())
-        if (finding.id == id)
-            return FindingContextMenu::build(*m_controller, finding, this);
-    return nullptr;
+    return FindingContextMenu::buildFor(*m_controller, m_shown ? m_shown->findings : QList<Finding>(), id, this);
 }
