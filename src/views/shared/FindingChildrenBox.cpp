@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,15 +72,6 @@ FindingChildrenBox::FindingChildrenBox(const Finding &finding, FindingDetailView
 {
     setObjectName(QStringLiteral("findingDetail.childrenBox"));
     m_layout = new QVBoxLayout(this);
-    // Return runs the selected children's official remover while the box
-    // has the focus, ahead of the finding's own actions.
-    auto *returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    returnKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(returnKey, &QShortcut::activated, this, [this] {
-        auto *remover = findChild<QPushButton *>(QStringLiteral("children.reclaim"));
-        if (remover && remover->isEnabled())
-            remover->click();
-    });
     rebuild();
     if (m_state) {
         // Queued: a control may change the state from inside its own signal.
@@ -93,6 +83,14 @@ void FindingChildrenBox::rebuild()
 {
     if (!m_state)
         return;
+    // The controls are made anew; the keyboard focus goes back to the
+    // control standing where the focused one stood (the same check box of
+    // the same child), not to whatever Qt picks when it is deleted.
+    const std::optional<FocusKey> focus = focusKey();
+    if (focus) {
+        setFocusPolicy(Qt::StrongFocus);
+        setFocus(Qt::OtherFocusReason);
+    }
     delete m_body; // queued from the state's signal, so no control of it is on the stack
     const auto &state = m_state->state();
     QVBoxLayout *stack = nullptr;
@@ -166,6 +164,43 @@ void FindingChildrenBox::rebuild()
             stack->addWidget(childRow(child, int(RowKind::child), m_body));
     }
     stack->addWidget(actionBar(m_body));
+    if (focus)
+        restoreFocus(*focus);
+}
+
+namespace {
+
+// The nearest value of a row's identifying property, from the widget up.
+QString rowProperty(const QWidget *widget, const QWidget *stop, const char *name)
+{
+    for (; widget && widget != stop; widget = widget->parentWidget())
+        if (const QVariant value = widget->property(name); value.isValid())
+            return value.toString();
+    return {};
+}
+
+} // namespace
+
+std::optional<FindingChildrenBox::FocusKey> FindingChildrenBox::focusKey() const
+{
+    QWidget *focused = window() ? window()->focusWidget() : nullptr;
+    if (!focused || !m_body || !m_body->isAncestorOf(focused) || focused->objectName().isEmpty())
+        return std::nullopt;
+    return FocusKey{focused->objectName(), rowProperty(focused, m_body, "childPath"),
+                    rowProperty(focused, m_body, "itemId")};
+}
+
+void FindingChildrenBox::restoreFocus(const FocusKey &key)
+{
+    setFocusPolicy(Qt::NoFocus);
+    for (QWidget *candidate : m_body->findChildren<QWidget *>(key.objectName)) {
+        if (rowProperty(candidate, m_body, "childPath") == key.childPath
+            && rowProperty(candidate, m_body, "itemId") == key.itemId && candidate->isEnabled()
+            && candidate->focusPolicy() != Qt::NoFocus) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 QWidget *FindingChildrenBox::childRow(const FindingChild &child, int kindValue, QWidget *parent)

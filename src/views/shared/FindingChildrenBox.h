@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QPointer>
+#include <optional>
 
 class FindingDetailController;
 class QVBoxLayout;
@@ -19,7 +20,15 @@ public:
                        FindingDetailController *state, QWidget *parent = nullptr);
 
 private:
+    // Which control had the keyboard focus, in terms that survive a rebuild.
+    struct FocusKey {
+        QString objectName;
+        QString childPath;
+        QString itemId;
+    };
     void rebuild();
+    std::optional<FocusKey> focusKey() const;
+    void restoreFocus(const FocusKey &key);
     QWidget *childRow(const FindingChild &child, int kind, QWidget *parent);
     QWidget *deviceContents(const QString &devicePath, QWidget *parent);
     QWidget *collapsibleGroup(const QString &name, const QString &title, const QString &size, bool expanded,

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,6 +126,28 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     column->addWidget(buildActionsRow());
     column->addStretch(1);
     setWidget(page);
+
+    // A default button answers Return only inside a dialog, so the detail
+    // binds the key once, wherever the focus is inside it.
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QStringLiteral("findingDetail.returnShortcut"));
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &FindingDetailView::runReturnAction);
+    }
+}
+
+void FindingDetailView::runReturnAction()
+{
+    // The selected children's official remover comes first; without one
+    // that can run, the finding's own remover.
+    auto *childrenRemover = findChild<QPushButton *>(QStringLiteral("children.reclaim"));
+    if (childrenRemover && childrenRemover->isEnabled()) {
+        childrenRemover->click();
+        return;
+    }
+    if (m_finding.reclaimShell && !m_reclaimShellRunning && m_callbacks.onReclaimShell)
+        m_callbacks.onReclaimShell();
 }
 
 QWidget *FindingDetailView::buildActionsRow()

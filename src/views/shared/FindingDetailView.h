@@ -31,6 +31,8 @@ public:
     bool reclaimShellRunning() const { return m_reclaimShellRunning; }
     // Where the children box goes, between the Path box and the actions.
     QVBoxLayout *childrenSlot() const { return m_childrenSlot; }
+    // What Return does anywhere in the detail.
+    void runReturnAction();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPromise>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,71 @@ TEST(FindingChildrenBoxWidget, TicksChangeTheBarTitles)
     named<QPushButton>(box, "children.selectAll")->click();
     pump();
     EXPECT_EQ(named<QPushButton>(box, "children.trash")->text(), QStringLiteral("Move selected to Trash… (5 MB)"));
+}
+
+TEST(FindingChildrenBoxWidget, ReturnAnywhereInTheDetailPrefersTheChildrenRemoverAndTicksKeepTheFocus)
+{
+    Shape shape;
+    shape.ruleId = QStringLiteral("android.avd");
+    shape.path = QStringLiteral("/home/test/.android/avd");
+    shape.shell = ReclaimShellAction{QStringLiteral("avdmanager delete"), QStringLiteral("avdmanager"), {}};
+    const QString pixel = shape.path + QStringLiteral("/Pixel.avd");
+    const QString tablet = shape.path + QStringLiteral("/Tablet.avd");
+    shape.children = {child(pixel, 2'000'000, QStringLiteral("Pixel"), QStringLiteral("avd:Pixel")),
+                      child(tablet, 3'000'000, QStringLiteral("Tablet"), QStringLiteral("avd:Tablet"))};
+    const Finding finding = FindingTestData::make(shape);
+    FindingDetailController controller;
+    controller.show(finding);
+    int findingRemovals = 0;
+    QList<QList<FindingChild>> childRemovals;
+    FindingDetailView::Callbacks callbacks;
+    callbacks.onReclaimShell = [&] { ++findingRemovals; };
+    callbacks.onReclaimSelectedChildren = [&](const QList<FindingChild> &children) { childRemovals.append(children); };
+    FindingDetailView view(finding, callbacks, false, &controller);
+    view.resize(700, 900);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+    // Nothing selected: the children's remover cannot run, so Return runs
+    // the finding's own, from outside the box as from inside it.
+    QWidget *reveal = named<QWidget>(view, "findingDetail.reveal");
+    reveal->setFocus();
+    QTest::keyClick(reveal, Qt::Key_Return);
+    EXPECT_EQ(findingRemovals, 1);
+    QCheckBox *tabletCheck = view.findChildren<QCheckBox *>("children.check").at(1);
+    tabletCheck->setFocus();
+    QTest::keyClick(tabletCheck, Qt::Key_Enter);
+    EXPECT_EQ(findingRemovals, 2);
+
+    // Ticking rebuilds the box; the focus stays on the same child's box.
+    QTest::keyClick(tabletCheck, Qt::Key_Space);
+    pump();
+    QWidget *focused = view.window()->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("children.check"));
+    EXPECT_EQ(focused->parentWidget()->property("childPath").toString(), tablet);
+    EXPECT_TRUE(static_cast<QCheckBox *>(focused)->isChecked());
+
+    // A selection the remover takes: Return runs it, ahead of the finding's.
+    QTest::keyClick(focused, Qt::Key_Return);
+    ASSERT_EQ(childRemovals.size(), 1);
+    ASSERT_EQ(childRemovals[0].size(), 1);
+    EXPECT_EQ(childRemovals[0][0].path, tablet);
+    named<QWidget>(view, "findingDetail.reveal")->setFocus();
+    QTest::keyClick(named<QWidget>(view, "findingDetail.reveal"), Qt::Key_Return);
+    EXPECT_EQ(childRemovals.size(), 2);
+    EXPECT_EQ(findingRemovals, 2);
+
+    // While a remover runs, Return runs neither.
+    FindingDetailView running(finding, callbacks, true, &controller);
+    running.show();
+    running.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&running));
+    running.setFocus();
+    QTest::keyClick(&running, Qt::Key_Return);
+    EXPECT_EQ(childRemovals.size(), 2);
+    EXPECT_EQ(findingRemovals, 2);
 }
 
 TEST_F(FindingChildrenBoxAlerts, DeviceListsThenRemovesAnItemThroughTheWindowAlerts)
