@@ -1,7 +1,6 @@
 #include "views/panes/similarPhotos/SimilarPhotosDetail.h"
 
 #include "design/QBColor.h"
-#include "design/QBEmptyState.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
@@ -9,7 +8,7 @@
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/panes/similarPhotos/SimilarCardGrid.h"
-#include "views/shared/DetailScroll.h"
+#include "views/shared/DetailColumn.h"
 #include "views/shared/PaneButtons.h"
 #include "views/shared/PhotoThumbnailView.h"
 #include "views/shared/SimilarPhotoActions.h"
@@ -22,8 +21,6 @@
 #include <QResizeEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -232,19 +229,11 @@ SimilarPhotoGroupDetailView::SimilarPhotoGroupDetailView(const SimilarPhotoGroup
 }
 
 SimilarGroupDetailPane::SimilarGroupDetailPane(WindowController *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller)
+    : DetailColumn(SimilarPhotosPresenter::kPlaceholderTitle, SimilarPhotosPresenter::kSymbol,
+                   SimilarPhotosPresenter::placeholderMessage(), QStringLiteral("similarDetail.placeholder"), parent),
+      m_controller(controller)
 {
     setObjectName(QStringLiteral("similarDetailPane"));
-    m_stack = new QStackedLayout(this);
-    m_placeholder = new QBEmptyState(SimilarPhotosPresenter::kPlaceholderTitle, SimilarPhotosPresenter::kSymbol,
-                                     SimilarPhotosPresenter::placeholderMessage(), std::nullopt, nullptr, this);
-    m_placeholder->setObjectName(QStringLiteral("similarDetail.placeholder"));
-    m_stack->addWidget(m_placeholder);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_stack->addWidget(m_scroll);
     connect(controller, &WindowController::stateChanged, this, &SimilarGroupDetailPane::render);
     ScanService *scan = &controller->scan();
     for (auto signal : {&ScanService::similarPhotoGroupsChanged, &ScanService::ignoreStoreChanged})
@@ -266,8 +255,7 @@ void SimilarGroupDetailPane::render()
             }
     if (!group) {
         m_shown.reset();
-        DetailScroll::replace(m_scroll, nullptr, false);
-        m_stack->setCurrentWidget(m_placeholder);
+        showPlaceholder();
         return;
     }
     const Shown shown{*group, state.similarPhotoSelection};
@@ -288,6 +276,5 @@ void SimilarGroupDetailPane::render()
     // Ticking a photo keeps the place in the grid.
     const bool sameGroup = m_shownGroupId == shownGroup.id;
     m_shownGroupId = shownGroup.id;
-    DetailScroll::replace(m_scroll, new SimilarPhotoGroupDetailView(shownGroup, shown.selection, actions), sameGroup);
-    m_stack->setCurrentWidget(m_scroll);
+    showView(new SimilarPhotoGroupDetailView(shownGroup, shown.selection, actions), sameGroup);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "views/panes/similarPhotos/SimilarPhotosPresenter.h"
+#include "views/shared/DetailColumn.h"
 
 #include <QSet>
 #include <QWidget>
@@ -7,8 +8,6 @@
 #include <optional>
 
 class QPushButton;
-class QScrollArea;
-class QStackedLayout;
 class WindowController;
 
 // One photo of a group: the picture (one click target that ticks it), its
@@ -44,7 +43,7 @@ public:
 };
 
 // The detail column of Similar photos: the selected group, or the placeholder.
-class SimilarGroupDetailPane : public QWidget {
+class SimilarGroupDetailPane : public DetailColumn {
     Q_OBJECT
 public:
     explicit SimilarGroupDetailPane(WindowController *controller, QWidget *parent = nullptr);
@@ -52,9 +51,6 @@ public:
 
 private:
     WindowController *m_controller;
-    QStackedLayout *m_stack;
-    QWidget *m_placeholder;
-    QScrollArea *m_scroll;
     struct Shown {
         SimilarPhotoGroup group;
         QSet<QString> selection;

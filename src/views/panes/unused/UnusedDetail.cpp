@@ -3,7 +3,6 @@
 #include "design/QBActionBar.h"
 #include "design/QBColor.h"
 #include "design/QBDetailHero.h"
-#include "design/QBEmptyState.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBPanel.h"
@@ -13,7 +12,7 @@
 #include "scan/ScanService.h"
 #include "views/panes/unused/UnusedCommands.h"
 #include "views/panes/unused/UnusedPresenter.h"
-#include "views/shared/DetailScroll.h"
+#include "views/shared/DetailColumn.h"
 #include "views/shared/DocumentPreviewView.h"
 #include "views/shared/MediaPreviewPlayer.h"
 #include "views/shared/MediaThumbnails.h"
@@ -31,8 +30,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -217,19 +214,11 @@ QWidget *UnusedFileDetailView::previewFor(const UnusedFile &file)
 }
 
 UnusedDetailPane::UnusedDetailPane(WindowController *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller)
+    : DetailColumn(UnusedPresenter::kDetailPlaceholderTitle, UnusedPresenter::kEmptySymbol,
+                   UnusedPresenter::detailPlaceholderMessage(), QStringLiteral("unusedDetail.placeholder"), parent),
+      m_controller(controller)
 {
     setObjectName(QStringLiteral("unusedDetailPane"));
-    m_stack = new QStackedLayout(this);
-    m_placeholder = new QBEmptyState(UnusedPresenter::kDetailPlaceholderTitle, UnusedPresenter::kEmptySymbol,
-                                     UnusedPresenter::detailPlaceholderMessage(), std::nullopt, nullptr, this);
-    m_placeholder->setObjectName(QStringLiteral("unusedDetail.placeholder"));
-    m_stack->addWidget(m_placeholder);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_stack->addWidget(m_scroll);
     connect(controller, &WindowController::stateChanged, this, &UnusedDetailPane::render);
     ScanService *scan = &controller->scan();
     for (auto signal : {&ScanService::unusedFilesChanged, &ScanService::ignoreStoreChanged,
@@ -252,9 +241,8 @@ void UnusedDetailPane::render()
             }
     if (!focused) {
         m_shown.reset();
-        DetailScroll::replace(m_scroll, nullptr, false);
+        showPlaceholder();
         m_view = nullptr;
-        m_stack->setCurrentWidget(m_placeholder);
         return;
     }
     const Shown shown{*focused, state.unusedSelection.size(), UnusedPresenter::heroChip(state.filter, *focused)};
@@ -276,6 +264,5 @@ void UnusedDetailPane::render()
     actions.onTrash = [c, file] { UnusedCommands::requestTrashUnusedFiles(*c, {file.path}); };
     actions.onTrashSelected = [c] { UnusedCommands::requestTrashSelection(*c); };
     m_view = new UnusedFileDetailView(file, shown.selectedCount, shown.chip, actions);
-    DetailScroll::replace(m_scroll, m_view, false);
-    m_stack->setCurrentWidget(m_scroll);
+    showView(m_view, false);
 }

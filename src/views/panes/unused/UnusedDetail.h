@@ -1,5 +1,6 @@
 #pragma once
 #include "model/PersonalFiles.h"
+#include "views/shared/DetailColumn.h"
 
 #include <QImage>
 #include <QWidget>
@@ -7,8 +8,6 @@
 #include <optional>
 
 class QLabel;
-class QScrollArea;
-class QStackedLayout;
 class WindowController;
 
 // The detail of one unused file: hero, facts, a preview by kind, why it is
@@ -32,7 +31,7 @@ private:
 
 // The detail column of the unused files filters: the focused file, or the
 // placeholder.
-class UnusedDetailPane : public QWidget {
+class UnusedDetailPane : public DetailColumn {
     Q_OBJECT
 public:
     explicit UnusedDetailPane(WindowController *controller, QWidget *parent = nullptr);
@@ -41,9 +40,6 @@ public:
 
 private:
     WindowController *m_controller;
-    QStackedLayout *m_stack;
-    QWidget *m_placeholder;
-    QScrollArea *m_scroll;
     UnusedFileDetailView *m_view = nullptr;
     struct Shown {
         UnusedFile file;
