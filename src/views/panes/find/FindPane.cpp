@@ -51,17 +51,9 @@ FindPane::FindPane(WindowController *controller, QWidget *parent) : QWidget(pare
     column->addWidget(m_header);
 
     m_model = new FindModel(this);
-    m_list = new QListView(m_results);
-    m_list->setObjectName(QStringLiteral("findResultsList"));
-    m_list->setModel(m_model);
+    m_list = ListSelection::makeList(QStringLiteral("findResultsList"), m_model, m_results);
     m_list->setItemDelegate(new FindDelegate(m_list));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(m_list, 1);
 
     m_footer = sectionLabel(QStringLiteral("findResultsFooter"), QBFont::caption2(), m_results);
@@ -77,15 +69,8 @@ FindPane::FindPane(WindowController *controller, QWidget *parent) : QWidget(pare
     m_stack->addWidget(m_placeholderHolder);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FindPane::selectionChangedInList);
-    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &point) {
-        const QModelIndex index = m_list->indexAt(point);
-        if (!index.isValid())
-            return;
-        if (QMenu *menu = contextMenuFor(index.data(FindModel::IdRole).toString())) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(m_list->viewport()->mapToGlobal(point));
-        }
-    });
+    ListSelection::onContextMenu(m_list, FindModel::IdRole,
+                                 [this](const QVariant &id) { return contextMenuFor(id.toString()); });
     connect(controller, &WindowController::stateChanged, this, &FindPane::render);
     connect(controller, &WindowController::globalSearchHitsChanged, this, &FindPane::render);
     render();
@@ -142,11 +127,7 @@ void FindPane::selectionChangedInList()
 {
     if (m_syncing)
         return;
-    const QVariant value = ListSelection::selectedValue(m_list, FindModel::IdRole);
-    const std::optional<QString> id = value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
-    if (id == m_controller->state().searchSelection)
-        return;
-    m_controller->update([id](WindowState &state) { state.searchSelection = id; });
+    ListSelection::writeTextSelection(*m_controller, m_list, FindModel::IdRole, &WindowState::searchSelection);
 }
 
 QMenu *FindPane::contextMenuFor(const QString &id)

@@ -40,31 +40,14 @@ FindingsPane::FindingsPane(WindowController *controller, QAction *startScan, QWi
     m_layout->setSpacing(0);
 
     m_model = new FindingsModel(this);
-    m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("findingsList"));
-    m_list->setModel(m_model);
+    m_list = ListSelection::makeList(QStringLiteral("findingsList"), m_model, this);
     m_list->setItemDelegate(new FindingsDelegate(m_list));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setUniformItemSizes(false);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setSpacing(0);
     m_layout->addWidget(m_list, 1);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FindingsPane::selectionChangedInList);
-    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &point) {
-        const QModelIndex index = m_list->indexAt(point);
-        if (!index.isValid() || !index.data(FindingsModel::IdRole).isValid())
-            return;
-        if (QMenu *menu = contextMenuFor(index.data(FindingsModel::IdRole).toUuid())) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(m_list->viewport()->mapToGlobal(point));
-        }
-    });
+    ListSelection::onContextMenu(m_list, FindingsModel::IdRole,
+                                 [this](const QVariant &id) { return contextMenuFor(id.toUuid()); });
 
     connect(controller, &WindowController::stateChanged, this, &FindingsPane::render);
     ScanService *scan = &controller->scan();

@@ -10,6 +10,7 @@
 #include "views/panes/installed/InstalledHeader.h"
 #include "views/panes/installed/InstalledModel.h"
 #include "views/shared/InstalledDetailWiring.h"
+#include "views/shared/ListSelection.h"
 #include "views/window/ConfirmationActions.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/WindowController.h"
@@ -56,31 +57,15 @@ InstalledPane::InstalledPane(WindowController *controller, ConfirmationActions *
     layout->addWidget(m_header);
 
     m_model = new InstalledModel(this);
-    m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("installed.list"));
-    m_list->setModel(m_model);
+    m_list = ListSelection::makeList(QStringLiteral("installed.list"), m_model, this);
     m_list->setItemDelegate(new InstalledDelegate(m_list));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setUniformItemSizes(false);
     m_list->setResizeMode(QListView::Adjust);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_list, 1);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &InstalledPane::selectionChangedInList);
-    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &point) {
-        const QModelIndex index = m_list->indexAt(point);
-        if (!index.isValid() || !index.data(InstalledModel::IdRole).isValid())
-            return;
-        if (QMenu *menu = contextMenuFor(index.data(InstalledModel::IdRole).toString())) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(m_list->viewport()->mapToGlobal(point));
-        }
-    });
+    ListSelection::onContextMenu(m_list, InstalledModel::IdRole,
+                                 [this](const QVariant &id) { return contextMenuFor(id.toString()); });
 
     connect(controller, &WindowController::stateChanged, this, &InstalledPane::render);
     ScanService *scan = &controller->scan();
@@ -138,18 +123,8 @@ void InstalledPane::showRows(const QList<InstalledPresenter::Row> &rows, qint64 
 void InstalledPane::selectFromState()
 {
     const std::optional<QString> &selection = m_controller->state().installedSelection;
-    const int row = selection ? m_model->rowOf(*selection) : -1;
-    const QModelIndexList current = m_list->selectionModel()->selectedIndexes();
-    if (row < 0 ? current.isEmpty() : (current.size() == 1 && current.first().row() == row))
-        return;
     m_syncing = true;
-    if (row < 0) {
-        m_list->selectionModel()->clearSelection();
-    } else {
-        const QModelIndex index = m_model->index(row);
-        m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        m_list->scrollTo(index);
-    }
+    ListSelection::show(m_list, selection ? m_model->rowOf(*selection) : -1);
     m_syncing = false;
 }
 
@@ -157,14 +132,7 @@ void InstalledPane::selectionChangedInList()
 {
     if (m_syncing)
         return;
-    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-    std::optional<QString> id;
-    if (!selected.isEmpty())
-        if (const QVariant value = selected.first().data(InstalledModel::IdRole); value.isValid())
-            id = value.toString();
-    if (id == m_controller->state().installedSelection)
-        return;
-    m_controller->update([id](WindowState &state) { state.installedSelection = id; });
+    ListSelection::writeTextSelection(*m_controller, m_list, InstalledModel::IdRole, &WindowState::installedSelection);
 }
 
 QMenu *InstalledPane::contextMenuFor(const QString &id)

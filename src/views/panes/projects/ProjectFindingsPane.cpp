@@ -37,31 +37,14 @@ ProjectFindingsPane::ProjectFindingsPane(WindowController *controller, QWidget *
     m_layout->setSpacing(0);
 
     m_model = new ProjectFindingsModel(this);
-    m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("projectFindings.list"));
-    m_list->setModel(m_model);
+    m_list = ListSelection::makeList(QStringLiteral("projectFindings.list"), m_model, this);
     m_list->setItemDelegate(new ProjectFindingsDelegate(m_list));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setUniformItemSizes(false);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_layout->addWidget(m_list, 1);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProjectFindingsPane::selectionChangedInList);
-    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &point) {
-        const QModelIndex index = m_list->indexAt(point);
-        const QVariant id = index.data(ProjectFindingsModel::IdRole);
-        if (!id.isValid())
-            return;
-        if (QMenu *menu = contextMenuFor(id.toUuid())) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(m_list->viewport()->mapToGlobal(point));
-        }
-    });
+    ListSelection::onContextMenu(m_list, ProjectFindingsModel::IdRole,
+                                 [this](const QVariant &id) { return contextMenuFor(id.toUuid()); });
 
     connect(controller, &WindowController::stateChanged, this, &ProjectFindingsPane::render);
     ScanService *scan = &controller->scan();

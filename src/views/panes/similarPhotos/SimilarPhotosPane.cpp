@@ -8,6 +8,7 @@
 #include "scan/ScanService.h"
 #include "views/panes/similarPhotos/SimilarPhotosDelegate.h"
 #include "views/panes/similarPhotos/SimilarPhotosModel.h"
+#include "views/shared/ListSelection.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/WindowController.h"
 
@@ -51,15 +52,8 @@ SimilarPhotosPane::SimilarPhotosPane(WindowController *controller, QWidget *pare
     column->addWidget(header);
 
     m_model = new SimilarPhotosModel(this);
-    m_list = new QListView(page);
-    m_list->setObjectName(QStringLiteral("similar.list"));
-    m_list->setModel(m_model);
+    m_list = ListSelection::makeList(QStringLiteral("similar.list"), m_model, page);
     m_list->setItemDelegate(new SimilarPhotosDelegate(m_list));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_list, 1);
     m_footer = new QLabel(SimilarPhotosPresenter::footer(), page);
     m_footer->setObjectName(QStringLiteral("similar.footer"));
@@ -105,18 +99,8 @@ void SimilarPhotosPane::render()
 void SimilarPhotosPane::selectFromState()
 {
     const std::optional<QString> &selection = m_controller->state().similarGroupSelection;
-    const int row = selection ? m_model->rowOf(*selection) : -1;
-    const QModelIndexList current = m_list->selectionModel()->selectedIndexes();
-    if (row < 0 ? current.isEmpty() : (current.size() == 1 && current.first().row() == row))
-        return;
     m_syncing = true;
-    if (row < 0) {
-        m_list->selectionModel()->clearSelection();
-    } else {
-        const QModelIndex index = m_model->index(row);
-        m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        m_list->scrollTo(index);
-    }
+    ListSelection::show(m_list, selection ? m_model->rowOf(*selection) : -1);
     m_syncing = false;
 }
 
@@ -124,11 +108,6 @@ void SimilarPhotosPane::selectionChangedInList()
 {
     if (m_syncing)
         return;
-    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-    std::optional<QString> id;
-    if (!selected.isEmpty())
-        id = selected.first().data(SimilarPhotosModel::IdRole).toString();
-    if (id == m_controller->state().similarGroupSelection)
-        return;
-    m_controller->update([id](WindowState &state) { state.similarGroupSelection = id; });
+    ListSelection::writeTextSelection(*m_controller, m_list, SimilarPhotosModel::IdRole,
+                                      &WindowState::similarGroupSelection);
 }

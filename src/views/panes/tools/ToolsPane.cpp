@@ -37,17 +37,8 @@ ToolsPane::ToolsPane(WindowController *controller, QWidget *parent) : QWidget(pa
 
     m_stack = new QStackedWidget(this);
     m_model = new ToolsModel(this);
-    m_list = new QListView(m_stack);
-    m_list->setObjectName(QStringLiteral("tools.list"));
-    m_list->setModel(m_model);
+    m_list = ListSelection::makeList(QStringLiteral("tools.list"), m_model, m_stack);
     m_list->setItemDelegate(new ToolsDelegate(m_list));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setUniformItemSizes(false);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_stack->addWidget(m_list);
     m_empty = new QBEmptyState(ToolsPresenter::emptyTitle(), ToolsPresenter::emptySymbol(),
                                ToolsPresenter::emptyMessage(), std::nullopt, nullptr, m_stack);
@@ -57,15 +48,8 @@ ToolsPane::ToolsPane(WindowController *controller, QWidget *parent) : QWidget(pa
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ToolsPane::selectionChangedInList);
-    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &point) {
-        const QModelIndex index = m_list->indexAt(point);
-        if (!index.isValid() || !index.data(ToolsModel::IdRole).isValid())
-            return;
-        if (QMenu *menu = contextMenuFor(index.data(ToolsModel::IdRole).toString())) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(m_list->viewport()->mapToGlobal(point));
-        }
-    });
+    ListSelection::onContextMenu(m_list, ToolsModel::IdRole,
+                                 [this](const QVariant &id) { return contextMenuFor(id.toString()); });
 
     connect(controller, &WindowController::stateChanged, this, &ToolsPane::render);
     ScanService *scan = &controller->scan();
@@ -104,11 +88,7 @@ void ToolsPane::selectionChangedInList()
 {
     if (m_syncing)
         return;
-    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
-    std::optional<QString> id;
-    if (!selected.isEmpty())
-        if (const QVariant value = selected.first().data(ToolsModel::IdRole); value.isValid())
-            id = value.toString();
+    const std::optional<QString> id = ListSelection::selectedText(m_list, ToolsModel::IdRole);
     if (id == m_controller->state().toolSelection)
         return;
     m_controller->update([id](WindowState &state) {

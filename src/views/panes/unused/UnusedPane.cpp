@@ -10,6 +10,7 @@
 #include "views/panes/unused/UnusedCommands.h"
 #include "views/panes/unused/UnusedDelegate.h"
 #include "views/panes/unused/UnusedModel.h"
+#include "views/shared/ListSelection.h"
 #include "views/shared/PaneButtons.h"
 #include "views/shared/PaneOperations.h"
 #include "views/window/ContentRouting.h"
@@ -111,16 +112,9 @@ UnusedPane::UnusedPane(WindowController *controller, QWidget *parent) : QWidget(
     listLayout->addWidget(header);
 
     m_model = new UnusedModel(this);
-    m_list = new QListView(listPage);
-    m_list->setObjectName(QStringLiteral("unused.list"));
-    m_list->setModel(m_model);
+    m_list = ListSelection::makeList(QStringLiteral("unused.list"), m_model, listPage);
     m_list->setItemDelegate(new UnusedDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     listLayout->addWidget(m_list, 1);
     m_footer = captionLabel(QStringLiteral("unused.footer"), listPage, &QBColor::secondaryText);
     m_footer->setWordWrap(true);
@@ -151,15 +145,8 @@ UnusedPane::UnusedPane(WindowController *controller, QWidget *parent) : QWidget(
             [c] { c->update([](WindowState &state) { UnusedPresenter::setSelection(state, {}); }); });
     connect(m_trash, &QPushButton::clicked, this, [c] { UnusedCommands::requestTrashSelection(*c); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &UnusedPane::selectionChangedInList);
-    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &point) {
-        const QModelIndex index = m_list->indexAt(point);
-        if (!index.isValid())
-            return;
-        if (QMenu *menu = contextMenuFor(index.data(UnusedModel::IdRole).toString())) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(m_list->viewport()->mapToGlobal(point));
-        }
-    });
+    ListSelection::onContextMenu(m_list, UnusedModel::IdRole,
+                                 [this](const QVariant &id) { return contextMenuFor(id.toString()); });
 
     connect(controller, &WindowController::stateChanged, this, &UnusedPane::render);
     ScanService *scan = &controller->scan();
