@@ -1,9 +1,8 @@
 #include "views/shared/FindingContextMenu.h"
 
-#include "design/QBColor.h"
-#include "design/QBSymbols.h"
 #include "views/shared/FindingCommands.h"
 #include "views/shared/FindingRowPresenter.h"
+#include "views/shared/RowMenu.h"
 #include "views/window/WindowController.h"
 
 #include <QMenu>
@@ -17,15 +16,6 @@ QMenu *build(WindowController &controller, const Finding &finding, QWidget *pare
     menu->setObjectName(QStringLiteral("finding.menu"));
     WindowController *c = &controller;
     for (const Item &item : FindingRowPresenter::menu(finding, controller.state().reclaimShellRunning)) {
-        if (item.separatorBefore)
-            menu->addSeparator();
-        QAction *action = menu->addAction(item.title);
-        action->setObjectName(item.objectName);
-        action->setEnabled(item.enabled);
-        if (item.destructive) {
-            action->setProperty("destructive", true);
-            action->setIcon(QBSymbols::icon(QStringLiteral("trash"), QBColor::danger()));
-        }
         std::function<void()> run;
         switch (item.action) {
         case Item::Action::reveal:
@@ -41,7 +31,7 @@ QMenu *build(WindowController &controller, const Finding &finding, QWidget *pare
             run = [c, finding] { FindingCommands::requestTrashFinding(*c, finding); };
             break;
         }
-        QObject::connect(action, &QAction::triggered, menu, run);
+        RowMenu::add(menu, item, run);
     }
     return menu;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "model/Finding.h"
 #include "model/SidebarFilter.h"
+#include "views/shared/RowMenu.h"
 
 #include <QColor>
 #include <QList>
@@ -47,16 +48,8 @@ bool isWholeFolderKept(const QString &ruleId);
 // Whether the finding's own path may be offered for the Trash at all.
 bool offersWholeTrash(const Finding &finding);
 
-struct MenuItem {
-    enum class Action { reveal, ignore, officialRemover, trash };
-    Action action = Action::reveal;
-    QString title;
-    QString objectName;
-    bool enabled = true;
-    bool destructive = false;
-    bool separatorBefore = false;
-    bool operator==(const MenuItem &) const = default;
-};
+enum class MenuAction { reveal, ignore, officialRemover, trash };
+using MenuItem = RowMenu::Item<MenuAction>;
 QList<MenuItem> menu(const Finding &finding, bool reclaimShellRunning);
 
 } // namespace FindingRowPresenter

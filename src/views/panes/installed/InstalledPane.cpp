@@ -11,6 +11,7 @@
 #include "views/panes/installed/InstalledModel.h"
 #include "views/shared/InstalledDetailWiring.h"
 #include "views/shared/ListSelection.h"
+#include "views/shared/RowMenu.h"
 #include "views/window/ConfirmationActions.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/WindowController.h"
@@ -147,15 +148,6 @@ QMenu *InstalledPane::contextMenuFor(const QString &id)
     WindowController *c = m_controller;
     QPointer<ConfirmationActions> actions = m_actions;
     for (const Item &entry : InstalledPresenter::menu(item, m_controller->state().brewRunning)) {
-        if (entry.separatorBefore)
-            menu->addSeparator();
-        QAction *action = menu->addAction(entry.title);
-        action->setObjectName(entry.objectName);
-        action->setEnabled(entry.enabled);
-        if (entry.destructive) {
-            action->setProperty("destructive", true);
-            action->setIcon(QBSymbols::icon(QStringLiteral("trash"), QBColor::danger()));
-        }
         std::function<void()> run;
         switch (entry.action) {
         case Item::Action::reveal:
@@ -177,7 +169,7 @@ QMenu *InstalledPane::contextMenuFor(const QString &id)
             };
             break;
         }
-        connect(action, &QAction::triggered, menu, run);
+        RowMenu::add(menu, entry, run);
     }
     return menu;
 }

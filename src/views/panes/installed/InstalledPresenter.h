@@ -1,5 +1,6 @@
 #pragma once
 #include "model/InstalledItem.h"
+#include "views/shared/RowMenu.h"
 
 #include <QColor>
 #include <QList>
@@ -80,16 +81,8 @@ struct Inputs {
 QList<Row> content(const Inputs &in);
 inline const QString startScanTitle = QStringLiteral("Start Scan");
 
-struct MenuItem {
-    enum class Action { reveal, ignore, uninstaller, trashInstall };
-    Action action = Action::reveal;
-    QString title;
-    QString objectName;
-    bool enabled = true;
-    bool destructive = false;
-    bool separatorBefore = false;
-    bool operator==(const MenuItem &) const = default;
-};
+enum class MenuAction { reveal, ignore, uninstaller, trashInstall };
+using MenuItem = RowMenu::Item<MenuAction>;
 // The first uninstaller only, enabled unless brew is busy (dependents do
 // not disable it here); the Trash of the install for local tools.
 QList<MenuItem> menu(const InstalledItem &item, bool brewRunning);
