@@ -6,6 +6,7 @@
 #include "design/QBIconWell.h"
 #include "design/QBListMetricBar.h"
 #include "design/QBSizeBadge.h"
+#include "views/shared/ListRowBackground.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -82,34 +83,16 @@ void paint(QPainter *painter, const QRect &rect, const FindingRowPresenter::RowP
     painter->restore();
 }
 
-namespace {
-QFont sectionFont() { return QBFont::style(QBTextStyle::caption, QFont::DemiBold); }
-} // namespace
-
-int sectionHeight() { return QFontMetrics(sectionFont()).height() + 14; }
+int sectionHeight() { return QFontMetrics(ListRowBackground::sectionFont()).height() + 14; }
 
 void paintSection(QPainter *painter, const QRect &rect, const QString &title)
 {
-    painter->save();
-    painter->setFont(sectionFont());
-    painter->setPen(QBColor::secondaryText());
-    const QRect text = rect.adjusted(12, 0, -12, -4);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                      QFontMetrics(sectionFont()).elidedText(title, Qt::ElideRight, text.width()));
-    painter->restore();
+    ListRowBackground::paintSection(painter, rect, title, 12, 12);
 }
 
 void paintListRow(QPainter *painter, const QStyleOptionViewItem &option, const FindingRowPresenter::RowPlan &plan)
 {
-    const bool selected = option.state & QStyle::State_Selected;
-    if (selected || (option.state & QStyle::State_MouseOver)) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(selected ? option.palette.color(QPalette::Highlight) : QBColor::quaternaryFill());
-        painter->drawRoundedRect(QRectF(option.rect.adjusted(4, 1, -4, -1)), 6, 6);
-        painter->restore();
-    }
+    const bool selected = ListRowBackground::paint(painter, option);
     paint(painter, option.rect.adjusted(4, 0, -4, 0), plan, selected);
 }
 

@@ -9,6 +9,7 @@
 #include "design/QBSymbols.h"
 #include "design/QBText.h"
 #include "views/panes/installed/InstalledModel.h"
+#include "views/shared/ListRowBackground.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -28,7 +29,6 @@ constexpr int lineGap = 5;
 constexpr int barWidth = 72;
 constexpr int sideInset = 10;
 
-QFont sectionFont() { return QBFont::style(QBTextStyle::caption, QFont::DemiBold); }
 int captionHeight() { return QFontMetrics(QBFont::caption2()).height(); }
 
 int titleLineHeight(const RowPlan &plan)
@@ -124,27 +124,15 @@ void InstalledDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 {
     const auto kind = Kind(index.data(InstalledModel::KindRole).toInt());
     if (kind == Kind::section) {
-        painter->save();
-        painter->setFont(sectionFont());
-        painter->setPen(QBColor::secondaryText());
-        const QRect text = option.rect.adjusted(14, 0, -14, -4);
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                          QFontMetrics(sectionFont()).elidedText(index.data(Qt::DisplayRole).toString(),
-                                                                 Qt::ElideRight, text.width()));
-        painter->restore();
+        ListRowBackground::paintSection(painter, option.rect, index.data(Qt::DisplayRole).toString(), 14, 14);
         return;
     }
     if (kind != Kind::item)
         return;
     const RowPlan plan = index.data(InstalledModel::PlanRole).value<RowPlan>();
-    const bool selected = option.state & QStyle::State_Selected;
+    const bool selected = ListRowBackground::paint(painter, option, 8);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (selected || (option.state & QStyle::State_MouseOver)) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(selected ? option.palette.color(QPalette::Highlight) : QBColor::quaternaryFill());
-        painter->drawRoundedRect(QRectF(option.rect.adjusted(8, 1, -8, -1)), 6, 6);
-    }
     const QPalette palette = QApplication::palette();
     const QColor onSelection = palette.color(QPalette::HighlightedText);
     auto tone = [&](InstalledPresenter::Tone t) { return selected ? onSelection : InstalledPresenter::color(t); };
@@ -202,7 +190,7 @@ QSize InstalledDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     const int width = m_list ? m_list->viewport()->width() : option.rect.width();
     switch (Kind(index.data(InstalledModel::KindRole).toInt())) {
     case Kind::section:
-        return QSize(width, QFontMetrics(sectionFont()).height() + 14);
+        return QSize(width, QFontMetrics(ListRowBackground::sectionFont()).height() + 14);
     case Kind::item:
         return QSize(width, rowHeight(index.data(InstalledModel::PlanRole).value<RowPlan>(), width));
     case Kind::emptyState:

@@ -6,6 +6,7 @@
 #include "design/QBFont.h"
 #include "design/QBSizeBadge.h"
 #include "views/panes/tools/ToolsModel.h"
+#include "views/shared/ListRowBackground.h"
 
 #include <QPainter>
 
@@ -18,8 +19,6 @@ constexpr int inset = 4;     // the row's own vertical inset
 constexpr int spacing = 12;  // icon to text
 constexpr int lineGap = 4;
 constexpr int iconSize = 30;
-
-QFont sectionFont() { return QBFont::style(QBTextStyle::caption, QFont::DemiBold); }
 
 QString chipTitle() { return QString::fromLatin1(ToolEntryPresenter::orphanChip); }
 QString chipSymbol() { return QString::fromLatin1(ToolEntryPresenter::orphanSymbol); }
@@ -37,24 +36,12 @@ int textBlockHeight(bool orphan)
 void ToolsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (Kind(index.data(ToolsModel::KindRole).toInt()) == Kind::section) {
-        painter->save();
-        painter->setFont(sectionFont());
-        painter->setPen(QBColor::secondaryText());
-        const QRect text = option.rect.adjusted(14, 0, -12, -4);
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                          QFontMetrics(sectionFont()).elidedText(index.data(Qt::DisplayRole).toString(),
-                                                                 Qt::ElideRight, text.width()));
-        painter->restore();
+        ListRowBackground::paintSection(painter, option.rect, index.data(Qt::DisplayRole).toString(), 14, 12);
         return;
     }
-    const bool selected = option.state & QStyle::State_Selected;
+    const bool selected = ListRowBackground::paint(painter, option);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (selected || (option.state & QStyle::State_MouseOver)) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(selected ? option.palette.color(QPalette::Highlight) : QBColor::quaternaryFill());
-        painter->drawRoundedRect(QRectF(option.rect.adjusted(4, 1, -4, -1)), 6, 6);
-    }
     const QColor primary = selected ? option.palette.color(QPalette::HighlightedText) : QBColor::primaryText();
     const QColor secondary = selected ? option.palette.color(QPalette::HighlightedText) : QBColor::secondaryText();
     const QRect inner = option.rect.adjusted(14, padding + inset, -14, -(padding + inset));
@@ -98,7 +85,7 @@ QSize ToolsDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIn
 {
     const int width = option.rect.width();
     if (Kind(index.data(ToolsModel::KindRole).toInt()) == Kind::section)
-        return QSize(width, QFontMetrics(sectionFont()).height() + 16);
+        return QSize(width, QFontMetrics(ListRowBackground::sectionFont()).height() + 16);
     const int content = std::max(iconSize, textBlockHeight(index.data(ToolsModel::OrphanRole).toBool()));
     return QSize(width, content + 2 * (padding + inset));
 }
