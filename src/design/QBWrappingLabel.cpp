@@ -9,6 +9,15 @@ QBWrappingLabel::QBWrappingLabel(const QString &text, QWidget *parent) : QLabel(
     setSizePolicy(policy);
 }
 
+QBWrappingLabel *QBWrappingLabel::named(const QString &text, const QString &name, QWidget *parent, bool selectable)
+{
+    auto *label = new QBWrappingLabel(text, parent);
+    label->setObjectName(name);
+    if (selectable)
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
 QSize QBWrappingLabel::sizeHint() const
 {
     const QMargins m = contentsMargins();

@@ -8,6 +8,8 @@ class QBWrappingLabel : public QLabel
     Q_OBJECT
 public:
     explicit QBWrappingLabel(const QString &text = QString(), QWidget *parent = nullptr);
+    // One named `name`; `selectable` lets the mouse select its text.
+    static QBWrappingLabel *named(const QString &text, const QString &name, QWidget *parent, bool selectable = false);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

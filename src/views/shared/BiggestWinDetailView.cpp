@@ -11,6 +11,7 @@
 #include "design/QBSymbolLabel.h"
 #include "design/QBWrappingLabel.h"
 #include "views/shared/BiggestWinDetailPresenter.h"
+#include "views/shared/DetailScroll.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -66,11 +67,8 @@ BiggestWinDetailView::BiggestWinDetailView(const ReclaimInsight &insight, const 
     : QScrollArea(parent), m_insight(insight), m_callbacks(std::move(callbacks)),
       m_reclaimShellRunning(reclaimShellRunning)
 {
-    setObjectName(QStringLiteral("biggestWinDetail"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
+    DetailScroll::setUp(this, QStringLiteral("biggestWinDetail"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const BiggestWinDetailPresenter::Plan plan = BiggestWinDetailPresenter::plan(insight, tint);
     auto *page = new QWidget(this);

@@ -6,6 +6,7 @@
 #include "design/QBSymbolLabel.h"
 #include "design/QBWrappingLabel.h"
 #include "reclaim/BackgroundItems.h"
+#include "views/shared/DetailScroll.h"
 #include "views/shared/FindingChildrenBox.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/FindingDetailPresenter.h"
@@ -21,16 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *dataLabel(const QString &text, const QString &name, QWidget *parent, bool selectable = false)
-{
-    auto *label = new QBWrappingLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    if (selectable)
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 
 QGroupBox *box(const QString &title, QWidget *content, const QString &name, QWidget *parent)
 {
@@ -58,27 +49,15 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
       m_reclaimShellRunning(reclaimShellRunning),
       m_state(state)
 {
-    setObjectName(QStringLiteral("findingDetail"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
+    DetailScroll::setUp(this, QStringLiteral("findingDetail"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const FindingDetailPresenter::Plan plan = FindingDetailPresenter::plan(finding);
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("findingDetail.page"));
+    const auto [page, columnWidget, column] = DetailScroll::makePage(this, QStringLiteral("findingDetail.page"),
+                                                                     maximumWidth + 48);
     page->setAutoFillBackground(false);
-    auto *outer = new QHBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *columnWidget = new QWidget(page);
-    columnWidget->setMaximumWidth(maximumWidth + 48);
-    outer->addWidget(columnWidget, 1);
-    outer->addStretch(0);
-    auto *column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
 
-    auto *title = dataLabel(plan.title, QStringLiteral("findingDetail.title"), columnWidget);
+    auto *title = QBWrappingLabel::named(plan.title, QStringLiteral("findingDetail.title"), columnWidget);
     title->setFont(QBFont::style(QBTextStyle::title2, QFont::DemiBold));
     column->addWidget(title);
 
@@ -102,21 +81,24 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
         auto *label = new QLabel(plan.facts[i].label, columnWidget);
         secondary(label);
         facts->addWidget(label, i, 0, Qt::AlignLeft | Qt::AlignTop);
-        auto *value = dataLabel(plan.facts[i].value, QStringLiteral("findingDetail.fact"), columnWidget, true);
+        auto *value =
+            QBWrappingLabel::named(plan.facts[i].value, QStringLiteral("findingDetail.fact"), columnWidget, true);
         value->setProperty("factLabel", plan.facts[i].label);
         facts->addWidget(value, i, 1, Qt::AlignLeft | Qt::AlignTop);
     }
     facts->setColumnStretch(1, 1);
     column->addLayout(facts);
 
-    column->addWidget(box(QStringLiteral("Why"), dataLabel(plan.why, QStringLiteral("findingDetail.why"), columnWidget),
+    column->addWidget(box(QStringLiteral("Why"),
+                          QBWrappingLabel::named(plan.why, QStringLiteral("findingDetail.why"), columnWidget),
                           QStringLiteral("findingDetail.whyBox"), columnWidget));
     if (plan.howToReclaim)
         column->addWidget(box(QStringLiteral("How to reclaim / restore"),
-                              dataLabel(*plan.howToReclaim, QStringLiteral("findingDetail.howTo"), columnWidget, true),
+                              QBWrappingLabel::named(*plan.howToReclaim, QStringLiteral("findingDetail.howTo"),
+                                                     columnWidget, true),
                               QStringLiteral("findingDetail.howToBox"), columnWidget));
     column->addWidget(box(QStringLiteral("Path"),
-                          dataLabel(plan.path, QStringLiteral("findingDetail.path"), columnWidget, true),
+                          QBWrappingLabel::named(plan.path, QStringLiteral("findingDetail.path"), columnWidget, true),
                           QStringLiteral("findingDetail.pathBox"), columnWidget));
     m_childrenSlot = new QVBoxLayout;
     m_childrenSlot->setSpacing(10);

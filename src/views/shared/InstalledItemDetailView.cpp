@@ -12,6 +12,7 @@
 #include "design/QBSymbols.h"
 #include "design/QBWrappingLabel.h"
 #include "platform/Format.h"
+#include "views/shared/DetailScroll.h"
 #include "views/shared/FindingRowPresenter.h"
 #include "views/shared/InstalledItemPresenter.h"
 
@@ -125,23 +126,11 @@ InstalledItemDetailView::InstalledItemDetailView(const InstalledItem &item, Call
                                                  bool uninstallersDisabled, QWidget *parent, QBIconCache *cache)
     : QScrollArea(parent), m_item(item), m_callbacks(std::move(callbacks)), m_uninstallersDisabled(uninstallersDisabled)
 {
-    setObjectName(QStringLiteral("installedDetail"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DetailScroll::setUp(this, QStringLiteral("installedDetail"));
 
     QBIconCache &icons = cache ? *cache : QBIconCache::shared();
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("installedDetail.page"));
-    auto *outer = new QHBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *columnWidget = new QWidget(page);
-    columnWidget->setMaximumWidth(maximumWidth + 48);
-    outer->addWidget(columnWidget, 1);
-    outer->addStretch(0);
-    auto *stack = new QVBoxLayout(columnWidget);
-    stack->setContentsMargins(24, 24, 24, 24);
-    stack->setSpacing(16);
+    const auto [page, columnWidget, stack] = DetailScroll::makePage(this, QStringLiteral("installedDetail.page"),
+                                                                    maximumWidth + 48);
 
     auto *hero = new QBDetailHero(InstalledItemPresenter::hero(item, icons), columnWidget, &icons);
     hero->setObjectName(QStringLiteral("installedDetail.hero"));

@@ -4,6 +4,7 @@
 #include "design/QBFont.h"
 #include "design/QBPanel.h"
 #include "design/QBWrappingLabel.h"
+#include "views/shared/DetailScroll.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -35,25 +36,14 @@ QBPanel *panel(const QString &title, QLabel *content, const QString &name, QWidg
 FindHitDetail::FindHitDetail(const FindDetailPresenter::GenericPlan &plan, Actions actions, QWidget *parent)
     : QScrollArea(parent), m_actions(std::move(actions))
 {
-    setObjectName(QStringLiteral("findHitDetail"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
+    DetailScroll::setUp(this, QStringLiteral("findHitDetail"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
 
-    auto *page = new QWidget(this);
+    const auto [page, columnWidget, column] = DetailScroll::makePage(this, QString(),
+                                                                     FindDetailPresenter::kMaximumWidth);
     page->setAutoFillBackground(false);
-    auto *outer = new QHBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *columnWidget = new QWidget(page);
     columnWidget->setObjectName(QStringLiteral("findHitDetail.column"));
-    columnWidget->setMaximumWidth(FindDetailPresenter::kMaximumWidth);
-    outer->addWidget(columnWidget, 1);
-    outer->addStretch(0);
-    auto *column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
 
     auto *hero = new QBDetailHero(plan.hero, columnWidget);
     hero->setObjectName(QStringLiteral("findHitDetail.hero"));

@@ -11,6 +11,7 @@
 #include "design/QBSymbolLabel.h"
 #include "design/QBText.h"
 #include "design/QBWrappingLabel.h"
+#include "views/shared/DetailScroll.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -21,19 +22,9 @@
 
 namespace {
 
-QLabel *dataLabel(const QString &text, const QString &name, QWidget *parent, bool selectable = false)
-{
-    auto *label = new QBWrappingLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    if (selectable)
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
 QLabel *secondaryLabel(const QString &text, const QString &name, QWidget *parent)
 {
-    QLabel *label = dataLabel(text, name, parent);
+    QLabel *label = QBWrappingLabel::named(text, name, parent);
     QBPaint::followTextColor(label, &QBColor::secondaryText);
     return label;
 }
@@ -69,23 +60,11 @@ void destructive(QPushButton *push)
 ProjectDetailView::ProjectDetailView(const ProjectDetailPresenter::Plan &plan, Callbacks callbacks, QWidget *parent)
     : QScrollArea(parent), m_callbacks(std::move(callbacks))
 {
-    setObjectName(QStringLiteral("projectDetail"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
+    DetailScroll::setUp(this, QStringLiteral("projectDetail"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("projectDetail.page"));
-    auto *outer = new QHBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *columnWidget = new QWidget(page);
-    columnWidget->setMaximumWidth(ProjectDetailPresenter::maximumWidth + 48);
-    outer->addWidget(columnWidget, 1);
-    outer->addStretch(0);
-    auto *column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    const auto [page, columnWidget, column] = DetailScroll::makePage(this, QStringLiteral("projectDetail.page"),
+                                                                     ProjectDetailPresenter::maximumWidth + 48);
 
     QBDetailHero::Content hero = plan.hero;
     auto *heroWidget = new QBDetailHero(hero, columnWidget);
@@ -94,7 +73,7 @@ ProjectDetailView::ProjectDetailView(const ProjectDetailPresenter::Plan &plan, C
 
     if (plan.about) {
         QBPanel *about = panel(QStringLiteral("About"), QStringLiteral("projectDetail.about"), columnWidget);
-        about->addContent(dataLabel(*plan.about, QStringLiteral("projectDetail.aboutText"), about, true));
+        about->addContent(QBWrappingLabel::named(*plan.about, QStringLiteral("projectDetail.aboutText"), about, true));
         column->addWidget(about);
     }
 
@@ -107,7 +86,8 @@ ProjectDetailView::ProjectDetailView(const ProjectDetailPresenter::Plan &plan, C
     for (int i = 0; i < plan.facts.size(); ++i) {
         auto *label = secondaryLabel(plan.facts[i].label, QStringLiteral("projectDetail.factLabel"), factsGrid);
         grid->addWidget(label, i, 0, Qt::AlignLeft | Qt::AlignTop);
-        auto *value = dataLabel(plan.facts[i].value, QStringLiteral("projectDetail.fact"), factsGrid, true);
+        auto *value =
+            QBWrappingLabel::named(plan.facts[i].value, QStringLiteral("projectDetail.fact"), factsGrid, true);
         value->setProperty("factLabel", plan.facts[i].label);
         grid->addWidget(value, i, 1, Qt::AlignLeft | Qt::AlignTop);
     }
@@ -116,7 +96,7 @@ ProjectDetailView::ProjectDetailView(const ProjectDetailPresenter::Plan &plan, C
     column->addWidget(facts);
 
     QBPanel *fullPath = panel(QStringLiteral("Full path"), QStringLiteral("projectDetail.fullPathPanel"), columnWidget);
-    QLabel *path = dataLabel(plan.fullPath, QStringLiteral("projectDetail.fullPath"), fullPath, true);
+    QLabel *path = QBWrappingLabel::named(plan.fullPath, QStringLiteral("projectDetail.fullPath"), fullPath, true);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(QBFont::caption().pointSizeF());
     path->setFont(mono);
@@ -132,14 +112,15 @@ ProjectDetailView::ProjectDetailView(const ProjectDetailPresenter::Plan &plan, C
         row->addWidget(new QBSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), QBColor::review(),
                                          QBFont::style(QBTextStyle::body).pointSizeF(), line),
                        0, Qt::AlignTop);
-        row->addWidget(dataLabel(*plan.flutterWarning, QStringLiteral("projectDetail.flutterWarningText"), line), 1);
+        row->addWidget(
+            QBWrappingLabel::named(*plan.flutterWarning, QStringLiteral("projectDetail.flutterWarningText"), line), 1);
         warning->addContent(line);
         column->addWidget(warning);
     }
 
     QBPanel *fits = panel(QStringLiteral("Where this fits"), QStringLiteral("projectDetail.whereThisFits"), columnWidget);
     fits->contentLayout()->setSpacing(6);
-    fits->addContent(dataLabel(plan.roleSentence, QStringLiteral("projectDetail.role"), fits));
+    fits->addContent(QBWrappingLabel::named(plan.roleSentence, QStringLiteral("projectDetail.role"), fits));
     fits->addContent(secondaryLabel(plan.livesAt, QStringLiteral("projectDetail.livesAt"), fits));
     if (plan.idleNote)
         fits->addContent(secondaryLabel(*plan.idleNote, QStringLiteral("projectDetail.idleNote"), fits));

@@ -14,6 +14,7 @@
 #include "design/QBText.h"
 #include "design/QBWrappingLabel.h"
 #include "views/panes/tools/ToolCommands.h"
+#include "views/shared/DetailScroll.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -87,25 +88,13 @@ ToolEntryDetail::ToolEntryDetail(const ToolInventoryEntry &entry, const EntryFac
                                  QWidget *parent)
     : QScrollArea(parent), m_entry(entry), m_facts(facts), m_callbacks(std::move(callbacks))
 {
-    setObjectName(QStringLiteral("toolDetail"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
+    DetailScroll::setUp(this, QStringLiteral("toolDetail"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     DetailPlan plan = detail(entry, facts);
     plan.header.iconPath = QBIconCache::shared().toolIconReference(entry);
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("toolDetail.page"));
-    auto *outer = new QHBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *columnWidget = new QWidget(page);
-    columnWidget->setMaximumWidth(maximumColumnWidth + 48);
-    outer->addWidget(columnWidget, 1);
-    outer->addStretch(0);
-    auto *column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    const auto [page, columnWidget, column] = DetailScroll::makePage(this, QStringLiteral("toolDetail.page"),
+                                                                     maximumColumnWidth + 48);
 
     for (const Part part : plan.parts) {
         switch (part) {
