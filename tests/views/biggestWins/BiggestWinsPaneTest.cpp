@@ -1,11 +1,10 @@
-#include "reclaim/DesktopShell.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanFixture.h"
-#include "scan/ScanServiceTestSupport.h"
 #include "views/panes/biggestWins/BiggestWinsDetailPane.h"
 #include "views/panes/biggestWins/BiggestWinsPane.h"
 #include "views/panes/findings/FindingsHeader.h"
 #include "views/shared/BiggestWinDetailView.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/MainWindow.h"
 #include "views/window/PlaceholderPage.h"
@@ -22,40 +21,18 @@
 
 namespace {
 
-struct RecordingShell : DesktopShell {
-    QStringList revealed, opened;
-    void reveal(const QString &path) override { revealed.append(path); }
-    bool open(const QString &path) override
-    {
-        opened.append(path);
-        return true;
-    }
-};
-
-class BiggestWinsPaneTest : public IsolatedTest {
+class BiggestWinsPaneTest : public MainWindowTestBase {
 protected:
     void SetUp() override
     {
-        DelayedCalls::setSharedForTesting(&delays);
-        DesktopShell::setSharedForTesting(&shell);
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
+        MainWindowTestBase::SetUp();
         results = ScanFixture::load(QStringLiteral("developer-home.json"));
         ScanFixture::fill(*scan, results);
-        window = std::make_unique<MainWindow>(scan.get());
+        openWindow();
         pane = window->findChild<BiggestWinsPane *>(QStringLiteral("biggestWinsPane"));
         detail = window->findChild<BiggestWinsDetailPane *>(QStringLiteral("biggestWinsDetailPane"));
         ASSERT_TRUE(pane && detail);
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
-        window.reset();
-        scan.reset();
-        DesktopShell::setSharedForTesting(nullptr);
-        DelayedCalls::setSharedForTesting(nullptr);
-    }
-    const WindowState &state() const { return window->controller().state(); }
-    void update(const std::function<void(WindowState &)> &change) { window->controller().update(change); }
     template <typename T>
     T *paneChild(const QString &name) const
     {
@@ -81,12 +58,7 @@ protected:
         return insights[2];
     }
 
-    ManualDelayedCalls delays;
-    RecordingShell shell;
-    FakeVolume volume;
     ScanFixture::Results results;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<MainWindow> window;
     BiggestWinsPane *pane = nullptr;
     BiggestWinsDetailPane *detail = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "views/shared/EditorStorage.h"
 #include "views/shared/FindingActions.h"
 #include "views/shared/FindingCommands.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/shared/PinnedToolFixture.h"
 #include "views/window/WindowController.h"
 
@@ -228,25 +229,7 @@ TEST(FindingNativeReclaim, LabelFallsBackWhenNothingIsLeft)
     EXPECT_FALSE(nativeReclaimLabel({QStringLiteral("nonsense")}).isEmpty());
 }
 
-class FindingCommandsTest : public IsolatedTest {
-protected:
-    void SetUp() override
-    {
-        DelayedCalls::setSharedForTesting(&delays);
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
-        controller = std::make_unique<WindowController>(scan.get());
-    }
-    void TearDown() override
-    {
-        controller.reset();
-        scan.reset();
-        DelayedCalls::setSharedForTesting(nullptr);
-    }
-    ManualDelayedCalls delays;
-    FakeVolume volume;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<WindowController> controller;
-};
+class FindingCommandsTest : public ControllerTest {};
 
 TEST_F(FindingCommandsTest, APinnedFolderIsRefusedWithAStatusThatClearsAfterSixSeconds)
 {

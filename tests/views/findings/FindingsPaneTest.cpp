@@ -1,12 +1,11 @@
-#include "reclaim/DesktopShell.h"
 #include "scan/ScanFixture.h"
-#include "scan/ScanServiceTestSupport.h"
 #include "views/dialogs/FDAHelpView.h"
 #include "views/panes/findings/FindingsDetailPane.h"
 #include "views/panes/findings/FindingsHeader.h"
 #include "views/panes/findings/FindingsModel.h"
 #include "views/panes/findings/FindingsPane.h"
 #include "views/shared/FindingDetailView.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/MainWindow.h"
 #include "views/window/PlaceholderPage.h"
@@ -23,42 +22,21 @@ using ContentRouting::ContentMode;
 
 namespace {
 
-struct RecordingShell : DesktopShell {
-    QStringList revealed;
-    void reveal(const QString &path) override { revealed.append(path); }
-};
-
-class FindingsPaneTest : public IsolatedTest {
+class FindingsPaneTest : public MainWindowTestBase {
 protected:
     void SetUp() override
     {
-        DelayedCalls::setSharedForTesting(&delays);
-        DesktopShell::setSharedForTesting(&shell);
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
-        window = std::make_unique<MainWindow>(scan.get());
+        MainWindowTestBase::SetUp();
+        openWindow();
         pane = window->findChild<FindingsPane *>(QStringLiteral("findingsPane"));
         detail = window->findChild<FindingsDetailPane *>(QStringLiteral("findingsDetailPane"));
         ASSERT_TRUE(pane && detail);
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
-        window.reset();
-        scan.reset();
-        DesktopShell::setSharedForTesting(nullptr);
-        DelayedCalls::setSharedForTesting(nullptr);
     }
     void show(const SidebarFilter &filter)
     {
         window->controller().update([&](WindowState &s) { s.filter = filter; });
     }
-    QStringList rowTexts() const
-    {
-        QStringList texts;
-        for (int i = 0; i < pane->model()->rowCount(); ++i)
-            texts.append(pane->model()->index(i).data().toString());
-        return texts;
-    }
+    QStringList rowTexts() const { return MainWindowTestBase::rowTexts(*pane->model()); }
     Finding fixtureFinding(const QString &ruleId) const
     {
         for (const Finding &f : scan->findings())
@@ -67,11 +45,6 @@ protected:
         throw std::runtime_error("no such finding");
     }
 
-    ManualDelayedCalls delays;
-    RecordingShell shell;
-    FakeVolume volume;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<MainWindow> window;
     FindingsPane *pane = nullptr;
     FindingsDetailPane *detail = nullptr;
 };

@@ -1,11 +1,10 @@
-#include "reclaim/DesktopShell.h"
-#include "scan/ScanServiceTestSupport.h"
 #include "views/installed/InstalledTestData.h"
 #include "views/panes/installed/InstalledDetailPane.h"
 #include "views/panes/installed/InstalledHeader.h"
 #include "views/panes/installed/InstalledModel.h"
 #include "views/panes/installed/InstalledPane.h"
 #include "views/shared/InstalledItemDetailView.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/window/MainWindow.h"
 #include "views/window/PlaceholderPage.h"
 #include "views/window/WindowController.h"
@@ -24,41 +23,19 @@ using namespace InstalledTestData;
 
 namespace {
 
-struct RecordingShell : DesktopShell {
-    QStringList revealed;
-    void reveal(const QString &path) override { revealed.append(path); }
-};
-
-class InstalledPaneTest : public IsolatedTest {
+class InstalledPaneTest : public MainWindowTestBase {
 protected:
     void SetUp() override
     {
-        DelayedCalls::setSharedForTesting(&delays);
-        DesktopShell::setSharedForTesting(&shell);
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
+        MainWindowTestBase::SetUp();
         scan->setInstalledItems({application(), formula(), outdatedCask(), localTool()});
-        window = std::make_unique<MainWindow>(scan.get());
+        openWindow();
         window->controller().update([](WindowState &s) { s.filter = SidebarFilter::installedApps(); });
         pane = window->findChild<InstalledPane *>(QStringLiteral("installedPane"));
         detail = window->findChild<InstalledDetailPane *>(QStringLiteral("installedDetailPane"));
         ASSERT_TRUE(pane && detail);
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
-        window.reset();
-        scan.reset();
-        DesktopShell::setSharedForTesting(nullptr);
-        DelayedCalls::setSharedForTesting(nullptr);
-    }
-    const WindowState &state() const { return window->controller().state(); }
-    QStringList rowTexts() const
-    {
-        QStringList texts;
-        for (int i = 0; i < pane->model()->rowCount(); ++i)
-            texts.append(pane->model()->index(i).data().toString());
-        return texts;
-    }
+    QStringList rowTexts() const { return MainWindowTestBase::rowTexts(*pane->model()); }
     template <typename T = QAbstractButton>
     T *find(const QString &name) const
     {
@@ -76,11 +53,6 @@ protected:
                                                         QItemSelectionModel::ClearAndSelect);
     }
 
-    ManualDelayedCalls delays;
-    RecordingShell shell;
-    FakeVolume volume;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<MainWindow> window;
     InstalledPane *pane = nullptr;
     InstalledDetailPane *detail = nullptr;
 };

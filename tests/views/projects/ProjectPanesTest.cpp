@@ -1,7 +1,6 @@
 #include "design/QBDetailHero.h"
-#include "reclaim/DesktopShell.h"
 #include "scan/ScanFixture.h"
-#include "scan/ScanServiceTestSupport.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/shared/PinnedToolFixture.h"
 #include "views/panes/projects/ProjectDetailPane.h"
 #include "views/panes/projects/ProjectFindingsModel.h"
@@ -21,35 +20,16 @@ using ContentRouting::ContentMode;
 
 namespace {
 
-struct RecordingShell : DesktopShell {
-    QStringList revealed, opened;
-    void reveal(const QString &path) override { revealed.append(path); }
-    bool open(const QString &path) override
-    {
-        opened.append(path);
-        return true;
-    }
-};
-
-class ProjectPanesTest : public IsolatedTest {
+class ProjectPanesTest : public MainWindowTestBase {
 protected:
     void SetUp() override
     {
-        DelayedCalls::setSharedForTesting(&delays);
-        DesktopShell::setSharedForTesting(&shell);
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
+        MainWindowTestBase::SetUp();
         ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
-        window = std::make_unique<MainWindow>(scan.get());
+        openWindow();
         pane = window->findChild<ProjectFindingsPane *>(QStringLiteral("projectFindingsPane"));
         detail = window->findChild<ProjectDetailPane *>(QStringLiteral("projectDetailPane"));
         ASSERT_TRUE(pane && detail);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        scan.reset();
-        DesktopShell::setSharedForTesting(nullptr);
-        DelayedCalls::setSharedForTesting(nullptr);
     }
     void pick(const QString &projectId)
     {
@@ -65,13 +45,7 @@ protected:
     {
         return detail->detailView() ? detail->detailView()->findChild<QPushButton *>(name) : nullptr;
     }
-    const WindowState &state() const { return window->controller().state(); }
 
-    ManualDelayedCalls delays;
-    RecordingShell shell;
-    FakeVolume volume;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<MainWindow> window;
     ProjectFindingsPane *pane = nullptr;
     ProjectDetailPane *detail = nullptr;
 };

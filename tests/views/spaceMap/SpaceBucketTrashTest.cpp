@@ -2,6 +2,7 @@
 #include "platform/PathUtils.h"
 #include "reclaim/TrashMounts.h"
 #include "scan/ScanServiceTestSupport.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/shared/PinnedToolFixture.h"
 #include "views/shared/SpaceBucketTrash.h"
 #include "views/window/WindowController.h"
@@ -35,20 +36,12 @@ private:
     QString m_root;
 };
 
-class SpaceBucketTrashTest : public IsolatedTest {
+class SpaceBucketTrashTest : public ControllerTest {
 protected:
-    void SetUp() override
-    {
-        DelayedCalls::setSharedForTesting(&delays);
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
-        controller = std::make_unique<WindowController>(scan.get());
-    }
     void TearDown() override
     {
-        controller.reset();
-        scan.reset();
+        ControllerTest::TearDown();
         TrashMounts::setSharedForTesting(nullptr);
-        DelayedCalls::setSharedForTesting(nullptr);
     }
     // The probe runs on a worker; wait for its answer (or for nothing).
     void settle()
@@ -58,10 +51,6 @@ protected:
         while (timer.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    ManualDelayedCalls delays;
-    FakeVolume volume;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<WindowController> controller;
 };
 
 } // namespace

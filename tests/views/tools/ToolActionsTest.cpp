@@ -4,6 +4,7 @@
 #include "scan/ScanServiceTestSupport.h"
 #include "views/panes/tools/ToolActions.h"
 #include "views/panes/tools/ToolCommands.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/window/WindowController.h"
 
 #include <QDir>
@@ -151,13 +152,11 @@ namespace {
 
 // rbenv, pinned by nobody, keeps its rubies where chruby also finds them;
 // a project pins chruby's ruby 3.2, which is the same folder.
-class ToolCommandsTest : public IsolatedTest {
+class ToolCommandsTest : public ControllerTest {
 protected:
     void SetUp() override
     {
-        DelayedCalls::setSharedForTesting(&delays);
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
-        controller = std::make_unique<WindowController>(scan.get());
+        ControllerTest::SetUp();
         const QString home = homeFolderPath();
         ruby = runtime(ToolManager::rbenv, QStringLiteral("ruby"), QStringLiteral("3.2.2"),
                        home + QStringLiteral("/.rbenv/versions/3.2.2"), 4096);
@@ -175,12 +174,6 @@ protected:
         chruby.pins = {pin(ToolManager::chruby, QStringLiteral("ruby"), QStringLiteral("3.2"), QStringLiteral("shop"))};
         scan->setToolInventory(ToolInventoryReport{{rbenv, chruby}, chruby.pins});
     }
-    void TearDown() override { DelayedCalls::setSharedForTesting(nullptr); }
-
-    ManualDelayedCalls delays;
-    FakeVolume volume;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<WindowController> controller;
     InstalledRuntime ruby, oldRuby;
     ToolInventoryEntry rbenv, chruby;
 };

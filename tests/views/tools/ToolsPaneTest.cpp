@@ -1,11 +1,9 @@
-#include "platform/DelayedCalls.h"
-#include "reclaim/DesktopShell.h"
 #include "scan/ScanFixture.h"
-#include "scan/ScanServiceTestSupport.h"
 #include "views/panes/tools/ToolEntryDetail.h"
 #include "views/panes/tools/ToolsDetailPane.h"
 #include "views/panes/tools/ToolsModel.h"
 #include "views/panes/tools/ToolsPane.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/MainWindow.h"
 #include "views/window/PlaceholderPage.h"
@@ -23,50 +21,29 @@
 
 namespace {
 
-struct RecordingShell : DesktopShell {
-    QStringList revealed;
-    void reveal(const QString &path) override { revealed.append(path); }
-};
-
 // The developer-home inventory, with the folders and commands that make its
 // versions removable: nvm's script (a command per version), rbenv's rubies
 // (no command: Trash only), conda's named environment and rustup's own
 // executable (its official uninstall).
-class ToolsPaneTest : public IsolatedTest {
+class ToolsPaneTest : public MainWindowTestBase {
 protected:
     void SetUp() override
     {
-        DelayedCalls::setSharedForTesting(&delays);
-        DesktopShell::setSharedForTesting(&shell);
+        MainWindowTestBase::SetUp();
         const QString home = homeFolderPath();
         for (const char *folder : {".nvm/versions/node/v18.19.0", ".nvm/versions/node/v20.11.0",
                                    ".rbenv/versions/3.2.2", ".rbenv/versions/2.7.8", "miniconda3/envs/ml"})
             ASSERT_TRUE(QDir().mkpath(home + QLatin1Char('/') + QLatin1String(folder)));
         FakeTool::create(home + QStringLiteral("/.nvm"), QStringLiteral("nvm.sh"), {});
         FakeTool::create(home + QStringLiteral("/.cargo/bin"), QStringLiteral("rustup"), {});
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
         ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
-        window = std::make_unique<MainWindow>(scan.get());
+        openWindow();
         pane = window->findChild<ToolsPane *>(QStringLiteral("toolsPane"));
         detail = window->findChild<ToolsDetailPane *>(QStringLiteral("toolsDetailPane"));
         ASSERT_TRUE(pane && detail);
         window->controller().update([](WindowState &s) { s.filter = SidebarFilter::tools(); });
     }
-    void TearDown() override
-    {
-        window.reset();
-        scan.reset();
-        DesktopShell::setSharedForTesting(nullptr);
-        DelayedCalls::setSharedForTesting(nullptr);
-    }
-    const WindowState &state() const { return window->controller().state(); }
-    QStringList rowTexts() const
-    {
-        QStringList texts;
-        for (int i = 0; i < pane->model()->rowCount(); ++i)
-            texts.append(pane->model()->index(i).data().toString());
-        return texts;
-    }
+    QStringList rowTexts() const { return MainWindowTestBase::rowTexts(*pane->model()); }
     void selectRow(const QString &id)
     {
         const int row = pane->model()->rowOf(id);
@@ -80,11 +57,6 @@ protected:
         return detail->detailView() ? detail->detailView()->findChild<T *>(name) : nullptr;
     }
 
-    ManualDelayedCalls delays;
-    RecordingShell shell;
-    FakeVolume volume;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<MainWindow> window;
     ToolsPane *pane = nullptr;
     ToolsDetailPane *detail = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "scan/ScanServiceTestSupport.h"
 #include "views/dialogs/ConfirmationAlert.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/window/ConfirmationActions.h"
 #include "views/dialogs/TrashInUseSheet.h"
 #include "views/window/ConfirmationPresenter.h"
@@ -38,13 +39,11 @@ TrashOccupancy::Report heldBy(const QString &app)
 
 // The window's actions over a real controller and scan service, with the
 // recording executors in place of the real ones.
-class ConfirmationActionsTest : public IsolatedTest {
+class ConfirmationActionsTest : public ControllerTest {
 protected:
     void SetUp() override
     {
-        DelayedCalls::setSharedForTesting(&delays);
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
-        controller = std::make_unique<WindowController>(scan.get());
+        ControllerTest::SetUp();
         executors = std::make_unique<RecordingExecutors>(controller.get());
         actions = std::make_unique<ConfirmationActions>(controller.get());
         actions->setExecutors(executors.get());
@@ -53,17 +52,11 @@ protected:
     {
         actions.reset();
         executors.reset();
-        controller.reset();
-        scan.reset();
-        DelayedCalls::setSharedForTesting(nullptr);
+        ControllerTest::TearDown();
     }
     const WindowState &state() const { return controller->state(); }
     void settle() { QCoreApplication::processEvents(); }
 
-    ManualDelayedCalls delays;
-    FakeVolume volume;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<WindowController> controller;
     std::unique_ptr<RecordingExecutors> executors;
     std::unique_ptr<ConfirmationActions> actions;
 };

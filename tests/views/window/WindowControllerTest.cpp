@@ -2,6 +2,7 @@
 #include "scan/GlobalSearch.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanServiceTestSupport.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/window/WindowController.h"
 
 #include <QSignalSpy>
@@ -9,28 +10,7 @@
 
 namespace {
 
-class WindowControllerTest : public IsolatedTest {
-protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        DelayedCalls::setSharedForTesting(&delays);
-        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
-        controller = std::make_unique<WindowController>(scan.get());
-    }
-    void TearDown() override
-    {
-        controller.reset();
-        scan.reset();
-        DelayedCalls::setSharedForTesting(nullptr);
-        IsolatedTest::TearDown();
-    }
-
-    ManualDelayedCalls delays;
-    FakeVolume volume;
-    std::unique_ptr<ScanService> scan;
-    std::unique_ptr<WindowController> controller;
-};
+class WindowControllerTest : public ControllerTest {};
 
 } // namespace
 
