@@ -75,53 +75,40 @@ std::optional<ColorScheme> QBAppearance::schemeOfPortalValue(uint value)
 
 QPalette QBAppearance::standardPalette(ColorScheme scheme)
 {
+    // Each role's colour in the light and in the dark scheme.
+    struct Tone {
+        QPalette::ColorRole role;
+        QColor light, dark;
+    };
+    const QColor lightText(0x1D, 0x1D, 0x1F), darkText(0xEC, 0xEC, 0xEE);
+    const Tone tones[] = {
+        {QPalette::Window, QColor(0xEF, 0xEF, 0xEF), QColor(0x2A, 0x2A, 0x2C)},
+        {QPalette::WindowText, lightText, darkText},
+        {QPalette::Base, Qt::white, QColor(0x1E, 0x1E, 0x20)},
+        {QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5), QColor(0x26, 0x26, 0x28)},
+        {QPalette::Text, lightText, darkText},
+        {QPalette::Button, QColor(0xF7, 0xF7, 0xF7), QColor(0x3A, 0x3A, 0x3C)},
+        {QPalette::ButtonText, lightText, darkText},
+        {QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE8), QColor(0x3A, 0x3A, 0x3C)},
+        {QPalette::ToolTipText, lightText, darkText},
+        {QPalette::PlaceholderText, QColor(0, 0, 0, 0x60), QColor(255, 255, 255, 0x60)},
+        {QPalette::Light, Qt::white, QColor(0x4A, 0x4A, 0x4C)},
+        {QPalette::Midlight, QColor(0xE3, 0xE3, 0xE3), QColor(0x3E, 0x3E, 0x40)},
+        {QPalette::Mid, QColor(0xB8, 0xB8, 0xB8), QColor(0x30, 0x30, 0x32)},
+        {QPalette::Dark, QColor(0x9F, 0x9F, 0x9F), QColor(0x18, 0x18, 0x1A)},
+        {QPalette::Shadow, QColor(0x76, 0x76, 0x76), Qt::black},
+        {QPalette::Link, QColor(0x17, 0x6E, 0x9E), QColor(0x5A, 0xB4, 0xE8)},
+        {QPalette::LinkVisited, QColor(0x6B, 0x3F, 0x9E), QColor(0xB0, 0x8C, 0xE0)},
+    };
+    const bool light = scheme == ColorScheme::light;
     QPalette p;
-    QColor disabledText;
-    if (scheme == ColorScheme::light) {
-        const QColor window(0xEF, 0xEF, 0xEF), base(Qt::white), text(0x1D, 0x1D, 0x1F);
-        p.setColor(QPalette::Window, window);
-        p.setColor(QPalette::WindowText, text);
-        p.setColor(QPalette::Base, base);
-        p.setColor(QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5));
-        p.setColor(QPalette::Text, text);
-        p.setColor(QPalette::Button, QColor(0xF7, 0xF7, 0xF7));
-        p.setColor(QPalette::ButtonText, text);
-        p.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE8));
-        p.setColor(QPalette::ToolTipText, text);
-        p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 0x60));
-        p.setColor(QPalette::Light, Qt::white);
-        p.setColor(QPalette::Midlight, QColor(0xE3, 0xE3, 0xE3));
-        p.setColor(QPalette::Mid, QColor(0xB8, 0xB8, 0xB8));
-        p.setColor(QPalette::Dark, QColor(0x9F, 0x9F, 0x9F));
-        p.setColor(QPalette::Shadow, QColor(0x76, 0x76, 0x76));
-        p.setColor(QPalette::Link, QColor(0x17, 0x6E, 0x9E));
-        p.setColor(QPalette::LinkVisited, QColor(0x6B, 0x3F, 0x9E));
-        disabledText = QColor(0, 0, 0, 0x55);
-    } else {
-        const QColor window(0x2A, 0x2A, 0x2C), base(0x1E, 0x1E, 0x20), text(0xEC, 0xEC, 0xEE);
-        p.setColor(QPalette::Window, window);
-        p.setColor(QPalette::WindowText, text);
-        p.setColor(QPalette::Base, base);
-        p.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x28));
-        p.setColor(QPalette::Text, text);
-        p.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3C));
-        p.setColor(QPalette::ButtonText, text);
-        p.setColor(QPalette::ToolTipBase, QColor(0x3A, 0x3A, 0x3C));
-        p.setColor(QPalette::ToolTipText, text);
-        p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 0x60));
-        p.setColor(QPalette::Light, QColor(0x4A, 0x4A, 0x4C));
-        p.setColor(QPalette::Midlight, QColor(0x3E, 0x3E, 0x40));
-        p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x32));
-        p.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1A));
-        p.setColor(QPalette::Shadow, Qt::black);
-        p.setColor(QPalette::Link, QColor(0x5A, 0xB4, 0xE8));
-        p.setColor(QPalette::LinkVisited, QColor(0xB0, 0x8C, 0xE0));
-        disabledText = QColor(255, 255, 255, 0x55);
-    }
+    for (const Tone &tone : tones)
+        p.setColor(tone.role, light ? tone.light : tone.dark);
     // Both schemes share the accent; dimmed text differs only in its base colour.
     p.setColor(QPalette::BrightText, Qt::white);
     p.setColor(QPalette::Highlight, QColor(0x1A, 0x8F, 0x85));
     p.setColor(QPalette::HighlightedText, Qt::white);
+    const QColor disabledText = light ? QColor(0, 0, 0, 0x55) : QColor(255, 255, 255, 0x55);
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabledText);
     return p;

@@ -29,6 +29,15 @@ QLabel *label(const QString &text, const QString &name, const QFont &font, const
 
 QFont subheadlineSemibold() { return QBFont::style(QBTextStyle::subheadline, QFont::DemiBold); }
 
+// The panel's title over its caption, both wrapping in a narrow column.
+void addTitleAndCaption(QBoxLayout *layout, const FindingsPresenter::Header &plan, QWidget *parent)
+{
+    layout->addWidget(label(plan.title, QStringLiteral("findingsHeader.title"), subheadlineSemibold(),
+                            QBColor::primaryText(), parent));
+    layout->addWidget(label(plan.caption, QStringLiteral("findingsHeader.caption"), QBFont::caption2(),
+                            QBColor::secondaryText(), parent));
+}
+
 } // namespace
 
 void FindingsHeader::makeProminent(QPushButton *button, const QColor &tint)
@@ -56,11 +65,7 @@ FindingsHeader::FindingsHeader(const FindingsPresenter::Header &plan, const Acti
         row->setSpacing(12);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        // In a narrow column the texts wrap rather than lose their ends.
-        texts->addWidget(label(plan.title, QStringLiteral("findingsHeader.title"), subheadlineSemibold(),
-                               QBColor::primaryText(), this));
-        texts->addWidget(label(plan.caption, QStringLiteral("findingsHeader.caption"), QBFont::caption2(),
-                               QBColor::secondaryText(), this));
+        addTitleAndCaption(texts, plan, this);
         row->addLayout(texts, 1);
         auto *move = new QPushButton(QStringLiteral("Move safe junk to Trash"), this);
         move->setObjectName(QStringLiteral("moveSafeJunkButton"));
@@ -82,10 +87,7 @@ FindingsHeader::FindingsHeader(const FindingsPresenter::Header &plan, const Acti
             row->setSpacing(12);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
-            texts->addWidget(label(plan.title, QStringLiteral("findingsHeader.title"), subheadlineSemibold(),
-                                   QBColor::primaryText(), this));
-            texts->addWidget(label(plan.caption, QStringLiteral("findingsHeader.caption"), QBFont::caption2(),
-                                   QBColor::secondaryText(), this));
+            addTitleAndCaption(texts, plan, this);
             row->addLayout(texts, 1);
             row->addSpacing(8);
             auto *review = new QPushButton(QBSymbols::icon(QStringLiteral("checklist"), QBColor::safe()),
@@ -110,10 +112,7 @@ FindingsHeader::FindingsHeader(const FindingsPresenter::Header &plan, const Acti
     }
     case Panel::orphans:
         outer->setSpacing(4);
-        outer->addWidget(label(plan.title, QStringLiteral("findingsHeader.title"), subheadlineSemibold(),
-                               QBColor::primaryText(), this));
-        outer->addWidget(label(plan.caption, QStringLiteral("findingsHeader.caption"), QBFont::caption2(),
-                               QBColor::secondaryText(), this));
+        addTitleAndCaption(outer, plan, this);
         break;
     }
 }
