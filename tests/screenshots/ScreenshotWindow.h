@@ -1,11 +1,14 @@
 #pragma once
 // The main window of the screenshot states, with the scan service it shows
 // and fixed volume figures.
+#include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotScan.h"
 #include "views/window/MainWindow.h"
+#include "views/window/WindowController.h"
 
 #include <QThreadPool>
+#include <functional>
 #include <memory>
 
 using ScreenshotScan::fixedVolume;
@@ -31,3 +34,22 @@ public:
     }
 };
 
+
+namespace ScreenshotStates {
+
+// The developer-home fixture most states start from.
+inline ScanFixture::Results fixture() { return ScanFixture::load(QStringLiteral("developer-home.json")); }
+
+// The window over a service filled with `results`, its state then changed by
+// `change`.
+inline ScreenshotWindow *windowWith(const ScanFixture::Results &results,
+                                    const std::function<void(WindowState &)> &change)
+{
+    auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
+    ScanFixture::fill(*scan, results);
+    auto *window = new ScreenshotWindow(std::move(scan));
+    window->controller().update(change);
+    return window;
+}
+
+} // namespace ScreenshotStates

@@ -15,16 +15,8 @@
 
 namespace {
 
-ScanFixture::Results fixture() { return ScanFixture::load(QStringLiteral("developer-home.json")); }
-
-ScreenshotWindow *windowWith(const ScanFixture::Results &results, const std::function<void(WindowState &)> &change)
-{
-    auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
-    ScanFixture::fill(*scan, results);
-    auto *window = new ScreenshotWindow(std::move(scan));
-    window->controller().update(change);
-    return window;
-}
+using ScreenshotStates::fixture;
+using ScreenshotStates::windowWith;
 
 std::optional<QUuid> idOf(const ScanFixture::Results &results, const QString &ruleId)
 {
