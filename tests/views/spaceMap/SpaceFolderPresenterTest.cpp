@@ -1,4 +1,5 @@
 #include "../findings/FindingTestData.h"
+#include "SpaceMapTestData.h"
 #include "views/panes/spaceMap/AndroidSdkPanelPresenter.h"
 #include "views/panes/spaceMap/SpaceFolderPresenter.h"
 
@@ -11,16 +12,7 @@ namespace {
 
 const QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
 
-SpaceBucket folder(const QString &path, qint64 size, SpaceGuidance guidance = SpaceGuidance::lookIntoRemove)
-{
-    SpaceBucket b;
-    b.id = QStringLiteral("id:") + path;
-    b.path = path;
-    b.title = path.section(QLatin1Char('/'), -1);
-    b.size = size;
-    b.guidance = guidance;
-    return b;
-}
+using SpaceMapTestData::folder;
 
 SpaceBucket withChildren(int n, qint64 childSize, qint64 parentSize)
 {

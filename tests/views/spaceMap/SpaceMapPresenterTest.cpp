@@ -1,3 +1,4 @@
+#include "SpaceMapTestData.h"
 #include "views/panes/spaceMap/SpaceMapPresenter.h"
 
 #include <gtest/gtest.h>
@@ -6,16 +7,7 @@ using namespace SpaceMapPresenter;
 
 namespace {
 
-SpaceBucket folder(const QString &path, qint64 size, SpaceGuidance guidance = SpaceGuidance::lookIntoRemove)
-{
-    SpaceBucket b;
-    b.id = QStringLiteral("id:") + path;
-    b.path = path;
-    b.title = path.section(QLatin1Char('/'), -1);
-    b.size = size;
-    b.guidance = guidance;
-    return b;
-}
+using SpaceMapTestData::folder;
 
 ProtectedSystemVolume volume(const QString &path, std::optional<qint64> bytes)
 {
