@@ -6,7 +6,6 @@
 #include "design/QBWrappingLabel.h"
 #include "views/shared/DetailScroll.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>

@@ -1,9 +1,7 @@
 #include "views/panes/installed/InstalledPane.h"
 
-#include "design/QBColor.h"
 #include "design/QBEmptyState.h"
 #include "design/QBIconCache.h"
-#include "design/QBSymbols.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/panes/installed/InstalledDelegate.h"
