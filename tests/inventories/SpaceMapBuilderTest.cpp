@@ -272,8 +272,10 @@ TEST(SpaceMapHomeRoot, IsAddedOnlyWhenTheTreeHoldsTheHomeFolder)
     EXPECT_EQ(roots[0].children, nested[1].children[0].children);
     EXPECT_EQ(roots.mid(1), nested);
 
-    const QList<SpaceBucket> atTop{bucket("/Users/bob", 7)};
-    EXPECT_EQ(ensureHomeBucket(atTop, "/Users/bob"), atTop);
+    // A home folder at the top of the volume keeps its one bucket and leads.
+    const QList<SpaceBucket> atTop{bucket("/usr", 9), bucket("/root", 7), bucket("/tmp", 5)};
+    const QList<SpaceBucket> homeFirst = ensureHomeBucket(atTop, "/root");
+    EXPECT_EQ(homeFirst, (QList<SpaceBucket>{atTop[1], atTop[0], atTop[2]}));
     EXPECT_EQ(findBucket("/Users/bob/x", nested)->size, 7);
     EXPECT_FALSE(findBucket("/Users/bobby", nested));
 }
