@@ -161,7 +161,7 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
     const QString opt = size({"opt/tool/bin.bin"});
     const QString img = size({"big.img"});
     const QString srv = size({"srv/data.bin"});
-    expected << "usr | /usr | " + usr + " | move | folder | Large folder without a specific reclaim rule."
+    expected << "usr | /usr | " + usr + " | leave | gearshape | Operating system files — programs and libraries the package manager installed."
              << "opt | /opt | " + opt + " | remove | shippingbox | Optional local installs (Homebrew, Anaconda, X11, …)."
              << "big.img | /big.img | " + img + " | move | folder | Large folder without a specific reclaim rule."
              << "srv | /srv | " + srv + " | move | folder | Large folder without a specific reclaim rule.";
