@@ -1,3 +1,4 @@
+#include "design/QBMotion.h"
 #include "reclaim/DesktopShell.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanFixture.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -48,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        QBMotion::setEnabledForTesting(std::nullopt);
         EXPECT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
         window.reset();
         scan.reset();
@@ -107,6 +110,42 @@ TEST_F(BiggestWinsPaneTest, CardHidesTheCompactCardUntilDismissed)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(paneChild<QWidget>(QStringLiteral("scanCompleteCard")), nullptr);
     EXPECT_NE(paneChild<QWidget>(QStringLiteral("safeJunkCard")), nullptr);
+}
+
+TEST_F(BiggestWinsPaneTest, DismissAnimatesTheCardOutButANewScanHidesItAtOnce)
+{
+    QBMotion::setEnabledForTesting(true);
+    SteppedPipeline steps({QStringLiteral("Scanning folders")});
+    scan->setPipeline(steps.pipeline());
+    window->resize(1100, 720);
+    window->show();
+    update([](WindowState &s) { s.showScanCompleteCard = true; });
+    QCoreApplication::processEvents(); // the card comes on screen
+    auto *dismiss = paneChild<QToolButton>(QStringLiteral("scanCompleteCard.dismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    dismiss->click();
+    // The state is cleared at once; only the card's picture is still leaving.
+    EXPECT_FALSE(state().showScanCompleteCard);
+    EXPECT_EQ(pane->card(), nullptr);
+    EXPECT_NE(paneChild<QWidget>(QStringLiteral("safeJunkCard")), nullptr);
+    QPointer<QWidget> leaving = pane->findChild<QWidget *>(QStringLiteral("scanCompleteCard.leaving"));
+    ASSERT_FALSE(leaving.isNull());
+    auto *motion = leaving->findChild<QVariantAnimation *>();
+    ASSERT_NE(motion, nullptr);
+    motion->setCurrentTime(motion->totalDuration());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(leaving.isNull());
+
+    update([](WindowState &s) { s.showScanCompleteCard = true; });
+    ASSERT_NE(pane->card(), nullptr);
+    window->controller().startScan();
+    EXPECT_FALSE(state().showScanCompleteCard);
+    EXPECT_EQ(pane->card(), nullptr);
+    EXPECT_EQ(pane->findChild<QWidget *>(QStringLiteral("scanCompleteCard.leaving")), nullptr);
+    ASSERT_TRUE(steps.waitReached());
+    steps.release();
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+    QBMotion::setEnabledForTesting(std::nullopt);
 }
 
 TEST_F(BiggestWinsPaneTest, ReviewButtonOpensSafeJunkAndTheListFollowsTheSelection)
