@@ -15,15 +15,19 @@ const char *const portalPath = "/org/freedesktop/portal/desktop";
 const char *const portalInterface = "org.freedesktop.portal.Settings";
 const char *const appearanceNamespace = "org.freedesktop.appearance";
 const char *const colorSchemeKey = "color-scheme";
+const char *const reducedMotionKey = "reduced-motion";
+const char *const desktopInterfaceNamespace = "org.gnome.desktop.interface";
+const char *const animationsKey = "enable-animations";
 
 // The portal wraps the value in one or two variants depending on the method.
-uint unwrapPortalValue(QVariant value)
+QVariant unwrapVariant(QVariant value)
 {
     for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>();
          ++depth)
         value = qvariant_cast<QDBusVariant>(value).variant();
-    return value.toUInt();
+    return value;
 }
+uint unwrapPortalValue(const QVariant &value) { return unwrapVariant(value).toUInt(); }
 } // namespace
 
 QBAppearance &QBAppearance::instance()
@@ -62,6 +66,17 @@ ColorScheme QBAppearance::schemeOfPalette(const QPalette &palette)
     const QColor window = palette.color(QPalette::Active, QPalette::Window);
     const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
     return window.lightnessF() < text.lightnessF() ? ColorScheme::dark : ColorScheme::light;
+}
+
+std::optional<bool> QBAppearance::reducedMotionOfPortalSetting(const QString &ns, const QString &key,
+                                                               const QVariant &value)
+{
+    const QVariant plain = unwrapVariant(value);
+    if (ns == QLatin1String(appearanceNamespace) && key == QLatin1String(reducedMotionKey))
+        return plain.toUInt() == 1;
+    if (ns == QLatin1String(desktopInterfaceNamespace) && key == QLatin1String(animationsKey))
+        return plain.isValid() && !plain.toBool();
+    return std::nullopt;
 }
 
 std::optional<ColorScheme> QBAppearance::schemeOfPortalValue(uint value)
@@ -129,16 +144,26 @@ void QBAppearance::followDesktop()
                 SLOT(onPortalSettingChanged(QString,QString,QDBusVariant)));
     if (!listening)
         qWarning("Cannot listen to the desktop's colour-scheme changes");
+    readPortalSetting(QString::fromLatin1(appearanceNamespace), QString::fromLatin1(colorSchemeKey));
+    readPortalSetting(QString::fromLatin1(appearanceNamespace), QString::fromLatin1(reducedMotionKey));
+    readPortalSetting(QString::fromLatin1(desktopInterfaceNamespace), QString::fromLatin1(animationsKey));
+}
+
+void QBAppearance::readPortalSetting(const QString &ns, const QString &key)
+{
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
                                                        QString::fromLatin1(portalInterface), QStringLiteral("Read"));
-    call << QString::fromLatin1(appearanceNamespace) << QString::fromLatin1(colorSchemeKey);
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+    call << ns << key;
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ns, key](QDBusPendingCallWatcher *w) {
         QDBusPendingReply<QVariant> reply = *w;
         w->deleteLater();
         if (reply.isError())
-            return; // no portal: the palette decides
-        setPortalScheme(schemeOfPortalValue(unwrapPortalValue(reply.value())));
+            return; // no portal or no such setting: the palette decides, motion stays on
+        if (key == QLatin1String(colorSchemeKey))
+            setPortalScheme(schemeOfPortalValue(unwrapPortalValue(reply.value())));
+        else
+            applyMotionSetting(ns, key, reply.value());
     });
 }
 
@@ -146,6 +171,19 @@ void QBAppearance::onPortalSettingChanged(const QString &ns, const QString &key,
 {
     if (ns == QLatin1String(appearanceNamespace) && key == QLatin1String(colorSchemeKey))
         setPortalScheme(schemeOfPortalValue(unwrapPortalValue(value.variant())));
+    else
+        applyMotionSetting(ns, key, value.variant());
+}
+
+void QBAppearance::applyMotionSetting(const QString &ns, const QString &key, const QVariant &value)
+{
+    const std::optional<bool> reduces = reducedMotionOfPortalSetting(ns, key, value);
+    if (!reduces)
+        return;
+    if (key == QLatin1String(reducedMotionKey))
+        m_reducedMotion = *reduces;
+    else
+        m_animationsOff = *reduces;
 }
 
 void QBAppearance::setPortalScheme(std::optional<ColorScheme> scheme)

@@ -11,6 +11,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -134,8 +135,19 @@ QImage defaultWorkspaceIcon(const QString &path, int pixels)
             }
         }
     }
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        // A file's icon is its type's icon from the desktop's theme. Without
+        // one, Qt would draw its blank page for every file; an empty image
+        // lets the caller's own symbol stand in, which says more.
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+        for (const QString &name : {type.iconName(), type.genericIconName()})
+            if (!name.isEmpty() && QIcon::hasThemeIcon(name))
+                return iconImage(QIcon::fromTheme(name), pixels);
+        return {};
+    }
     static QFileIconProvider provider;
-    return iconImage(provider.icon(QFileInfo(path)), pixels);
+    return iconImage(provider.icon(info), pixels);
 }
 } // namespace
 

@@ -1,8 +1,14 @@
 #pragma once
 // A bare symbol, tinted, at the size of a text style's point size: for rows,
-// headers and buttons that show a symbol without a well.
+// headers and buttons that show a symbol without a well. It can carry the
+// iterative variable-colour effect: the symbol's layers (the antenna's waves,
+// inner then outer) light up one after another while the rest stays dimmed;
+// a symbol without layers pulses as a whole. Without motion it stays still.
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
+
+class QVariantAnimation;
 
 class QBSymbolLabel : public QWidget
 {
@@ -17,11 +23,21 @@ public:
 
     QSize sizeHint() const override;
 
+    // Turns the iterative variable-colour effect on or off.
+    void setVariableColorActive(bool active);
+    bool isVariableColorActive() const { return m_variableColor; }
+    // The effect's animation is running (it is when active with motion).
+    bool isVariableColorRunning() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintVariableColor(QPainter &painter, qreal phase);
+
     QString m_symbolName;
     QColor m_color;
     qreal m_pointSize;
+    bool m_variableColor = false;
+    QPointer<QVariantAnimation> m_cycle;
 };

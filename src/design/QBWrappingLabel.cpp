@@ -1,5 +1,8 @@
 #include "design/QBWrappingLabel.h"
 
+#include <QFontMetricsF>
+#include <QtMath>
+
 QBWrappingLabel::QBWrappingLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);
@@ -21,7 +24,10 @@ QBWrappingLabel *QBWrappingLabel::named(const QString &text, const QString &name
 QSize QBWrappingLabel::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    const int width = fontMetrics().horizontalAdvance(text()) + 2 * margin() + m.left() + m.right() + 1;
+    // Fractional advances (bold faces) round down here but not where the
+    // label lays its line out: without the spare pixels a title that fits
+    // would break before its last word.
+    const int width = qCeil(QFontMetricsF(font()).horizontalAdvance(text())) + 2 * margin() + m.left() + m.right() + 4;
     return QSize(width, heightForWidth(width));
 }
 

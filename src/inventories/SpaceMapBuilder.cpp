@@ -117,8 +117,17 @@ std::optional<SpaceBucket> findBucket(const QString &path, const QList<SpaceBuck
 QList<SpaceBucket> ensureHomeBucket(const QList<SpaceBucket> &roots, const QString &home)
 {
     const QString homeStd = standardizePath(home);
-    if (std::any_of(roots.begin(), roots.end(), [&](const SpaceBucket &root) { return root.path == homeStd; }))
-        return roots;
+    // A home folder that is itself a top-level entry (root's /root on Linux)
+    // is already its own bucket; it still leads, as the map says it does.
+    const auto atTop =
+        std::find_if(roots.begin(), roots.end(), [&](const SpaceBucket &root) { return root.path == homeStd; });
+    if (atTop != roots.end()) {
+        QList<SpaceBucket> result{*atTop};
+        for (auto it = roots.begin(); it != roots.end(); ++it)
+            if (it != atTop)
+                result.append(*it);
+        return result;
+    }
     std::optional<SpaceBucket> found;
     for (const SpaceBucket &root : roots) {
         found = findBucket(homeStd, root.children);

@@ -572,6 +572,18 @@ const GuidanceRule kGuidanceRules[] = {
                      QStringLiteral("Only reclaim via Xcode / system tools; do not trash /Library by hand."),
                      QStringLiteral("books.vertical"));
      }},
+    // The operating system's own folders at the top of a Linux volume: the
+    // package manager owns them, so they are never "personal" space to move.
+    {[](const Facts &f) {
+         return deletingLastPathComponent(f.p) == f.context.volumeRoot &&
+                nameIsOneOf(f, {"usr", "bin", "sbin", "lib", "lib32", "lib64", "libx32", "boot", "etc", "snap"});
+     },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone,
+                     QStringLiteral("Operating system files — programs and libraries the package manager installed."),
+                     QStringLiteral("Leave to the package manager: remove software with it, never by hand."),
+                     QStringLiteral("gearshape"));
+     }},
     // Unix system state
     {[](const Facts &f) {
          return f.name == QLatin1String("private") ||

@@ -17,16 +17,20 @@ class FakePortal : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
     uint value = 1;
-    int reads = 0;
+    uint reducedMotion = 1;
+    int reads = 0; // of the colour scheme
 
 public slots:
     QDBusVariant Read(const QString &ns, const QString &key)
     {
-        ++reads;
-        if (ns != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme"))
-            return QDBusVariant(QVariant::fromValue(QDBusVariant(0u)));
         // As the portal answers: a variant holding a variant.
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(value)));
+        if (ns == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme")) {
+            ++reads;
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(value)));
+        }
+        if (ns == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("reduced-motion"))
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(reducedMotion)));
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(true))); // the desktop's animations are on
     }
 };
 
@@ -39,13 +43,12 @@ bool waitFor(const std::function<bool()> &condition)
     return condition();
 }
 
-void announce(QDBusConnection &bus, uint value)
+void announce(QDBusConnection &bus, uint value, const QString &key = QStringLiteral("color-scheme"))
 {
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
                                                      QStringLiteral("org.freedesktop.portal.Settings"),
                                                      QStringLiteral("SettingChanged"));
-    signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-           << QVariant::fromValue(QDBusVariant(value));
+    signal << QStringLiteral("org.freedesktop.appearance") << key << QVariant::fromValue(QDBusVariant(value));
     bus.send(signal);
 }
 } // namespace
@@ -78,6 +81,10 @@ TEST(DesktopScheme, FollowsThePortalAndItsChanges)
     // The portal prefers dark: the scheme follows, and so does a light palette.
     EXPECT_TRUE(waitFor([&] { return appearance.isDark(); }));
     EXPECT_EQ(portal.reads, 1);
+    // It asks for reduced motion, then no longer does.
+    EXPECT_TRUE(waitFor([&] { return appearance.prefersReducedMotion(); }));
+    announce(bus, 0, QStringLiteral("reduced-motion"));
+    EXPECT_TRUE(waitFor([&] { return !appearance.prefersReducedMotion(); }));
     EXPECT_EQ(QBAppearance::schemeOfPalette(QApplication::palette()), ColorScheme::dark);
 
     announce(bus, 2);

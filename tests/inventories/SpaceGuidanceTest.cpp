@@ -109,6 +109,9 @@ TEST_F(SpaceGuidance_, FirstMatchingRuleDecides)
         {"/private", G::leaveAlone, "gearshape", "Unix system state and temporary runtime data."},
         {"/var", G::leaveAlone, "gearshape", "Unix system state and temporary runtime data."},
         {"/private/var/db", G::leaveAlone, "gearshape", "Unix system state and temporary runtime data."},
+        {"/usr", G::leaveAlone, "gearshape", "Operating system files — programs and libraries the package manager installed."},
+        {"/lib64", G::leaveAlone, "gearshape", "Operating system files — programs and libraries the package manager installed."},
+        {"/srv/usr", G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},
         {"/srv/var", G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},
         {"/variable/db", G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},
     };

@@ -161,7 +161,7 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
     const QString opt = size({"opt/tool/bin.bin"});
     const QString img = size({"big.img"});
     const QString srv = size({"srv/data.bin"});
-    expected << "usr | /usr | " + usr + " | move | folder | Large folder without a specific reclaim rule."
+    expected << "usr | /usr | " + usr + " | leave | gearshape | Operating system files — programs and libraries the package manager installed."
              << "opt | /opt | " + opt + " | remove | shippingbox | Optional local installs (Homebrew, Anaconda, X11, …)."
              << "big.img | /big.img | " + img + " | move | folder | Large folder without a specific reclaim rule."
              << "srv | /srv | " + srv + " | move | folder | Large folder without a specific reclaim rule.";
@@ -272,8 +272,10 @@ TEST(SpaceMapHomeRoot, IsAddedOnlyWhenTheTreeHoldsTheHomeFolder)
     EXPECT_EQ(roots[0].children, nested[1].children[0].children);
     EXPECT_EQ(roots.mid(1), nested);
 
-    const QList<SpaceBucket> atTop{bucket("/Users/bob", 7)};
-    EXPECT_EQ(ensureHomeBucket(atTop, "/Users/bob"), atTop);
+    // A home folder at the top of the volume keeps its one bucket and leads.
+    const QList<SpaceBucket> atTop{bucket("/usr", 9), bucket("/root", 7), bucket("/tmp", 5)};
+    const QList<SpaceBucket> homeFirst = ensureHomeBucket(atTop, "/root");
+    EXPECT_EQ(homeFirst, (QList<SpaceBucket>{atTop[1], atTop[0], atTop[2]}));
     EXPECT_EQ(findBucket("/Users/bob/x", nested)->size, 7);
     EXPECT_FALSE(findBucket("/Users/bobby", nested));
 }

@@ -42,7 +42,7 @@ void paint(QPainter *painter, const QRect &rect, const FindingRowPresenter::RowP
     const QColor secondary = selected ? palette.color(QPalette::HighlightedText) : QBColor::secondaryText();
 
     const QRectF well(inner.left(), inner.center().y() - wellSize / 2.0, wellSize, wellSize);
-    QBIconWell::paintWell(painter, well, plan.symbol, plan.wellColor);
+    QBIconWell::paintWell(painter, well, plan.symbol, selected ? primary : plan.wellColor);
 
     const QSize badge = QBSizeBadge::badgeSize(plan.sizeText, true);
     const int badgeLeft = inner.right() - badge.width();
@@ -72,14 +72,16 @@ void paint(QPainter *painter, const QRect &rect, const FindingRowPresenter::RowP
         const QSize size = QBChip::chipSize(chip.title, std::nullopt);
         if (x + size.width() > textRight)
             break;
-        QBChip::paintChip(painter, QPointF(x, y), chip.title, std::nullopt, chip.color);
+        // On the highlight a tinted chip would vanish into it: chips take the
+        // highlighted text colour there, as the title does.
+        QBChip::paintChip(painter, QPointF(x, y), chip.title, std::nullopt, selected ? primary : chip.color);
         x += size.width() + 6;
     }
     const int barLeft = x + 8 - 6;
     const int barWidth = std::min(barMaxWidth, textRight - barLeft);
     if (barWidth >= 8)
         QBListMetricBar::paintBar(painter, QRectF(textRight - barWidth, y + (chipHeight() - 5) / 2.0, barWidth, 5),
-                                  plan.fraction, QBColor::withOpacity(QBColor::secondaryText(), 0.55));
+                                  plan.fraction, QBColor::withOpacity(selected ? primary : QBColor::secondaryText(), 0.55));
     painter->restore();
 }
 

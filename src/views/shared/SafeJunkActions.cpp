@@ -86,9 +86,14 @@ void prepareOneClickSafeTrash(WindowController &controller)
     controller.update([&](WindowState &state) { prepareOneClickSafeTrash(state, items, dev, review); });
 }
 
+void dismissScanCompleteCard(WindowController &controller)
+{
+    controller.updateAnimated(cardHideAnimation(), [](WindowState &state) { state.showScanCompleteCard = false; });
+}
+
 void reviewSafeJunk(WindowController &controller)
 {
-    controller.update([](WindowState &state) { reviewSafeJunk(state); });
+    controller.updateAnimated(cardHideAnimation(), [](WindowState &state) { reviewSafeJunk(state); });
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include "design/QBMotion.h"
 #include "model/Finding.h"
 #include "views/window/WindowState.h"
 
@@ -25,9 +26,14 @@ void reviewSafeJunk(WindowState &state);
 // Opens a safety list with its first finding (of `listed`) selected.
 void openSafetyList(WindowState &state, Safety safety, const QList<Finding> &listed);
 
-// The commands: the one-click request (pin guard first), the review and
-// the two links.
+// How the scan-complete card goes when the user hides it (Dismiss, Review
+// safe junk): a short ease-out. Starting a scan hides it without animation.
+inline QBMotion::Animation cardHideAnimation() { return QBMotion::easeOut(200); }
+
+// The commands: the one-click request (pin guard first), Dismiss, the review
+// and the two links.
 void prepareOneClickSafeTrash(WindowController &controller);
+void dismissScanCompleteCard(WindowController &controller);
 void reviewSafeJunk(WindowController &controller);
 void openSafeRegenerableList(WindowController &controller);
 void openNeedsReviewList(WindowController &controller);

@@ -61,6 +61,7 @@ DiskStatsModel DiskStatsModel::make(const Inputs &inputs)
     model.statusText = paused ? QStringLiteral("Paused") : QStringLiteral("Scanning");
     model.statusSymbol = paused ? QStringLiteral("pause.circle.fill") : QStringLiteral("antenna.radiowaves.left.and.right");
     model.statusColor = paused ? QBColor::review() : QBColor::accent();
+    model.statusSymbolAnimated = inputs.isScanning && !paused;
     model.bytesSeenText = formatByteCount(inputs.progress.bytesSeen);
     model.phase = inputs.progress.phase;
     model.path = inputs.progress.currentPath.isEmpty() ? QStringLiteral("\u2026") : inputs.progress.currentPath;

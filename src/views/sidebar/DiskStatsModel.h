@@ -52,6 +52,7 @@ struct DiskStatsModel {
     QString statusText;   // "Scanning" or "Paused"
     QString statusSymbol;
     QColor statusColor;
+    bool statusSymbolAnimated = false; // the variable-colour effect, only while running
     QString bytesSeenText;
     QString phase;
     QString path;         // "…" when empty

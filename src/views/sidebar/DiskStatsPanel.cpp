@@ -7,6 +7,7 @@
 #include "design/QBFont.h"
 #include "design/QBMiddleElidedLabel.h"
 #include "design/QBPaint.h"
+#include "design/QBSymbolLabel.h"
 #include "design/QBSymbols.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
@@ -169,7 +170,8 @@ QWidget *DiskStatsPanel::buildProgressBlock()
 
     auto *status = new QHBoxLayout;
     status->setSpacing(6);
-    m_statusSymbol = new QLabel(m_progressBlock);
+    m_statusSymbol = new QBSymbolLabel(QStringLiteral("antenna.radiowaves.left.and.right"), QBColor::accent(),
+                                       QBFont::style(QBTextStyle::caption).pointSizeF(), m_progressBlock);
     m_statusSymbol->setObjectName(QStringLiteral("scanStatusSymbol"));
     m_statusSymbol->setFixedSize(14, 14);
     m_statusText = plainLabel(QStringLiteral("scanStatus"), weighted(QBTextStyle::caption, QFont::DemiBold), m_progressBlock);
@@ -250,8 +252,8 @@ void DiskStatsPanel::refresh()
     m_scanButton->setToolTip(model.scanButtonTooltip);
 
     m_progressBlock->setVisible(model.showsProgress);
-    m_statusSymbol->setPixmap(QBSymbols::pixmap(model.statusSymbol, model.statusColor, 14, devicePixelRatioF()));
-    m_statusSymbol->setProperty("symbolName", model.statusSymbol);
+    m_statusSymbol->setSymbol(model.statusSymbol, model.statusColor);
+    m_statusSymbol->setVariableColorActive(model.statusSymbolAnimated);
     m_statusText->setText(model.statusText);
     setTextColor(m_statusText, model.statusColor);
     m_bytesSeen->setText(model.bytesSeenText);

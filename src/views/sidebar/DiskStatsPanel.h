@@ -6,6 +6,7 @@
 class DiskUsageRing;
 class QAction;
 class QBMiddleElidedLabel;
+class QBSymbolLabel;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
@@ -46,7 +47,7 @@ private:
     QToolButton *m_refresh = nullptr;
     QPushButton *m_scanButton = nullptr;
     QWidget *m_progressBlock = nullptr;
-    QLabel *m_statusSymbol = nullptr;
+    QBSymbolLabel *m_statusSymbol = nullptr;
     QLabel *m_statusText = nullptr;
     QLabel *m_bytesSeen = nullptr;
     QLabel *m_phase = nullptr;

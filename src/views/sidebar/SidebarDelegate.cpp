@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QToolTip>
+#include <cmath>
 
 namespace {
 
@@ -100,9 +101,17 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     const SidebarEntry *entry = entryAt(index);
     if (!entry)
         return {0, 0};
-    if (entry->isHeader)
+    QSize size = fullSizeHint(option, *entry);
+    if (entry->presence < 1)
+        size.setHeight(int(std::lround(size.height() * std::max<qreal>(entry->presence, 0))));
+    return size;
+}
+
+QSize SidebarDelegate::fullSizeHint(const QStyleOptionViewItem &option, const SidebarEntry &entry) const
+{
+    if (entry.isHeader)
         return {0, headerHeight};
-    const SidebarRow &row = entry->row;
+    const SidebarRow &row = entry.row;
     if (row.kind == SidebarRow::Kind::project) {
         const int lines = wrappedLines(row.project->subtitle, captionTwo(), textWidth(option, row), 2).size();
         const int height = QFontMetrics(projectTitleFont()).height() + 2
@@ -124,28 +133,37 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    QRect rect = option.rect;
+    if (entry->presence < 1) {
+        // Entering or leaving: the whole row, fading, slides out from under
+        // the row above; only the part already in the list shows.
+        painter->setClipRect(option.rect);
+        painter->setOpacity(std::max<qreal>(entry->presence, 0));
+        rect.setTop(option.rect.bottom() + 1 - fullSizeHint(option, *entry).height());
+        rect.setBottom(option.rect.bottom());
+    }
     if (entry->isHeader) {
-        paintHeader(painter, option.rect, entry->header);
+        paintHeader(painter, rect, entry->header);
         painter->restore();
         return;
     }
     const SidebarRow &row = entry->row;
     if (row.highlighted) {
-        const QRectF band = QRectF(option.rect).adjusted(highlightInset, 1, -highlightInset, -1);
+        const QRectF band = QRectF(rect).adjusted(highlightInset, 1, -highlightInset, -1);
         painter->fillPath(QBPaint::roundedRect(band, highlightRadius),
                           QBColor::withOpacity(QBColor::accent(), highlightOpacity));
     }
     if (row.disabled)
-        painter->setOpacity(SidebarRows::disabledOpacity);
+        painter->setOpacity(painter->opacity() * SidebarRows::disabledOpacity);
     switch (row.kind) {
     case SidebarRow::Kind::project:
-        paintProject(painter, option.rect, row);
+        paintProject(painter, rect, row);
         break;
     case SidebarRow::Kind::disclosure:
-        paintDisclosure(painter, option.rect, row);
+        paintDisclosure(painter, rect, row);
         break;
     default:
-        paintLabelRow(painter, option.rect, row);
+        paintLabelRow(painter, rect, row);
         break;
     }
     painter->restore();
@@ -296,7 +314,7 @@ bool SidebarDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QSt
     if (mouse->button() != Qt::LeftButton)
         return false;
     const SidebarEntry *entry = entryAt(index);
-    if (!entry || entry->isHeader || entry->row.disabled)
+    if (!entry || entry->isHeader || entry->row.disabled || entry->presence < 1)
         return true;
     const QRectF capsule = capsuleRect(option.rect, entry->row);
     const bool onToggle = entry->row.project && entry->row.project->hasToggle && capsule.contains(mouse->position());

@@ -9,6 +9,9 @@ struct SidebarEntry {
     bool isHeader = false;
     QString header;
     SidebarRow row;
+    // How far the row is in the list: 1 normally; below 1 while a nested
+    // project row enters or leaves (its height and opacity follow).
+    qreal presence = 1;
 };
 
 // Draws the sidebar's headers and rows: the accent highlight, symbols or
@@ -43,6 +46,7 @@ protected:
 
 private:
     const SidebarEntry *entryAt(const QModelIndex &index) const;
+    QSize fullSizeHint(const QStyleOptionViewItem &option, const SidebarEntry &entry) const;
     void paintHeader(QPainter *painter, const QRect &rect, const QString &text) const;
     void paintLabelRow(QPainter *painter, const QRect &rect, const SidebarRow &row) const;
     void paintProject(QPainter *painter, const QRect &rect, const SidebarRow &row) const;

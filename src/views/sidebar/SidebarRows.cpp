@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "scan/ResultQueries.h"
+#include "views/shared/ToolManagerSymbol.h"
 
 #include <QHash>
 
@@ -151,31 +152,7 @@ QString unusedKindSymbol(UnusedFileKind kind)
     return QStringLiteral("doc.questionmark");
 }
 
-QString managerFallbackSymbol(ToolManager manager)
-{
-    switch (manager) {
-    case ToolManager::mise:
-    case ToolManager::asdf:
-        return QStringLiteral("shippingbox");
-    case ToolManager::nvm:
-    case ToolManager::fnm:
-        return QStringLiteral("chevron.left.forwardslash.chevron.right");
-    case ToolManager::rbenv:
-    case ToolManager::chruby:
-    case ToolManager::rvm:
-        return QStringLiteral("diamond");
-    case ToolManager::pyenv:
-    case ToolManager::conda:
-        return QStringLiteral("terminal");
-    case ToolManager::rustup:
-        return QStringLiteral("gearshape.2");
-    case ToolManager::sdkman:
-    case ToolManager::jenv:
-    case ToolManager::java:
-        break;
-    }
-    return QStringLiteral("cup.and.saucer");
-}
+QString managerFallbackSymbol(ToolManager manager) { return toolManagerSymbol(manager); }
 
 QList<SidebarRow> browseRows(const SidebarSources &sources)
 {

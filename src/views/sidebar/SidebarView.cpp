@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBIconCache.h"
+#include "design/QBMotion.h"
 #include "design/QBText.h"
 #include "model/ProjectSearchRoots.h"
 #include "reclaim/ReclaimJournal.h"
@@ -18,8 +19,13 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <utility>
 
 namespace {
+
+// Nested project rows open and close with a short ease-in-out.
+QBMotion::Animation nestedProjectsAnimation() { return QBMotion::easeInOut(180); }
 
 qint64 journalBytes(const ReclaimJournalStore *journal)
 {
@@ -125,6 +131,7 @@ SidebarSources SidebarView::sources() const
 void SidebarView::rebuildNow()
 {
     m_rebuildQueued = false;
+    const bool toggled = std::exchange(m_nestedToggled, false);
     const SidebarSources input = sources();
     QList<SidebarSection> sections = SidebarRows::buildSidebarRows(input);
     QBIconCache &icons = QBIconCache::shared();
@@ -150,6 +157,12 @@ void SidebarView::rebuildNow()
         for (const SidebarRow &row : section.rows)
             entries.append({false, QString(), row});
     }
+
+    // A rebuild settles rows still moving; only a nested toggle moves rows,
+    // and nothing in the sidebar moves while a scan runs.
+    stopNestedMotion();
+    const bool moving = toggled && QBMotion::enabled() && !input.isScanning && !m_entries.isEmpty()
+                        && addMovingRows(m_entries, entries);
 
     // The same rows with new sizes or highlight: repaint, keep the items.
     bool sameRows = entries.size() == m_entries.size();
@@ -185,6 +198,79 @@ void SidebarView::rebuildNow()
         m_list->doItemsLayout();
         m_list->viewport()->update();
     }
+    if (moving)
+        startNestedMotion();
+}
+
+bool SidebarView::addMovingRows(const QList<SidebarEntry> &previous, QList<SidebarEntry> &entries)
+{
+    QSet<QString> before, after;
+    for (const SidebarEntry &entry : previous)
+        before.insert(entry.row.id);
+    for (const SidebarEntry &entry : entries)
+        after.insert(entry.row.id);
+    QHash<QString, bool> moving;
+    for (SidebarEntry &entry : entries)
+        if (!entry.isHeader && !before.contains(entry.row.id)) {
+            entry.presence = 0;
+            moving.insert(entry.row.id, true);
+        }
+    // A leaving row goes back after the row it followed.
+    for (qsizetype i = 1; i < previous.size(); ++i) {
+        const SidebarEntry &entry = previous[i];
+        if (entry.isHeader || after.contains(entry.row.id))
+            continue;
+        const QString &anchor = previous[i - 1].row.id;
+        for (qsizetype at = 0; at < entries.size(); ++at)
+            if (entries[at].row.id == anchor) {
+                SidebarEntry leaving = entry;
+                leaving.presence = 1;
+                entries.insert(at + 1, leaving);
+                moving.insert(entry.row.id, false);
+                break;
+            }
+    }
+    m_movingRows = moving;
+    return !moving.isEmpty();
+}
+
+void SidebarView::startNestedMotion()
+{
+    const QBMotion::Animation timing = nestedProjectsAnimation();
+    m_nestedMotion = new QVariantAnimation(this);
+    m_nestedMotion->setObjectName(QStringLiteral("sidebar.nestedMotion"));
+    m_nestedMotion->setStartValue(0.0);
+    m_nestedMotion->setEndValue(1.0);
+    m_nestedMotion->setDuration(timing.milliseconds);
+    m_nestedMotion->setEasingCurve(timing.curve);
+    connect(m_nestedMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const qreal t = value.toReal();
+        for (SidebarEntry &entry : m_entries)
+            if (const auto moving = m_movingRows.constFind(entry.row.id); moving != m_movingRows.cend())
+                entry.presence = *moving ? t : 1 - t;
+        m_list->doItemsLayout();
+        m_list->viewport()->update();
+    });
+    connect(m_nestedMotion, &QAbstractAnimation::finished, this, [this] {
+        stopNestedMotion();
+        // Leaving rows go for good: rebuild from the state.
+        m_sections.clear();
+        rebuildNow();
+    });
+    m_nestedMotion->start();
+}
+
+void SidebarView::stopNestedMotion()
+{
+    if (m_nestedMotion) {
+        m_nestedMotion->disconnect(this);
+        m_nestedMotion->stop();
+        m_nestedMotion->deleteLater();
+        m_nestedMotion.clear();
+    }
+    m_movingRows.clear();
+    for (SidebarEntry &entry : m_entries)
+        entry.presence = 1;
 }
 
 void SidebarView::clickRow(int entry, bool onToggle)
@@ -200,8 +286,10 @@ void SidebarView::clickRow(int entry, bool onToggle)
         SidebarActions::setProjectGroupExpanded(controller, row.groupKey, !row.expanded);
         break;
     case SidebarRow::Kind::project:
-        if (onToggle && row.project->hasToggle)
+        if (onToggle && row.project->hasToggle) {
+            m_nestedToggled = true;
             SidebarActions::toggleNestedProjects(controller, row.project->isExpanded, row.project->project.id);
+        }
         else
             SidebarActions::selectProject(controller, row.project->project.id);
         break;

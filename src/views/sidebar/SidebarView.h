@@ -1,6 +1,9 @@
 #pragma once
 #include "views/sidebar/SidebarDelegate.h"
 
+#include <QHash>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 class DiskStatsPanel;
@@ -25,6 +28,9 @@ public:
     DiskStatsPanel *diskStatsPanel() const { return m_panel; }
     // Rebuilds now instead of on the next turn of the event loop.
     void rebuildNow();
+    // The nested project rows entering or leaving after a toggle; none when
+    // nothing moves (no motion, a scan running, or the rows settled).
+    QVariantAnimation *nestedMotion() const { return m_nestedMotion; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,6 +40,12 @@ private:
     void scheduleRebuild();
     SidebarSources sources() const;
     void clickRow(int entry, bool onToggle);
+    // `entries` with the rows that left since `previous` put back where they
+    // were; entering and leaving rows are noted for the motion. False when
+    // nothing moves.
+    bool addMovingRows(const QList<SidebarEntry> &previous, QList<SidebarEntry> &entries);
+    void startNestedMotion();
+    void stopNestedMotion();
 
     WindowController *m_controller;
     ReclaimJournalStore *m_journal;
@@ -46,4 +58,8 @@ private:
     // The bin/flutter probes, asked again once the scan lists new projects.
     mutable ProjectProbes m_probes;
     bool m_rebuildQueued = false;
+    // A nested toggle was clicked: the next rebuild may move its rows.
+    bool m_nestedToggled = false;
+    QHash<QString, bool> m_movingRows; // row id -> entering
+    QPointer<QVariantAnimation> m_nestedMotion;
 };

@@ -7,6 +7,7 @@
 #include "scan/ScanService.h"
 
 #include <QThread>
+#include <utility>
 
 WindowController::WindowController(ScanService *scan, QObject *parent) : QObject(parent), m_scan(scan)
 {
@@ -29,7 +30,21 @@ WindowController::WindowController(ScanService *scan, QObject *parent) : QObject
         });
 }
 
-void WindowController::update(const std::function<void(WindowState &)> &change) { apply(change, std::nullopt); }
+void WindowController::update(const std::function<void(WindowState &)> &change)
+{
+    // A plain change made while an animated one is announced is not animated.
+    const std::optional<QBMotion::Animation> outer = std::exchange(m_animation, std::nullopt);
+    apply(change, std::nullopt);
+    m_animation = outer;
+}
+
+void WindowController::updateAnimated(const QBMotion::Animation &animation,
+                                      const std::function<void(WindowState &)> &change)
+{
+    const std::optional<QBMotion::Animation> outer = std::exchange(m_animation, animation);
+    apply(change, std::nullopt);
+    m_animation = outer;
+}
 
 void WindowController::apply(const std::function<void(WindowState &)> &change,
                              std::optional<WindowReactions::ScanningChange> scanning)

@@ -1,4 +1,5 @@
 #pragma once
+#include "design/QBMotion.h"
 #include "model/Project.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/WindowReactions.h"
@@ -23,6 +24,11 @@ public:
 
     // The one mutation entry point.
     void update(const std::function<void(WindowState &)> &change);
+    // The same, for a change the views may show with `animation` (those that
+    // animate read it through `animation()` while the change is announced).
+    void updateAnimated(const QBMotion::Animation &animation, const std::function<void(WindowState &)> &change);
+    // The animation of the change being announced; none for a plain update.
+    const std::optional<QBMotion::Animation> &animation() const { return m_animation; }
 
     // Read-only views of the state.
     ContentRouting::ContentMode contentMode() const { return ContentRouting::contentMode(m_state); }
@@ -67,6 +73,7 @@ private:
 
     ScanService *m_scan; // outlives the window
     WindowState m_state;
+    std::optional<QBMotion::Animation> m_animation;
     bool m_wasScanning = false;
     struct SearchCache {
         QString text; // trimmed

@@ -1,3 +1,4 @@
+#include "design/QBMotion.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanFixture.h"
 #include "views/panes/biggestWins/BiggestWinsDetailPane.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -32,6 +34,11 @@ protected:
         pane = window->findChild<BiggestWinsPane *>(QStringLiteral("biggestWinsPane"));
         detail = window->findChild<BiggestWinsDetailPane *>(QStringLiteral("biggestWinsDetailPane"));
         ASSERT_TRUE(pane && detail);
+    }
+    void TearDown() override
+    {
+        QBMotion::setEnabledForTesting(std::nullopt);
+        MainWindowTestBase::TearDown();
     }
     template <typename T>
     T *paneChild(const QString &name) const
@@ -79,6 +86,42 @@ TEST_F(BiggestWinsPaneTest, CardHidesTheCompactCardUntilDismissed)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(paneChild<QWidget>(QStringLiteral("scanCompleteCard")), nullptr);
     EXPECT_NE(paneChild<QWidget>(QStringLiteral("safeJunkCard")), nullptr);
+}
+
+TEST_F(BiggestWinsPaneTest, DismissAnimatesTheCardOutButANewScanHidesItAtOnce)
+{
+    QBMotion::setEnabledForTesting(true);
+    SteppedPipeline steps({QStringLiteral("Scanning folders")});
+    scan->setPipeline(steps.pipeline());
+    window->resize(1100, 720);
+    window->show();
+    update([](WindowState &s) { s.showScanCompleteCard = true; });
+    QCoreApplication::processEvents(); // the card comes on screen
+    auto *dismiss = paneChild<QToolButton>(QStringLiteral("scanCompleteCard.dismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    dismiss->click();
+    // The state is cleared at once; only the card's picture is still leaving.
+    EXPECT_FALSE(state().showScanCompleteCard);
+    EXPECT_EQ(pane->card(), nullptr);
+    EXPECT_NE(paneChild<QWidget>(QStringLiteral("safeJunkCard")), nullptr);
+    QPointer<QWidget> leaving = pane->findChild<QWidget *>(QStringLiteral("scanCompleteCard.leaving"));
+    ASSERT_FALSE(leaving.isNull());
+    auto *motion = leaving->findChild<QVariantAnimation *>();
+    ASSERT_NE(motion, nullptr);
+    motion->setCurrentTime(motion->totalDuration());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(leaving.isNull());
+
+    update([](WindowState &s) { s.showScanCompleteCard = true; });
+    ASSERT_NE(pane->card(), nullptr);
+    window->controller().startScan();
+    EXPECT_FALSE(state().showScanCompleteCard);
+    EXPECT_EQ(pane->card(), nullptr);
+    EXPECT_EQ(pane->findChild<QWidget *>(QStringLiteral("scanCompleteCard.leaving")), nullptr);
+    ASSERT_TRUE(steps.waitReached());
+    steps.release();
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+    QBMotion::setEnabledForTesting(std::nullopt);
 }
 
 TEST_F(BiggestWinsPaneTest, ReviewButtonOpensSafeJunkAndTheListFollowsTheSelection)

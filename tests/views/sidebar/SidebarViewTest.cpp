@@ -1,5 +1,7 @@
 #include "views/sidebar/SidebarView.h"
 
+#include "design/QBMotion.h"
+#include "design/QBSymbolLabel.h"
 #include "reclaim/ReclaimJournal.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanServiceTestSupport.h"
@@ -32,6 +34,7 @@ protected:
     }
     void TearDown() override
     {
+        QBMotion::setEnabledForTesting(std::nullopt);
         steps.release(100);
         scan->stop();
         waitUntil([&] { return !scan->isScanning(); });
@@ -74,6 +77,31 @@ protected:
         return found;
     }
     const WindowState &state() const { return controller->state(); }
+    // A project with one subproject, listed; the top row's id.
+    QString nestedProjects(QList<Project> &projects)
+    {
+        const QString dev = env.home() + QStringLiteral("/Developer");
+        for (const char *relative : {"clients/acme", "clients/acme/web"}) {
+            Project p;
+            p.id = p.rootPath = dev + QLatin1Char('/') + QLatin1String(relative);
+            p.name = p.rootPath.section(QLatin1Char('/'), -1);
+            projects.append(p);
+        }
+        scan->setProjects(projects);
+        view->rebuildNow();
+        return QStringLiteral("project:") + projects[0].id;
+    }
+    void clickToggle(const QString &rowId)
+    {
+        view->rebuildNow();
+        const SidebarRow *top = row(rowId);
+        ASSERT_NE(top, nullptr);
+        auto *delegate = static_cast<SidebarDelegate *>(view->list()->itemDelegate());
+        const QRect rect = view->list()->visualRect(indexOf(rowId));
+        const QRectF capsule = delegate->capsuleRect(rect, *top);
+        ASSERT_FALSE(capsule.isNull());
+        click(rowId, capsule.center().toPoint() - rect.topLeft());
+    }
     void startScan()
     {
         scan->startScan();
@@ -222,26 +250,66 @@ TEST_F(SidebarViewTest, SampleGroupCollapsesAgainWhenTheSidebarIsShownAgain)
 
 TEST_F(SidebarViewTest, NestedToggleShowsTheSubprojects)
 {
-    const QString dev = env.home() + QStringLiteral("/Developer");
     QList<Project> projects;
-    for (const char *relative : {"clients/acme", "clients/acme/web"}) {
-        Project p;
-        p.id = p.rootPath = dev + QLatin1Char('/') + QLatin1String(relative);
-        p.name = p.rootPath.section(QLatin1Char('/'), -1);
-        projects.append(p);
-    }
-    scan->setProjects(projects);
-    view->rebuildNow();
-    const QString top = QStringLiteral("project:") + projects[0].id;
-    const SidebarRow *acme = row(top);
-    ASSERT_NE(acme, nullptr);
-    auto *delegate = static_cast<SidebarDelegate *>(view->list()->itemDelegate());
-    const QRect rect = view->list()->visualRect(indexOf(top));
-    const QRectF capsule = delegate->capsuleRect(rect, *acme);
-    ASSERT_FALSE(capsule.isNull());
-    click(top, capsule.center().toPoint() - rect.topLeft());
+    const QString top = nestedProjects(projects);
+    clickToggle(top);
     EXPECT_TRUE(state().expandedNestedProjects.contains(projects[0].id));
     EXPECT_EQ(state().filter, SidebarFilter::biggestWins()); // the toggle selects nothing
     view->rebuildNow();
     EXPECT_EQ(row(QStringLiteral("project:") + projects[1].id)->indent, 14);
+    // Without motion nothing moves: the row is simply there.
+    EXPECT_EQ(view->nestedMotion(), nullptr);
+}
+
+TEST_F(SidebarViewTest, NestedRowsMoveInAndOutButNotDuringAScan)
+{
+    QBMotion::setEnabledForTesting(true);
+    QList<Project> projects;
+    const QString top = nestedProjects(projects);
+    const QString nested = QStringLiteral("project:") + projects[1].id;
+    const auto settle = [&] {
+        QVariantAnimation *motion = view->nestedMotion();
+        ASSERT_NE(motion, nullptr);
+        motion->setCurrentTime(motion->totalDuration());
+        EXPECT_EQ(view->nestedMotion(), nullptr);
+    };
+
+    clickToggle(top);
+    view->rebuildNow();
+    EXPECT_TRUE(indexOf(nested).isValid());
+    settle();
+    EXPECT_TRUE(indexOf(nested).isValid());
+
+    // Closing: the row stays while it leaves, then goes.
+    clickToggle(top);
+    view->rebuildNow();
+    EXPECT_TRUE(indexOf(nested).isValid());
+    settle();
+    EXPECT_FALSE(indexOf(nested).isValid());
+    EXPECT_EQ(state().filter, SidebarFilter::biggestWins());
+
+    // A running scan: the rows change at once.
+    startScan();
+    clickToggle(top);
+    view->rebuildNow();
+    EXPECT_EQ(view->nestedMotion(), nullptr);
+    EXPECT_TRUE(indexOf(nested).isValid());
+}
+
+TEST_F(SidebarViewTest, AntennaPulsesOnlyWhileTheScanRuns)
+{
+    QBMotion::setEnabledForTesting(true);
+    auto *symbol = child<QBSymbolLabel>(QStringLiteral("scanStatusSymbol"));
+    EXPECT_FALSE(symbol->isVariableColorRunning());
+    startScan();
+    EXPECT_EQ(symbol->symbolName(), QStringLiteral("antenna.radiowaves.left.and.right"));
+    EXPECT_TRUE(symbol->isVariableColorRunning());
+    scan->pause();
+    EXPECT_EQ(symbol->symbolName(), QStringLiteral("pause.circle.fill"));
+    EXPECT_FALSE(symbol->isVariableColorRunning());
+    scan->resume();
+    EXPECT_TRUE(symbol->isVariableColorRunning());
+    scan->stop();
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+    EXPECT_FALSE(symbol->isVariableColorRunning());
 }

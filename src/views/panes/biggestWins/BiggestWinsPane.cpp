@@ -5,6 +5,7 @@
 #include "design/QBEmptyState.h"
 #include "design/QBFont.h"
 #include "design/QBIconWell.h"
+#include "design/QBMotion.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
 #include "platform/PathUtils.h"
@@ -44,7 +45,7 @@ BiggestWinsCardParts::Actions cardActions(WindowController *c)
     actions.reviewSafeJunk = [c] { SafeJunkActions::reviewSafeJunk(*c); };
     actions.openSafeRegenerable = [c] { SafeJunkActions::openSafeRegenerableList(*c); };
     actions.openNeedsReview = [c] { SafeJunkActions::openNeedsReviewList(*c); };
-    actions.dismiss = [c] { c->update([](WindowState &state) { state.showScanCompleteCard = false; }); };
+    actions.dismiss = [c] { SafeJunkActions::dismissScanCompleteCard(*c); };
     return actions;
 }
 
@@ -168,8 +169,9 @@ void BiggestWinsPane::render()
     const QList<BiggestWinsPresenter::Row> rows = BiggestWinsPresenter::rows(in);
     const bool running = m_controller->state().reclaimShellRunning;
     const bool cardShown = in.showScanCompleteCard;
-    if (!m_shown || m_shown->cardShown != cardShown || !sameCardInputs(m_shown->card, cardIn))
-        showCard(cardShown, cardIn);
+    const bool cardFlagChanged = m_shown && m_shown->cardShown != cardShown;
+    if (!m_shown || cardFlagChanged || !sameCardInputs(m_shown->card, cardIn))
+        showCard(cardShown, cardIn, cardFlagChanged);
     if (!m_shown || m_shown->rows != rows || m_shown->insights != in.insights
         || !sameCardInputs(m_shown->card, cardIn) || m_shown->reclaimShellRunning != running)
         showRows(rows, cardIn);
@@ -177,17 +179,27 @@ void BiggestWinsPane::render()
     selectFromState();
 }
 
-void BiggestWinsPane::showCard(bool shown, const ScanCompleteCardPresenter::Inputs &in)
+void BiggestWinsPane::showCard(bool shown, const ScanCompleteCardPresenter::Inputs &in, bool flagChanged)
 {
     if (m_card) {
-        m_card->hide();
-        m_card->deleteLater();
+        // Hidden by the user: the card leaves as the change asks; hidden by
+        // a new scan, or redrawn with new numbers: at once.
+        const std::optional<QBMotion::Animation> &animation = m_controller->animation();
+        if (!shown && flagChanged && animation) {
+            QBMotion::collapseOut(m_card, *animation);
+        } else {
+            m_card->hide();
+            m_card->deleteLater();
+        }
         m_card.clear();
     }
     if (!shown)
         return;
-    m_card = new ScanCompleteCard(in, cardActions(m_controller), this);
-    m_layout->insertWidget(0, m_card);
+    auto *card = new ScanCompleteCard(in, cardActions(m_controller), this);
+    m_card = card;
+    m_layout->insertWidget(0, card);
+    if (flagChanged)
+        card->bounceBadge();
 }
 
 QWidget *BiggestWinsPane::rowWidget(const BiggestWinsPresenter::Row &row,

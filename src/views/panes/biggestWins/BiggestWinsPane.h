@@ -39,7 +39,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showCard(bool shown, const ScanCompleteCardPresenter::Inputs &in);
+    // `flagChanged`: the window's `showScanCompleteCard` changed since the
+    // last render (the badge bounces, a hide may be animated).
+    void showCard(bool shown, const ScanCompleteCardPresenter::Inputs &in, bool flagChanged);
     void showRows(const QList<BiggestWinsPresenter::Row> &rows, const ScanCompleteCardPresenter::Inputs &cardIn);
     QWidget *rowWidget(const BiggestWinsPresenter::Row &row, const ScanCompleteCardPresenter::Inputs &cardIn);
     void fitRowHeights();

@@ -2,9 +2,9 @@
 
 #include "design/QBColor.h"
 #include "design/QBFont.h"
+#include "design/QBMotion.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
-#include <QLabel>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,13 +16,22 @@
 
 namespace {
 
-// The 44-point round badge with the seal.
+// The 44-point round badge with the seal, which can bounce.
 class CardBadge : public QWidget {
 public:
     explicit CardBadge(QWidget *parent) : QWidget(parent)
     {
+        setObjectName(QStringLiteral("scanCompleteCard.badge"));
         setFixedSize(44, 44);
         setProperty("symbolName", QStringLiteral("checkmark.seal.fill"));
+    }
+
+    void bounce()
+    {
+        QBMotion::bounce(this, [this](qreal scale) {
+            m_scale = scale;
+            update();
+        });
     }
 
 protected:
@@ -36,9 +45,13 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(gradient);
         painter.drawEllipse(rect());
-        const QIcon icon = QBSymbols::icon(QStringLiteral("checkmark.seal.fill"), QBColor::safe());
-        icon.paint(&painter, QRect(11, 11, 22, 22));
+        const qreal side = 22 * m_scale;
+        const QRectF seal(22 - side / 2, 22 - side / 2, side, side);
+        QBSymbols::paint(&painter, seal, QStringLiteral("checkmark.seal.fill"), QBColor::safe());
     }
+
+private:
+    qreal m_scale = 1;
 };
 
 } // namespace
@@ -53,7 +66,8 @@ ScanCompleteCard::ScanCompleteCard(const ScanCompleteCardPresenter::Inputs &inpu
     // 12 left and right and 8 on top around the card, 14 inside it.
     row->setContentsMargins(12 + 14, 8 + 14, 12 + 14, 14);
     row->setSpacing(12);
-    row->addWidget(new CardBadge(this), 0, Qt::AlignTop);
+    m_badge = new CardBadge(this);
+    row->addWidget(m_badge, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(8);
@@ -101,6 +115,8 @@ ScanCompleteCard::ScanCompleteCard(const ScanCompleteCardPresenter::Inputs &inpu
     row->addWidget(dismiss, 0, Qt::AlignTop);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
+
+void ScanCompleteCard::bounceBadge() { static_cast<CardBadge *>(m_badge)->bounce(); }
 
 void ScanCompleteCard::paintEvent(QPaintEvent *)
 {

@@ -11,6 +11,12 @@ public:
     ScanCompleteCard(const ScanCompleteCardPresenter::Inputs &inputs, const BiggestWinsCardParts::Actions &actions,
                      QWidget *parent = nullptr);
 
+    // The seal on the badge bounces once (nothing without motion).
+    void bounceBadge();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_badge;
 };

@@ -9,6 +9,7 @@
 #include "views/panes/findings/FindingsModel.h"
 #include "views/shared/FindingContextMenu.h"
 #include "views/shared/ListSelection.h"
+#include "views/shared/SafeJunkActions.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/WindowController.h"
 
@@ -104,13 +105,7 @@ void FindingsPane::showHeader(const FindingsPresenter::Header &plan, bool moveEn
     actions.moveSafeJunkEnabled = moveEnabled;
     actions.moveSafeJunk = m_moveSafeJunk;
     WindowController *controller = m_controller;
-    actions.reviewSafeJunk = [controller] {
-        controller->update([](WindowState &state) {
-            state.showScanCompleteCard = false;
-            state.filter = SidebarFilter::safeJunk();
-            state.selection.reset();
-        });
-    };
+    actions.reviewSafeJunk = [controller] { SafeJunkActions::reviewSafeJunk(*controller); };
     m_header = new FindingsHeader(plan, actions, this);
     m_layout->insertWidget(0, m_header);
 }

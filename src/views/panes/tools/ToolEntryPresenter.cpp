@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "reclaim/ToolUninstall.h"
 #include "views/shared/PaneOperations.h"
+#include "views/shared/ToolManagerSymbol.h"
 
 namespace ToolEntryPresenter {
 
@@ -36,25 +37,7 @@ bool canRemoveManager(const ToolInventoryEntry &entry, const EntryFacts &facts)
     return isOrphan(entry) && (facts.preferredUninstall || !facts.trashablePaths.isEmpty());
 }
 
-QString managerSymbol(ToolManager manager)
-{
-    switch (manager) {
-    case ToolManager::mise:
-    case ToolManager::asdf: return QStringLiteral("shippingbox");
-    case ToolManager::nvm:
-    case ToolManager::fnm: return QStringLiteral("chevron.left.forwardslash.chevron.right");
-    case ToolManager::rbenv:
-    case ToolManager::chruby:
-    case ToolManager::rvm: return QStringLiteral("diamond");
-    case ToolManager::pyenv:
-    case ToolManager::conda: return QStringLiteral("terminal");
-    case ToolManager::rustup: return QStringLiteral("gearshape.2");
-    case ToolManager::sdkman:
-    case ToolManager::jenv:
-    case ToolManager::java: return QStringLiteral("cup.and.saucer");
-    }
-    return QStringLiteral("shippingbox");
-}
+QString managerSymbol(ToolManager manager) { return toolManagerSymbol(manager); }
 
 QColor managerColor(const ToolInventoryEntry &entry)
 {

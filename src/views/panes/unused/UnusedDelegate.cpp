@@ -72,8 +72,9 @@ void UnusedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     y += captionMetrics.height() + 4;
     int x = textLeft;
     if (row.kindChip) {
+        // A tinted chip would vanish into the highlight: there it takes the text's colour.
         QBChip::paintChip(painter, QPointF(x, y + (lineThree - chipHeight) / 2.0), *row.kindChip, std::nullopt,
-                          QBColor::review());
+                          selected ? primary : QBColor::review());
         x += QBChip::chipSize(*row.kindChip, std::nullopt).width() + 6;
     }
     painter->setFont(captionFont);
