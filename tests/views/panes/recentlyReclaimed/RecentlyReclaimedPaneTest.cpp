@@ -8,6 +8,7 @@
 #include "reclaim/Reclaimer.h"
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedPane.h"
+#include "views/shared/PaneTestFixtures.h"
 #include "views/window/WindowController.h"
 
 #include <QDir>
@@ -17,18 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingShell : public DesktopShell {
-public:
-    QStringList reveals;
-    QStringList opens;
-    void reveal(const QString &path) override { reveals.append(path); }
-    bool open(const QString &path) override
-    {
-        opens.append(path);
-        return true;
-    }
-};
 
 class RecentlyReclaimedPaneTest : public ReclaimTest {
 protected:
@@ -116,7 +105,7 @@ TEST_F(RecentlyReclaimedPaneTest, PutBackOntoATakenPlaceAlertsAndRevealsTheTrash
     ASSERT_TRUE(detail.restoreErrorAlert());
     EXPECT_EQ(detail.restoreErrorAlert()->windowTitle(), RecentlyReclaimedPresenter::kRestoreErrorTitle);
     EXPECT_TRUE(detail.restoreErrorAlert()->text().contains(path));
-    EXPECT_EQ(shell.reveals, QStringList{*journal->entries().first().trashPath});
+    EXPECT_EQ(shell.revealed, QStringList{*journal->entries().first().trashPath});
     EXPECT_EQ(journal->entries().first().status, ReclaimJournalEntry::Status::Restorable);
     detail.restoreErrorAlert()->close();
 }
