@@ -1,6 +1,7 @@
 #pragma once
 #include "views/sidebar/SidebarDelegate.h"
 
+#include <QFuture>
 #include <QWidget>
 
 class DiskStatsPanel;
@@ -25,6 +26,9 @@ public:
     DiskStatsPanel *diskStatsPanel() const { return m_panel; }
     // Rebuilds now instead of on the next turn of the event loop.
     void rebuildNow();
+    // The Flutter probes of the current project list, read on a worker;
+    // finishes once they are in (the rows are rebuilt then).
+    QFuture<void> projectProbesFinished() const { return m_probesFinished; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -32,6 +36,7 @@ protected:
 
 private:
     void scheduleRebuild();
+    void probeProjects();
     SidebarSources sources() const;
     void clickRow(int entry, bool onToggle);
 
@@ -43,7 +48,10 @@ private:
     SidebarDelegate *m_delegate;
     QList<SidebarSection> m_sections;
     QList<SidebarEntry> m_entries;
-    // The bin/flutter probes, asked again once the scan lists new projects.
-    mutable ProjectProbes m_probes;
+    // The bin/flutter probes, asked again on a worker once the scan lists
+    // new projects; until they are in, rows use what the paths alone say.
+    ProjectProbes m_probes;
+    quint64 m_probeRound = 0;
+    QFuture<void> m_probesFinished;
     bool m_rebuildQueued = false;
 };
