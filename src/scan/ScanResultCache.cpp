@@ -11,9 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QSet>
-#include <memory>
 
 namespace ScanResultCache {
 
@@ -141,16 +139,9 @@ std::optional<Snapshot> loadFrom(const Target &target)
 
 std::optional<Snapshot> load() { return loadFrom(Target::now()); }
 
-QFuture<std::optional<Snapshot>> loadInBackground()
+void loadInBackground(std::function<void(std::optional<Snapshot>)> done)
 {
-    auto promise = std::make_shared<QPromise<std::optional<Snapshot>>>();
-    QFuture<std::optional<Snapshot>> future = promise->future();
-    promise->start();
-    BackgroundWrites::post([promise, target = Target::now()] {
-        promise->addResult(loadFrom(target));
-        promise->finish();
-    });
-    return future;
+    BackgroundWrites::post([done = std::move(done), target = Target::now()] { done(loadFrom(target)); });
 }
 
 } // namespace ScanResultCache

@@ -4,9 +4,9 @@
 #include "model/SpaceMap.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The last scan kept on disk so the window is not empty after a restart:
@@ -30,10 +30,11 @@ QString filePath();
 // regular file of sensible size is left.
 std::optional<Snapshot> load();
 // The same load on the background writer, so a large file is read and
-// decoded off the GUI thread; where to read and for whom are taken now. It
-// runs after every save posted before it and before every save posted after
-// it, so it never deletes a file that a later save wrote.
-QFuture<std::optional<Snapshot>> loadInBackground();
+// decoded off the GUI thread; where to read and for whom are taken now, and
+// `done` gets the answer on the writer. It runs after every save posted
+// before it and before every save posted after it, so it never deletes a
+// file that a later save wrote.
+void loadInBackground(std::function<void(std::optional<Snapshot>)> done);
 // Keeps only the findings with children and those an insight points to, in
 // their order. False when the file could not be written (the write logs why).
 bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,

@@ -7,6 +7,7 @@
 #include "scan/FullScanPipeline.h"
 #include "scan/ScanResultCache.h"
 
+#include <QPromise>
 #include <QThread>
 #include <QThreadPool>
 #include <exception>
@@ -94,15 +95,27 @@ void ScanService::restoreLastScan()
 {
     // A home folder's cache can be large: it is read and decoded off the GUI
     // thread, and shown only if nothing newer reached the results meanwhile,
-    // so a late cache never replaces a running scan's results. The load runs
-    // on the background writer, which the destructor waits for: the answer
-    // is handed over while the service still exists.
+    // so a late cache never replaces a running scan's results. The answer
+    // comes back through the link, like a scan's writes, and always on a
+    // later turn of the event loop.
+    auto finished = std::make_shared<QPromise<void>>();
+    finished->start();
+    m_restoreFinished = finished->future();
     const quint64 revision = m_resultsRevision;
-    m_restoreFinished = ScanResultCache::loadInBackground().then(
-        this, [this, revision](const std::optional<ScanResultCache::Snapshot> &snapshot) {
-            if (snapshot && revision == m_resultsRevision)
-                applyRestoredScan(*snapshot);
-        });
+    ScanResultCache::loadInBackground([link = m_link, finished, revision](std::optional<ScanResultCache::Snapshot> snapshot) {
+        std::lock_guard<std::mutex> lock(link->mutex);
+        ScanService *service = link->service;
+        if (!service)
+            return; // the promise ends with the last copy
+        QMetaObject::invokeMethod(
+            service,
+            [service, finished, revision, snapshot = std::move(snapshot)] {
+                if (snapshot && revision == service->m_resultsRevision)
+                    service->applyRestoredScan(*snapshot);
+                finished->finish();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ScanService::applyRestoredScan(const ScanResultCache::Snapshot &snapshot)

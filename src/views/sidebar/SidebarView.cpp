@@ -12,6 +12,7 @@
 #include "views/window/WindowController.h"
 
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -97,16 +98,21 @@ void SidebarView::probeProjects()
 {
     // The probes look for bin/flutter beside every project: on a slow disk
     // that is no work for the GUI thread.
+    // The watcher goes with the view, so an answer never reaches a view
+    // that is gone.
     m_probes.clear();
     const quint64 round = ++m_probeRound;
     const QList<Project> projects = m_controller->scan().projects();
-    m_probesFinished = QtConcurrent::run([projects] { return ProjectProbes::probe(projects); })
-                           .then(this, [this, round](const ProjectProbes::Answers &answers) {
-                               if (round != m_probeRound)
-                                   return; // a newer project list is being probed
-                               m_probes.adopt(answers);
-                               scheduleRebuild();
-                           });
+    auto *watcher = new QFutureWatcher<ProjectProbes::Answers>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, round] {
+        watcher->deleteLater();
+        if (round != m_probeRound)
+            return; // a newer project list is being probed
+        m_probes.adopt(watcher->result());
+        m_probedRound = round;
+        scheduleRebuild();
+    });
+    watcher->setFuture(QtConcurrent::run([projects] { return ProjectProbes::probe(projects); }));
 }
 
 void SidebarView::scheduleRebuild()

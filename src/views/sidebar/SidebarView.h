@@ -1,7 +1,6 @@
 #pragma once
 #include "views/sidebar/SidebarDelegate.h"
 
-#include <QFuture>
 #include <QWidget>
 
 class DiskStatsPanel;
@@ -26,9 +25,9 @@ public:
     DiskStatsPanel *diskStatsPanel() const { return m_panel; }
     // Rebuilds now instead of on the next turn of the event loop.
     void rebuildNow();
-    // The Flutter probes of the current project list, read on a worker;
-    // finishes once they are in (the rows are rebuilt then).
-    QFuture<void> projectProbesFinished() const { return m_probesFinished; }
+    // The Flutter probes of the current project list are read on a worker;
+    // the rows are rebuilt once they are in.
+    bool hasProjectProbesInFlight() const { return m_probedRound != m_probeRound; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,6 +51,6 @@ private:
     // new projects; until they are in, rows use what the paths alone say.
     ProjectProbes m_probes;
     quint64 m_probeRound = 0;
-    QFuture<void> m_probesFinished;
+    quint64 m_probedRound = 0;
     bool m_rebuildQueued = false;
 };

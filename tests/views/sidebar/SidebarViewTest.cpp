@@ -237,14 +237,14 @@ TEST_F(SidebarViewTest, FlutterProbesRunOnAWorkerAndTheRowsFollowTheirAnswers)
     scan->setProjects({p});
     // Until the worker answers, the row stands on what its path says.
     EXPECT_EQ(displayName(), QStringLiteral("flutter"));
-    ASSERT_TRUE(waitUntil([&] { return view->projectProbesFinished().isFinished(); }));
+    ASSERT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
     EXPECT_EQ(displayName(), QStringLiteral("Flutter SDK"));
 
     // A new project list is probed afresh.
     QFile::remove(sdk + QStringLiteral("/bin/flutter"));
     scan->setProjects({p});
     EXPECT_EQ(displayName(), QStringLiteral("flutter"));
-    ASSERT_TRUE(waitUntil([&] { return view->projectProbesFinished().isFinished(); }));
+    ASSERT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
     EXPECT_EQ(displayName(), QStringLiteral("flutter"));
 }
 
