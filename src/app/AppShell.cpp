@@ -60,8 +60,8 @@ int runSweepstead(int argc, char **argv)
     // Loading the journal turns a move that a crash cut short into a
     // restorable entry.
     ReclaimJournalStore::shared();
-    // The one scan service, with the full pipeline; it restores the last
-    // scan's results before the window shows them.
+    // The one scan service, with the full pipeline; it reads the last scan's
+    // results on a worker, and the window shows them when they arrive.
     ScanService scan(AppShell::scanEnvironment(), FullScanPipeline::make(AppShell::pipelineServices(&app)));
     MainWindow window(&scan);
     // What was reclaimed counts in the install statistics (kept locally until

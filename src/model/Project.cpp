@@ -126,7 +126,7 @@ std::optional<QString> Project::pathInSearchRoot(const QStringList &searchRoots)
     return std::nullopt;
 }
 
-bool Project::isInsideFlutterSDK() const
+bool Project::pathLooksInsideFlutterSDK() const
 {
     static const char *const kSdkFolders[] = {"/flutter/examples/", "/flutter/packages/", "/flutter/dev/",
                                                "/flutter/engine/",   "flutter/examples/",  "flutter/packages/",
@@ -135,6 +135,13 @@ bool Project::isInsideFlutterSDK() const
     for (const char *folder : kSdkFolders)
         if (shown.contains(QLatin1String(folder)))
             return true;
+    return false;
+}
+
+bool Project::isInsideFlutterSDK() const
+{
+    if (pathLooksInsideFlutterSDK())
+        return true;
     const QString parent = deletingLastPathComponent(standardizePath(rootPath));
     const QString grandparent = deletingLastPathComponent(parent);
     return entryExists(appendingPath(parent, QStringLiteral("bin/flutter")))

@@ -51,6 +51,9 @@ struct Project {
     // Lies in a Flutter SDK's own tree (its examples, packages, dev or engine
     // folders, or right below an SDK root). Looks at the file system.
     bool isInsideFlutterSDK() const;
+    // The part of that test its path alone answers (an SDK's examples,
+    // packages, dev or engine folders); never touches the disk.
+    bool pathLooksInsideFlutterSDK() const;
 
     // The projects not inside another project, in their given order.
     static QList<Project> topLevel(const QList<Project> &projects);

@@ -21,21 +21,30 @@ void clear() { QFile::remove(filePath()); }
 
 namespace {
 
-// Where and for whom a save is written, read when it is asked for: a save
-// finished later on a worker still lands where the caller meant it to.
-struct SaveTarget {
+// Where and for whom a file is written or read, and when, taken when the
+// work is asked for: a save or load finished later on a worker still deals
+// with the file the caller meant.
+struct Target {
     QString path;
     QString machineId;
     QString homePath;
-    QDateTime savedAt;
+    QDateTime at;
 
-    static SaveTarget now()
+    static Target now()
     {
         return {filePath(), MachineIdentity::current(), MachineIdentity::homePath(), Clock::current().now()};
     }
+
+    // The identity check of a stored file, against this target's machine and
+    // home folder (empty values never match).
+    bool isFor(const QString &storedMachineId, const QString &storedHomePath) const
+    {
+        return !storedMachineId.isEmpty() && !storedHomePath.isEmpty() && storedMachineId == machineId
+            && storedHomePath == homePath;
+    }
 };
 
-bool write(const SaveTarget &target, const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
+bool write(const Target &target, const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
            const QList<Finding> &findings, const std::optional<QDateTime> &lastScanDate)
 {
     QSet<QUuid> pointedTo;
@@ -55,7 +64,7 @@ bool write(const SaveTarget &target, const SpaceMapReport &spaceMap, const QList
     payload.insert(QStringLiteral("version"), kVersion);
     payload.insert(QStringLiteral("machineId"), target.machineId);
     payload.insert(QStringLiteral("homePath"), target.homePath);
-    payload.insert(QStringLiteral("savedAt"), Json::dateValue(target.savedAt));
+    payload.insert(QStringLiteral("savedAt"), Json::dateValue(target.at));
     Json::putOptional(payload, QStringLiteral("lastScanDate"), lastScanDate);
     payload.insert(QStringLiteral("spaceMap"), spaceMap.toJson());
     payload.insert(QStringLiteral("insights"), savedInsights);
@@ -70,24 +79,26 @@ bool write(const SaveTarget &target, const SpaceMapReport &spaceMap, const QList
 bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
           const std::optional<QDateTime> &lastScanDate)
 {
-    return write(SaveTarget::now(), spaceMap, insights, findings, lastScanDate);
+    return write(Target::now(), spaceMap, insights, findings, lastScanDate);
 }
 
 void saveInBackground(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
                       const QList<Finding> &findings, const std::optional<QDateTime> &lastScanDate)
 {
-    BackgroundWrites::post([target = SaveTarget::now(), spaceMap, insights, findings, lastScanDate] {
+    BackgroundWrites::post([target = Target::now(), spaceMap, insights, findings, lastScanDate] {
         write(target, spaceMap, insights, findings, lastScanDate);
     });
 }
 
 void waitForBackgroundSaves() { BackgroundWrites::waitForDone(); }
 
-std::optional<Snapshot> load()
+namespace {
+
+std::optional<Snapshot> loadFrom(const Target &target)
 {
     // A pipe, a device or a huge file in its place is no cache: reading it
-    // would block or fill memory on the GUI thread at start-up.
-    const std::optional<QByteArray> stored = BoundedFile::readStored(filePath(), BoundedFile::kStoredCache);
+    // would block or fill memory.
+    const std::optional<QByteArray> stored = BoundedFile::readStored(target.path, BoundedFile::kStoredCache);
     if (!stored)
         return std::nullopt;
     const QByteArray &bytes = *stored;
@@ -113,15 +124,24 @@ std::optional<Snapshot> load()
     }
     if (version != kVersion)
         return std::nullopt;
-    if (!MachineIdentity::matches(machineId, homePath)) {
-        clear();
+    if (!target.isFor(machineId, homePath)) {
+        QFile::remove(target.path);
         return std::nullopt;
     }
-    if (savedAt.msecsTo(Clock::current().now()) > kMaximumAgeSeconds * 1000)
+    if (savedAt.msecsTo(target.at) > kMaximumAgeSeconds * 1000)
         return std::nullopt;
     if (!snapshot.lastScanDate)
         snapshot.lastScanDate = savedAt;
     return snapshot;
+}
+
+} // namespace
+
+std::optional<Snapshot> load() { return loadFrom(Target::now()); }
+
+void loadInBackground(std::function<void(std::optional<Snapshot>)> done)
+{
+    BackgroundWrites::post([done = std::move(done), target = Target::now()] { done(loadFrom(target)); });
 }
 
 } // namespace ScanResultCache

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The last scan kept on disk so the window is not empty after a restart:
@@ -28,6 +29,12 @@ QString filePath();
 // folder is deleted; one of another version, undecodable, too old, or not a
 // regular file of sensible size is left.
 std::optional<Snapshot> load();
+// The same load on the background writer, so a large file is read and
+// decoded off the GUI thread; where to read and for whom are taken now, and
+// `done` gets the answer on the writer. It runs after every save posted
+// before it and before every save posted after it, so it never deletes a
+// file that a later save wrote.
+void loadInBackground(std::function<void(std::optional<Snapshot>)> done);
 // Keeps only the findings with children and those an insight points to, in
 // their order. False when the file could not be written (the write logs why).
 bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
@@ -37,7 +44,8 @@ bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
 // Never blocks the caller, so the GUI thread never waits for the disk.
 void saveInBackground(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
                       const QList<Finding> &findings, const std::optional<QDateTime> &lastScanDate);
-// Returns once every save (and other background write) posted so far is done.
+// Returns once every save and load (and other background write) posted so
+// far is done.
 void waitForBackgroundSaves();
 void clear();
 } // namespace ScanResultCache

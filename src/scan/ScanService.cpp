@@ -7,6 +7,7 @@
 #include "scan/FullScanPipeline.h"
 #include "scan/ScanResultCache.h"
 
+#include <QPromise>
 #include <QThread>
 #include <QThreadPool>
 #include <exception>
@@ -92,14 +93,39 @@ void ScanService::setPipeline(ScanPipeline pipeline) { m_pipeline = std::move(pi
 
 void ScanService::restoreLastScan()
 {
-    const std::optional<ScanResultCache::Snapshot> snapshot = ScanResultCache::load();
-    if (!snapshot)
-        return;
-    setSpaceMap(snapshot->spaceMap);
-    setInsights(snapshot->insights);
-    setFindings(snapshot->findings);
-    setLastScanDate(snapshot->lastScanDate);
-    setShowingCachedResults(!snapshot->spaceMap.roots.isEmpty() || !snapshot->insights.isEmpty());
+    // A home folder's cache can be large: it is read and decoded off the GUI
+    // thread, and shown only if nothing newer reached the results meanwhile,
+    // so a late cache never replaces a running scan's results. The answer
+    // comes back through the link, like a scan's writes, and always on a
+    // later turn of the event loop.
+    auto finished = std::make_shared<QPromise<void>>();
+    finished->start();
+    m_restoreFinished = finished->future();
+    const quint64 revision = m_resultsRevision;
+    ScanResultCache::loadInBackground([link = m_link, finished, revision](std::optional<ScanResultCache::Snapshot> snapshot) {
+        std::lock_guard<std::mutex> lock(link->mutex);
+        ScanService *service = link->service;
+        if (!service)
+            return; // the promise ends with the last copy
+        QMetaObject::invokeMethod(
+            service,
+            [service, finished, revision, snapshot = std::move(snapshot)] {
+                if (snapshot && revision == service->m_resultsRevision)
+                    service->applyRestoredScan(*snapshot);
+                finished->finish();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ScanService::applyRestoredScan(const ScanResultCache::Snapshot &snapshot)
+{
+    assertGuiThread();
+    setSpaceMap(snapshot.spaceMap);
+    setInsights(snapshot.insights);
+    setFindings(snapshot.findings);
+    setLastScanDate(snapshot.lastScanDate);
+    setShowingCachedResults(!snapshot.spaceMap.roots.isEmpty() || !snapshot.insights.isEmpty());
 }
 
 // MARK: scan control
@@ -108,6 +134,7 @@ void ScanService::startScan()
 {
     assertGuiThread();
     stop();
+    ++m_resultsRevision;
     const qint64 generation = m_scanGeneration;
     if (!m_isScanning) {
         m_isScanning = true;
@@ -361,31 +388,34 @@ void ScanService::setProgress(const ScanProgress &progress)
     emit progressChanged();
 }
 
-#define SWEEPSTEAD_SETTER(Name, member, signal)                                                                        \
+#define SWEEPSTEAD_SETTER(Name, member, signal, changesResults)                                                       \
     void ScanService::Name(const decltype(member) &value)                                                             \
     {                                                                                                                  \
         member = value;                                                                                                \
+        if (changesResults)                                                                                            \
+            ++m_resultsRevision;                                                                                       \
         emit signal();                                                                                                 \
     }
 
-SWEEPSTEAD_SETTER(setFindings, m_results.findings, findingsChanged)
-SWEEPSTEAD_SETTER(setProjects, m_results.projects, projectsChanged)
-SWEEPSTEAD_SETTER(setLargeUnknown, m_results.largeUnknown, largeUnknownChanged)
-SWEEPSTEAD_SETTER(setInstalledItems, m_results.installedItems, installedItemsChanged)
-SWEEPSTEAD_SETTER(setUnusedFiles, m_results.unusedFiles, unusedFilesChanged)
-SWEEPSTEAD_SETTER(setSimilarPhotoGroups, m_results.similarPhotoGroups, similarPhotoGroupsChanged)
-SWEEPSTEAD_SETTER(setToolInventory, m_results.toolInventory, toolInventoryChanged)
-SWEEPSTEAD_SETTER(setSpaceMap, m_results.spaceMap, spaceMapChanged)
-SWEEPSTEAD_SETTER(setErrorMessage, m_errorMessage, errorMessageChanged)
-SWEEPSTEAD_SETTER(setLastScanDate, m_lastScanDate, lastScanDateChanged)
-SWEEPSTEAD_SETTER(setVolumeStats, m_volumeStats, volumeStatsChanged)
-SWEEPSTEAD_SETTER(setIgnoreStore, m_results.ignoreStore, ignoreStoreChanged)
-SWEEPSTEAD_SETTER(setBrowsePath, m_browsePath, browsePathChanged)
+SWEEPSTEAD_SETTER(setFindings, m_results.findings, findingsChanged, true)
+SWEEPSTEAD_SETTER(setProjects, m_results.projects, projectsChanged, true)
+SWEEPSTEAD_SETTER(setLargeUnknown, m_results.largeUnknown, largeUnknownChanged, true)
+SWEEPSTEAD_SETTER(setInstalledItems, m_results.installedItems, installedItemsChanged, true)
+SWEEPSTEAD_SETTER(setUnusedFiles, m_results.unusedFiles, unusedFilesChanged, true)
+SWEEPSTEAD_SETTER(setSimilarPhotoGroups, m_results.similarPhotoGroups, similarPhotoGroupsChanged, true)
+SWEEPSTEAD_SETTER(setToolInventory, m_results.toolInventory, toolInventoryChanged, true)
+SWEEPSTEAD_SETTER(setSpaceMap, m_results.spaceMap, spaceMapChanged, true)
+SWEEPSTEAD_SETTER(setErrorMessage, m_errorMessage, errorMessageChanged, false)
+SWEEPSTEAD_SETTER(setLastScanDate, m_lastScanDate, lastScanDateChanged, true)
+SWEEPSTEAD_SETTER(setVolumeStats, m_volumeStats, volumeStatsChanged, false)
+SWEEPSTEAD_SETTER(setIgnoreStore, m_results.ignoreStore, ignoreStoreChanged, false)
+SWEEPSTEAD_SETTER(setBrowsePath, m_browsePath, browsePathChanged, false)
 #undef SWEEPSTEAD_SETTER
 
 void ScanService::setInsights(const QList<ReclaimInsight> &insights)
 {
     ++m_insightsRanking; // a ranking still running is older than this list
+    ++m_resultsRevision;
     m_results.insights = insights;
     emit insightsChanged();
 }

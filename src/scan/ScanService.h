@@ -3,6 +3,7 @@
 #include "model/VolumeStats.h"
 #include "platform/DelayedCalls.h"
 #include "scan/ResultUpkeep.h"
+#include "scan/ScanResultCache.h"
 #include "scan/ScanResults.h"
 #include "scan/ScanRun.h"
 
@@ -96,6 +97,10 @@ public:
     bool isBrowsingFolder() const { return m_isBrowsingFolder; }
     // Upkeep work started and not yet applied.
     bool hasUpkeepInFlight() const { return m_upkeepInFlight > 0; }
+    // The last scan's results are read from the cache on a worker after
+    // construction; this finishes once they are applied, or dropped because
+    // the results changed meanwhile (a scan started, a list was set).
+    QFuture<void> restoreFinished() const { return m_restoreFinished; }
 
     qint64 scanGeneration() const { return m_scanGeneration; }
     const std::optional<QDateTime> &scanStartedAt() const { return m_scanStartedAt; }
@@ -247,6 +252,7 @@ signals:
 
 private:
     void restoreLastScan();
+    void applyRestoredScan(const ScanResultCache::Snapshot &snapshot);
     void cancelFindingsPublishTask();
     void runDelayedPublication(DelayedCalls::Handle handle);
     void assertGuiThread() const;
@@ -293,4 +299,8 @@ private:
     quint64 m_insightsRanking = 0;
     bool m_cacheSavePending = false;
     int m_upkeepInFlight = 0;
+    // Raised by every change of the results and by every scan start: the
+    // cached results restored at start-up land only if it has not moved.
+    quint64 m_resultsRevision = 0;
+    QFuture<void> m_restoreFinished;
 };

@@ -93,6 +93,7 @@ void ScanService::applyInsights(quint64 ranking, qint64 scanGeneration, const QL
     if (ranking != m_insightsRanking)
         return; // a newer ranking (or a scan's own list) replaced this one
     if (scanGeneration == m_scanGeneration && insights != m_results.insights) {
+        ++m_resultsRevision;
         m_results.insights = insights;
         emit insightsChanged();
     }

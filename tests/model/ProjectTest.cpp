@@ -134,9 +134,11 @@ TEST_F(ProjectTest, FlutterSdkTreesAreRecognised)
     // By display path, with or without a leading slash.
     EXPECT_TRUE(makeProject(home + "/flutter/examples/hello").isInsideFlutterSDK());
     EXPECT_TRUE(makeProject("/opt/Flutter/Packages/flutter_test").isInsideFlutterSDK());
-    // By an SDK root one or two levels up.
+    EXPECT_TRUE(makeProject("/opt/Flutter/Packages/flutter_test").pathLooksInsideFlutterSDK());
+    // By an SDK root one or two levels up, which the path alone does not say.
     env.makeFile("home/sdk/bin/flutter", 10);
     EXPECT_TRUE(makeProject(home + "/sdk/app").isInsideFlutterSDK());
+    EXPECT_FALSE(makeProject(home + "/sdk/app").pathLooksInsideFlutterSDK());
     EXPECT_TRUE(makeProject(home + "/sdk/tools/app").isInsideFlutterSDK());
     EXPECT_FALSE(makeProject(home + "/sdk/a/b/app").isInsideFlutterSDK());
     EXPECT_FALSE(makeProject(home + "/Developer/app").isInsideFlutterSDK());

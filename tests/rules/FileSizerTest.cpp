@@ -266,20 +266,45 @@ TEST_F(FileSizerTest, CancellationIsObservedAtEntriesOnly)
     env.makeFile("one/file", 10);
     EXPECT_THROW(FileSizer::directorySize(env.path("one"), true, {}, cancelled), CancelledError);
 
-    // Cancelled mid-walk: the walk stops and reports nothing further.
+    // Cancelled mid-walk by the first progress report: the walk stops and
+    // reports nothing further.
     const QString big = env.makeFolder("big");
     for (int i = 0; i < 6; ++i)
         makeFiles(big + "/part" + QString::number(i), 1000, 0);
-    CancelToken token;
-    int calls = 0;
-    EXPECT_THROW(FileSizer::directorySize(big, true,
-                                          [&](const ScanProgress &) {
-                                              ++calls;
-                                              token.cancel();
-                                          },
-                                          token),
-                 CancelledError);
-    EXPECT_EQ(calls, 1);
+    {
+        // This thread walks alone (every pool thread is taken), so the report
+        // comes while entries remain and the next one it meets ends the walk.
+        BusyPool busy;
+        CancelToken token;
+        int calls = 0;
+        EXPECT_THROW(FileSizer::directorySize(big, true,
+                                              [&](const ScanProgress &) {
+                                                  ++calls;
+                                                  token.cancel();
+                                              },
+                                              token),
+                     CancelledError);
+        EXPECT_EQ(calls, 1);
+    }
+    {
+        // With helpers, the report reaches this thread whenever it gets to
+        // it: the helpers may have met every entry by then. Either a walker
+        // met an entry after the cancel and the walk throws, or none was
+        // left and the totals are complete; no report follows the cancel.
+        CancelToken token;
+        int calls = 0;
+        try {
+            const FileSizer::Measurement measured = FileSizer::directorySize(big, true,
+                                                                             [&](const ScanProgress &) {
+                                                                                 ++calls;
+                                                                                 token.cancel();
+                                                                             },
+                                                                             token);
+            EXPECT_EQ(measured.fileCount, 6000);
+        } catch (const CancelledError &) {
+        }
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 TEST_F(FileSizerTest, ParallelWalksAgreeWithTheSequentialDefinition)

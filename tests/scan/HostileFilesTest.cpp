@@ -56,6 +56,7 @@ TEST_F(StoredFilesTest, StartUpIgnoresWhatIsNoUsableFileAndLeavesItInPlace)
         timer.start();
         {
             ScanService service(volume.environment(), {});
+            ASSERT_TRUE(waitForRestore(service));
             EXPECT_FALSE(service.showingCachedResults());
             EXPECT_TRUE(PathSizeCache::load()->entries().isEmpty());
             EXPECT_EQ(Preferences::string(QStringLiteral("Some.key")), std::nullopt);

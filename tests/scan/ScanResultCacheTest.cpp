@@ -122,6 +122,7 @@ TEST_F(ScanResultCacheTest, ANewServiceRestoresTheLastScan)
     ScanResultCache::save(SpaceMapReport::empty(), {}, {finding}, clock.now());
 
     ScanService service(volume.environment(), {});
+    ASSERT_TRUE(waitForRestore(service));
     EXPECT_EQ(service.findings(), QList<Finding>{finding});
     EXPECT_EQ(service.lastScanDate(), clock.now());
     // Findings alone do not count as a cached scan on screen.

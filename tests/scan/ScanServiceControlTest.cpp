@@ -16,6 +16,7 @@ protected:
 TEST_F(ScanServiceControlTest, StartsIdleWithNothingCached)
 {
     ScanService service(volume.environment(), {});
+    ASSERT_TRUE(waitForRestore(service));
     EXPECT_FALSE(service.isScanning());
     EXPECT_FALSE(service.isPaused());
     EXPECT_EQ(service.progress().phase, "Idle");

@@ -24,6 +24,13 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
     return true;
 }
 
+// Waits (processing events) until the last scan read from the cache at
+// construction is applied or dropped.
+inline bool waitForRestore(const ScanService &service)
+{
+    return waitUntil([&] { return service.restoreFinished().isFinished(); });
+}
+
 // Volume readings without touching the real disk; counts the calls. The
 // Trash is measured on the global pool and may still be measured when a test
 // ends, so the fake outlives every measurement.

@@ -44,6 +44,33 @@ void ProjectProbes::clear()
     m_insideSDK.clear();
 }
 
+ProjectProbes::Answers ProjectProbes::probe(const QList<Project> &projects)
+{
+    ProjectProbes probes;
+    for (const Project &project : projects) {
+        probes.isFlutterSDKRoot(project.rootPath);
+        probes.isInsideFlutterSDK(project);
+    }
+    return {probes.m_sdkRoots, probes.m_insideSDK};
+}
+
+void ProjectProbes::adopt(const Answers &answers)
+{
+    m_sdkRoots.insert(answers.sdkRoots);
+    m_insideSDK.insert(answers.insideSDK);
+}
+
+bool ProjectProbes::knownFlutterSDKRoot(const QString &rootPath) const
+{
+    return m_sdkRoots.value(standardizePath(rootPath), false);
+}
+
+bool ProjectProbes::knownInsideFlutterSDK(const Project &project) const
+{
+    const auto found = m_insideSDK.constFind(standardizePath(project.rootPath));
+    return found != m_insideSDK.cend() ? *found : project.pathLooksInsideFlutterSDK();
+}
+
 namespace ProjectPresentation {
 
 QString kindSymbol(ProjectKind kind)

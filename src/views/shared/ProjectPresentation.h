@@ -27,6 +27,19 @@ public:
     ProjectFacts facts(const Project &project, const QStringList &searchRoots);
     void clear();
 
+    // Both probes for every project of a list, asked in one go off the GUI
+    // thread (no state: any thread), then adopted by the view that wants them.
+    struct Answers {
+        QHash<QString, bool> sdkRoots;
+        QHash<QString, bool> insideSDK;
+    };
+    static Answers probe(const QList<Project> &projects);
+    void adopt(const Answers &answers);
+    // What is known without the disk: an adopted or remembered answer, else
+    // what the path alone says (an SDK root is not assumed).
+    bool knownFlutterSDKRoot(const QString &rootPath) const;
+    bool knownInsideFlutterSDK(const Project &project) const;
+
 private:
     QHash<QString, bool> m_sdkRoots;
     QHash<QString, bool> m_insideSDK;

@@ -13,11 +13,13 @@
 #include "views/window/WindowController.h"
 
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <utility>
@@ -91,10 +93,32 @@ SidebarView::SidebarView(WindowController *controller, ReclaimJournalStore *jour
                         &ScanService::insightsChanged, &ScanService::ignoreStoreChanged,
                         &ScanService::unusedPreferencesChanged})
         connect(scan, signal, this, &SidebarView::scheduleRebuild);
-    connect(scan, &ScanService::projectsChanged, this, [this] { m_probes.clear(); });
+    connect(scan, &ScanService::projectsChanged, this, &SidebarView::probeProjects);
     if (journal)
         connect(journal, &ReclaimJournalStore::changed, this, &SidebarView::scheduleRebuild);
+    probeProjects();
     rebuildNow();
+}
+
+void SidebarView::probeProjects()
+{
+    // The probes look for bin/flutter beside every project: on a slow disk
+    // that is no work for the GUI thread.
+    // The watcher goes with the view, so an answer never reaches a view
+    // that is gone.
+    m_probes.clear();
+    const quint64 round = ++m_probeRound;
+    const QList<Project> projects = m_controller->scan().projects();
+    auto *watcher = new QFutureWatcher<ProjectProbes::Answers>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, round] {
+        watcher->deleteLater();
+        if (round != m_probeRound)
+            return; // a newer project list is being probed
+        m_probes.adopt(watcher->result());
+        m_probedRound = round;
+        scheduleRebuild();
+    });
+    watcher->setFuture(QtConcurrent::run([projects] { return ProjectProbes::probe(projects); }));
 }
 
 void SidebarView::scheduleRebuild()
@@ -122,9 +146,9 @@ SidebarSources SidebarView::sources() const
     sources.collapsedSidebarGroups = state.collapsedSidebarGroups;
     sources.expandedNestedProjects = state.expandedNestedProjects;
     sources.searchRoots = ProjectSearchRoots::effective();
-    ProjectProbes *probes = &m_probes;
-    sources.insideFlutterSDK = [probes](const Project &project) { return probes->isInsideFlutterSDK(project); };
-    sources.flutterSDKRoot = [probes](const QString &rootPath) { return probes->isFlutterSDKRoot(rootPath); };
+    const ProjectProbes *probes = &m_probes;
+    sources.insideFlutterSDK = [probes](const Project &project) { return probes->knownInsideFlutterSDK(project); };
+    sources.flutterSDKRoot = [probes](const QString &rootPath) { return probes->knownFlutterSDKRoot(rootPath); };
     return sources;
 }
 
@@ -310,8 +334,9 @@ void SidebarView::showEvent(QShowEvent *event)
     const QStringList roots = ProjectSearchRoots::effective();
     const QList<Project> projects = m_controller->scan().projects();
     QSet<QString> collapsed = m_controller->state().collapsedSidebarGroups;
-    ProjectTree::collapseFlutterSampleGroups(collapsed, projects, roots,
-                                             [](const Project &project) { return project.isInsideFlutterSDK(); });
+    const ProjectProbes *probes = &m_probes;
+    ProjectTree::collapseFlutterSampleGroups(
+        collapsed, projects, roots, [probes](const Project &project) { return probes->knownInsideFlutterSDK(project); });
     if (collapsed != m_controller->state().collapsedSidebarGroups)
         m_controller->update([&](WindowState &state) { state.collapsedSidebarGroups = collapsed; });
 }

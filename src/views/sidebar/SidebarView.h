@@ -31,6 +31,9 @@ public:
     // The nested project rows entering or leaving after a toggle; none when
     // nothing moves (no motion, a scan running, or the rows settled).
     QVariantAnimation *nestedMotion() const { return m_nestedMotion; }
+    // The Flutter probes of the current project list are read on a worker;
+    // the rows are rebuilt once they are in.
+    bool hasProjectProbesInFlight() const { return m_probedRound != m_probeRound; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -38,6 +41,7 @@ protected:
 
 private:
     void scheduleRebuild();
+    void probeProjects();
     SidebarSources sources() const;
     void clickRow(int entry, bool onToggle);
     // `entries` with the rows that left since `previous` put back where they
@@ -55,8 +59,11 @@ private:
     SidebarDelegate *m_delegate;
     QList<SidebarSection> m_sections;
     QList<SidebarEntry> m_entries;
-    // The bin/flutter probes, asked again once the scan lists new projects.
-    mutable ProjectProbes m_probes;
+    // The bin/flutter probes, asked again on a worker once the scan lists
+    // new projects; until they are in, rows use what the paths alone say.
+    ProjectProbes m_probes;
+    quint64 m_probeRound = 0;
+    quint64 m_probedRound = 0;
     bool m_rebuildQueued = false;
     // A nested toggle was clicked: the next rebuild may move its rows.
     bool m_nestedToggled = false;

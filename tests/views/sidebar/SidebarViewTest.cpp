@@ -248,6 +248,34 @@ TEST_F(SidebarViewTest, SampleGroupCollapsesAgainWhenTheSidebarIsShownAgain)
     EXPECT_TRUE(state().collapsedSidebarGroups.contains(QStringLiteral("flutter")));
 }
 
+TEST_F(SidebarViewTest, FlutterProbesRunOnAWorkerAndTheRowsFollowTheirAnswers)
+{
+    const QString sdk = env.makeFolder(QStringLiteral("home/Developer/flutter"));
+    env.makeFile(QStringLiteral("home/Developer/flutter/bin/flutter"), 10);
+    Project p;
+    p.id = p.rootPath = sdk;
+    p.name = QStringLiteral("flutter");
+    p.size = 40960;
+    const auto displayName = [&] {
+        view->rebuildNow();
+        const SidebarRow *found = row(QStringLiteral("project:") + p.id);
+        return found && found->project ? found->project->displayName : QString();
+    };
+
+    scan->setProjects({p});
+    // Until the worker answers, the row stands on what its path says.
+    EXPECT_EQ(displayName(), QStringLiteral("flutter"));
+    ASSERT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
+    EXPECT_EQ(displayName(), QStringLiteral("Flutter SDK"));
+
+    // A new project list is probed afresh.
+    QFile::remove(sdk + QStringLiteral("/bin/flutter"));
+    scan->setProjects({p});
+    EXPECT_EQ(displayName(), QStringLiteral("flutter"));
+    ASSERT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
+    EXPECT_EQ(displayName(), QStringLiteral("flutter"));
+}
+
 TEST_F(SidebarViewTest, NestedToggleShowsTheSubprojects)
 {
     QList<Project> projects;
