@@ -3,6 +3,7 @@
 // is saved. A listing runs to its end; when it returns for a folder that is
 // no longer the one shown, it is dropped.
 #include "inventories/SpaceMapInventory.h"
+#include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
 #include "scan/ScanResultCache.h"
 #include "scan/ScanService.h"
@@ -54,16 +55,16 @@ void ScanService::browse(const QString &path)
     setBrowsingFolder(true);
 
     const FolderLister lister = m_folderLister ? m_folderLister : FolderLister(listWithVolumeInventory);
-    QtConcurrent::run(QThreadPool::globalInstance(),
-                      [lister, folder] { return lister(folder, browseMinimumChildSize, true); })
-        .then(this, [this, folder](const FolderListing &listing) {
-            if (m_browsePath != folder)
-                return; // another folder was opened, or the view closed
-            setBrowseState(folder, listing.children, listing.size);
-            applyBrowsedChildren(folder, listing.size, listing.children);
-            raiseBrowseGeneration();
-            setBrowsingFolder(false);
-        });
+    thenOn(QtConcurrent::run(QThreadPool::globalInstance(),
+                             [lister, folder] { return lister(folder, browseMinimumChildSize, true); }),
+           this, [this, folder](const FolderListing &listing) {
+               if (m_browsePath != folder)
+                   return; // another folder was opened, or the view closed
+               setBrowseState(folder, listing.children, listing.size);
+               applyBrowsedChildren(folder, listing.size, listing.children);
+               raiseBrowseGeneration();
+               setBrowsingFolder(false);
+           });
 }
 
 void ScanService::closeBrowse()

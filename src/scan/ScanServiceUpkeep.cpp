@@ -1,3 +1,4 @@
+#include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 #include "scan/DeveloperRuleIds.h"
@@ -56,10 +57,11 @@ auto ScanService::runUpkeep(Work work, Apply apply)
 {
     using Value = std::invoke_result_t<Work>;
     ++m_upkeepInFlight;
-    return QtConcurrent::run(&upkeepPool(), std::move(work)).then(this, [this, apply = std::move(apply)](Value value) {
-        --m_upkeepInFlight;
-        return apply(std::move(value));
-    });
+    return thenOn(QtConcurrent::run(&upkeepPool(), std::move(work)), this,
+                  [this, apply = std::move(apply)](Value value) {
+                      --m_upkeepInFlight;
+                      return apply(std::move(value));
+                  });
 }
 
 ScanService::InsightsBuilder ScanService::defaultInsightsBuilder() { return ReclaimInsights::build; }

@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBFileIcon.h"
 #include "platform/BoundedFile.h"
+#include "platform/FutureThen.h"
 
 #include <QFuture>
 #include <QPlainTextEdit>
@@ -106,7 +107,7 @@ void DocumentPreviewView::load()
     icon->setObjectName(QStringLiteral("documentPreview.icon"));
     showWidget(icon);
     // The file is read off the GUI thread; a newer path drops the answer.
-    QtConcurrent::run([path] { return readHead(path); }).then(this, [this, path](const QByteArray &head) {
+    thenOn(QtConcurrent::run([path] { return readHead(path); }), this, [this, path](const QByteArray &head) {
         if (path != m_path)
             return;
         switch (shownFor(path, head)) {
@@ -131,7 +132,8 @@ void DocumentPreviewView::load()
             showWidget(text);
             break;
         }
-        case Shown::icon: break;
+        case Shown::icon:
+            break;
         }
     });
 }

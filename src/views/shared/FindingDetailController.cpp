@@ -1,6 +1,7 @@
 #include "views/shared/FindingDetailController.h"
 
 #include "inventories/EmulatorContentInventory.h"
+#include "platform/FutureThen.h"
 #include "reclaim/EmulatorAppUninstaller.h"
 #include "reclaim/ReclaimError.h"
 
@@ -143,17 +144,19 @@ void FindingDetailController::loadDeviceContents(const QString &devicePath)
         return;
     m_state.loadingDevices.insert(devicePath);
     emit changed();
-    m_workers.listContents(devicePath, m_finding->ruleId).then(this, [this, devicePath](const EmulatorContents &contents) {
-        // Stored under its device whatever is shown now: rows look up only
-        // their own paths, so another finding's result is never drawn.
-        m_state.contentsByDevice.insert(devicePath, contents);
-        m_state.loadingDevices.remove(devicePath);
-        emit changed();
-    }).onCanceled(this, [this, devicePath] {
-        // A listing that never ran may be asked for again.
-        m_state.loadingDevices.remove(devicePath);
-        emit changed();
-    });
+    thenOn(m_workers.listContents(devicePath, m_finding->ruleId), this,
+           [this, devicePath](const EmulatorContents &contents) {
+               // Stored under its device whatever is shown now: rows look up only
+               // their own paths, so another finding's result is never drawn.
+               m_state.contentsByDevice.insert(devicePath, contents);
+               m_state.loadingDevices.remove(devicePath);
+               emit changed();
+           })
+        .onCanceled(this, [this, devicePath] {
+            // A listing that never ran may be asked for again.
+            m_state.loadingDevices.remove(devicePath);
+            emit changed();
+        });
 }
 
 void FindingDetailController::setShowsSystemItems(const QString &devicePath, bool shown)
@@ -195,20 +198,20 @@ void FindingDetailController::confirmRemoval(ItemRemovedFn onRemoved)
     m_state.removingItemId = removal.item.id;
     m_state.pendingRemoval.reset();
     emit changed();
-    m_workers.removeItem(removal.devicePath, removal.item, m_finding->ruleId)
-        .then(this, [this, removal, onRemoved](const RemovalOutcome &outcome) {
-            m_state.removingItemId.reset();
-            if (!outcome.contents) {
-                m_state.removalError = outcome.error;
-                emit changed();
-                return;
-            }
-            m_state.contentsByDevice.insert(removal.devicePath, *outcome.contents);
-            emit changed();
-            // The size the listing showed, not what the disk gained.
-            if (onRemoved)
-                onRemoved(removal.devicePath, removal.item.size);
-        })
+    thenOn(m_workers.removeItem(removal.devicePath, removal.item, m_finding->ruleId), this,
+           [this, removal, onRemoved](const RemovalOutcome &outcome) {
+               m_state.removingItemId.reset();
+               if (!outcome.contents) {
+                   m_state.removalError = outcome.error;
+                   emit changed();
+                   return;
+               }
+               m_state.contentsByDevice.insert(removal.devicePath, *outcome.contents);
+               emit changed();
+               // The size the listing showed, not what the disk gained.
+               if (onRemoved)
+                   onRemoved(removal.devicePath, removal.item.size);
+           })
         .onCanceled(this, [this] {
             m_state.removingItemId.reset();
             emit changed();

@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
+#include "platform/FutureThen.h"
 #include "views/shared/FileMediaThumbnail.h"
 #include "views/shared/ThumbnailLoader.h"
 
@@ -51,14 +52,15 @@ void PhotoThumbnailView::load()
         update();
         return;
     }
-    ThumbnailLoader::photoThumbnail(m_photo, m_maxPixelSize).then(this, [this, key](const std::optional<QImage> &image) {
-        if (key != m_key)
-            return;
-        m_image = image && !image->isNull() ? image : std::nullopt;
-        if (m_image)
-            recentThumbnails().insert(key, new QImage(*m_image));
-        update();
-    });
+    thenOn(ThumbnailLoader::photoThumbnail(m_photo, m_maxPixelSize), this,
+           [this, key](const std::optional<QImage> &image) {
+               if (key != m_key)
+                   return;
+               m_image = image && !image->isNull() ? image : std::nullopt;
+               if (m_image)
+                   recentThumbnails().insert(key, new QImage(*m_image));
+               update();
+           });
 }
 
 void PhotoThumbnailView::paintThumbnail(QPainter *painter, const QRectF &rect, const std::optional<QImage> &image)

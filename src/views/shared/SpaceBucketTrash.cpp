@@ -1,6 +1,7 @@
 #include "views/shared/SpaceBucketTrash.h"
 
 #include "platform/Format.h"
+#include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
 #include "reclaim/TrashGuard.h"
 #include "rules/FileSystemPool.h"
@@ -99,12 +100,12 @@ void requestTrashSpaceBucket(WindowController &controller, const SpaceBucket &bu
         return;
     const QString path = bucket.path;
     QPointer<WindowController> guard(&controller);
-    QtConcurrent::run(FileSystemPool::shared(), [path] { return probe(path); })
-        .then(&controller, [guard, bucket](const Probe &answer) {
-            if (!guard)
-                return;
-            guard->update([&](WindowState &state) { prepareTrashSpaceBucket(state, bucket, answer); });
-        });
+    thenOn(QtConcurrent::run(FileSystemPool::shared(), [path] { return probe(path); }), &controller,
+           [guard, bucket](const Probe &answer) {
+               if (!guard)
+                   return;
+               guard->update([&](WindowState &state) { prepareTrashSpaceBucket(state, bucket, answer); });
+           });
 }
 
 } // namespace SpaceBucketTrash

@@ -1,5 +1,6 @@
 #include "views/shared/ThumbnailLoader.h"
 
+#include "platform/FutureThen.h"
 #include "platform/PhotoLibrary.h"
 #include "views/shared/MediaThumbnails.h"
 #include "views/shared/PhotosImageRequest.h"
@@ -102,7 +103,7 @@ void ThumbnailCache::request(const QString &key, const std::function<QFuture<std
     if (m_asked.contains(key))
         return;
     m_asked.insert(key);
-    load().then(this, [this, key](const std::optional<QImage> &image) {
+    thenOn(load(), this, [this, key](const std::optional<QImage> &image) {
         if (!image || image->isNull())
             return;
         m_images.insert(key, *image);

@@ -1,5 +1,6 @@
 #include "views/window/ConfirmationActions.h"
 
+#include "platform/FutureThen.h"
 #include "scan/ScanService.h"
 #include "reclaim/HomebrewUninstall.h"
 #include "views/dialogs/ConfirmationAlert.h"
@@ -81,7 +82,7 @@ void ConfirmationActions::checkTrashOccupancy(const QStringList &paths)
     if (!m_executors)
         return;
     const quint64 serial = m_controller->state().pendingTrashSerial;
-    m_executors->busyReport(paths).then(this, [this, serial, paths](std::optional<TrashOccupancy::Report> report) {
+    thenOn(m_executors->busyReport(paths), this, [this, serial, paths](std::optional<TrashOccupancy::Report> report) {
         // The user may have cancelled, or started another request, while
         // the check ran: its answer then belongs to nothing.
         const WindowState &state = m_controller->state();
@@ -118,14 +119,15 @@ void ConfirmationActions::runConfirmedBrewCommand()
     }
     // The keg snapshot lists a folder: off the GUI thread, before the command runs.
     const QString folder = *run->primaryPath;
-    QtConcurrent::run(QThreadPool::globalInstance(), [folder] { return HomebrewKegSnapshot::visibleChildNames(folder); })
-        .then(this, [this, run = *run](QSet<QString> snapshot) mutable {
-            run.kegSnapshot = std::move(snapshot);
-            if (m_executors)
-                m_executors->runBrewUninstaller(run);
-            else
-                m_controller->update([](WindowState &state) { state.brewRunning = false; });
-        });
+    thenOn(QtConcurrent::run(QThreadPool::globalInstance(),
+                             [folder] { return HomebrewKegSnapshot::visibleChildNames(folder); }),
+           this, [this, run = *run](QSet<QString> snapshot) mutable {
+               run.kegSnapshot = std::move(snapshot);
+               if (m_executors)
+                   m_executors->runBrewUninstaller(run);
+               else
+                   m_controller->update([](WindowState &state) { state.brewRunning = false; });
+           });
 }
 
 void ConfirmationActions::runConfirmedToolUninstall()

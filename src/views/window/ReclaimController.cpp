@@ -1,6 +1,7 @@
 #include "views/window/ReclaimController.h"
 
 #include "platform/DelayedCalls.h"
+#include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
 #include "reclaim/PhotoReclaimer.h"
 #include "reclaim/ReclaimError.h"
@@ -157,10 +158,10 @@ void ReclaimController::presentTrashInUse(const QString &errorText)
         raiseInUse(m_window, opaqueHoldReport(errorText));
         return;
     }
-    QtConcurrent::run(&reclaimPool(), [pending] { return TrashOccupancy::report(pending); })
-        .then(this, [this, errorText](const std::optional<TrashOccupancy::Report> &report) {
-            raiseInUse(m_window, report ? *report : opaqueHoldReport(errorText));
-        });
+    thenOn(QtConcurrent::run(&reclaimPool(), [pending] { return TrashOccupancy::report(pending); }), this,
+           [this, errorText](const std::optional<TrashOccupancy::Report> &report) {
+               raiseInUse(m_window, report ? *report : opaqueHoldReport(errorText));
+           });
 }
 
 void ReclaimController::performTrash()
@@ -195,34 +196,34 @@ void ReclaimController::performTrash()
     }
     const ScanService &scan = m_window->scan();
     setTrashRunning(true);
-    QtConcurrent::run(&reclaimPool(),
-                      [pending, findings = scan.findings(), unused = scan.unusedFiles(),
-                       installed = scan.installedItems()] {
-                          TrashOutcome outcome;
-                          outcome.pending = pending;
-                          QHash<QString, qint64> estimates;
-                          for (const QString &path : pending)
-                              estimates.insert(path, Reclaimer::estimatedBytes({path}, findings, unused, installed));
-                          try {
-                              outcome.moved = Reclaimer::moveToTrash(pending);
-                          } catch (const ReclaimError &error) {
-                              outcome.error = error;
-                              return outcome;
-                          }
-                          // The bytes of what actually moved: a refused big folder
-                          // must not count beside a small one that went.
-                          if (outcome.moved.size() == pending.size()) {
-                              outcome.reclaimedBytes = Reclaimer::estimatedBytes(pending, findings, unused, installed);
-                          } else {
-                              for (const TrashedItem &item : outcome.moved)
-                                  outcome.reclaimedBytes += estimates.value(item.originalPath);
-                          }
-                          return outcome;
-                      })
-        .then(this, [this](const TrashOutcome &outcome) {
-            setTrashRunning(false);
-            applyTrash(outcome);
-        });
+    thenOn(QtConcurrent::run(
+               &reclaimPool(),
+               [pending, findings = scan.findings(), unused = scan.unusedFiles(), installed = scan.installedItems()] {
+                   TrashOutcome outcome;
+                   outcome.pending = pending;
+                   QHash<QString, qint64> estimates;
+                   for (const QString &path : pending)
+                       estimates.insert(path, Reclaimer::estimatedBytes({path}, findings, unused, installed));
+                   try {
+                       outcome.moved = Reclaimer::moveToTrash(pending);
+                   } catch (const ReclaimError &error) {
+                       outcome.error = error;
+                       return outcome;
+                   }
+                   // The bytes of what actually moved: a refused big folder
+                   // must not count beside a small one that went.
+                   if (outcome.moved.size() == pending.size()) {
+                       outcome.reclaimedBytes = Reclaimer::estimatedBytes(pending, findings, unused, installed);
+                   } else {
+                       for (const TrashedItem &item : outcome.moved)
+                           outcome.reclaimedBytes += estimates.value(item.originalPath);
+                   }
+                   return outcome;
+               }),
+           this, [this](const TrashOutcome &outcome) {
+               setTrashRunning(false);
+               applyTrash(outcome);
+           });
 }
 
 void ReclaimController::applyTrash(const TrashOutcome &outcome)
@@ -353,25 +354,25 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
 void ReclaimController::runSimilarRemoval(const QList<SimilarPhoto> &photos, const std::optional<QString> &keepId,
                                           qint64 total)
 {
-    QtConcurrent::run(&reclaimPool(),
-                      [photos]() -> std::variant<QStringList, ReclaimError> {
-                          try {
-                              return PhotoReclaimer::removeSimilarPhotos(photos);
-                          } catch (const ReclaimError &error) {
-                              return error;
-                          }
-                      })
-        .then(this, [this, photos, keepId, total](const std::variant<QStringList, ReclaimError> &result) {
-            if (const auto *ids = std::get_if<QStringList>(&result)) {
-                finishSimilarRemoval(*ids, keepId, photos, total);
-                return;
-            }
-            const ReclaimError &error = std::get<ReclaimError>(result);
-            if (Reclaimer::isInUseError(error))
-                presentTrashInUse(error.description());
-            else
-                m_window->update([&](WindowState &state) { state.statusMessage = error.description(); });
-        });
+    thenOn(QtConcurrent::run(&reclaimPool(),
+                             [photos]() -> std::variant<QStringList, ReclaimError> {
+                                 try {
+                                     return PhotoReclaimer::removeSimilarPhotos(photos);
+                                 } catch (const ReclaimError &error) {
+                                     return error;
+                                 }
+                             }),
+           this, [this, photos, keepId, total](const std::variant<QStringList, ReclaimError> &result) {
+               if (const auto *ids = std::get_if<QStringList>(&result)) {
+                   finishSimilarRemoval(*ids, keepId, photos, total);
+                   return;
+               }
+               const ReclaimError &error = std::get<ReclaimError>(result);
+               if (Reclaimer::isInUseError(error))
+                   presentTrashInUse(error.description());
+               else
+                   m_window->update([&](WindowState &state) { state.statusMessage = error.description(); });
+           });
 }
 
 void ReclaimController::finishSimilarRemoval(const QStringList &removedIds, const std::optional<QString> &keepId,

@@ -6,6 +6,7 @@
 #include "platform/DelayedCalls.h"
 #include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
+#include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
 #include "reclaim/ExecutableLocator.h"
 #include "reclaim/HomebrewUninstall.h"
@@ -105,10 +106,10 @@ void ReclaimController::runReclaimShell(const ReclaimShellAction &action, const 
     QStringList untrusted;
     for (const Project &project : m_window->scan().projects())
         untrusted.append(project.rootPath);
-    QtConcurrent::run([action, path, untrusted] { return runShellAction(action, path, untrusted); })
-        .then(this, [this, action, path, findingId, previousSize](const UninstallerActionResult &result) {
-            handleReclaimShellResult(result, path, findingId, previousSize, action);
-        });
+    thenOn(QtConcurrent::run([action, path, untrusted] { return runShellAction(action, path, untrusted); }), this,
+           [this, action, path, findingId, previousSize](const UninstallerActionResult &result) {
+               handleReclaimShellResult(result, path, findingId, previousSize, action);
+           });
 }
 
 void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &result, const QString &path,
@@ -120,9 +121,10 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
     case UninstallerActionResult::Kind::openedBrewInTerminal: {
         const QString label = result.command;
         setWaiting(label);
-        TerminalRunner::waitForCompletionMarker(result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds,
-                                                TerminalRunner::kMarkerPollSeconds, this)
-            .then(this, [this, label, path, findingId, previousSize](std::optional<qint64> status) {
+        thenOn(
+            TerminalRunner::waitForCompletionMarker(result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds,
+                                                    TerminalRunner::kMarkerPollSeconds, this),
+            this, [this, label, path, findingId, previousSize](std::optional<qint64> status) {
                 DelayedCalls::shared().schedule(kSettleSeconds, this, [=, this] {
                     finishReclaimShellCommand(label, status, path, findingId, previousSize);
                 });
@@ -137,21 +139,21 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
         }
         const QString kind = action.executable == OpenClawRemover::kExecutableName ? QStringLiteral("tool-leftovers")
                                                                                    : QStringLiteral("orphan-background");
-        m_window->scan().refreshFindingAfterNativeReclaim(*findingId).then(
-            this, [this, message, findingId, path, action, kind](qint64 freed) {
-                bool listed = false;
-                for (const Finding &finding : m_window->scan().findings())
-                    listed = listed || finding.id == *findingId;
-                if (!listed)
-                    m_window->update([](WindowState &state) { state.selection.reset(); });
-                if (freed < 1) {
-                    showTimed(message, ReclaimStatusTexts::kSuccessSeconds);
-                    return;
-                }
-                recordPermanentReclaim(action.label, path, freed, kind, true);
-                const auto text = ReclaimStatusTexts::inProcessReclaimed(message, freed);
-                showTimed(text.text, text.seconds);
-            });
+        thenOn(m_window->scan().refreshFindingAfterNativeReclaim(*findingId), this,
+               [this, message, findingId, path, action, kind](qint64 freed) {
+                   bool listed = false;
+                   for (const Finding &finding : m_window->scan().findings())
+                       listed = listed || finding.id == *findingId;
+                   if (!listed)
+                       m_window->update([](WindowState &state) { state.selection.reset(); });
+                   if (freed < 1) {
+                       showTimed(message, ReclaimStatusTexts::kSuccessSeconds);
+                       return;
+                   }
+                   recordPermanentReclaim(action.label, path, freed, kind, true);
+                   const auto text = ReclaimStatusTexts::inProcessReclaimed(message, freed);
+                   showTimed(text.text, text.seconds);
+               });
         return;
     }
     case UninstallerActionResult::Kind::opened:
@@ -177,7 +179,7 @@ void ReclaimController::finishReclaimShellCommand(const QString &label, std::opt
     ScanService &scan = m_window->scan();
     QFuture<qint64> refresh = findingId ? scan.refreshFindingAfterNativeReclaim(*findingId)
                                         : scan.remeasureReclaimed(path, previousSize);
-    refresh.then(this, [this, label, status, path, findingId](qint64 freed) {
+    thenOn(refresh, this, [this, label, status, path, findingId](qint64 freed) {
         if (findingId) {
             bool listed = false;
             for (const Finding &finding : m_window->scan().findings())
@@ -223,10 +225,10 @@ void ReclaimController::runToolUninstall(const ToolPreferredUninstall &uninstall
     for (const QString &path : paths)
         if (existsNoFollow(standardizePath(path)))
             present.append(standardizePath(path));
-    QtConcurrent::run([uninstall] { return UninstallerActions::runInTerminal(uninstall); })
-        .then(this, [this, entryId, present, label, runtimePath, size](const UninstallerActionResult &result) {
-            handleToolUninstallResult(result, entryId, present, label, runtimePath, size);
-        });
+    thenOn(QtConcurrent::run([uninstall] { return UninstallerActions::runInTerminal(uninstall); }), this,
+           [this, entryId, present, label, runtimePath, size](const UninstallerActionResult &result) {
+               handleToolUninstallResult(result, entryId, present, label, runtimePath, size);
+           });
 }
 
 void ReclaimController::handleToolUninstallResult(const UninstallerActionResult &result,
@@ -241,9 +243,10 @@ void ReclaimController::handleToolUninstallResult(const UninstallerActionResult 
     }
     setWaiting(label);
     const QString id = *entryId;
-    TerminalRunner::waitForCompletionMarker(result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds,
-                                            TerminalRunner::kMarkerPollSeconds, this)
-        .then(this, [this, id, paths, label, runtimePath, size](std::optional<qint64>) {
+    thenOn(
+        TerminalRunner::waitForCompletionMarker(result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds,
+                                                TerminalRunner::kMarkerPollSeconds, this),
+        this, [this, id, paths, label, runtimePath, size](std::optional<qint64>) {
             waitForAnyPathToDisappear(paths, [this, id, paths, label, runtimePath, size](bool gone) {
                 finishToolRemoval(id, paths, label, runtimePath, size, gone);
             });
@@ -349,8 +352,9 @@ ReclaimController::BrewCommand ReclaimController::prepareBrewCommand(const Unins
 
 void ReclaimController::runBrewUninstaller(const BrewCommand &command)
 {
-    QtConcurrent::run([uninstaller = command.uninstaller] { return UninstallerActions::runBrewCommand(uninstaller); })
-        .then(this, [this, command](const UninstallerActionResult &result) { handleBrewResult(result, command); });
+    thenOn(QtConcurrent::run(
+               [uninstaller = command.uninstaller] { return UninstallerActions::runBrewCommand(uninstaller); }),
+           this, [this, command](const UninstallerActionResult &result) { handleBrewResult(result, command); });
 }
 
 void ReclaimController::handleBrewResult(const UninstallerActionResult &result, const BrewCommand &command)
@@ -364,14 +368,14 @@ void ReclaimController::handleBrewResult(const UninstallerActionResult &result, 
     auto marker = TerminalRunner::waitForCompletionMarker(result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds,
                                                           TerminalRunner::kMarkerPollSeconds, this);
     if (!command.maintenance) {
-        marker.then(this, [this, command](std::optional<qint64>) {
-            TerminalRunner::waitForPathToDisappear(*command.itemPath, TerminalRunner::kPathTimeoutSeconds,
-                                                   TerminalRunner::kPathPollSeconds, this)
-                .then(this, [this, command](bool gone) { finishBrewUninstall(command, gone); });
+        thenOn(marker, this, [this, command](std::optional<qint64>) {
+            thenOn(TerminalRunner::waitForPathToDisappear(*command.itemPath, TerminalRunner::kPathTimeoutSeconds,
+                                                          TerminalRunner::kPathPollSeconds, this),
+                   this, [this, command](bool gone) { finishBrewUninstall(command, gone); });
         });
         return;
     }
-    marker.then(this, [this, command](std::optional<qint64> status) {
+    thenOn(marker, this, [this, command](std::optional<qint64> status) {
         DelayedCalls::shared().schedule(kSettleSeconds, this, [this, command, status] {
             const bool unchanged = visibleChildNames(*command.itemPath) == command.kegSnapshot;
             bool allGone = !command.cleanupPaths.isEmpty();
@@ -420,37 +424,38 @@ void ReclaimController::finishBrewMaintenance(const BrewCommand &command, std::o
         const auto text = ReclaimStatusTexts::exitedWithStatus(command.label, *status);
         showTimed(text.text, text.seconds);
     }
-    m_window->scan().refreshHomebrewItem(*command.itemId).then(this, [this, command, unchanged, allGone](qint64 freed) {
-        ScanService &scan = m_window->scan();
-        if (freed > 0)
-            recordPermanentReclaim(command.label, command.itemPath, freed, QStringLiteral("brew"), true);
-        std::optional<InstalledItem> visible;
-        for (const InstalledItem &item : ResultQueries::visibleInstalledItems(scan.results()))
-            if (item.id == *command.itemId)
-                visible = item;
-        m_window->update([&](WindowState &state) {
-            if (visible) {
-                QSet<QString> keep;
-                for (const CleanupSuggestion &suggestion : visible->cleanupSuggestions)
-                    if (state.cleanupSelection.contains(suggestion.id))
-                        keep.insert(suggestion.id);
-                state.cleanupSelection = keep;
-            } else {
-                state.cleanupSelection.clear();
-                state.leftoverSelection.clear();
-                if (state.installedSelection == command.itemId)
-                    state.installedSelection.reset();
-            }
-        });
-        QString shortName;
-        std::optional<QString> latest;
-        for (const InstalledItem &item : scan.installedItems())
-            if (item.id == *command.itemId) {
-                shortName = item.shortName();
-                latest = item.brewLatestVersion;
-            }
-        const auto text = ReclaimStatusTexts::brewMaintenance(command.uninstaller.kind, command.label, freed, unchanged,
-                                                              allGone, shortName, latest);
-        showTimed(text.text, text.seconds);
-    });
+    thenOn(m_window->scan().refreshHomebrewItem(*command.itemId), this,
+           [this, command, unchanged, allGone](qint64 freed) {
+               ScanService &scan = m_window->scan();
+               if (freed > 0)
+                   recordPermanentReclaim(command.label, command.itemPath, freed, QStringLiteral("brew"), true);
+               std::optional<InstalledItem> visible;
+               for (const InstalledItem &item : ResultQueries::visibleInstalledItems(scan.results()))
+                   if (item.id == *command.itemId)
+                       visible = item;
+               m_window->update([&](WindowState &state) {
+                   if (visible) {
+                       QSet<QString> keep;
+                       for (const CleanupSuggestion &suggestion : visible->cleanupSuggestions)
+                           if (state.cleanupSelection.contains(suggestion.id))
+                               keep.insert(suggestion.id);
+                       state.cleanupSelection = keep;
+                   } else {
+                       state.cleanupSelection.clear();
+                       state.leftoverSelection.clear();
+                       if (state.installedSelection == command.itemId)
+                           state.installedSelection.reset();
+                   }
+               });
+               QString shortName;
+               std::optional<QString> latest;
+               for (const InstalledItem &item : scan.installedItems())
+                   if (item.id == *command.itemId) {
+                       shortName = item.shortName();
+                       latest = item.brewLatestVersion;
+                   }
+               const auto text = ReclaimStatusTexts::brewMaintenance(command.uninstaller.kind, command.label, freed,
+                                                                     unchanged, allGone, shortName, latest);
+               showTimed(text.text, text.seconds);
+           });
 }

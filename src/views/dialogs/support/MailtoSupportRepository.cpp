@@ -1,6 +1,7 @@
 #include "views/dialogs/support/MailtoSupportRepository.h"
 
 #include "platform/AppInfo.h"
+#include "platform/FutureThen.h"
 #include "platform/SystemPaths.h"
 #include "reclaim/DesktopShell.h"
 
@@ -47,18 +48,18 @@ QFuture<std::optional<QString>> submit(const SupportRequest &request, QObject *c
     const QString body = request.composeBody();
     // Started detached: some mail programs keep xdg-email waiting until
     // they quit, and a time-out must never end the user's mail program.
-    return QtConcurrent::run([tool, arguments] {
-               const QFileInfo info(tool);
-               return info.isFile() && info.isExecutable() && QProcess::startDetached(tool, arguments);
-           })
-        .then(context, [address, subject, body](bool started) -> std::optional<QString> {
-            if (started)
-                return std::nullopt;
-            const std::optional<QUrl> link = mailtoURL(address, subject, body);
-            if (!link || !DesktopShell::shared().openUrl(*link))
-                return couldNotOpenMailText();
-            return std::nullopt;
-        });
+    return thenOn(QtConcurrent::run([tool, arguments] {
+                      const QFileInfo info(tool);
+                      return info.isFile() && info.isExecutable() && QProcess::startDetached(tool, arguments);
+                  }),
+                  context, [address, subject, body](bool started) -> std::optional<QString> {
+                      if (started)
+                          return std::nullopt;
+                      const std::optional<QUrl> link = mailtoURL(address, subject, body);
+                      if (!link || !DesktopShell::shared().openUrl(*link))
+                          return couldNotOpenMailText();
+                      return std::nullopt;
+                  });
 }
 
 } // namespace MailtoSupportRepository

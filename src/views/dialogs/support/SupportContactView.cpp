@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBPanel.h"
+#include "platform/FutureThen.h"
 #include "views/dialogs/support/MailtoSupportRepository.h"
 #include "views/settings/SettingsForm.h"
 #include "views/shared/PathChooser.h"
@@ -175,7 +176,7 @@ void SupportContactView::send()
     m_model.errorText.reset();
     m_model.busy = true;
     render();
-    MailtoSupportRepository::submit(m_model.request(), this).then(this, [this](const std::optional<QString> &error) {
+    thenOn(MailtoSupportRepository::submit(m_model.request(), this), this, [this](const std::optional<QString> &error) {
         if (!error) {
             m_model.busy = false;
             accept();

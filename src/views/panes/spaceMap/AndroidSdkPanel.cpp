@@ -4,6 +4,7 @@
 #include "design/QBFont.h"
 #include "design/QBPanel.h"
 #include "platform/Format.h"
+#include "platform/FutureThen.h"
 #include "reclaim/DesktopShell.h"
 #include "rules/FileSystemPool.h"
 #include "views/panes/spaceMap/AndroidSdkPanelPresenter.h"
@@ -62,17 +63,17 @@ void AndroidSdkPanel::load()
     renderContent();
     const bool includeStubs = m_token > 0;
     QPointer<AndroidSdkPanel> self(this);
-    QtConcurrent::run(FileSystemPool::shared(), [lister = m_lister, path = m_path, includeStubs] {
-        return lister(path, includeStubs);
-    }).then(this, [self, generation](const QList<AndroidSdkComponent> &components) {
-        // A listing for an older key finishing late never replaces a newer one.
-        if (!self || generation != self->m_generation)
-            return;
-        self->m_components = components;
-        self->m_loading = false;
-        self->renderContent();
-        emit self->loaded();
-    });
+    thenOn(QtConcurrent::run(FileSystemPool::shared(),
+                             [lister = m_lister, path = m_path, includeStubs] { return lister(path, includeStubs); }),
+           this, [self, generation](const QList<AndroidSdkComponent> &components) {
+               // A listing for an older key finishing late never replaces a newer one.
+               if (!self || generation != self->m_generation)
+                   return;
+               self->m_components = components;
+               self->m_loading = false;
+               self->renderContent();
+               emit self->loaded();
+           });
 }
 
 void AndroidSdkPanel::renderContent()

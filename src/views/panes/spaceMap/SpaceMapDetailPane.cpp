@@ -6,6 +6,7 @@
 #include "inventories/AndroidSdkInventory.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
+#include "platform/FutureThen.h"
 #include "reclaim/DesktopShell.h"
 #include "rules/FileSystemPool.h"
 #include "scan/FolderQueries.h"
@@ -244,22 +245,24 @@ void SpaceMapDetailPane::startProbes(const SpaceBucket &bucket, const QList<Proj
     for (const Project &p : projects)
         roots.append(p.rootPath);
     QPointer<SpaceMapDetailPane> self(this);
-    QtConcurrent::run(FileSystemPool::shared(), [path = bucket.path, roots] {
-        SpaceFolderPresenter::Probes probes;
-        const auto trash = SpaceBucketTrash::probe(path);
-        probes.flutterWarning = trash.flutterWarning;
-        probes.trashRefused = trash.refusedByGuard;
-        probes.sdkRoot = AndroidSdkInventory::resolveSdkRoot(path);
-        for (const QString &root : roots)
-            if (FlutterSDK::isSDKRoot(root))
-                probes.flutterSdkRoots.insert(root);
-        return probes;
-    }).then(this, [self, generation](const SpaceFolderPresenter::Probes &probes) {
-        if (!self || generation != self->m_probeGeneration)
-            return;
-        self->m_probes = probes;
-        self->render();
-    });
+    thenOn(QtConcurrent::run(FileSystemPool::shared(),
+                             [path = bucket.path, roots] {
+                                 SpaceFolderPresenter::Probes probes;
+                                 const auto trash = SpaceBucketTrash::probe(path);
+                                 probes.flutterWarning = trash.flutterWarning;
+                                 probes.trashRefused = trash.refusedByGuard;
+                                 probes.sdkRoot = AndroidSdkInventory::resolveSdkRoot(path);
+                                 for (const QString &root : roots)
+                                     if (FlutterSDK::isSDKRoot(root))
+                                         probes.flutterSdkRoots.insert(root);
+                                 return probes;
+                             }),
+           this, [self, generation](const SpaceFolderPresenter::Probes &probes) {
+               if (!self || generation != self->m_probeGeneration)
+                   return;
+               self->m_probes = probes;
+               self->render();
+           });
 }
 
 void SpaceMapDetailPane::showVolume(const ProtectedSystemVolume &v)

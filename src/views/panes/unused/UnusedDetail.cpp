@@ -8,6 +8,7 @@
 #include "design/QBPanel.h"
 #include "platform/BoundedFile.h"
 #include "platform/Format.h"
+#include "platform/FutureThen.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/panes/unused/UnusedCommands.h"
@@ -59,14 +60,15 @@ public:
             m_image = *cached;
             return;
         }
-        QtConcurrent::run(&ThumbnailLoader::pool(), [path, px] { return MediaThumbnails::imageThumbnail(path, px); })
-            .then(this, [this, key](const std::optional<QImage> &image) {
-                if (!image)
-                    return;
-                previewCache().insert(key, new QImage(*image));
-                m_image = *image;
-                update();
-            });
+        thenOn(QtConcurrent::run(&ThumbnailLoader::pool(),
+                                 [path, px] { return MediaThumbnails::imageThumbnail(path, px); }),
+               this, [this, key](const std::optional<QImage> &image) {
+                   if (!image)
+                       return;
+                   previewCache().insert(key, new QImage(*image));
+                   m_image = *image;
+                   update();
+               });
     }
 
 protected:
