@@ -92,9 +92,10 @@ InstalledDelegate::Geometry InstalledDelegate::layout(const QRect &rect, const R
         extras += 6 + symbolSize;
     for (const auto &chip : plan.chips)
         extras += 6 + QBChip::chipSize(chip.title, std::nullopt).width();
-    // The name keeps at least a third of the line before chips are dropped.
-    const int titleWidth = std::clamp(std::min(wanted, lineRight - left - extras), std::min(wanted, (lineRight - left) / 3),
-                                      std::max(0, lineRight - left));
+    // The name is what a row is found by: it keeps up to two thirds of the
+    // line, and the chips that no longer fit after it are dropped first.
+    const int line = std::max(0, lineRight - left);
+    const int titleWidth = std::min({wanted, std::max(line - extras, line * 2 / 3), line});
     g.title = QRect(left, y, titleWidth, titleHeight);
     int x = g.title.right() + 1;
     if (plan.hasRemover && x + 6 + symbolSize <= lineRight) {
