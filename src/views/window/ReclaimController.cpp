@@ -201,6 +201,9 @@ void ReclaimController::performTrash()
                [pending, findings = scan.findings(), unused = scan.unusedFiles(), installed = scan.installedItems()] {
                    TrashOutcome outcome;
                    outcome.pending = pending;
+                   // Estimated before the move: a path the scan never sized
+                   // is measured on disk, and after the move nothing is there.
+                   const qint64 estimate = Reclaimer::estimatedBytes(pending, findings, unused, installed);
                    QHash<QString, qint64> estimates;
                    for (const QString &path : pending)
                        estimates.insert(path, Reclaimer::estimatedBytes({path}, findings, unused, installed));
@@ -213,7 +216,7 @@ void ReclaimController::performTrash()
                    // The bytes of what actually moved: a refused big folder
                    // must not count beside a small one that went.
                    if (outcome.moved.size() == pending.size()) {
-                       outcome.reclaimedBytes = Reclaimer::estimatedBytes(pending, findings, unused, installed);
+                       outcome.reclaimedBytes = estimate;
                    } else {
                        for (const TrashedItem &item : outcome.moved)
                            outcome.reclaimedBytes += estimates.value(item.originalPath);

@@ -8,6 +8,7 @@
 #include "reclaim/ReclaimError.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanResultCache.h"
+#include "rules/FileSizer.h"
 #include "views/window/ReclaimController.h"
 #include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
@@ -157,6 +158,22 @@ TEST_F(ReclaimControllerTest, PartialTrashCountsTheEstimateOfWhatMoved)
     EXPECT_EQ(recorded, (QList<QPair<qint64, QString>>{{logs.size, "trash"}}));
     EXPECT_TRUE(finding(1)); // not moved: stays listed
     EXPECT_FALSE(finding(4));
+}
+
+TEST_F(ReclaimControllerTest, APathTheScanNeverSizedIsMeasuredBeforeItMoves)
+{
+    const QString folder = home("Developer/demo-app");
+    makeFile("Developer/demo-app/node_modules/pad/blob.bin");
+    const qint64 onDisk = FileSizer::directorySize(folder, true).bytes;
+    ASSERT_GT(onDisk, 0);
+    pend({folder});
+
+    reclaim->performTrash();
+    ASSERT_TRUE(settle([&] { return !reclaim->isTrashRunning(); }, false));
+
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(status(), ReclaimStatusTexts::trashMoved(1, onDisk, false));
+    EXPECT_EQ(recorded, (QList<QPair<qint64, QString>>{{onDisk, "trash"}}));
 }
 
 TEST_F(ReclaimControllerTest, RefusedTrashEndsAsItsStatusTextAndRecordsNothing)
