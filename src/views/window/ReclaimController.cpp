@@ -266,6 +266,15 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
                 unknown.append(item);
         if (unknown.size() != scan.largeUnknown().size())
             scan.setLargeUnknown(unknown);
+        // A project moved to the Trash (or inside a folder that was) is gone
+        // until a scan finds it again; listed on, its pane would offer a
+        // project that is no longer there.
+        QList<Project> projects;
+        for (const Project &project : scan.projects())
+            if (!atOrUnder(project.rootPath, moved))
+                projects.append(project);
+        if (projects.size() != scan.projects().size())
+            scan.setProjects(projects);
         if (before.pendingFindingId)
             scan.recomputeInsights();
         else

@@ -160,12 +160,18 @@ TEST_F(ReclaimControllerTest, PartialTrashCountsTheEstimateOfWhatMoved)
     EXPECT_FALSE(finding(4));
 }
 
-TEST_F(ReclaimControllerTest, APathTheScanNeverSizedIsMeasuredBeforeItMoves)
+TEST_F(ReclaimControllerTest, AProjectTheScanNeverSizedIsMeasuredBeforeItMovesAndLeavesTheList)
 {
     const QString folder = home("Developer/demo-app");
     makeFile("Developer/demo-app/node_modules/pad/blob.bin");
     const qint64 onDisk = FileSizer::directorySize(folder, true).bytes;
     ASSERT_GT(onDisk, 0);
+    Project project;
+    project.id = project.rootPath = folder;
+    project.name = QStringLiteral("demo-app");
+    Project other = project;
+    other.id = other.rootPath = home("Developer/demo-application");
+    scan.setProjects({project, other});
     pend({folder});
 
     reclaim->performTrash();
@@ -174,6 +180,8 @@ TEST_F(ReclaimControllerTest, APathTheScanNeverSizedIsMeasuredBeforeItMoves)
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(status(), ReclaimStatusTexts::trashMoved(1, onDisk, false));
     EXPECT_EQ(recorded, (QList<QPair<qint64, QString>>{{onDisk, "trash"}}));
+    // The project that moved is no longer listed; its neighbour with a longer name is.
+    EXPECT_EQ(scan.projects(), QList<Project>{other});
 }
 
 TEST_F(ReclaimControllerTest, RefusedTrashEndsAsItsStatusTextAndRecordsNothing)

@@ -9,6 +9,7 @@
 #include "reclaim/DesktopShell.h"
 #include "reclaim/ReclaimError.h"
 #include "reclaim/ReclaimJournal.h"
+#include "scan/ScanService.h"
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedTone.h"
 #include "views/shared/FreshBody.h"
 #include "views/window/WindowController.h"
@@ -192,6 +193,9 @@ void RecentlyReclaimedDetail::putBack()
         try {
             m_journal->restore(entry);
             showMessage(kRestoredMessage);
+            // The Trash figure of the disk panel shrinks by what came back.
+            if (m_window && !m_window->scan().isScanning())
+                m_window->refreshVolumeStats();
         } catch (const ReclaimError &error) {
             m_alert = new QMessageBox(QMessageBox::Warning, kRestoreErrorTitle, error.description(), QMessageBox::Ok,
                                       window());

@@ -74,9 +74,12 @@ TEST_F(RecentlyReclaimedPaneTest, PutBackRestoresAndClearFinishedDropsTheRestore
     flush();
     QPushButton *putBack = detail.findChild<QPushButton *>("putBackButton");
     ASSERT_TRUE(putBack);
+    const int trashMeasurements = volume.trashMeasurements;
     putBack->click();
     flush();
     EXPECT_TRUE(QFileInfo::exists(path));
+    // The disk panel's Trash figure is measured again.
+    EXPECT_TRUE(waitUntil([&] { return volume.trashMeasurements > trashMeasurements; }));
     EXPECT_EQ(journal->entries().first().status, ReclaimJournalEntry::Status::Restored);
     EXPECT_EQ(detail.statusMessage(), RecentlyReclaimedPresenter::kRestoredMessage);
     EXPECT_TRUE(detail.findChild<QWidget *>("reclaimDetailVerdict"));
