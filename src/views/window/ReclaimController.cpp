@@ -250,31 +250,27 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         standardMoved.append(standardizePath(path));
 
     if (!moved.isEmpty()) {
-        if (before.pendingFindingId) {
+        // Replaces a result list with what lies outside the moved paths, when that changes it.
+        const auto dropMoved = [&moved](const auto &list, auto pathOf, auto set) {
+            std::remove_cvref_t<decltype(list)> kept;
+            for (const auto &item : list)
+                if (!atOrUnder(pathOf(item), moved))
+                    kept.append(item);
+            if (kept.size() != list.size())
+                set(kept);
+        };
+        if (before.pendingFindingId)
             scan.dropReclaimedChildren(*before.pendingFindingId, moved);
-        } else {
-            QList<Finding> kept;
-            for (const Finding &finding : scan.findings())
-                if (!atOrUnder(finding.path, moved))
-                    kept.append(finding);
-            if (kept.size() != scan.findings().size())
-                scan.setFindings(kept);
-        }
-        QList<PathSize> unknown;
-        for (const PathSize &item : scan.largeUnknown())
-            if (!atOrUnder(item.path, moved))
-                unknown.append(item);
-        if (unknown.size() != scan.largeUnknown().size())
-            scan.setLargeUnknown(unknown);
+        else
+            dropMoved(scan.findings(), [](const Finding &f) { return f.path; },
+                      [&scan](const QList<Finding> &kept) { scan.setFindings(kept); });
+        dropMoved(scan.largeUnknown(), [](const PathSize &item) { return item.path; },
+                  [&scan](const QList<PathSize> &kept) { scan.setLargeUnknown(kept); });
         // A project moved to the Trash (or inside a folder that was) is gone
         // until a scan finds it again; listed on, its pane would offer a
         // project that is no longer there.
-        QList<Project> projects;
-        for (const Project &project : scan.projects())
-            if (!atOrUnder(project.rootPath, moved))
-                projects.append(project);
-        if (projects.size() != scan.projects().size())
-            scan.setProjects(projects);
+        dropMoved(scan.projects(), [](const Project &p) { return p.rootPath; },
+                  [&scan](const QList<Project> &kept) { scan.setProjects(kept); });
         if (before.pendingFindingId)
             scan.recomputeInsights();
         else
