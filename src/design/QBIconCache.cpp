@@ -21,6 +21,9 @@
 namespace {
 const QString assetPrefix = QStringLiteral("asset:");
 
+// Keyed by the root path as given.
+QString projectKey(const Project &project) { return QStringLiteral("project:") + project.rootPath; }
+
 const QStringList systemFolderNames = {
     QStringLiteral("Applications"), QStringLiteral("Users"), QStringLiteral("Library"), QStringLiteral("System"),
     QStringLiteral("Volumes"),      QStringLiteral("private"), QStringLiteral("opt"),   QStringLiteral("usr"),
@@ -271,11 +274,17 @@ std::optional<QString> QBIconCache::folderIconReference(const QString &path)
 
 std::optional<QString> QBIconCache::projectIconPath(const Project &project)
 {
-    return lookup(QStringLiteral("project:") + project.rootPath, [&]() -> std::optional<QString> {
+    return lookup(projectKey(project), [&]() -> std::optional<QString> {
         if (FlutterSDK::isSDKRoot(project.rootPath))
             return ProjectIconLocator::flutterSDKIcon(project.rootPath);
         return ProjectIconLocator::icon(project.rootPath, project.kinds);
     });
+}
+
+std::optional<QString> QBIconCache::knownProjectIconPath(const Project &project) const
+{
+    QMutexLocker locker(&m_lock);
+    return m_pathLookup.value(projectKey(project), std::nullopt);
 }
 
 std::optional<QString> QBIconCache::installIconReference(const QString &path)

@@ -31,6 +31,10 @@ public:
     std::optional<QString> toolIconReference(const ToolInventoryEntry &entry);
     std::optional<QString> folderIconReference(const QString &path);
     std::optional<QString> projectIconPath(const Project &project);
+    // What `projectIconPath` found for the project, without looking: none
+    // when it has not been asked yet (painting draws the fallback symbol
+    // until a worker has asked).
+    std::optional<QString> knownProjectIconPath(const Project &project) const;
     std::optional<QString> installIconReference(const QString &path);
     std::optional<QString> runtimeIconReference(const InstalledRuntime &runtime);
     std::optional<QString> cachedReference(const QString &path, const QString &prefix, const Resolver &resolver);

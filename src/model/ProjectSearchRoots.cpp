@@ -96,10 +96,12 @@ QStringList effective()
     return result;
 }
 
-bool isRootChild(const QString &path)
+bool isRootChild(const QString &path) { return isRootChild(path, effective()); }
+
+bool isRootChild(const QString &path, const QStringList &roots)
 {
     const QString parent = standardizePath(deletingLastPathComponent(standardizePath(path)));
-    return effective().contains(parent);
+    return roots.contains(parent);
 }
 
 bool isUnderRoot(const QString &path)

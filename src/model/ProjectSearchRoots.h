@@ -25,8 +25,9 @@ void removeCustom(const QString &path);
 // the default names inside each existing cloud-sync folder (plus its
 // "projects"), then the custom roots.
 QStringList effective();
-// The path's parent folder is an effective root.
+// The path's parent folder is an effective root (one of `roots`).
 bool isRootChild(const QString &path);
+bool isRootChild(const QString &path, const QStringList &roots);
 // The path is an effective root or lies inside one.
 bool isUnderRoot(const QString &path);
 

@@ -78,8 +78,10 @@ TEST_F(QBIconCacheTest, ProjectsAreKeyedByTheirRootPathAsGiven)
     env.writeText(QStringLiteral("app/logo.png"), "png");
     Project project;
     project.rootPath = env.path("app");
+    EXPECT_EQ(cache.knownProjectIconPath(project), std::nullopt); // never looks itself
     const auto first = cache.projectIconPath(project);
     ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(cache.knownProjectIconPath(project), first);
     EXPECT_TRUE(first->endsWith(QLatin1String("logo.png")));
     QFile::remove(*first);
     EXPECT_EQ(cache.projectIconPath(project), first); // remembered

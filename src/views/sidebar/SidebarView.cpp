@@ -29,6 +29,23 @@ namespace {
 // Nested project rows open and close with a short ease-in-out.
 QBMotion::Animation nestedProjectsAnimation() { return QBMotion::easeInOut(180); }
 
+// What the worker finds for one project list: the Flutter probes, the
+// project search roots (folders that may or may not exist) and every
+// project's icon, left in the shared icon cache.
+struct ProjectListAnswers {
+    ProjectProbes::Answers probes;
+    QStringList searchRoots;
+};
+
+ProjectListAnswers answerProjectList(const QList<Project> &projects)
+{
+    ProjectListAnswers answers{ProjectProbes::probe(projects), ProjectSearchRoots::effective()};
+    QBIconCache &icons = QBIconCache::shared();
+    for (const Project &project : projects)
+        icons.projectIconPath(project);
+    return answers;
+}
+
 qint64 journalBytes(const ReclaimJournalStore *journal)
 {
     qint64 total = 0;
@@ -102,23 +119,29 @@ SidebarView::SidebarView(WindowController *controller, ReclaimJournalStore *jour
 
 void SidebarView::probeProjects()
 {
-    // The probes look for bin/flutter beside every project: on a slow disk
-    // that is no work for the GUI thread.
+    // The probes look for bin/flutter beside every project, the search roots
+    // and the icons for folders and files: on a slow disk that is no work for
+    // the GUI thread.
     // The watcher goes with the view, so an answer never reaches a view
     // that is gone.
     m_probes.clear();
     const quint64 round = ++m_probeRound;
     const QList<Project> projects = m_controller->scan().projects();
-    auto *watcher = new QFutureWatcher<ProjectProbes::Answers>(this);
+    auto *watcher = new QFutureWatcher<ProjectListAnswers>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, round] {
         watcher->deleteLater();
         if (round != m_probeRound)
             return; // a newer project list is being probed
-        m_probes.adopt(watcher->result());
+        const ProjectListAnswers answers = watcher->result();
+        m_probes.adopt(answers.probes);
+        m_searchRoots = answers.searchRoots;
         m_probedRound = round;
+        // Shown before the answers came: the sample groups fold now.
+        if (std::exchange(m_collapseSamplesWhenProbed, false) && isVisible())
+            collapseSampleGroups();
         scheduleRebuild();
     });
-    watcher->setFuture(QtConcurrent::run([projects] { return ProjectProbes::probe(projects); }));
+    watcher->setFuture(QtConcurrent::run([projects] { return answerProjectList(projects); }));
 }
 
 void SidebarView::scheduleRebuild()
@@ -145,7 +168,7 @@ SidebarSources SidebarView::sources() const
     sources.filter = state.filter;
     sources.collapsedSidebarGroups = state.collapsedSidebarGroups;
     sources.expandedNestedProjects = state.expandedNestedProjects;
-    sources.searchRoots = ProjectSearchRoots::effective();
+    sources.searchRoots = m_searchRoots;
     const ProjectProbes *probes = &m_probes;
     sources.insideFlutterSDK = [probes](const Project &project) { return probes->knownInsideFlutterSDK(project); };
     sources.flutterSDKRoot = [probes](const QString &rootPath) { return probes->knownFlutterSDKRoot(rootPath); };
@@ -165,7 +188,7 @@ void SidebarView::rebuildNow()
                 if (const auto entry = ResultQueries::toolEntry(*input.results, *row.toolEntryId))
                     row.iconReference = icons.toolIconReference(*entry);
             if (row.project)
-                row.iconReference = icons.projectIconPath(row.project->project);
+                row.iconReference = icons.knownProjectIconPath(row.project->project);
         }
     if (sections == m_sections && !m_entries.isEmpty())
         return;
@@ -330,13 +353,20 @@ void SidebarView::clickRow(int entry, bool onToggle)
 void SidebarView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Sample groups fold away each time the sidebar comes on screen.
-    const QStringList roots = ProjectSearchRoots::effective();
+    // Sample groups fold away each time the sidebar comes on screen, and
+    // again once the answers of a list still being probed are in.
+    collapseSampleGroups();
+    m_collapseSamplesWhenProbed = hasProjectProbesInFlight();
+}
+
+void SidebarView::collapseSampleGroups()
+{
     const QList<Project> projects = m_controller->scan().projects();
     QSet<QString> collapsed = m_controller->state().collapsedSidebarGroups;
     const ProjectProbes *probes = &m_probes;
-    ProjectTree::collapseFlutterSampleGroups(
-        collapsed, projects, roots, [probes](const Project &project) { return probes->knownInsideFlutterSDK(project); });
+    ProjectTree::collapseFlutterSampleGroups(collapsed, projects, m_searchRoots, [probes](const Project &project) {
+        return probes->knownInsideFlutterSDK(project);
+    });
     if (collapsed != m_controller->state().collapsedSidebarGroups)
         m_controller->update([&](WindowState &state) { state.collapsedSidebarGroups = collapsed; });
 }

@@ -31,8 +31,8 @@ public:
     // The nested project rows entering or leaving after a toggle; none when
     // nothing moves (no motion, a scan running, or the rows settled).
     QVariantAnimation *nestedMotion() const { return m_nestedMotion; }
-    // The Flutter probes of the current project list are read on a worker;
-    // the rows are rebuilt once they are in.
+    // The Flutter probes, search roots and project icons of the current
+    // project list are read on a worker; the rows are rebuilt once they are in.
     bool hasProjectProbesInFlight() const { return m_probedRound != m_probeRound; }
 
 protected:
@@ -42,6 +42,7 @@ protected:
 private:
     void scheduleRebuild();
     void probeProjects();
+    void collapseSampleGroups();
     SidebarSources sources() const;
     void clickRow(int entry, bool onToggle);
     // `entries` with the rows that left since `previous` put back where they
@@ -64,6 +65,10 @@ private:
     ProjectProbes m_probes;
     quint64 m_probeRound = 0;
     quint64 m_probedRound = 0;
+    // The project search roots found with the probes (the last list's
+    // until the current one's are in).
+    QStringList m_searchRoots;
+    bool m_collapseSamplesWhenProbed = false;
     bool m_rebuildQueued = false;
     // A nested toggle was clicked: the next rebuild may move its rows.
     bool m_nestedToggled = false;

@@ -34,6 +34,8 @@ protected:
     void pick(const QString &projectId)
     {
         window->controller().update([&](WindowState &s) { s.filter = SidebarFilter::project(projectId); });
+        // The disk's answers about the project come from a worker.
+        EXPECT_TRUE(waitUntil([&] { return !detail->hasProjectProbeInFlight() && !pane->hasProjectProbeInFlight(); }));
     }
     void addProject(const Project &project)
     {

@@ -10,10 +10,12 @@
 #include "views/window/WindowController.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +90,8 @@ protected:
             projects.append(p);
         }
         scan->setProjects(projects);
+        // The search roots the rows group by come with the worker's answers.
+        EXPECT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
         view->rebuildNow();
         return QStringLiteral("project:") + projects[0].id;
     }
@@ -231,6 +235,9 @@ TEST_F(SidebarViewTest, SampleGroupCollapsesAgainWhenTheSidebarIsShownAgain)
     scan->setProjects(projects);
     view->hide();
     view->show();
+    // Shown while the new list is probed: the group folds once the answers are in.
+    ASSERT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(state().collapsedSidebarGroups.contains(QStringLiteral("flutter")));
     view->rebuildNow();
     EXPECT_EQ(indexOf(QStringLiteral("project:") + projects[0].id), QModelIndex());
@@ -274,6 +281,37 @@ TEST_F(SidebarViewTest, FlutterProbesRunOnAWorkerAndTheRowsFollowTheirAnswers)
     EXPECT_EQ(displayName(), QStringLiteral("flutter"));
     ASSERT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
     EXPECT_EQ(displayName(), QStringLiteral("flutter"));
+}
+
+TEST_F(SidebarViewTest, SearchRootsAndProjectIconsAreFoundOnAWorker)
+{
+    ASSERT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
+    // A project folder and an icon that appear after the sidebar last looked.
+    env.makeFolder(QStringLiteral("home/src/tools/app"));
+    env.makeFile(QStringLiteral("home/src/tools/app/logo.png"), 10);
+    Project p;
+    p.id = p.rootPath = env.home() + QStringLiteral("/src/tools/app");
+    p.name = QStringLiteral("app");
+    p.size = 40960;
+    const auto hasSection = [&](const QString &id) {
+        return std::any_of(view->sections().cbegin(), view->sections().cend(),
+                           [&](const SidebarSection &section) { return section.id == id; });
+    };
+
+    scan->setProjects({p});
+    view->rebuildNow();
+    // The GUI thread looked at neither: the group stands on the roots known
+    // before, and the row draws its symbol.
+    EXPECT_FALSE(hasSection(QStringLiteral("group:tools")));
+    ASSERT_NE(row(QStringLiteral("project:") + p.id), nullptr);
+    EXPECT_EQ(row(QStringLiteral("project:") + p.id)->iconReference, std::nullopt);
+
+    ASSERT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
+    view->rebuildNow();
+    EXPECT_TRUE(hasSection(QStringLiteral("group:tools")));
+    const auto icon = row(QStringLiteral("project:") + p.id)->iconReference;
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_TRUE(icon->endsWith(QLatin1String("logo.png")));
 }
 
 TEST_F(SidebarViewTest, NestedToggleShowsTheSubprojects)

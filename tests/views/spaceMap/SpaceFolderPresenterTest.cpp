@@ -204,6 +204,17 @@ TEST(SpaceFolderDetail, IdleTreesAndDiscoveredProjects)
     EXPECT_EQ(found->projects[2].title, QStringLiteral("Flutter SDK"));
     EXPECT_EQ(found->projects[2].badge, QStringLiteral("SDK"));
     EXPECT_FALSE(found->projects[3].badge);
+    // The place under a search root and the icon come with the probes.
+    EXPECT_EQ(found->projects[0].detail, found->projects[0].project.displayPath());
+    EXPECT_FALSE(found->projects[0].iconPath);
+    projectsOnly.probes.searchRoots = {QStringLiteral("/home/u")};
+    projectsOnly.probes.projectIcons.insert(QStringLiteral("/home/u/dev/a"), QStringLiteral("/home/u/dev/a/logo.png"));
+    const Detail withProbes = build(projectsOnly);
+    const Box *probed = box(withProbes, Kind::discoveredProjects);
+    ASSERT_TRUE(probed);
+    EXPECT_EQ(probed->projects[0].detail, QStringLiteral("dev/a"));
+    EXPECT_EQ(probed->projects[0].iconPath, QStringLiteral("/home/u/dev/a/logo.png"));
+    EXPECT_FALSE(probed->projects[1].iconPath);
 
     // 21 projects: 20 rows and one more; 20: no line.
     Inputs many = inputs(folder("/home/u/dev", 1));

@@ -1,7 +1,5 @@
 #include "views/panes/projects/ProjectDetailPane.h"
 
-#include "design/QBIconCache.h"
-#include "model/ProjectSearchRoots.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/panes/projects/ProjectCommands.h"
@@ -14,7 +12,7 @@
 #include <QVBoxLayout>
 
 ProjectDetailPane::ProjectDetailPane(WindowController *controller, QWidget *parent)
-    : QStackedWidget(parent), m_controller(controller)
+    : QStackedWidget(parent), m_controller(controller), m_selected(new SelectedProjectFacts(this))
 {
     setObjectName(QStringLiteral("projectDetailPane"));
     m_placeholder = new PlaceholderPage(this);
@@ -29,7 +27,8 @@ ProjectDetailPane::ProjectDetailPane(WindowController *controller, QWidget *pare
 
     connect(controller, &WindowController::stateChanged, this, &ProjectDetailPane::render);
     ScanService *scan = &controller->scan();
-    connect(scan, &ScanService::projectsChanged, this, [this] { m_probes.clear(); });
+    connect(scan, &ScanService::projectsChanged, m_selected, &SelectedProjectFacts::clear);
+    connect(m_selected, &SelectedProjectFacts::answered, this, &ProjectDetailPane::render);
     for (auto signal : {&ScanService::findingsChanged, &ScanService::projectsChanged, &ScanService::ignoreStoreChanged})
         connect(scan, signal, this, &ProjectDetailPane::render);
     render();
@@ -62,29 +61,30 @@ void ProjectDetailPane::render()
         if (m_view)
             m_view->deleteLater();
         m_view.clear();
-        m_facts.reset();
+        m_answer.reset();
         setCurrentWidget(m_placeholder);
         return;
     }
-    const ProjectFacts facts = m_probes.facts(*project, ProjectSearchRoots::effective());
+    const SelectedProjectFacts::Answer answer = m_selected->answerFor(*project);
+    const ProjectFacts &facts = answer.facts;
     const QList<Finding> findings =
         ResultQueries::findingsFor(m_controller->scan().results(), m_controller->state().filter);
-    if (m_view && m_facts == facts && m_findings == findings) {
+    if (m_view && m_answer == answer && m_findings == findings) {
         setCurrentWidget(m_holder);
         return;
     }
     int scroll = 0;
     if (m_view) {
-        if (m_facts && m_facts->project.id == project->id)
+        if (m_answer && m_answer->facts.project.id == project->id)
             scroll = m_view->verticalScrollBar()->value();
         m_view->hide();
         m_view->deleteLater();
     }
-    m_facts = facts;
+    m_answer = answer;
     m_findings = findings;
-    const bool trashAllowed = ProjectCommands::trashAllowed(*project);
+    const bool trashAllowed = answer.trashAllowed;
     ProjectDetailPresenter::Plan plan = ProjectDetailPresenter::plan(facts, findings, trashAllowed);
-    plan.hero.iconPath = QBIconCache::shared().projectIconPath(*project);
+    plan.hero.iconPath = answer.iconPath;
     m_view = new ProjectDetailView(plan, callbacks(facts, trashAllowed), m_holder);
     m_holder->layout()->addWidget(m_view);
     m_view->verticalScrollBar()->setValue(scroll);

@@ -1,6 +1,6 @@
 #pragma once
 #include "views/panes/projects/ProjectDetailView.h"
-#include "views/shared/ProjectPresentation.h"
+#include "views/shared/SelectedProjectFacts.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -20,6 +20,8 @@ public:
 
     ProjectDetailView *detailView() const { return m_view; }
     PlaceholderPage *placeholder() const { return m_placeholder; }
+    // The disk's answers about the shown project are being asked on a worker.
+    bool hasProjectProbeInFlight() const { return m_selected->isAsking(); }
 
 private:
     ProjectDetailView::Callbacks callbacks(const ProjectFacts &facts, bool trashAllowed);
@@ -28,8 +30,8 @@ private:
     PlaceholderPage *m_placeholder;
     QWidget *m_holder;
     QPointer<ProjectDetailView> m_view;
-    ProjectProbes m_probes;
+    SelectedProjectFacts *m_selected;
     // What the shown page was built from.
-    std::optional<ProjectFacts> m_facts;
+    std::optional<SelectedProjectFacts::Answer> m_answer;
     QList<Finding> m_findings;
 };

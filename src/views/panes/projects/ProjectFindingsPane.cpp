@@ -1,8 +1,6 @@
 #include "views/panes/projects/ProjectFindingsPane.h"
 
 #include "design/QBEmptyState.h"
-#include "design/QBIconCache.h"
-#include "model/ProjectSearchRoots.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/panes/projects/ProjectFindingsDelegate.h"
@@ -29,7 +27,7 @@ bool sameInputs(const ProjectFindingsPresenter::Inputs &a, const ProjectFindings
 } // namespace
 
 ProjectFindingsPane::ProjectFindingsPane(WindowController *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller)
+    : QWidget(parent), m_controller(controller), m_selected(new SelectedProjectFacts(this))
 {
     setObjectName(QStringLiteral("projectFindingsPane"));
     m_layout = new QVBoxLayout(this);
@@ -48,7 +46,8 @@ ProjectFindingsPane::ProjectFindingsPane(WindowController *controller, QWidget *
 
     connect(controller, &WindowController::stateChanged, this, &ProjectFindingsPane::render);
     ScanService *scan = &controller->scan();
-    connect(scan, &ScanService::projectsChanged, this, [this] { m_probes.clear(); });
+    connect(scan, &ScanService::projectsChanged, m_selected, &SelectedProjectFacts::clear);
+    connect(m_selected, &SelectedProjectFacts::answered, this, &ProjectFindingsPane::render);
     for (auto signal : {&ScanService::findingsChanged, &ScanService::projectsChanged, &ScanService::isScanningChanged,
                         &ScanService::ignoreStoreChanged})
         connect(scan, signal, this, &ProjectFindingsPane::render);
@@ -59,8 +58,12 @@ ProjectFindingsPresenter::Inputs ProjectFindingsPane::inputs()
 {
     const ScanService &scan = m_controller->scan();
     ProjectFindingsPresenter::Inputs in;
-    if (const std::optional<Project> project = m_controller->selectedProject())
-        in.project = m_probes.facts(*project, ProjectSearchRoots::effective());
+    m_iconPath.reset();
+    if (const std::optional<Project> project = m_controller->selectedProject()) {
+        const SelectedProjectFacts::Answer answer = m_selected->answerFor(*project);
+        in.project = answer.facts;
+        m_iconPath = answer.iconPath;
+    }
     in.findings = ResultQueries::findingsFor(scan.results(), m_controller->state().filter);
     in.isScanning = scan.isScanning();
     return in;
@@ -71,16 +74,18 @@ void ProjectFindingsPane::render()
     if (m_controller->contentMode() != ContentRouting::ContentMode::projectFindings)
         return;
     const ProjectFindingsPresenter::Inputs in = inputs();
-    if (!m_shown || !sameInputs(*m_shown, in)) {
+    if (!m_shown || !sameInputs(*m_shown, in) || m_shownIconPath != m_iconPath) {
         m_shown = in;
+        m_shownIconPath = m_iconPath;
         showContent(ProjectFindingsPresenter::content(in),
-                    in.project ? std::optional<Project>(in.project->project) : std::nullopt);
+                    in.project ? std::optional<Project>(in.project->project) : std::nullopt, m_iconPath);
     }
     selectFromState();
 }
 
 void ProjectFindingsPane::showContent(const ProjectFindingsPresenter::Content &content,
-                                      const std::optional<Project> &project)
+                                      const std::optional<Project> &project,
+                                      const std::optional<QString> &iconPath)
 {
     if (m_summary) {
         m_summary->hide();
@@ -89,7 +94,7 @@ void ProjectFindingsPane::showContent(const ProjectFindingsPresenter::Content &c
     }
     if (content.summary && project) {
         m_summary = new ProjectSummaryView(*content.summary, content.summaryHeader, content.footer,
-                                           QBIconCache::shared().projectIconPath(*project), this);
+                                           iconPath, this);
         m_layout->insertWidget(0, m_summary);
     }
     m_syncing = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include "views/panes/projects/ProjectFindingsPresenter.h"
+#include "views/shared/SelectedProjectFacts.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,12 +27,15 @@ public:
     ProjectFindingsModel *model() const { return m_model; }
     // The "Project" section; none for a project the scan no longer knows.
     QWidget *summary() const { return m_summary; }
+    // The disk's answers about the shown project are being asked on a worker.
+    bool hasProjectProbeInFlight() const { return m_selected->isAsking(); }
     // The context menu of the finding's row (the caller owns it); none for
     // an id the list does not show.
     QMenu *contextMenuFor(const QUuid &id);
 
 private:
-    void showContent(const ProjectFindingsPresenter::Content &content, const std::optional<Project> &project);
+    void showContent(const ProjectFindingsPresenter::Content &content, const std::optional<Project> &project,
+                     const std::optional<QString> &iconPath);
     void selectFromState();
     void selectionChangedInList();
 
@@ -40,7 +44,9 @@ private:
     QPointer<QWidget> m_summary;
     QListView *m_list;
     ProjectFindingsModel *m_model;
-    ProjectProbes m_probes;
+    SelectedProjectFacts *m_selected;
+    std::optional<QString> m_iconPath;
     std::optional<ProjectFindingsPresenter::Inputs> m_shown;
+    std::optional<QString> m_shownIconPath;
     bool m_syncing = false;
 };

@@ -127,7 +127,7 @@ QWidget *projectRow(const ProjectLine &p, std::function<void()> onClick, QWidget
     row->setObjectName(QStringLiteral("spaceProjectRow"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QBFileIcon(QBIconCache::shared().projectIconPath(p.project), QStringLiteral("folder.fill"),
+    line->addWidget(new QBFileIcon(p.iconPath, QStringLiteral("folder.fill"),
                                    QBColor::forProjectKind(p.project.primaryKind()), 22, false, row),
                     0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;

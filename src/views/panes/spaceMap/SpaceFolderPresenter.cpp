@@ -67,10 +67,12 @@ ProjectLine projectLine(const Project &p, const Probes &probes, bool idleBox, co
     const bool sdk = probes.flutterSdkRoots.contains(p.rootPath);
     line.title = sdk ? QStringLiteral("Flutter SDK") : p.name;
     line.inParent = QStringLiteral("in ") + p.parentDisplayPath();
+    if (const auto icon = probes.projectIcons.constFind(p.rootPath); icon != probes.projectIcons.cend())
+        line.iconPath = *icon;
     if (idleBox) {
         line.detail = p.activityLabel() + QStringLiteral(" · ") + p.displayPath();
     } else {
-        line.detail = p.pathInSearchRoot().value_or(p.displayPath());
+        line.detail = p.pathInSearchRoot(probes.searchRoots).value_or(p.displayPath());
         if (sdk) {
             line.badge = QStringLiteral("SDK");
             line.sdkBadge = true;

@@ -6,6 +6,7 @@
 #include "views/window/WindowState.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -31,6 +32,10 @@ struct Probes {
     std::optional<QString> sdkRoot;
     bool trashRefused = false;
     QSet<QString> flutterSdkRoots; // project roots holding bin/flutter
+    QStringList searchRoots;        // the project search roots that exist
+    bool isProjectsFolder = false;  // the folder is one of them (or a cloud copy)
+    bool isRootChild = false;       // the folder's parent is one of them
+    QHash<QString, QString> projectIcons; // project root -> its icon, where it has one
     bool operator==(const Probes &) const = default;
 };
 
@@ -96,6 +101,7 @@ struct ProjectLine {
     QString inParent;
     QString detail;
     std::optional<QString> sizeText;
+    std::optional<QString> iconPath;
     bool operator==(const ProjectLine &) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBFont.h"
+#include "design/QBIconCache.h"
 #include "design/QBSymbolLabel.h"
 #include "inventories/AndroidSdkInventory.h"
 #include "model/ProjectSearchRoots.h"
@@ -212,8 +213,6 @@ SpaceFolderPresenter::Inputs SpaceMapDetailPane::folderInputs(const SpaceBucket 
         m_summaryPath = bucket.path;
         m_summary = FolderQueries::reclaimSummary(scan.results(), bucket.path);
         m_projects = FolderQueries::projectsUnder(scan.results(), bucket.path);
-        m_isProjectsFolder = bucket.isProjectsFolder();
-        m_isRootChild = ProjectSearchRoots::isRootChild(bucket.path);
         startProbes(bucket, m_projects);
     }
     SpaceFolderPresenter::Inputs in;
@@ -227,11 +226,12 @@ SpaceFolderPresenter::Inputs SpaceMapDetailPane::folderInputs(const SpaceBucket 
     in.isScanning = scan.isScanning();
     in.summary = m_summary;
     in.projects = m_projects;
-    in.isProjectsFolder = m_isProjectsFolder;
-    in.isRootChild = m_isRootChild;
     in.now = Clock::current().now();
-    if (m_probedPath == bucket.path)
+    if (m_probedPath == bucket.path) {
         in.probes = m_probes;
+        in.isProjectsFolder = m_probes.isProjectsFolder;
+        in.isRootChild = m_probes.isRootChild;
+    }
     return in;
 }
 
@@ -241,20 +241,27 @@ void SpaceMapDetailPane::startProbes(const SpaceBucket &bucket, const QList<Proj
         m_probes = {};
     m_probedPath = bucket.path;
     const quint64 generation = ++m_probeGeneration;
-    QStringList roots;
-    for (const Project &p : projects)
-        roots.append(p.rootPath);
     QPointer<SpaceMapDetailPane> self(this);
     thenOn(QtConcurrent::run(FileSystemPool::shared(),
-                             [path = bucket.path, roots] {
+                             [bucket, projects] {
+                                 const QString &path = bucket.path;
                                  SpaceFolderPresenter::Probes probes;
+                                 // Whether the search roots exist, and the
+                                 // projects' icons, are questions for the disk too.
+                                 probes.searchRoots = ProjectSearchRoots::effective();
+                                 probes.isProjectsFolder = bucket.isProjectsFolder(probes.searchRoots);
+                                 probes.isRootChild = ProjectSearchRoots::isRootChild(path, probes.searchRoots);
+                                 QBIconCache &icons = QBIconCache::shared();
+                                 for (const Project &p : projects)
+                                     if (const auto icon = icons.projectIconPath(p))
+                                         probes.projectIcons.insert(p.rootPath, *icon);
                                  const auto trash = SpaceBucketTrash::probe(path);
                                  probes.flutterWarning = trash.flutterWarning;
                                  probes.trashRefused = trash.refusedByGuard;
                                  probes.sdkRoot = AndroidSdkInventory::resolveSdkRoot(path);
-                                 for (const QString &root : roots)
-                                     if (FlutterSDK::isSDKRoot(root))
-                                         probes.flutterSdkRoots.insert(root);
+                                 for (const Project &p : projects)
+                                     if (FlutterSDK::isSDKRoot(p.rootPath))
+                                         probes.flutterSdkRoots.insert(p.rootPath);
                                  return probes;
                              }),
            this, [self, generation](const SpaceFolderPresenter::Probes &probes) {

@@ -37,8 +37,6 @@ private:
     bool m_resultsDirty = true;
     SpaceReclaimSummary m_summary;
     QList<Project> m_projects;
-    bool m_isProjectsFolder = false;
-    bool m_isRootChild = false;
     // The probes of one folder path.
     QString m_probedPath;
     quint64 m_probeGeneration = 0;
