@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTreeView>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -298,6 +300,16 @@ TEST_F(SidebarViewTest, SearchRootsAndProjectIconsAreFoundOnAWorker)
                            [&](const SidebarSection &section) { return section.id == id; });
     };
 
+    // Every thread of the pool held, so no worker can have answered yet.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    QSemaphore held, release;
+    for (int i = 0; i < threads; ++i)
+        pool.start([&] {
+            held.release();
+            release.acquire();
+        });
+    held.acquire(threads);
     scan->setProjects({p});
     view->rebuildNow();
     // The GUI thread looked at neither: the group stands on the roots known
@@ -305,6 +317,7 @@ TEST_F(SidebarViewTest, SearchRootsAndProjectIconsAreFoundOnAWorker)
     EXPECT_FALSE(hasSection(QStringLiteral("group:tools")));
     ASSERT_NE(row(QStringLiteral("project:") + p.id), nullptr);
     EXPECT_EQ(row(QStringLiteral("project:") + p.id)->iconReference, std::nullopt);
+    release.release(threads);
 
     ASSERT_TRUE(waitUntil([&] { return !view->hasProjectProbesInFlight(); }));
     view->rebuildNow();
