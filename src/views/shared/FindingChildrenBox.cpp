@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBFileIcon.h"
 #include "design/QBFont.h"
+#include "design/QBPaint.h"
 #include "design/QBWrappingLabel.h"
 #include "platform/Format.h"
 #include "reclaim/DesktopShell.h"
@@ -28,11 +29,8 @@ QLabel *textLabel(const QString &text, QBTextStyle style, QWidget *parent, bool 
     auto *label = new QBWrappingLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(QBFont::style(style, weight));
-    if (secondary) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QBColor::secondaryText());
-        label->setPalette(palette);
-    }
+    if (secondary)
+        QBPaint::followTextColor(label, &QBColor::secondaryText);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBFont.h"
+#include "design/QBPaint.h"
 #include "design/QBReclaimControls.h"
 #include "design/QBSymbolLabel.h"
 #include "design/QBWrappingLabel.h"
@@ -32,12 +33,7 @@ QGroupBox *box(const QString &title, QWidget *content, const QString &name, QWid
     return group;
 }
 
-void secondary(QWidget *widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QBColor::secondaryText());
-    widget->setPalette(palette);
-}
+void secondary(QWidget *widget) { QBPaint::followTextColor(widget, &QBColor::secondaryText); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBFont.h"
+#include "design/QBPaint.h"
 #include "design/QBSymbolLabel.h"
 #include "views/panes/find/FindPresenter.h"
 
@@ -24,9 +25,7 @@ FindContextStrip::FindContextStrip(const QString &text, std::function<void()> op
     m_label->setObjectName(QStringLiteral("findContextStrip.text"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(font);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, QBColor::secondaryText());
-    m_label->setPalette(palette);
+    QBPaint::followTextColor(m_label, &QBColor::secondaryText);
     row->addWidget(m_label);
     row->addStretch(1);
     m_open = new QPushButton(FindPresenter::kOpenInListTitle, this);

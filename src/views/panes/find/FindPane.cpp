@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBEmptyState.h"
 #include "design/QBFont.h"
+#include "design/QBPaint.h"
 #include "views/panes/find/FindDelegate.h"
 #include "views/panes/find/FindModel.h"
 #include "views/panes/find/FindNavigation.h"
@@ -24,9 +25,7 @@ QLabel *sectionLabel(const QString &name, const QFont &font, QWidget *parent)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QBColor::secondaryText());
-    label->setPalette(palette);
+    QBPaint::followTextColor(label, &QBColor::secondaryText);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBFont.h"
+#include "design/QBPaint.h"
 #include "design/QBSymbolLabel.h"
 #include "design/QBWrappingLabel.h"
 #include "model/EnumText.h"
@@ -21,12 +22,7 @@ namespace {
 constexpr int showMaximum = 280;
 constexpr int sortMaximum = 200;
 
-void secondary(QWidget *widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QBColor::secondaryText());
-    widget->setPalette(palette);
-}
+void secondary(QWidget *widget) { QBPaint::followTextColor(widget, &QBColor::secondaryText); }
 
 // A segmented picker: exclusive checkable buttons side by side.
 template <typename Enum, size_t N>
