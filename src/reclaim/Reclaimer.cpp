@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,6 +274,13 @@ void putBack(const QString &trashPath, const QString &originalPath)
 qint64 estimatedBytes(const QStringList &paths, const QList<Finding> &findings, const QList<UnusedFile> &unusedFiles,
                       const QList<InstalledItem> &installedItems)
 {
+    const QList<qint64> sizes = estimatedBytesByPath(paths, findings, unusedFiles, installedItems);
+    return std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0));
+}
+
+QList<qint64> estimatedBytesByPath(const QStringList &paths, const QList<Finding> &findings,
+                                   const QList<UnusedFile> &unusedFiles, const QList<InstalledItem> &installedItems)
+{
     QHash<QString, qint64> findingSizes, childSizes, unusedSizes, installedSizes;
     for (const Finding &f : findings)
         findingSizes.insert(f.path, f.size);
@@ -303,21 +311,22 @@ qint64 estimatedBytes(const QStringList &paths, const QList<Finding> &findings, 
             }
         }
     }
-    qint64 total = 0;
+    QList<qint64> sizes;
+    sizes.reserve(paths.size());
     for (const QString &p : paths) {
         const QString path = standardizePath(p);
         if (auto it = findingSizes.constFind(path); it != findingSizes.constEnd())
-            total += *it;
+            sizes.append(*it);
         else if (auto c = childSizes.constFind(path); c != childSizes.constEnd())
-            total += *c;
+            sizes.append(*c);
         else if (auto u = unusedSizes.constFind(path); u != unusedSizes.constEnd())
-            total += *u;
+            sizes.append(*u);
         else if (auto i = installedSizes.constFind(path); i != installedSizes.constEnd())
-            total += *i;
+            sizes.append(*i);
         else
-            total += measure(path);
+            sizes.append(measure(path));
     }
-    return total;
+    return sizes;
 }
 
 } // namespace Reclaimer

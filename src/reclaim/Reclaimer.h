@@ -51,5 +51,10 @@ bool trashCopyMatches(const QString &trashPath, const QString &originalPath);
 // thread when paths may be unknown to the scan.
 qint64 estimatedBytes(const QStringList &paths, const QList<Finding> &findings, const QList<UnusedFile> &unusedFiles,
                       const QList<InstalledItem> &installedItems);
+// The same estimate path by path, in order: what each pending path adds to
+// the total (a cleanup suggestion whose paths are all pending counts once,
+// at its first path).
+QList<qint64> estimatedBytesByPath(const QStringList &paths, const QList<Finding> &findings,
+                                   const QList<UnusedFile> &unusedFiles, const QList<InstalledItem> &installedItems);
 
 } // namespace Reclaimer

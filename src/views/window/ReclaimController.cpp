@@ -14,6 +14,7 @@
 #include "views/window/WindowController.h"
 
 #include <QThreadPool>
+#include <numeric>
 #include <variant>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -201,12 +202,14 @@ void ReclaimController::performTrash()
                [pending, findings = scan.findings(), unused = scan.unusedFiles(), installed = scan.installedItems()] {
                    TrashOutcome outcome;
                    outcome.pending = pending;
-                   // Estimated before the move: a path the scan never sized
-                   // is measured on disk, and after the move nothing is there.
-                   const qint64 estimate = Reclaimer::estimatedBytes(pending, findings, unused, installed);
+                   // Estimated before the move, each path once: a path the
+                   // scan never sized is measured on disk, and after the move
+                   // nothing is there.
+                   const QList<qint64> sizes = Reclaimer::estimatedBytesByPath(pending, findings, unused, installed);
                    QHash<QString, qint64> estimates;
-                   for (const QString &path : pending)
-                       estimates.insert(path, Reclaimer::estimatedBytes({path}, findings, unused, installed));
+                   for (qsizetype i = 0; i < pending.size(); ++i)
+                       if (!estimates.contains(pending.at(i)))
+                           estimates.insert(pending.at(i), sizes.at(i));
                    try {
                        outcome.moved = Reclaimer::moveToTrash(pending);
                    } catch (const ReclaimError &error) {
@@ -216,7 +219,7 @@ void ReclaimController::performTrash()
                    // The bytes of what actually moved: a refused big folder
                    // must not count beside a small one that went.
                    if (outcome.moved.size() == pending.size()) {
-                       outcome.reclaimedBytes = estimate;
+                       outcome.reclaimedBytes = std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0));
                    } else {
                        for (const TrashedItem &item : outcome.moved)
                            outcome.reclaimedBytes += estimates.value(item.originalPath);
