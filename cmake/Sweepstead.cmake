@@ -46,9 +46,6 @@ function(sweepstead_tests area)
   # Its own precompiled header: Qt's test module defines per-folder macros, so a
   # header precompiled for the support library would not match.
   target_precompile_headers(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
-  target_compile_definitions(${_target} PRIVATE
-    SWEEPSTEAD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    SWEEPSTEAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${_target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${area}."

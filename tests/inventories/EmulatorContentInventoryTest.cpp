@@ -1,3 +1,4 @@
+#include "support/TestData.h"
 #include "inventories/EmulatorContentInventory.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
@@ -12,7 +13,7 @@ using namespace EmulatorContentInventory;
 using Kind = EmulatorReclaimItem::Kind;
 
 namespace {
-const QString kData = QStringLiteral(SWEEPSTEAD_TEST_DATA "/simulators/");
+const QString kData = testDataFolder() + QStringLiteral("/simulators/");
 const QString kUdid = QStringLiteral("6A1F0C3E-9B7D-4E2A-8C11-0F5D2B7A9E44");
 
 QByteArray xmlPlist(const QString &body)

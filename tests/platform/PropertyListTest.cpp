@@ -1,3 +1,4 @@
+#include "support/TestData.h"
 #include "platform/PropertyList.h"
 
 #include "platform/Json.h"
@@ -11,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kData = QStringLiteral(SWEEPSTEAD_TEST_DATA "/plist/");
+const QString kData = testDataFolder() + QStringLiteral("/plist/");
 
 void expectSample(const QVariant &value)
 {

@@ -4,6 +4,7 @@
 //
 // To rewrite the files after a deliberate change of the format, run the
 // tests with SWEEPSTEAD_UPDATE_GOLDENS=1 and review the diff line by line.
+#include "support/TestData.h"
 #include "reclaim/ReportExport.h"
 
 #include <QFile>
@@ -151,7 +152,7 @@ inline QLocale englishUS() { return QLocale(QLocale::English, QLocale::UnitedSta
 // Compares `actual` byte for byte with tests/data/reports/`name`.
 inline void expectGolden(const QString &name, const QString &actual)
 {
-    const QString file = QStringLiteral(SWEEPSTEAD_TEST_DATA "/reports/") + name;
+    const QString file = testDataFolder() + QStringLiteral("/reports/") + name;
     const QByteArray bytes = actual.toUtf8();
     if (qEnvironmentVariableIsSet("SWEEPSTEAD_UPDATE_GOLDENS")) {
         QFile out(file);

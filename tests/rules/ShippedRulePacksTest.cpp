@@ -1,5 +1,6 @@
 // The packs that ship with the application, loaded through the real loader:
 // a broken or incomplete pack must never reach a release.
+#include "support/TestData.h"
 #include "platform/PathUtils.h"
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
@@ -17,7 +18,7 @@ const QString kHome = QStringLiteral("/home/dev");
 QList<RulePackFile> shippedPacks()
 {
     return RulePackLoader::loadAll(
-        {QStringLiteral(":/"), QStringLiteral(SWEEPSTEAD_SOURCE_DIR "/resources/RulePacks"), QString()});
+        {QStringLiteral(":/"), sourceFolder() + QStringLiteral("/resources/RulePacks"), QString()});
 }
 
 QList<RuleDefinition> rulesWithId(const QList<RuleDefinition> &rules, const QString &id)

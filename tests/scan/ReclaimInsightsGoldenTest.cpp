@@ -5,6 +5,7 @@
 // To rewrite the files after a deliberate change of texts or ranking, run
 // the test with SWEEPSTEAD_UPDATE_GOLDENS=1 and review the diff line by line.
 
+#include "support/TestData.h"
 #include "InsightFixtures.h"
 #include "scan/ReclaimInsights.h"
 
@@ -44,7 +45,7 @@ protected:
 
     void expectGolden(const QString &fixture, const QList<ReclaimInsight> &insights) const
     {
-        const QString file = QStringLiteral(SWEEPSTEAD_TEST_DATA "/insights/") + fixture + QStringLiteral(".json");
+        const QString file = testDataFolder() + QStringLiteral("/insights/") + fixture + QStringLiteral(".json");
         const QByteArray actual = goldenText(insights);
         if (qEnvironmentVariableIsSet("SWEEPSTEAD_UPDATE_GOLDENS")) {
             QFile out(file);

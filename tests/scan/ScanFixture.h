@@ -4,6 +4,7 @@
 // the test's home folder. Records with a JSON coding of their own (findings,
 // insights, the space map) use it; the others are read here, with the fields
 // the scan service reads.
+#include "support/TestData.h"
 #include "model/RecordJson.h"
 #include "platform/PathUtils.h"
 #include "scan/ScanService.h"
@@ -144,7 +145,7 @@ inline ToolInventoryEntry toolEntry(const QJsonObject &o)
 // that asked for it (JsonDecodeError).
 inline Results load(const QString &name)
 {
-    QFile file(QStringLiteral(SWEEPSTEAD_TEST_DATA "/scan/") + name);
+    QFile file(testDataFolder() + QStringLiteral("/scan/") + name);
     if (!file.open(QIODevice::ReadOnly))
         throw JsonDecodeError(QStringLiteral("Cannot read fixture ") + name);
     QByteArray bytes = file.readAll();
