@@ -3,8 +3,10 @@
 #include "app/AppMenus.h"
 #include "app/SettingsWindow.h"
 #include "app/ShellGate.h"
+#include "app/SingleInstance.h"
 #include "app/UpdateNotice.h"
 #include "design/QBAppearance.h"
+#include "platform/AppPaths.h"
 #include "reclaim/ReclaimJournal.h"
 #include "scan/FullScanPipeline.h"
 #include "scan/ScanService.h"
@@ -14,7 +16,9 @@
 #include "views/window/MainWindow.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace AppShell {
@@ -53,6 +57,13 @@ int runSweepstead(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Sweepstead"));
     QApplication::setDesktopFileName(QStringLiteral("sweepstead"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("sweepstead")));
+    // Before anything reads or writes our files: a second start hands over
+    // to the running one and ends.
+    SingleInstance instance(AppPaths::privateRuntimeFolder(), QDBusConnection::sessionBus());
+    if (instance.start() == SingleInstance::Start::alreadyRunning)
+        QMessageBox::information(nullptr, QApplication::applicationDisplayName(), SingleInstance::alreadyRunningText);
+    if (instance.start() != SingleInstance::Start::first)
+        return 0;
     QBAppearance::instance().followDesktop();
     // The uploader exists from the start; it sends nothing before the terms
     // are accepted.
@@ -86,6 +97,7 @@ int runSweepstead(int argc, char **argv)
                              settings->activateWindow();
                          },
                      .quit = {}});
+    instance.serve(&window);
     window.show();
     const int status = app.exec();
     delete settings;

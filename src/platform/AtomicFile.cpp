@@ -3,47 +3,86 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Written to a sibling, flushed to disk, then renamed over the target: the
-// rename needs only the folder to be writable, and it replaces the entry
-// itself, where QSaveFile refuses a file it may not write (a read-only cache
-// left by a copy, a backup tool or an older version would never be replaced
-// again) and writes through a link to wherever it points.
-bool replaceByRename(const QString &path, const QByteArray &data, QString *error)
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A new sibling of `path` made for writing: ".<name>.<6 random letters>",
+// the name shortened when it would not fit the file system's limit.
+int createSibling(const QFileInfo &target, QByteArray *siblingPath)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = target.fileName();
+    while (QFile::encodeName(name).size() > NAME_MAX - 8 && name.size() > 1)
+        name.chop(1);
+    const QByteArray prefix = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + name) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = prefix;
+        for (int i = 0; i < 6; ++i)
+            candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            *siblingPath = candidate;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The data goes to a sibling through a descriptor of our own; every write,
+// the fsync and the close are checked, and only then does the rename put
+// the sibling in the target's place. (QSaveFile was not enough: its commit
+// renamed an empty sibling over the target after a write had failed on a
+// full disk, and reported success.) The rename needs only the folder to be
+// writable and replaces the entry itself, so a read-only file is replaced
+// too and a link at the path is never written through.
+bool replace(const QString &path, const QByteArray &data, QString *error)
 {
     const QFileInfo target(path);
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                             + QStringLiteral(".XXXXXX"));
-    if (!temporary.open()) {
-        *error = temporary.errorString();
+    QByteArray sibling;
+    const int fd = createSibling(target, &sibling);
+    if (fd < 0) {
+        *error = systemError(errno);
         return false;
     }
-    if (temporary.write(data) != data.size() || !temporary.flush()) {
-        *error = temporary.errorString();
+    const auto fail = [&](int code) {
+        *error = systemError(code);
+        ::unlink(sibling.constData());
         return false;
-    }
-    if (::fsync(temporary.handle()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
+    };
     // A replaced regular file keeps its permissions, made writable by its owner.
     struct stat st { };
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(temporary.handle(), (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
-    if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
+        ::fchmod(fd, (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
+    if (!writeAllToDescriptor(fd, data) || ::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(code);
     }
-    temporary.setAutoRemove(false);
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (::rename(sibling.constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(errno);
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
+        const int code = errno;
+        ::close(folder);
+        if (!synced) {
+            *error = systemError(code);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -54,28 +93,27 @@ bool write(const QString &path, const QByteArray &data, QString *error)
         *error = QStringLiteral("Could not create the folder “%1”.").arg(parent);
         return false;
     }
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st { };
-    if (::lstat(native.constData(), &st) == 0 && (!S_ISREG(st.st_mode) || ::access(native.constData(), W_OK) != 0))
-        return replaceByRename(path, data, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (file.write(data) != data.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return replace(path, data, error);
 }
 
 } // namespace
+
+bool writeAllToDescriptor(int fd, const QByteArray &data)
+{
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {

@@ -10,26 +10,8 @@ namespace {
 
 constexpr int kIndent = 2;
 
-// False when the text holds a high surrogate without its low half or a low
-// surrogate on its own.
-bool isWellFormed(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate()) {
-            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
-                return false;
-            ++i;
-        } else if (c.isLowSurrogate()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 class Writer {
 public:
-    bool failed = false;
     QByteArray out;
 
     void value(const QJsonValue &v, int depth)
@@ -79,11 +61,28 @@ private:
 
     void string(const QString &text)
     {
-        if (!isWellFormed(text)) {
-            failed = true;
-            return;
-        }
         out += '"';
+        // Text runs between unpaired surrogates, which have no UTF-8 form
+        // and are written as their escapes.
+        qsizetype runStart = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (!c.isSurrogate())
+                continue;
+            utf8(QStringView(text).mid(runStart, i - runStart));
+            out += "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+            runStart = i + 1;
+        }
+        utf8(QStringView(text).mid(runStart));
+        out += '"';
+    }
+
+    void utf8(QStringView text)
+    {
         for (const char byte : text.toUtf8()) {
             const auto c = static_cast<unsigned char>(byte);
             switch (c) {
@@ -106,7 +105,6 @@ private:
                 }
             }
         }
-        out += '"';
     }
 
     void array(const QJsonArray &a, int depth)
@@ -153,12 +151,10 @@ private:
 
 namespace SortedJsonWriter {
 
-std::optional<QByteArray> write(const QJsonValue &value)
+QByteArray write(const QJsonValue &value)
 {
     Writer writer;
     writer.value(value, 0);
-    if (writer.failed)
-        return std::nullopt;
     return writer.out;
 }
 

@@ -1,6 +1,7 @@
 #include "reclaim/FreedesktopTrash.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "reclaim/TrashMounts.h"
@@ -74,6 +75,33 @@ QString candidateName(const QString &name, int attempt)
     return stem + tag + extension;
 }
 
+// The raw value of `key` in the "[Trash Info]" group of a ".trashinfo".
+std::optional<QByteArray> infoValue(const QByteArray &text, const QByteArray &key)
+{
+    bool inGroup = false;
+    for (const QByteArray &rawLine : text.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == "[Trash Info]";
+            continue;
+        }
+        if (inGroup && line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> readInfo(const QString &trashPath)
+{
+    const auto infoPath = infoPathFor(trashPath);
+    if (!infoPath)
+        return std::nullopt;
+    const BoundedFile::Result info = BoundedFile::read(*infoPath, BoundedFile::Limit{64 * 1024, true});
+    if (!info.ok())
+        return std::nullopt;
+    return info.bytes;
+}
+
 bool isUnreserved(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
@@ -132,29 +160,26 @@ QByteArray infoText(const QString &originalPath, const QDateTime &when)
             encoded.append('%').append(QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0'));
     }
     return QByteArrayLiteral("[Trash Info]\nPath=") + encoded + QByteArrayLiteral("\nDeletionDate=")
-        + when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
+        + deletionDateText(when).toLatin1() + '\n';
+}
+
+QString deletionDateText(const QDateTime &when)
+{
+    return when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 std::optional<QString> originalPathFromInfo(const QByteArray &text, const QString &top)
 {
-    bool inGroup = false;
-    for (const QByteArray &rawLine : text.split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.startsWith('[')) {
-            inGroup = line == "[Trash Info]";
-            continue;
-        }
-        if (!inGroup || !line.startsWith("Path="))
-            continue;
-        const QString decoded = QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(5)));
-        if (decoded.startsWith(QLatin1Char('/')))
-            return decoded;
-        // Relative paths are relative to the mount holding a ".Trash-$uid".
-        if (decoded.isEmpty() || lastPathComponent(top) != perUserTrashName())
-            return std::nullopt;
-        return appendingPath(deletingLastPathComponent(top), decoded);
-    }
-    return std::nullopt;
+    const auto value = infoValue(text, "Path");
+    if (!value)
+        return std::nullopt;
+    const QString decoded = QFile::decodeName(QByteArray::fromPercentEncoding(*value));
+    if (decoded.startsWith(QLatin1Char('/')))
+        return decoded;
+    // Relative paths are relative to the mount holding a ".Trash-$uid".
+    if (decoded.isEmpty() || lastPathComponent(top) != perUserTrashName())
+        return std::nullopt;
+    return appendingPath(deletingLastPathComponent(top), decoded);
 }
 
 Reservation reserve(const Location &location, const QString &name, const QString &originalPath, const QDateTime &when)
@@ -178,18 +203,11 @@ Reservation reserve(const Location &location, const QString &name, const QString
             ::unlink(infoNative.constData());
             continue;
         }
-        qsizetype written = 0;
-        while (written < text.size()) {
-            const ssize_t n = ::write(fd, text.constData() + written, size_t(text.size() - written));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                const int err = n < 0 ? errno : EIO;
-                ::close(fd);
-                ::unlink(infoNative.constData());
-                throw ReclaimError::posix(err, QStringLiteral("Could not move “%1” to the Trash").arg(name));
-            }
-            written += n;
+        if (!writeAllToDescriptor(fd, text)) {
+            const int err = errno;
+            ::close(fd);
+            ::unlink(infoNative.constData());
+            throw ReclaimError::posix(err, QStringLiteral("Could not move “%1” to the Trash").arg(name));
         }
         if (::close(fd) != 0) {
             const int err = errno;
@@ -230,13 +248,21 @@ std::optional<QString> infoPathFor(const QString &trashPath)
 
 std::optional<QString> recordedOriginalPath(const QString &trashPath)
 {
-    const auto infoPath = infoPathFor(trashPath);
-    if (!infoPath)
+    const auto info = readInfo(trashPath);
+    if (!info)
         return std::nullopt;
-    const BoundedFile::Result info = BoundedFile::read(*infoPath, BoundedFile::Limit{64 * 1024, true});
-    if (!info.ok())
-        return std::nullopt;
-    return originalPathFromInfo(info.bytes, deletingLastPathComponent(deletingLastPathComponent(trashPath)));
+    return originalPathFromInfo(*info, deletingLastPathComponent(deletingLastPathComponent(trashPath)));
+}
+
+bool isSameItem(const QString &trashPath, const ItemIdentity &identity)
+{
+    struct stat st {};
+    if (::lstat(native(trashPath).constData(), &st) != 0 || quint64(st.st_dev) != identity.device
+        || quint64(st.st_ino) != identity.inode)
+        return false;
+    const auto info = readInfo(trashPath);
+    const auto date = info ? infoValue(*info, "DeletionDate") : std::nullopt;
+    return date && QString::fromLatin1(*date) == identity.deletionDate;
 }
 
 } // namespace FreedesktopTrash

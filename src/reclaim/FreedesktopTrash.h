@@ -43,8 +43,22 @@ private:
     std::optional<quint64> m_homeDevice;
 };
 
+// Which item a move put in the Trash: the DeletionDate of its ".trashinfo"
+// and the item's device and inode at the move. A Trash name and an original
+// path alone also fit a later item from the same place that took the name
+// once the first left the Trash.
+struct ItemIdentity {
+    QString deletionDate; // as the ".trashinfo" says it
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    bool operator==(const ItemIdentity &) const = default;
+};
+
+// The ".trashinfo" DeletionDate for a move at `when`: local time, no zone.
+QString deletionDateText(const QDateTime &when);
 // The ".trashinfo" text for an item that was at `originalPath` (absolute),
-// deleted at `when` (local time, no zone).
+// deleted at `when`.
 QByteArray infoText(const QString &originalPath, const QDateTime &when);
 // The absolute original path a ".trashinfo" text names, decoded; none when
 // it names none or a relative one that `top` cannot complete.
@@ -67,5 +81,8 @@ std::optional<QString> infoPathFor(const QString &trashPath);
 // The original path that the ".trashinfo" of `trashPath` names; none when
 // `trashPath` is no Trash item or its ".trashinfo" is missing or unreadable.
 std::optional<QString> recordedOriginalPath(const QString &trashPath);
+// Whether the item at `trashPath` is the one `identity` names: the same
+// device and inode, and a ".trashinfo" with the same DeletionDate.
+bool isSameItem(const QString &trashPath, const ItemIdentity &identity);
 
 } // namespace FreedesktopTrash

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "reclaim/ReclaimError.h"
@@ -13,10 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -28,6 +32,26 @@ QString displayNameOf(const QString &path)
 {
     const QString name = lastPathComponent(path);
     return name.isEmpty() ? path : name;
+}
+
+// The moved item's identity, in a journal entry and an intent file alike.
+void putIdentity(QJsonObject &o, const std::optional<FreedesktopTrash::ItemIdentity> &identity)
+{
+    if (!identity)
+        return;
+    o.insert(QStringLiteral("trashDeletionDate"), identity->deletionDate);
+    o.insert(QStringLiteral("trashDevice"), QJsonValue(qint64(identity->device)));
+    o.insert(QStringLiteral("trashInode"), QJsonValue(qint64(identity->inode)));
+}
+
+std::optional<FreedesktopTrash::ItemIdentity> identityFrom(const QJsonObject &o)
+{
+    const auto date = Json::optionalString(o, QStringLiteral("trashDeletionDate"));
+    const auto device = Json::optionalInt(o, QStringLiteral("trashDevice"));
+    const auto inode = Json::optionalInt(o, QStringLiteral("trashInode"));
+    if (!date || !device || !inode)
+        return std::nullopt;
+    return FreedesktopTrash::ItemIdentity{*date, quint64(*device), quint64(*inode)};
 }
 
 QJsonObject encodeEntry(const ReclaimJournalEntry &e)
@@ -43,6 +67,7 @@ QJsonObject encodeEntry(const ReclaimJournalEntry &e)
     o.insert(QStringLiteral("reclaimedAtMs"), QJsonValue(e.reclaimedAtMs));
     o.insert(QStringLiteral("status"), ReclaimJournalEntry::statusText(e.status));
     Json::putOptional(o, QStringLiteral("note"), e.note);
+    putIdentity(o, e.trashIdentity);
     return o;
 }
 
@@ -60,6 +85,7 @@ ReclaimJournalEntry decodeEntry(const QJsonValue &value)
     e.reclaimedAtMs = Json::requireInt(o, QStringLiteral("reclaimedAtMs"));
     e.status = Json::requireEnum(o, QStringLiteral("status"), &ReclaimJournalEntry::statusFromText);
     e.note = Json::optionalString(o, QStringLiteral("note"));
+    e.trashIdentity = identityFrom(o);
     return e;
 }
 
@@ -77,14 +103,54 @@ ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QStr
     e.reclaimedAtMs = at;
     e.status = item.trashPath ? ReclaimJournalEntry::Status::Restorable : ReclaimJournalEntry::Status::Gone;
     e.note = note;
+    e.trashIdentity = item.identity;
     return e;
 }
 
 // Whether the Trash copy of a trash entry is still the one we moved: it
-// exists (a dangling link counts) and its .trashinfo names the original path.
+// exists (a dangling link counts), its .trashinfo names the original path,
+// and it is the very item, where the entry knows which.
 bool trashCopyStillMatches(const ReclaimJournalEntry &e)
 {
-    return e.trashPath && e.originalPath && Reclaimer::trashCopyMatches(*e.trashPath, *e.originalPath);
+    return e.trashPath && e.originalPath && Reclaimer::trashCopyMatches(*e.trashPath, *e.originalPath, e.trashIdentity);
+}
+
+// Whether `e` records the move of the item that went to `trashPath`: the
+// same Trash place and, where both know it, the same item. An entry from
+// before identities were kept counts only while restorable: once restored
+// or gone, its Trash name was free for a later item.
+bool recordsMove(const ReclaimJournalEntry &e, const std::optional<QString> &trashPath,
+                 const std::optional<FreedesktopTrash::ItemIdentity> &identity)
+{
+    if (e.kind != ReclaimJournalEntry::Kind::Trash || !trashPath || e.trashPath != trashPath)
+        return false;
+    if (e.trashIdentity && identity)
+        return *e.trashIdentity == *identity;
+    return e.status == ReclaimJournalEntry::Status::Restorable;
+}
+
+// How far an entry has come: of two statuses that two writers gave one
+// entry, the further one holds.
+int progressOf(ReclaimJournalEntry::Status status)
+{
+    switch (status) {
+    case ReclaimJournalEntry::Status::Restorable: return 0;
+    case ReclaimJournalEntry::Status::Gone: return 1;
+    case ReclaimJournalEntry::Status::Restored: return 2;
+    case ReclaimJournalEntry::Status::Permanent: return 3;
+    }
+    return 0;
+}
+
+// A save waits this long for another writer that holds the lock; the lock
+// is held only for one read and one write of a small file.
+constexpr std::chrono::milliseconds kLockPatience{1000};
+
+// Keeps an unusable file aside under a name no reader picks up, so what it
+// holds can still be looked at.
+bool keepAside(const QString &path)
+{
+    return QFile::rename(path, path + QStringLiteral(".corrupt-") + QString::number(nowMs()));
 }
 
 QMutex intentMutex;
@@ -170,6 +236,7 @@ bool write(const QString &path, const QList<TrashedItem> &planned, const std::op
         o.insert(QStringLiteral("originalPath"), item.originalPath);
         Json::putOptional(o, QStringLiteral("trashPath"), item.trashPath);
         o.insert(QStringLiteral("bytes"), QJsonValue(item.bytes));
+        putIdentity(o, item.identity);
         items.append(o);
     }
     QJsonObject document;
@@ -211,6 +278,7 @@ Planned read(const QByteArray &bytes)
         item.originalPath = Json::requireString(o, QStringLiteral("originalPath"));
         item.trashPath = Json::optionalString(o, QStringLiteral("trashPath"));
         item.bytes = Json::requireInt(o, QStringLiteral("bytes"));
+        item.identity = identityFrom(o);
         planned.items.append(item);
     }
     return planned;
@@ -257,18 +325,16 @@ void ReclaimJournalStore::load()
 {
     m_entries.clear();
     const BoundedFile::Result file = BoundedFile::read(m_filePath, BoundedFile::kStoredCache);
-    if (file.status != BoundedFile::Result::Status::absent) {
-        bool ok = file.ok();
-        if (ok) {
-            try {
-                m_entries = ReclaimJournalCoding::decode(file.bytes);
-            } catch (const JsonDecodeError &) {
-                ok = false;
-                m_entries.clear();
-            }
+    if (file.ok()) {
+        // A damaged file is left in place: the next save keeps it aside.
+        try {
+            m_entries = ReclaimJournalCoding::decode(file.bytes);
+        } catch (const JsonDecodeError &) {
+            m_entries.clear();
         }
-        m_damagedOnDisk = !ok;
     }
+    for (const ReclaimJournalEntry &e : std::as_const(m_entries))
+        m_idsOnDisk.insert(e.id);
     adoptIntentFiles();
     refreshStatuses();
 }
@@ -282,22 +348,35 @@ void ReclaimJournalStore::adoptIntentFiles()
         const QString path = folder.filePath(name);
         if (ReclaimJournalIntent::isInFlight(path))
             continue;
-        ReclaimJournalIntent::Planned planned;
-        if (const auto bytes = BoundedFile::readStored(path, BoundedFile::kStoredCache)) {
+        const BoundedFile::Result file = BoundedFile::read(path, BoundedFile::kStoredCache);
+        if (file.status == BoundedFile::Result::Status::absent)
+            continue;
+        std::optional<ReclaimJournalIntent::Planned> planned;
+        QString why = file.error;
+        if (file.ok()) {
             try {
-                planned = ReclaimJournalIntent::read(*bytes);
-            } catch (const JsonDecodeError &) {
+                planned = ReclaimJournalIntent::read(file.bytes);
+            } catch (const JsonDecodeError &error) {
+                why = error.message();
             }
         }
+        if (!planned) {
+            // It may list items in the Trash that no entry knows: keep it.
+            const bool keptAside = keepAside(path);
+            qWarning("Unreadable reclaim intent file %s (%s): %s", qUtf8Printable(path), qUtf8Printable(why),
+                     keptAside ? "kept aside" : "left in place");
+            continue;
+        }
         const qint64 at = QFileInfo(path).lastModified().toMSecsSinceEpoch();
-        for (const TrashedItem &item : planned.items) {
-            if (!item.trashPath || !Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath))
+        for (const TrashedItem &item : std::as_const(planned->items)) {
+            if (!item.trashPath || !Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath, item.identity))
                 continue;
-            const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(),
-                                           [&](const ReclaimJournalEntry &e) { return e.trashPath == item.trashPath; });
+            const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const ReclaimJournalEntry &e) {
+                return recordsMove(e, item.trashPath, item.identity);
+            });
             if (known)
                 continue;
-            m_entries.prepend(trashEntry(item, planned.note, at));
+            m_entries.prepend(trashEntry(item, planned->note, at));
             adopted = true;
         }
         m_pendingIntentFiles << path;
@@ -312,32 +391,125 @@ void ReclaimJournalStore::adoptIntentFiles()
 
 void ReclaimJournalStore::insertFront(const ReclaimJournalEntry &entry) { m_entries.prepend(entry); }
 
-void ReclaimJournalStore::trimAndSave()
+void ReclaimJournalStore::trim()
 {
+    for (qsizetype i = maxEntries; i < m_entries.size(); ++i)
+        m_removedIds.insert(m_entries.at(i).id);
     if (m_entries.size() > maxEntries)
         m_entries.resize(maxEntries);
+}
+
+void ReclaimJournalStore::trimAndSave()
+{
+    trim();
     emit changed();
     save();
 }
 
+// What the file holds at a save: its entries when it could be read
+// (`readable`), else nothing to merge. `failed` stops the save.
+struct ReclaimJournalStore::OnDisk {
+    QList<ReclaimJournalEntry> entries;
+    bool readable = false;
+    bool failed = false;
+};
+
+ReclaimJournalStore::OnDisk ReclaimJournalStore::readForMerge()
+{
+    OnDisk disk;
+    const BoundedFile::Result file = BoundedFile::read(m_filePath, BoundedFile::kStoredCache);
+    if (file.status == BoundedFile::Result::Status::absent)
+        return disk;
+    if (file.ok()) {
+        try {
+            disk.entries = ReclaimJournalCoding::decode(file.bytes);
+            disk.readable = true;
+            return disk;
+        } catch (const JsonDecodeError &) {
+        }
+    }
+    // A folder in the file's place only makes the write fail; anything
+    // else unusable is kept aside: it may hold what a person wants back.
+    if (!QFileInfo(m_filePath).isDir() && !keepAside(m_filePath))
+        disk.failed = true;
+    return disk;
+}
+
+bool ReclaimJournalStore::mergeWith(const OnDisk &disk)
+{
+    QHash<QString, qsizetype> diskIndex;
+    for (qsizetype i = 0; i < disk.entries.size(); ++i)
+        diskIndex.insert(disk.entries.at(i).id, i);
+    QSet<QString> ours;
+    QList<ReclaimJournalEntry> merged;
+    bool changedAny = false;
+    for (ReclaimJournalEntry e : std::as_const(m_entries)) {
+        ours.insert(e.id);
+        if (const auto it = diskIndex.constFind(e.id); it != diskIndex.constEnd()) {
+            const ReclaimJournalEntry::Status theirs = disk.entries.at(*it).status;
+            if (progressOf(theirs) > progressOf(e.status)) {
+                e.status = theirs;
+                changedAny = true;
+            }
+        } else if (disk.readable && m_idsOnDisk.contains(e.id)) {
+            changedAny = true; // the other writer cleared it
+            continue;
+        }
+        merged << e;
+    }
+    for (const ReclaimJournalEntry &theirs : disk.entries) {
+        if (ours.contains(theirs.id) || m_removedIds.contains(theirs.id))
+            continue;
+        const bool sameMove = std::any_of(merged.cbegin(), merged.cend(), [&](const ReclaimJournalEntry &e) {
+            return recordsMove(e, theirs.trashPath, theirs.trashIdentity);
+        });
+        if (sameMove)
+            continue;
+        // Newest first: before the first entry older than it.
+        const auto at = std::find_if(merged.begin(), merged.end(), [&](const ReclaimJournalEntry &e) {
+            return e.reclaimedAtMs < theirs.reclaimedAtMs;
+        });
+        merged.insert(at, theirs);
+        changedAny = true;
+    }
+    if (changedAny)
+        m_entries = merged;
+    return changedAny;
+}
+
 void ReclaimJournalStore::save()
 {
-    if (m_damagedOnDisk) {
-        // Keep the damaged file aside: it may hold what a person wants back.
-        const QString aside = m_filePath + QStringLiteral(".corrupt-") + QString::number(nowMs());
-        if (QFile::exists(m_filePath) && !QFile::rename(m_filePath, aside)) {
+    QDir().mkpath(deletingLastPathComponent(m_filePath));
+    bool merged = false;
+    {
+        const FileLock lock(m_filePath + QStringLiteral(".lock"), kLockPatience);
+        if (!lock.isLocked()) {
+            qWarning("Could not lock %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(lock.error()));
             m_lastSaveOk = false;
             return;
         }
-        m_damagedOnDisk = false;
+        const OnDisk disk = readForMerge();
+        if (disk.failed) {
+            m_lastSaveOk = false;
+            return;
+        }
+        merged = mergeWith(disk);
+        if (merged)
+            trim();
+        m_lastSaveOk = writeFileAtomically(m_filePath, ReclaimJournalCoding::encode(m_entries));
+        if (m_lastSaveOk) {
+            m_idsOnDisk.clear();
+            for (const ReclaimJournalEntry &e : std::as_const(m_entries))
+                m_idsOnDisk.insert(e.id);
+        }
     }
-    QDir().mkpath(deletingLastPathComponent(m_filePath));
-    m_lastSaveOk = writeFileAtomically(m_filePath, ReclaimJournalCoding::encode(m_entries));
-    if (!m_lastSaveOk)
-        return;
-    for (const QString &intent : std::as_const(m_pendingIntentFiles))
-        QFile::remove(intent);
-    m_pendingIntentFiles.clear();
+    if (m_lastSaveOk) {
+        for (const QString &intent : std::as_const(m_pendingIntentFiles))
+            QFile::remove(intent);
+        m_pendingIntentFiles.clear();
+    }
+    if (merged)
+        emit changed();
 }
 
 void ReclaimJournalStore::recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,
@@ -350,14 +522,12 @@ void ReclaimJournalStore::recordTrash(const QList<TrashedItem> &items, const std
     }
     const qint64 at = nowMs();
     bool added = false;
-    // A batch adopted from its intent file while it ran is not recorded twice.
-    QSet<QString> known;
-    for (const ReclaimJournalEntry &e : std::as_const(m_entries)) {
-        if (e.trashPath)
-            known.insert(*e.trashPath);
-    }
     for (const TrashedItem &item : items) {
-        if (item.trashPath && known.contains(*item.trashPath))
+        // A batch adopted from its intent file while it ran is not recorded twice.
+        const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const ReclaimJournalEntry &e) {
+            return recordsMove(e, item.trashPath, item.identity);
+        });
+        if (known)
             continue;
         insertFront(trashEntry(item, note, at));
         added = true;
@@ -422,7 +592,7 @@ ReclaimJournalEntry ReclaimJournalStore::restore(const ReclaimJournalEntry &entr
     if (!entry.canPutBack())
         throw ReclaimError::app(ReclaimError::CannotRestore,
                                 QStringLiteral("This item can no longer be restored from Trash."));
-    Reclaimer::putBack(*entry.trashPath, *entry.originalPath);
+    Reclaimer::putBack(*entry.trashPath, *entry.originalPath, entry.trashIdentity);
     return setStatus(entry.id, ReclaimJournalEntry::Status::Restored);
 }
 
@@ -432,9 +602,16 @@ ReclaimJournalEntry ReclaimJournalStore::setStatus(const QString &id, ReclaimJou
     for (ReclaimJournalEntry &e : m_entries) {
         if (e.id == id) {
             e.status = status;
+            // The save's merge may replace the list (and `id` may be an
+            // entry's own): answer with a copy, as the merge left it.
+            ReclaimJournalEntry updated = e;
             emit changed();
             save();
-            return e;
+            for (const ReclaimJournalEntry &merged : std::as_const(m_entries)) {
+                if (merged.id == updated.id)
+                    return merged;
+            }
+            return updated;
         }
     }
     ReclaimJournalEntry blank;
@@ -447,8 +624,12 @@ ReclaimJournalEntry ReclaimJournalStore::setStatus(const QString &id, ReclaimJou
 void ReclaimJournalStore::clearFinished()
 {
     assertGuiThread();
-    m_entries.removeIf([](const ReclaimJournalEntry &e) {
-        return e.status == ReclaimJournalEntry::Status::Restored || e.status == ReclaimJournalEntry::Status::Gone;
+    m_entries.removeIf([this](const ReclaimJournalEntry &e) {
+        const bool finished =
+            e.status == ReclaimJournalEntry::Status::Restored || e.status == ReclaimJournalEntry::Status::Gone;
+        if (finished)
+            m_removedIds.insert(e.id);
+        return finished;
     });
     emit changed();
     save();

@@ -1,6 +1,9 @@
 #pragma once
+#include "reclaim/FreedesktopTrash.h"
+
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -10,6 +13,7 @@ struct TrashedItem {
     QString originalPath;             // as the caller gave it
     std::optional<QString> trashPath; // where it now lies in the Trash
     qint64 bytes = 0;                 // measured just before the move
+    std::optional<FreedesktopTrash::ItemIdentity> identity; // which item went there
 
     bool operator==(const TrashedItem &) const = default;
 };
@@ -28,6 +32,10 @@ struct ReclaimJournalEntry {
     qint64 reclaimedAtMs = 0;
     Status status = Status::Restorable;
     std::optional<QString> note;
+    // Trash entries recorded since the item's identity is kept: Put Back
+    // restores only that item ("trashDeletionDate", "trashDevice" and
+    // "trashInode" in the file; older entries have none).
+    std::optional<FreedesktopTrash::ItemIdentity> trashIdentity;
 
     bool canPutBack() const;
     bool canOpenPhotos() const;
@@ -50,11 +58,20 @@ QList<ReclaimJournalEntry> decode(const QByteArray &bytes);
 // thread and changes only there; workers hand their records over with
 // queued calls (see `Reclaimer::moveToTrash`).
 //
+// Several writers: a second window or an older copy may keep the same file.
+// Every save takes the lock file beside the journal ("ReclaimJournal.json.
+// lock"), reads what is on disk and merges it in before it writes: entries
+// are told apart by id, one this store never knew is kept, one it knew from
+// the file and no longer finds there was cleared by the other writer, and
+// of two statuses the further one wins (restored over gone over
+// restorable), so a restore mark made by either survives.
+//
 // Crash safety of Trash moves: before its first rename a batch writes its
 // planned items to an intent file beside the journal ("ReclaimJournal.intent-
 // <uuid>.json"); `recordTrash` deletes it once the journal holding them is
 // saved. At load, a planned item whose Trash copy still carries its matching
-// .trashinfo and has no entry becomes a restorable entry.
+// .trashinfo and has no entry becomes a restorable entry. An intent file that
+// cannot be read is kept aside (".corrupt-<ms>") with one line in the log.
 class ReclaimJournalStore : public QObject {
     Q_OBJECT
 public:
@@ -96,17 +113,23 @@ signals:
     void changed();
 
 private:
+    struct OnDisk;
+
     void load();
     void adoptIntentFiles();
     void trimAndSave();
+    void trim();
     void save();
+    OnDisk readForMerge();
+    bool mergeWith(const OnDisk &disk);
     void insertFront(const ReclaimJournalEntry &entry);
     void assertGuiThread() const;
 
     QString m_filePath;
     QList<ReclaimJournalEntry> m_entries;
     QStringList m_pendingIntentFiles; // deleted after the next successful save
-    bool m_damagedOnDisk = false;     // kept aside before the next save replaces it
+    QSet<QString> m_idsOnDisk;        // the ids the file held when this store last read or wrote it
+    QSet<QString> m_removedIds;       // cleared or trimmed here: not taken back from the file
     bool m_lastSaveOk = true;
 };
 

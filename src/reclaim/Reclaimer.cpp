@@ -70,6 +70,7 @@ struct Planned {
     QString path; // standardised
     qint64 bytes = 0;
     FreedesktopTrash::Reservation reservation;
+    FreedesktopTrash::ItemIdentity identity;
 };
 
 void remember(std::optional<ReclaimError> &first, const ReclaimError &error)
@@ -124,6 +125,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
             continue;
         }
         item.bytes = measure(item.path, st);
+        item.identity = {FreedesktopTrash::deletionDateText(when), quint64(st.st_dev), quint64(st.st_ino)};
         try {
             const FreedesktopTrash::Location location = batch.locationFor(item.path);
             item.reservation = FreedesktopTrash::reserve(location, lastPathComponent(item.path), item.path, when);
@@ -139,7 +141,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
     if (!plan.isEmpty()) {
         QList<TrashedItem> intended;
         for (const Planned &item : std::as_const(plan))
-            intended << TrashedItem{item.givenPath, item.reservation.trashPath, item.bytes};
+            intended << TrashedItem{item.givenPath, item.reservation.trashPath, item.bytes, item.identity};
         const QString intent = ReclaimJournalStore::newIntentFilePath();
         ReclaimJournalIntent::write(intent, intended, note);
 
@@ -151,7 +153,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
             }
             try {
                 FreedesktopTrash::moveInto(item.path, item.reservation);
-                moved << TrashedItem{item.givenPath, item.reservation.trashPath, item.bytes};
+                moved << TrashedItem{item.givenPath, item.reservation.trashPath, item.bytes, item.identity};
             } catch (const ReclaimError &error) {
                 if (isInUseError(error))
                     inUse = error;
@@ -221,20 +223,23 @@ bool isInUseError(const ReclaimError &error)
     return error.domain() == ReclaimError::kPosixDomain && error.code() == EBUSY;
 }
 
-bool trashCopyMatches(const QString &trashPath, const QString &originalPath)
+bool trashCopyMatches(const QString &trashPath, const QString &originalPath,
+                      const std::optional<FreedesktopTrash::ItemIdentity> &identity)
 {
     const QString trash = standardizePath(trashPath);
     if (!existsNoFollow(trash))
         return false;
     const auto recorded = FreedesktopTrash::recordedOriginalPath(trash);
-    return recorded && standardizePath(*recorded) == standardizePath(originalPath);
+    return recorded && standardizePath(*recorded) == standardizePath(originalPath)
+        && (!identity || FreedesktopTrash::isSameItem(trash, *identity));
 }
 
-void putBack(const QString &trashPath, const QString &originalPath)
+void putBack(const QString &trashPath, const QString &originalPath,
+             const std::optional<FreedesktopTrash::ItemIdentity> &identity)
 {
     const QString trash = standardizePath(trashPath);
     const QString original = standardizePath(originalPath);
-    if (!trashCopyMatches(trash, original))
+    if (!trashCopyMatches(trash, original, identity))
         throw ReclaimError::app(ReclaimError::NoLongerInTrash,
                                 QStringLiteral("This item is no longer in Trash (emptied or moved). It cannot be restored."));
     if (existsNoFollow(original))

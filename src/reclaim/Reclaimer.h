@@ -38,13 +38,16 @@ bool isInUseError(const ReclaimError &error);
 
 // Moves a Trash item back to `originalPath` without ever replacing anything
 // there. The Trash item must be a direct child of a Trash "files" folder
-// whose .trashinfo names `originalPath` (else code 61), and the original
-// place must be free (else 62). Missing parent folders are made. The
-// .trashinfo is removed after the move.
-void putBack(const QString &trashPath, const QString &originalPath);
-// The Trash item exists (a dangling link counts) and its .trashinfo names
-// `originalPath`.
-bool trashCopyMatches(const QString &trashPath, const QString &originalPath);
+// whose .trashinfo names `originalPath`, and the item the move recorded
+// when `identity` is given (else code 61), and the original place must be
+// free (else 62). Missing parent folders are made. The .trashinfo is
+// removed after the move.
+void putBack(const QString &trashPath, const QString &originalPath,
+             const std::optional<FreedesktopTrash::ItemIdentity> &identity = std::nullopt);
+// The Trash item exists (a dangling link counts), its .trashinfo names
+// `originalPath`, and it is the item `identity` names, when given.
+bool trashCopyMatches(const QString &trashPath, const QString &originalPath,
+                      const std::optional<FreedesktopTrash::ItemIdentity> &identity = std::nullopt);
 
 // The bytes a Trash of `paths` frees: sizes the scan already knows first,
 // measured on disk only for the rest. Walks folders: call it off the GUI

@@ -187,7 +187,8 @@ inline constexpr char16_t kMarkdownFileName[] = u"sweepstead-report.md";
 
 // The report as JSON: keys ascending at every level, two-blank indents,
 // " : ", every "/" escaped, dates in UTC as "yyyy-MM-ddTHH:mm:ssZ", optional
-// fields left out. "{}" when a text cannot be written as UTF-8.
+// fields left out. A text that has no UTF-8 form (an unpaired surrogate)
+// shows that character as its "\uXXXX" escape.
 QString json(const Report &report);
 
 // The report as a Markdown document for people. "Generated: " is the

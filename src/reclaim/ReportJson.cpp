@@ -150,8 +150,7 @@ QJsonObject encode(const Report &r)
 
 QString json(const Report &report)
 {
-    const std::optional<QByteArray> bytes = SortedJsonWriter::write(encode(report));
-    return bytes ? QString::fromUtf8(*bytes) : QStringLiteral("{}");
+    return QString::fromUtf8(SortedJsonWriter::write(encode(report)));
 }
 
 } // namespace ReportExport

@@ -1,14 +1,13 @@
 // The desktop's colour scheme through the settings portal, with a fake portal
 // on a private session bus.
 #include "design/QBAppearance.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace {
 class FakePortal : public QObject
@@ -55,18 +54,15 @@ void announce(QDBusConnection &bus, uint value, const QString &key = QStringLite
 
 TEST(DesktopScheme, FollowsThePortalAndItsChanges)
 {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
+    PrivateSessionBus sessionBus;
+    if (!sessionBus.available())
         GTEST_SKIP() << "no dbus-daemon";
-    QProcess process;
-    process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    ASSERT_TRUE(process.waitForStarted());
-    ASSERT_TRUE(process.waitForReadyRead(5000));
-    const QByteArray address = process.readLine().trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << address.constData();
+    const QString address = sessionBus.address();
+    ASSERT_FALSE(address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << address.toStdString();
     // The portal on a connection of its own, as another process would be.
-    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("fakePortal"));
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("fakePortal"));
     ASSERT_TRUE(bus.isConnected());
 
     FakePortal portal;
@@ -100,8 +96,6 @@ TEST(DesktopScheme, FollowsThePortalAndItsChanges)
     bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
     bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
     QDBusConnection::disconnectFromBus(QStringLiteral("fakePortal"));
-    process.kill();
-    process.waitForFinished();
 }
 
 #include "DesktopSchemeTest.moc"

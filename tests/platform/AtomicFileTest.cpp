@@ -1,11 +1,14 @@
 #include "platform/AtomicFile.h"
 
 #include "support/HostileFiles.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 QByteArray contents(const QString &path)
@@ -13,6 +16,33 @@ QByteArray contents(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// No file of this process may grow beyond `bytes` while it lives: a write
+// past the limit fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
 } // namespace
 
 using AtomicFile = IsolatedTest;
@@ -35,19 +65,18 @@ TEST_F(AtomicFile, CreatesParentsAndReplacesContent)
 
 TEST_F(AtomicFile, FailureLeavesTheOldFileAlone)
 {
-    // A name one character short of the limit: the file itself fits, a
-    // sibling temporary name does not, so the write fails part-way.
+    // A name one character short of the limit (a report may be saved under
+    // any name): the sibling's name is shortened to fit, so it is written
+    // and replaced like any other.
     const QString longName = env.path(QString(254, 'n'));
     ASSERT_TRUE(writeFileAtomically(longName, "old"));
-    QString error;
-    EXPECT_FALSE(writeFileAtomically(longName, "new", &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(contents(longName), "old");
+    ASSERT_TRUE(writeFileAtomically(longName, "new"));
+    EXPECT_EQ(contents(longName), "new");
 
     // The target is a folder.
     const QString folder = env.makeFolder("folder");
     env.writeText("folder/inside", "kept");
-    error.clear();
+    QString error;
     EXPECT_FALSE(writeFileAtomically(folder, "new", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(contents(folder + "/inside"), "kept");
@@ -90,4 +119,44 @@ TEST_F(AtomicFile, AFailureIsLoggedOnceAndReported)
     const QStringList lines = log.linesMentioning(folder);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().contains(error)) << lines.first().toStdString();
+}
+
+// A disk-space tool meets full disks: a write that does not fit must leave
+// the old file whole and say so, and the next write once there is room
+// goes through.
+TEST_F(AtomicFile, AFullDiskKeepsTheOldFileAndReportsTheFailure)
+{
+    SmallFileSystem disk(env.path("disk"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString path = disk.path("ReclaimJournal.json");
+    const QByteArray old(5000, 'o');
+    ASSERT_TRUE(writeFileAtomically(path, old));
+    disk.fill();
+
+    for (const QByteArray &data : {QByteArray("[]"), QByteArray(20000, 'n')}) {
+        SCOPED_TRACE(data.size());
+        QString error;
+        EXPECT_FALSE(writeFileAtomically(path, data, &error));
+        EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+        EXPECT_EQ(contents(path), old);
+        EXPECT_EQ(entriesOf(env.path("disk")), QStringList({"ReclaimJournal.json", SmallFileSystem::fillerName}));
+    }
+
+    disk.freeRoom();
+    ASSERT_TRUE(writeFileAtomically(path, "[1]"));
+    EXPECT_EQ(contents(path), "[1]");
+}
+
+TEST_F(AtomicFile, AWriteCutShortKeepsTheOldFile)
+{
+    const QString path = env.writeText("data/Sweepstead/stats.json", "old");
+    QString error;
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(writeFileAtomically(path, QByteArray(4096, 'n'), &error));
+    }
+    EXPECT_TRUE(error.contains("too large")) << error.toStdString();
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(entriesOf(env.path("data/Sweepstead")), QStringList({"stats.json"}));
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-QByteArray written(const QJsonValue &value) { return SortedJsonWriter::write(value).value_or("<none>"); }
+QByteArray written(const QJsonValue &value) { return SortedJsonWriter::write(value); }
 
 TEST(SortedJsonWriterTest, StringEscapes)
 {
@@ -55,12 +55,24 @@ TEST(SortedJsonWriterTest, IntegersExactTo64Bits)
                                            "  9007199254740993,\n  0,\n  -1,\n  1.5\n]"));
 }
 
-TEST(SortedJsonWriterTest, UnpairedSurrogateHasNoUtf8Form)
+// Names from disk may hold a lone surrogate (a byte that was no UTF-8):
+// it has no UTF-8 form, so it is written as its escape, which JSON allows
+// and which keeps the rest of the text readable.
+TEST(SortedJsonWriterTest, UnpairedSurrogatesAreWrittenAsEscapes)
 {
-    for (const QString &text : {QString(QChar(0xD83D)), QString(QChar(0xDE00)) + "x",
-                                QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")}) {
-        EXPECT_EQ(SortedJsonWriter::write(QJsonObject{{"k", QJsonArray{text}}}), std::nullopt);
-        EXPECT_EQ(SortedJsonWriter::write(QJsonObject{{text, 1}}), std::nullopt);
+    const struct {
+        QString text;
+        QByteArray json;
+    } cases[] = {
+        {QString(QChar(0xD83D)), R"("\ud83d")"},
+        {QString(QChar(0xDE00)) + "x", R"("\ude00x")"},
+        {QStringLiteral("a/") + QChar(0xDCE9) + QStringLiteral("b"), R"("a\/\udce9b")"},
+        {QString(QChar(0xDE00)) + QChar(0xD83D), R"("\ude00\ud83d")"},
+        {QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00), "\"\\ud83d😀\""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(written(QJsonArray{c.text}), "[\n  " + c.json + "\n]");
+        EXPECT_EQ(written(QJsonObject{{c.text, 1}}), "{\n  " + c.json + " : 1\n}");
     }
 }
 

@@ -3,12 +3,18 @@
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
+#include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
+#include "platform/FileLock.h"
 #include "reclaim/Reclaimer.h"
+#include "support/HostileFiles.h"
+#include "support/SmallFileSystem.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <thread>
 
 namespace {
 
@@ -27,6 +33,38 @@ protected:
         QCoreApplication::processEvents();
         return items.value(0);
     }
+    // The entries' names, newest first: "a2, b1, a1".
+    std::string namesInFile() const
+    {
+        QStringList names;
+        for (const QJsonValue &entry : fileArray())
+            names << entry.toObject()["displayName"].toString();
+        return names.join(", ").toStdString();
+    }
+    static std::string namesOf(const ReclaimJournalStore &store)
+    {
+        QStringList names;
+        for (const ReclaimJournalEntry &e : store.entries())
+            names << e.displayName;
+        return names.join(", ").toStdString();
+    }
+    void permanent(ReclaimJournalStore &store, const QString &name)
+    {
+        clock.advanceMs(1000);
+        store.recordPermanent(name, std::nullopt, 1, std::nullopt);
+    }
+    void SetUp() override
+    {
+        Clock::setCurrentForTesting(&clock);
+        ReclaimTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ReclaimTest::TearDown();
+        Clock::setCurrentForTesting(nullptr);
+    }
+
+    FakeClock clock;
 };
 
 TEST_F(ReclaimJournalTest, MovesAreRecordedOnTheGuiThreadNewestFirstWithStandardisedPaths)
@@ -155,6 +193,7 @@ TEST_F(ReclaimJournalTest, ACrashBetweenMoveAndJournalLeavesARestorableEntry)
     EXPECT_EQ(entry.trashPath, item.trashPath);
     EXPECT_EQ(entry.originalPath, env.home() + "/Projects/build.log");
     EXPECT_EQ(entry.note, "note");
+    EXPECT_TRUE(entry.trashIdentity && entry.trashIdentity == item.identity);
     EXPECT_FALSE(QFile::exists(intent));
     EXPECT_EQ(QJsonDocument::fromJson(read(reloaded.filePath())).array().size(), 1);
 
@@ -214,6 +253,196 @@ TEST_F(ReclaimJournalTest, StatusesFollowTheTrashAndRestoreOnlyRestorableTrashEn
     EXPECT_EQ(blank.id, "no-such-id");
     EXPECT_EQ(blank.displayName, "");
     EXPECT_EQ(blank.status, Status::Gone);
+}
+
+// A disk with no room left must not cost the journal what it held: the
+// save fails, the file keeps the last saved list for the next start, and the
+// next change once there is room saves everything.
+TEST_F(ReclaimJournalTest, AFullDiskKeepsTheSavedJournalAndTheSaveIsRetried)
+{
+    SmallFileSystem disk(env.path("disk"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    ReclaimJournalStore store(disk.path(ReclaimJournalStore::fileName));
+    permanent(store, "first");
+    ASSERT_TRUE(store.lastSaveSucceeded());
+    const QByteArray saved = read(store.filePath());
+
+    disk.fill();
+    permanent(store, "second");
+    EXPECT_FALSE(store.lastSaveSucceeded());
+    EXPECT_EQ(read(store.filePath()), saved);
+    EXPECT_EQ(namesOf(ReclaimJournalStore(store.filePath())), "first") << "what a restart finds";
+
+    disk.freeRoom();
+    permanent(store, "third");
+    EXPECT_TRUE(store.lastSaveSucceeded());
+    EXPECT_EQ(namesOf(ReclaimJournalStore(store.filePath())), "third, second, first");
+}
+
+// Two writers of one journal (a second window, an older copy still running)
+// never drop each other's entries, a restore mark made by either survives,
+// and what one cleared does not come back through the other.
+TEST_F(ReclaimJournalTest, TwoStoresOnOneFileKeepEachOthersEntries)
+{
+    const TrashedItem item = trashOne("restored.txt");
+    ReclaimJournalStore other(journal->filePath());
+    permanent(*journal, "a1");
+    permanent(other, "b1");
+    permanent(*journal, "a2");
+    EXPECT_EQ(namesInFile(), "a2, b1, a1, restored.txt");
+    EXPECT_EQ(namesOf(*journal), namesInFile());
+
+    // One puts the item back; the other, not knowing, finds its Trash copy
+    // gone.
+    QSignalSpy otherChanged(&other, &ReclaimJournalStore::changed);
+    journal->restore(journal->entries().last());
+    other.refreshStatuses();
+    EXPECT_EQ(other.entries().last().status, Status::Restored);
+    EXPECT_EQ(fileArray().last().toObject()["status"].toString(), "restored");
+    EXPECT_GE(otherChanged.size(), 1);
+    EXPECT_EQ(namesOf(other), "a2, b1, a1, restored.txt");
+
+    journal->clearFinished();
+    permanent(other, "b2");
+    EXPECT_EQ(namesInFile(), "b2, a2, b1, a1");
+    EXPECT_EQ(namesOf(other), namesInFile());
+    EXPECT_TRUE(exists(env.home() + "/restored.txt")) << item.originalPath.toStdString();
+}
+
+// The merge and the write happen under the journal's lock: a writer that
+// holds it while it reads, adds and writes is waited for, not overwritten.
+TEST_F(ReclaimJournalTest, ASaveWaitsForAnotherWriterHoldingTheLock)
+{
+    permanent(*journal, "mine before");
+    const QString path = journal->filePath();
+    std::atomic<bool> holding = false;
+    std::thread otherWriter([&] {
+        FileLock lock(path + ".lock");
+        QList<ReclaimJournalEntry> entries = ReclaimJournalCoding::decode(read(path));
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ReclaimJournalEntry theirs = entries.first();
+        theirs.id = "0b9e7c1e-8f55-4d6f-9d38-1a2b3c4d5e6f";
+        theirs.displayName = "theirs";
+        theirs.reclaimedAtMs += 500;
+        entries.prepend(theirs);
+        writeFileAtomically(path, ReclaimJournalCoding::encode(entries));
+    });
+    while (!holding)
+        std::this_thread::yield();
+    permanent(*journal, "mine after");
+    otherWriter.join();
+
+    EXPECT_TRUE(journal->lastSaveSucceeded());
+    EXPECT_EQ(namesInFile(), "mine after, theirs, mine before");
+}
+
+// An intent file that cannot be read is no proof of anything: it is kept
+// aside (as a damaged journal is) with one line in the log, never deleted.
+TEST_F(ReclaimJournalTest, AnUnreadableIntentFileIsKeptAside)
+{
+    const QString name = "ReclaimJournal.intent-1.json";
+    const struct {
+        const char *label;
+        std::function<void(const QString &)> place;
+    } cases[] = {
+        {"not JSON", [&](const QString &path) { writeFileAtomically(path, "{{{"); }},
+        {"no items", [&](const QString &path) { writeFileAtomically(path, "{}"); }},
+        {"over the size bound",
+         [&](const QString &path) { placeHostileFile(HostileFile::oversized, path, 257 * BoundedFile::kMiB); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(journalFolder()).removeRecursively();
+        c.place(journalFolder() + "/" + name);
+        const Footprint before = footprintOf(journalFolder() + "/" + name);
+
+        WarningLog log;
+        ReclaimJournalStore store(ReclaimJournalStore::fileLocation());
+        EXPECT_FALSE(QFile::exists(journalFolder() + "/" + name)) << "no longer read at every start";
+        const QStringList aside = QDir(journalFolder()).entryList({name + ".corrupt-*"});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(footprintOf(journalFolder() + "/" + aside[0]), before);
+        EXPECT_EQ(log.linesMentioning(name).size(), 1);
+        EXPECT_TRUE(store.entries().isEmpty());
+    }
+}
+
+// A Put Back record names one item: the one its move put in the Trash. When
+// that item left the Trash behind the journal's back and another took its
+// Trash name, the old record finds nothing to restore, and the newer
+// record restores its own item.
+TEST_F(ReclaimJournalTest, AStaleRecordNeverRestoresANewerItemOfTheSameName)
+{
+    const struct {
+        const char *label;
+        bool sameFile;      // the restored file itself goes to the Trash again
+        qint64 laterByMs;   // how much later the second move is
+    } cases[] = {
+        {"the same file trashed again later", true, 60'000},
+        {"another file of that name in the same second", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(journal->filePath());
+        journal = std::make_unique<ReclaimJournalStore>(ReclaimJournalStore::fileLocation());
+        ReclaimJournalStore::setSharedForTesting(journal.get());
+        const QString doc = env.writeText("home/doc.txt", "first");
+        Reclaimer::moveToTrash({doc});
+        QCoreApplication::processEvents();
+        ASSERT_EQ(journal->entries().size(), 1);
+        const ReclaimJournalEntry stale = journal->entries().first();
+        // Put back by someone else (a file manager): the journal is not told.
+        Reclaimer::putBack(*stale.trashPath, doc);
+        if (!c.sameFile) {
+            QFile::rename(doc, env.home() + "/kept.txt");
+            env.writeText("home/doc.txt", "second");
+        }
+        clock.advanceMs(c.laterByMs);
+        const auto again = Reclaimer::moveToTrash({doc});
+        QCoreApplication::processEvents();
+        ASSERT_EQ(again.value(0).trashPath, stale.trashPath) << "the Trash name was free again";
+        ASSERT_EQ(journal->entries().size(), 2) << "the second move has an entry of its own";
+        const ReclaimJournalEntry newer = journal->entries().first();
+
+        try {
+            journal->restore(stale);
+            ADD_FAILURE() << "a stale record restored an item";
+        } catch (const ReclaimError &e) {
+            EXPECT_EQ(e.code(), 61);
+        }
+        EXPECT_FALSE(exists(doc));
+        journal->refreshStatuses();
+        EXPECT_EQ(journal->entries()[1].status, Status::Gone);
+        EXPECT_EQ(journal->entries()[0].status, Status::Restorable);
+
+        EXPECT_EQ(journal->restore(newer).status, Status::Restored);
+        EXPECT_EQ(read(doc), c.sameFile ? "first" : "second");
+        QFile::remove(doc);
+        QFile::remove(env.home() + "/kept.txt");
+    }
+}
+
+// Entries written before the item's identity was recorded still load and
+// are put back by their Trash name and original path.
+TEST_F(ReclaimJournalTest, EntriesWithoutTheItemsIdentityStillPutBack)
+{
+    trashOne("old.txt");
+    QJsonArray file = fileArray();
+    QJsonObject entry = file[0].toObject();
+    for (const char *key : {"trashDeletionDate", "trashDevice", "trashInode"}) {
+        EXPECT_TRUE(entry.contains(key)) << key;
+        entry.remove(key);
+    }
+    file[0] = entry;
+    writeFileAtomically(journal->filePath(), QJsonDocument(file).toJson(QJsonDocument::Compact));
+
+    ReclaimJournalStore reloaded(ReclaimJournalStore::fileLocation());
+    ASSERT_EQ(reloaded.entries().size(), 1);
+    EXPECT_FALSE(reloaded.entries()[0].trashIdentity);
+    EXPECT_EQ(reloaded.restore(reloaded.entries()[0]).status, Status::Restored);
+    EXPECT_TRUE(exists(env.home() + "/old.txt"));
 }
 
 } // namespace

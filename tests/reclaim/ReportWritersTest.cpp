@@ -44,11 +44,16 @@ TEST(ReportJsonTest, ReadsBackToTheSameTextsAndExactIntegers)
     EXPECT_EQ(parsed.value("generatedAt").toString(), QStringLiteral("2026-03-05T14:07:09Z"));
 }
 
-TEST(ReportJsonTest, TextWithoutUtf8FormGivesAnEmptyObject)
+TEST(ReportJsonTest, TextWithoutUtf8FormIsWrittenReadably)
 {
     Report report = fullReport();
-    report.installedItems[1].displayName = QStringLiteral("bad ") + QChar(0xD800) + QStringLiteral(" name");
-    EXPECT_EQ(json(report), QStringLiteral("{}"));
+    report.installedItems[1].displayName = QStringLiteral("bad ") + QChar(0xDCE9) + QStringLiteral(" name");
+    const QString text = json(report);
+    EXPECT_TRUE(text.contains(QStringLiteral(R"("displayName" : "bad \udce9 name")"))) << text.toStdString();
+    QJsonParseError error;
+    const QJsonObject parsed = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(parsed.value("installedItems").toArray().size(), report.installedItems.size());
 }
 
 TEST(ReportJsonTest, DatesAreUtcWithoutFraction)
