@@ -1,6 +1,7 @@
 #include "inventories/AndroidSdkInventory.h"
 
 #include "inventories/ToolInventoryFiles.h"
+#include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
 #include "platform/PathUtils.h"
 #include "rules/CachedFolderSize.h"
@@ -50,13 +51,16 @@ bool isFolder(const QString &path)
 
 bool isHidden(const QString &name) { return name.startsWith(QLatin1Char('.')); }
 
-// The visible subfolders of `folder`, by name, in listing order.
-QStringList visibleFolders(const QString &folder)
+// The visible subfolders of `folder`, by name, in listing order. Only real
+// folders count: a link is never listed, entered or measured, so nothing
+// outside the SDK becomes a component. A link at `folder` itself is
+// followed only when asked (the folder a rule or the user named).
+QStringList visibleFolders(const QString &folder, bool followFolderLink = false)
 {
     QStringList folders;
-    for (const QString &name : ToolInventoryFiles::entryNames(folder).value_or(QStringList()))
-        if (!isHidden(name) && isFolder(appendingPath(folder, name)))
-            folders.append(name);
+    for (const DirectoryReader::ListedEntry &entry : DirectoryReader::open(folder, followFolderLink).listWithValues())
+        if (!isHidden(entry.name) && entry.values && S_ISDIR(entry.values->st_mode))
+            folders.append(entry.name);
     return folders;
 }
 
@@ -146,6 +150,12 @@ bool looksLikeSdk(const QString &folder)
     return false;
 }
 
+QString sdkFolder(const QString &sdkRoot, const QString &name)
+{
+    const QString path = appendingPath(sdkRoot, name);
+    return isFolder(path) ? path : QString();
+}
+
 QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, bool refresh, const CancelToken &cancel)
 {
     const QString root = standardizePath(sdkRoot);
@@ -156,8 +166,8 @@ QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, bool refresh, c
         cache->invalidate(root);
 
     const auto folderList = [&](const char *relative, Kind kind, const QString &prefix) {
-        return components(appendingPath(root, QLatin1String(relative)), kind, prefix, cache.get(),
-                          kMinimumComponentSize, cancel);
+        return components(sdkFolder(root, QLatin1String(relative)), kind, prefix, cache.get(), kMinimumComponentSize,
+                          cancel);
     };
     const auto wholeFolder = [&](const char *relative, Kind kind, const QString &title) {
         QList<AndroidSdkComponent> found;
@@ -172,7 +182,7 @@ QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, bool refresh, c
 
     QList<AndroidSdkComponent> all;
     all += folderList("platforms", Kind::platform, QStringLiteral("Platform"));
-    all += systemImages(appendingPath(root, QStringLiteral("system-images")), cache.get(), false, cancel);
+    all += systemImages(sdkFolder(root, QStringLiteral("system-images")), cache.get(), false, cancel);
     all += folderList("build-tools", Kind::buildTools, QStringLiteral("Build-tools"));
     all += folderList("ndk", Kind::ndk, QStringLiteral("NDK"));
     all += folderList("cmake", Kind::cmake, QStringLiteral("CMake"));
@@ -189,7 +199,9 @@ QList<AndroidSdkComponent> components(const QString &folder, Kind kind, const QS
                                       PathSizeCache *cache, qint64 minimumSize, const CancelToken &cancel)
 {
     QList<AndroidSdkComponent> found;
-    for (const QString &name : visibleFolders(folder)) {
+    if (folder.isEmpty())
+        return found;
+    for (const QString &name : visibleFolders(folder, true)) {
         const QString path = appendingPath(folder, name);
         const qint64 size = folderSize(path, cache, cancel);
         if (size >= minimumSize)
@@ -215,13 +227,11 @@ QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, PathS
         }
     };
 
-    for (const QString &api : ToolInventoryFiles::entryNames(systemImagesFolder).value_or(QStringList())) {
-        if (isHidden(api))
-            continue;
+    if (systemImagesFolder.isEmpty())
+        return found;
+    for (const QString &api : visibleFolders(systemImagesFolder, true)) {
         const QString apiFolder = appendingPath(systemImagesFolder, api);
-        for (const QString &tag : ToolInventoryFiles::entryNames(apiFolder).value_or(QStringList())) {
-            if (isHidden(tag))
-                continue;
+        for (const QString &tag : visibleFolders(apiFolder)) {
             const QString tagFolder = appendingPath(apiFolder, tag);
             const QString title = api + QStringLiteral(" · ") + tag;
             const QStringList abis = visibleFolders(tagFolder);
@@ -239,17 +249,18 @@ QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, PathS
 
 bool isEmptyImageStub(const QString &imageFolder)
 {
-    if (!isFolder(imageFolder))
+    DirectoryReader folder = DirectoryReader::open(imageFolder);
+    if (!folder)
         return false;
-    for (const QString &name : ToolInventoryFiles::entryNames(imageFolder).value_or(QStringList())) {
-        if (isHidden(name))
+    for (const DirectoryReader::ListedEntry &entry : folder.listWithValues()) {
+        if (isHidden(entry.name))
             continue;
-        const QString path = appendingPath(imageFolder, name);
-        if (isFolder(path)) {
-            const QStringList inner = ToolInventoryFiles::entryNames(path).value_or(QStringList());
+        if (entry.values && S_ISDIR(entry.values->st_mode)) {
+            const QStringList inner = ToolInventoryFiles::entryNames(appendingPath(imageFolder, entry.name))
+                                          .value_or(QStringList());
             if (std::any_of(inner.cbegin(), inner.cend(), isImageMarker))
                 return false;
-        } else if (isImageMarker(name)) {
+        } else if (isImageMarker(entry.name)) {
             return false;
         }
     }

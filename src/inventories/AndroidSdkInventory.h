@@ -35,6 +35,10 @@ int orderKey(AndroidSdkComponent::Kind kind);
 std::optional<QString> resolveSdkRoot(const QString &path);
 // Something named "platforms", "platform-tools" or "system-images" inside.
 bool looksLikeSdk(const QString &folder);
+// The folder `name` ("system-images", "platforms", ...) of the SDK at
+// `sdkRoot` when it is a real folder; empty when it is missing or a link:
+// what a link reaches is no part of the SDK.
+QString sdkFolder(const QString &sdkRoot, const QString &name);
 
 // Every component of the SDK at `sdkRoot` of at least 64 KiB, stubs left
 // out, in the order of sortComponents. Loads the size cache and saves it at
@@ -42,7 +46,7 @@ bool looksLikeSdk(const QString &folder);
 QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, bool refresh,
                                          const CancelToken &cancel = CancelToken::never());
 
-// One component of `kind` per visible subfolder of `folder` of at least
+// One component of `kind` per visible real subfolder of `folder` of at least
 // `minimumSize` bytes, titled "<titlePrefix> <name>", in listing order.
 // Sizes come from `cache` or are measured; only completed measurements are
 // stored.
@@ -52,7 +56,9 @@ QList<AndroidSdkComponent> components(const QString &folder, AndroidSdkComponent
 
 // The system images below a "system-images" folder (API level / tag / ABI;
 // a tag folder without ABI folders is itself the image), in listing order.
-// Empty stubs come back with `isStub` set when `includeStubs`.
+// Empty stubs come back with `isStub` set when `includeStubs`. Only real
+// folders below the one named are API levels, tags or ABIs: a link there
+// is never entered, measured or listed.
 QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, PathSizeCache *cache, bool includeStubs,
                                         const CancelToken &cancel = CancelToken::never());
 

@@ -167,19 +167,22 @@ QString run(const QString &executable, const QStringList &arguments, int timeout
     return text;
 }
 
-QStringList listEntries(const QString &folder, EntryKind kind)
+QStringList listEntries(const QString &folder, EntryKind kind, const QString &below)
 {
     QStringList paths;
     DirectoryReader reader = DirectoryReader::open(folder);
+    if (reader && !below.isEmpty())
+        reader = DirectoryReader::openBelow(reader.fd(), QFile::encodeName(below).toStdString());
     if (!reader)
         return paths;
+    const QString listed = below.isEmpty() ? folder : appendingPath(folder, below);
     for (const DirectoryReader::ListedEntry &entry : reader.listWithValues()) {
         if (entry.name.startsWith(QLatin1Char('.')) || !entry.values)
             continue;
         const bool wanted = kind == EntryKind::directory ? S_ISDIR(entry.values->st_mode)
                                                          : S_ISREG(entry.values->st_mode);
         if (wanted)
-            paths.append(appendingPath(folder, entry.name));
+            paths.append(appendingPath(listed, entry.name));
     }
     return paths;
 }
@@ -256,8 +259,10 @@ QList<EmulatorReclaimItem> simulatorApps(const QString &devicePath)
     const QString udid = lastPathComponent(devicePath);
     Accumulators found;
 
+    // The containers are listed from the device folder down, one real folder
+    // at a time: a linked folder on the way reaches nothing of the device's.
     for (const QString &folder :
-         listEntries(appendingPath(devicePath, QStringLiteral("data/Containers/Data/Application")), EntryKind::directory)) {
+         listEntries(devicePath, EntryKind::directory, QStringLiteral("data/Containers/Data/Application"))) {
         const std::optional<QString> bundleId = containerBundleId(folder);
         if (!bundleId)
             continue;
@@ -266,8 +271,8 @@ QList<EmulatorReclaimItem> simulatorApps(const QString &devicePath)
         acc.size += measuredFolder(folder);
     }
 
-    for (const QString &folder : listEntries(appendingPath(devicePath, QStringLiteral("data/Containers/Bundle/Application")),
-                                             EntryKind::directory)) {
+    for (const QString &folder :
+         listEntries(devicePath, EntryKind::directory, QStringLiteral("data/Containers/Bundle/Application"))) {
         const std::optional<QString> metadataId = containerBundleId(folder);
         std::optional<std::pair<std::optional<QString>, std::optional<QString>>> info;
         if (const std::optional<QString> app = firstAppBundle(folder))

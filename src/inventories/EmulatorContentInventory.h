@@ -46,8 +46,10 @@ QString run(const QString &executable, const QStringList &arguments, int timeout
 
 enum class EntryKind { directory, regularFile };
 // The paths of the visible direct entries of `folder` that are of `kind`
-// (symbolic links are neither), in listing order.
-QStringList listEntries(const QString &folder, EntryKind kind);
+// (symbolic links are neither), in listing order. With `below` (names
+// joined by "/"), the entries of that folder inside `folder`, reached one
+// real folder at a time: a link on the way gives nothing.
+QStringList listEntries(const QString &folder, EntryKind kind, const QString &below = QString());
 
 // "maps" of "com.example.maps"; the text itself when it has no piece.
 QString lastDotComponent(const QString &text);

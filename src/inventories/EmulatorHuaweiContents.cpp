@@ -117,7 +117,7 @@ std::optional<QString> hdcPath()
 {
     const QString sdk = appendingPath(homeFolderPath(), QStringLiteral("Library/OpenHarmony/Sdk"));
     QStringList candidates;
-    if (std::optional<QStringList> versions = ToolInventoryFiles::entryNames(sdk)) {
+    if (std::optional<QStringList> versions = ToolInventoryFiles::entryNames(sdk, ToolInventoryFiles::FolderLink::followed)) {
         std::stable_sort(versions->begin(), versions->end(), stringsDescending);
         for (const QString &version : *versions)
             candidates.append(sdk + QLatin1Char('/') + version + QStringLiteral("/toolchains/hdc"));

@@ -143,7 +143,7 @@ InstallInfo detectJdks(const QString &home, const CancelToken &cancel)
         collected.append(makeRuntime(ToolManager::java, jdk, name, joined(debianJvmFolder(), name), cancel));
     for (const QString &prefix : homebrewPrefixes(home)) {
         const QString cellar = joined(prefix, QStringLiteral("Cellar"));
-        const std::optional<QStringList> formulas = entryNames(cellar);
+        const std::optional<QStringList> formulas = entryNames(cellar, FolderLink::followed);
         if (!formulas)
             continue;
         for (const QString &formula : *formulas)

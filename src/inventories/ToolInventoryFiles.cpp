@@ -29,13 +29,11 @@ bool isFolder(const QString &path)
     return statOf(path, st) && S_ISDIR(st.st_mode);
 }
 
-std::optional<QStringList> entryNames(const QString &folder)
+std::optional<QStringList> entryNames(const QString &folder, FolderLink link)
 {
     if (folder.isEmpty())
         return std::nullopt;
-    // The folder named may be a link (a data folder kept elsewhere); the
-    // entries are only named, never followed.
-    DirectoryReader reader = DirectoryReader::open(folder, true);
+    DirectoryReader reader = DirectoryReader::open(folder, link == FolderLink::followed);
     if (!reader)
         return std::nullopt;
     QStringList names;

@@ -14,9 +14,16 @@ namespace ToolInventoryFiles {
 bool exists(const QString &path);
 // A folder, or a link to one.
 bool isFolder(const QString &path);
+// Whether a link at a listed folder's own path is followed. Only a folder
+// named by its known place (a Cellar, an SDK's install root) is followed;
+// a folder found inside another is never entered through a link, so a
+// listing never reaches beyond the folder it lists.
+enum class FolderLink { notFollowed, followed };
+
 // The folder's entry names in listing order ("." and ".." left out); none
-// when it cannot be listed.
-std::optional<QStringList> entryNames(const QString &folder);
+// when it cannot be listed (a link at `folder` counts as no folder unless
+// followed). The entries are only named, never followed.
+std::optional<QStringList> entryNames(const QString &folder, FolderLink link = FolderLink::notFollowed);
 
 // The text of a regular file (a link to one counts) within the bound of
 // tools' settings, decoded as UTF-8; none when it is anything else, cannot be

@@ -1,17 +1,16 @@
 #include "reclaim/DeferredPurge.h"
 
 #include "platform/AppPaths.h"
+#include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
 #include "reclaim/ReclaimError.h"
 
-#include <QDir>
 #include <QFile>
+#include <QList>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,45 +18,50 @@
 namespace DeferredPurge {
 namespace {
 
-const QString kPrefix = QStringLiteral("CoreSimulator-MobileDocuments-");
+const QByteArray kPrefix = QByteArrayLiteral("CoreSimulator-MobileDocuments-");
 
-bool existsNoFollow(const QString &path)
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+QByteArray newStagedName() { return kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1(); }
+
+// The staging folder at `folder`, open when it is a real folder of ours.
+DirectoryReader openStaging(const QString &folder)
 {
+    DirectoryReader staging = DirectoryReader::open(native(folder).constData());
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    if (staging && (::fstat(staging.fd(), &st) != 0 || st.st_uid != ::getuid()))
+        staging.close();
+    return staging;
 }
 
-bool isOwnRealFolder(const QString &path)
+// Every entry name of an open folder, read before any of them is touched.
+QList<QByteArray> entryNames(DirectoryReader &folder)
 {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    QList<QByteArray> names;
+    DirectoryReader::Entry entry;
+    while (folder.next(entry))
+        names.append(QByteArray(entry.name));
+    return names;
 }
 
-// Removes the entry `name` of the folder open at `dirfd`, depth first, by
-// descriptor: a folder is opened with O_NOFOLLOW, so a link swapped in for
-// it is unlinked, never entered.
-bool removeAt(int dirfd, const char *name)
+// Removes the entry `name` of the folder open at `folderFd`, depth first. A
+// folder is opened by name without following a link, so a link (or one
+// swapped in for a folder meanwhile) is unlinked, never entered.
+bool removeAt(int folderFd, const char *name)
 {
-    if (::unlinkat(dirfd, name, 0) == 0 || errno == ENOENT)
+    if (::unlinkat(folderFd, name, 0) == 0 || errno == ENOENT)
         return true;
     if (errno != EISDIR && errno != EPERM)
         return false;
-    const int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
     bool ok = true;
-    while (dirent *entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        ok = removeAt(::dirfd(dir), entry->d_name) && ok;
+    {
+        DirectoryReader folder = DirectoryReader::openAt(folderFd, name);
+        if (!folder)
+            return false;
+        for (const QByteArray &child : entryNames(folder))
+            ok = removeAt(folder.fd(), child.constData()) && ok;
     }
-    ::closedir(dir);
-    return ::unlinkat(dirfd, name, AT_REMOVEDIR) == 0 && ok;
+    return ::unlinkat(folderFd, name, AT_REMOVEDIR) == 0 && ok;
 }
 
 } // namespace
@@ -68,72 +72,52 @@ QString stagingDirectory()
     if (base.isEmpty())
         base = AppPaths::privateTempFolder();
     const QString folder = base + QStringLiteral("/DeferredPurge");
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    ::mkdir(native(folder).constData(), 0700);
     return folder;
 }
 
-QString stage(const QString &path)
+QString stage(int folderFd, const QByteArray &name, const QString &shownPath)
 {
-    const QString standardized = standardizePath(path);
-    if (!existsNoFollow(standardized))
-        throw ReclaimError::app(ReclaimError::NothingToStage, QStringLiteral("Nothing to stage at ") + standardized);
-    const QString target = stagingDirectory() + QLatin1Char('/') + kPrefix
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (::rename(QFile::encodeName(standardized).constData(), QFile::encodeName(target).constData()) != 0)
-        throw ReclaimError::posix(errno, QStringLiteral("Could not stage “%1”").arg(lastPathComponent(standardized)));
-    return target;
-}
-
-bool removeTreeNoFollow(const QString &path)
-{
-    const QString parent = deletingLastPathComponent(path);
-    const int dirfd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0)
-        return false;
-    const bool ok = removeAt(dirfd, QFile::encodeName(lastPathComponent(path)).constData());
-    ::close(dirfd);
-    return ok;
+    struct stat st {};
+    if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        throw ReclaimError::app(ReclaimError::NothingToStage, QStringLiteral("Nothing to stage at ") + shownPath);
+    const QString folder = stagingDirectory();
+    const DirectoryReader staging = openStaging(folder);
+    const QByteArray stagedName = newStagedName();
+    if (!staging || ::renameat(folderFd, name.constData(), staging.fd(), stagedName.constData()) != 0) {
+        const int error = staging ? errno : (staging.openError() ? staging.openError() : EPERM);
+        throw ReclaimError::posix(error, QStringLiteral("Could not stage “%1”").arg(lastPathComponent(shownPath)));
+    }
+    return folder + QLatin1Char('/') + QString::fromLatin1(stagedName);
 }
 
 void purgeAll()
 {
-    const QString folder = stagingDirectory();
-    if (!isOwnRealFolder(folder))
+    DirectoryReader staging = openStaging(stagingDirectory());
+    if (!staging)
         return;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    QList<QByteArray> names;
-    while (dirent *entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << QByteArray(entry->d_name);
-    }
-    for (const QByteArray &name : names)
-        removeAt(::dirfd(dir), name.constData()); // what stays is tried again next time
-    ::closedir(dir);
+    for (const QByteArray &name : entryNames(staging))
+        removeAt(staging.fd(), name.constData()); // what stays is tried again next time
 }
 
 void adoptTrashLeftovers()
 {
-    const QString files = AppPaths::trashFilesFolder();
-    const QString info = AppPaths::trashInfoFolder();
-    const QString staging = stagingDirectory();
-    const QStringList names = QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                    QDir::Unsorted);
-    for (const QString &name : names) {
-        if (!name.startsWith(kPrefix))
-            continue;
-        QString target = staging + QLatin1Char('/') + name;
-        if (existsNoFollow(target))
-            target = staging + QLatin1Char('/') + kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        if (::rename(QFile::encodeName(files + QLatin1Char('/') + name).constData(), QFile::encodeName(target).constData())
-            == 0)
-            QFile::remove(info + QLatin1Char('/') + name + QStringLiteral(".trashinfo"));
+    {
+        DirectoryReader files = DirectoryReader::open(native(AppPaths::trashFilesFolder()).constData());
+        const DirectoryReader info = DirectoryReader::open(native(AppPaths::trashInfoFolder()).constData());
+        const DirectoryReader staging = openStaging(stagingDirectory());
+        if (files && staging) {
+            for (const QByteArray &name : entryNames(files)) {
+                if (!name.startsWith(kPrefix))
+                    continue;
+                QByteArray target = name;
+                struct stat st {};
+                if (::fstatat(staging.fd(), target.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    target = newStagedName();
+                if (::renameat(files.fd(), name.constData(), staging.fd(), target.constData()) == 0 && info)
+                    ::unlinkat(info.fd(), (name + ".trashinfo").constData(), 0);
+            }
+        }
     }
     purgeAll();
 }

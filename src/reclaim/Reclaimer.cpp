@@ -4,6 +4,7 @@
 #include "model/InstalledItem.h"
 #include "model/PersonalFiles.h"
 #include "platform/Clock.h"
+#include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
 #include "platform/PathUtils.h"
 #include "reclaim/DeferredPurge.h"
@@ -29,6 +30,8 @@ namespace {
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 bool lstatPath(const QString &path, struct stat *st) { return ::lstat(native(path).constData(), st) == 0; }
+
+const char kMobileDocuments[] = "Mobile Documents";
 
 QString devicesRoot() { return standardizePath(homeFolderPath() + QStringLiteral("/Library/Developer/CoreSimulator/Devices")); }
 
@@ -182,27 +185,41 @@ StagingOutcome stageSimulatorMobileDocuments(const QString &path, std::optional<
     const QString standardized = standardizePath(path);
     if (!PathMatch::isSameOrInside(standardized, root))
         return StagingOutcome::NothingStaged;
-    QStringList candidates;
-    if (standardized == root) {
-        for (const QString &entry : QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                             | QDir::NoDotAndDotDot,
-                                                         QDir::Unsorted))
-            candidates << root + QLatin1Char('/') + entry;
-    } else {
-        candidates << standardized;
-    }
+    // Every folder from the item down to "Mobile Documents" is opened by name
+    // from its parent without following a link: what a link reaches is not
+    // part of the item (the link goes to the Trash as a link), so nothing
+    // there is ever staged and purged.
+    DirectoryReader item = DirectoryReader::open(native(standardized).constData());
+    if (!item)
+        return StagingOutcome::NothingStaged;
     bool staged = false;
-    for (const QString &candidate : candidates) {
-        const QString documents = standardizePath(candidate + QStringLiteral("/data/Library/Mobile Documents"));
-        if (!existsNoFollow(documents))
-            continue;
+    // Stages the iCloud folder of the device folder open at `device`; false
+    // when that failed.
+    const auto stageIn = [&](const DirectoryReader &device, const QString &devicePath) {
+        const DirectoryReader library = DirectoryReader::openBelow(device.fd(), "data/Library");
+        struct stat st {};
+        if (!library || ::fstatat(library.fd(), kMobileDocuments, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return true;
         try {
-            DeferredPurge::stage(documents);
+            DeferredPurge::stage(library.fd(), kMobileDocuments,
+                                 devicePath + QStringLiteral("/data/Library/") + QLatin1String(kMobileDocuments));
             staged = true;
+            return true;
         } catch (const ReclaimError &e) {
             if (error)
                 *error = e;
+            return false;
+        }
+    };
+    if (standardized != root) {
+        if (!stageIn(item, standardized))
             return StagingOutcome::StagingFailed;
+    } else {
+        DirectoryReader::Entry entry;
+        while (item.next(entry)) {
+            const DirectoryReader device = DirectoryReader::openAt(item.fd(), entry.name);
+            if (device && !stageIn(device, root + QLatin1Char('/') + QFile::decodeName(entry.name)))
+                return StagingOutcome::StagingFailed;
         }
     }
     return staged ? StagingOutcome::Staged : StagingOutcome::NothingStaged;

@@ -39,7 +39,9 @@ QString failedToPrepare(const QString &reason)
 
 // The etc clean-up after a successful Homebrew command. A listed path is
 // removed only when what it really names lies strictly below the real etc
-// folder, so neither "..", nor a link, nor etc itself can be removed.
+// folder and every folder between etc and it is a real folder (a trailing
+// "/" dropped first), so neither "..", nor etc itself, nor anything reached
+// through a link can be removed; a listed link goes as the link itself.
 QString brewVariant(const QString &commandLine, const QString &executable, const QString &token)
 {
     QString s;
@@ -73,12 +75,16 @@ QString brewVariant(const QString &commandLine, const QString &executable, const
                         "length($0), $0 }' | sort | cut -f2-)\"\n");
     s += QStringLiteral("    removed=0\n");
     s += QStringLiteral("    while IFS= read -r path; do\n");
+    s += QStringLiteral("      while [ \"${path%/}\" != \"$path\" ]; do path=\"${path%/}\"; done\n");
     s += QStringLiteral("      [ -z \"$path\" ] && continue\n");
     s += QStringLiteral("      real=\"$(realpath -m -- \"$path\" 2>/dev/null)\" || continue\n");
     s += QStringLiteral("      case \"$real\" in\n");
     s += QStringLiteral("        \"$etc_real\"/?*) ;;\n");
     s += QStringLiteral("        *) continue ;;\n");
     s += QStringLiteral("      esac\n");
+    s += QStringLiteral("      parent_real=\"$(realpath -e -- \"$(dirname -- \"$path\")\" 2>/dev/null)\" || continue\n");
+    s += QStringLiteral("      named=\"$(realpath -m -s -- \"$etc_real/${path#\"$etc\"/}\" 2>/dev/null)\" || continue\n");
+    s += QStringLiteral("      [ \"$parent_real\" = \"$(dirname -- \"$named\")\" ] || continue\n");
     s += QStringLiteral("      if [ -e \"$path\" ] || [ -L \"$path\" ]; then\n");
     s += QStringLiteral("        if rm -rf \"$path\"; then\n");
     s += QStringLiteral("          echo \"Removed leftover Homebrew config: $path\"\n");

@@ -1,6 +1,7 @@
 #include "inventories/AndroidSdkInventory.h"
 #include "platform/PathUtils.h"
 #include "rules/PathSizeCache.h"
+#include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +200,56 @@ TEST_F(AndroidSdkTest, ACancelledMeasurementIsNeverStored)
     const QList<AndroidSdkComponent> done = components(home("sdk/ndk"), Kind::ndk, "NDK", &cache, 1);
     ASSERT_EQ(done.size(), 1);
     EXPECT_EQ(cache.cachedSize(home("sdk/ndk/26.1")), done[0].size);
+}
+
+TEST_F(AndroidSdkTest, ALinkInsideTheSdkIsNeitherEnteredNorOffered)
+{
+    // Outside the SDK: subfolders that would pass for API levels, tags,
+    // ABIs, stubs and images.
+    file("Documents/Projects/x86_64/system.img", kBig);
+    file("Documents/Taxes/2023/return.pdf", kBig);
+    env.makeFolder("home/Documents/Empty/inside");
+    file("sdk/system-images/android-34/google_apis/x86_64/system.img", kBig);
+    file("sdk/platforms/android-34/android.jar", kBig);
+    const QString outside = home("Documents");
+    const struct {
+        const char *label;
+        QString link;
+    } links[] = {
+        {"an API level", "sdk/system-images/android-99"},
+        {"a tag", "sdk/system-images/android-34/linked"},
+        {"an ABI", "sdk/system-images/android-34/google_apis/arm64-v8a"},
+        {"a platform", "sdk/platforms/android-99"},
+        {"a whole kind of components", "sdk/ndk"},
+    };
+    for (const auto &l : links)
+        ASSERT_TRUE(QFile::link(outside, home(l.link))) << l.label;
+
+    OpenWatch watch(outside);
+    PathSizeCache cache;
+    QList<AndroidSdkComponent> listed = systemImages(home("sdk/system-images"), &cache, true);
+    listed += components(home("sdk/platforms"), Kind::platform, "Platform", &cache, 1);
+    listed += allComponents(home("sdk"), true);
+    QStringList paths;
+    for (const AndroidSdkComponent &c : listed)
+        paths.append(c.path);
+    paths.removeDuplicates();
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({home("sdk/platforms/android-34"),
+                                  home("sdk/system-images/android-34/google_apis/x86_64")}));
+    for (const QString &cached : cache.entries().keys())
+        EXPECT_TRUE(QFileInfo(cached).canonicalFilePath().startsWith(home("sdk/"))) << cached.toStdString();
+    EXPECT_EQ(watch.openings(), 0) << "a folder outside the SDK was read";
+}
+
+TEST_F(AndroidSdkTest, ALinkToTheRootWalksNothing)
+{
+    file("sdk/system-images/android-34/google_apis/x86_64/system.img", kBig);
+    ASSERT_TRUE(QFile::link("/", home("sdk/system-images/android-root")));
+    ASSERT_TRUE(QFile::link("/", home("sdk/system-images/android-34/root")));
+    PathSizeCache cache;
+    const QList<AndroidSdkComponent> listed = systemImages(home("sdk/system-images"), &cache, true);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].path, home("sdk/system-images/android-34/google_apis/x86_64"));
+    EXPECT_EQ(cache.entries().keys(), QStringList{listed[0].path});
 }

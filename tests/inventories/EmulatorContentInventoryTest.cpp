@@ -264,3 +264,22 @@ TEST_F(SimulatorDeviceTest, OnlySimulatorDeviceFoldersAreListed)
     EXPECT_FALSE(isSimulatorDevice(env.path("elsewhere/" + kUdid)));
     EXPECT_TRUE(isSimulatorDevice(devicePath()));
 }
+
+TEST_F(SimulatorDeviceTest, AppsBehindALinkedFolderOfTheDeviceAreNeverListed)
+{
+    // Containers elsewhere in the home folder that a link inside the device reaches.
+    env.writeText("home/elsewhere/Containers/Data/Application/A/.com.apple.mobile_container_manager.metadata.plist",
+                  metadata("com.example.outside"));
+    env.makeFile("home/elsewhere/Containers/Data/Application/A/big", 700'000);
+    const QString outside = env.home() + "/elsewhere";
+    for (const char *link : {"data", "data/Containers", "data/Containers/Data", "data/Containers/Data/Application"}) {
+        SCOPED_TRACE(link);
+        QDir(devicePath()).removeRecursively();
+        makeDevice();
+        const QString linkPath = devicePath() + "/" + link;
+        QDir().mkpath(deletingLastPathComponent(linkPath));
+        const QString target = outside + QString(link).mid(4); // "data" stands for "elsewhere"
+        ASSERT_TRUE(QFile::link(target, linkPath));
+        EXPECT_TRUE(simulatorApps(devicePath()).isEmpty());
+    }
+}

@@ -379,3 +379,44 @@ TEST_F(ToolInventoryFixture, UnreadableAndOddVersionFiles)
                                  "rustup rust-toolchain rust stable", "jenv .java-version java 21",
                                  "java .java-version java 21", "sdkman .java-version java 21"}));
 }
+
+TEST_F(ToolInventoryFixture, ALinkedToolOrVersionFolderIsListedAtMostAsTheLinkItself)
+{
+    // What lies outside every tool's folder, reached only through links.
+    runtimeFolder(home("outside/go/1.22.0"), 8192);
+    runtimeFolder(home("outside/python/3.11.4"), 8192);
+    runtimeFolder(home("outside/jdk/17.0.9"), 8192);
+    // mise: a tool folder that is a link (two levels: its versions would be runtimes).
+    executable(home(".local/bin/mise"));
+    runtimeFolder(home(".local/share/mise/installs/node/20.11.0"));
+    link(home("outside/go"), home(".local/share/mise/installs/go"));
+    // pyenv: a version that is a link stays one runtime, not measured through.
+    runtimeFolder(home(".pyenv/versions/3.12.1"));
+    link(home("outside/python/3.11.4"), home(".pyenv/versions/3.11.4"));
+    // rbenv: the versions folder itself a link.
+    folder(home(".rbenv/bin"));
+    link(home("outside/python"), home(".rbenv/versions"));
+    // A JDK formula folder in a Cellar that is a link.
+    link(home("outside/jdk"), brew("Cellar/openjdk@17"));
+
+    const QHash<M, ToolInventory::InstallInfo> detected = ToolInventory::detectManagers();
+    for (const ToolInventory::InstallInfo &info : detected) {
+        for (const InstalledRuntime &runtime : info.runtimes) {
+            SCOPED_TRACE(runtime.path.toStdString());
+            const QFileInfo entry(runtime.path);
+            if (entry.isSymLink())
+                EXPECT_EQ(runtime.size, 0);
+            else
+                EXPECT_FALSE(entry.canonicalFilePath().startsWith(home("outside/")));
+        }
+    }
+    EXPECT_EQ(detected.value(M::mise).runtimes,
+              QList<InstalledRuntime>{runtime(M::mise, "node", "20.11.0", home(".local/share/mise/installs/node/20.11.0"))});
+    EXPECT_TRUE(detected.value(M::rbenv).runtimes.isEmpty());
+    EXPECT_TRUE(detected.value(M::java).runtimes.isEmpty());
+    QStringList pyenv;
+    for (const InstalledRuntime &r : detected.value(M::pyenv).runtimes)
+        pyenv.append(r.version);
+    pyenv.sort();
+    EXPECT_EQ(pyenv, QStringList({"3.11.4", "3.12.1"}));
+}

@@ -1,5 +1,6 @@
 #include "ReclaimFixture.h"
 
+#include "platform/DirectoryReader.h"
 #include "reclaim/DeferredPurge.h"
 #include "reclaim/ReclaimError.h"
 
@@ -12,16 +13,17 @@ protected:
     QString staging() const { return env.dataHome() + "/Sweepstead/DeferredPurge"; }
 };
 
-TEST_F(DeferredPurgeTest, StagesTheExpandedPathOrSaysThereIsNothing)
+TEST_F(DeferredPurgeTest, StagesAnEntryOfAnOpenFolderOrSaysThereIsNothing)
 {
     env.makeFile("home/docs/a.txt", 4096);
-    const QString staged = DeferredPurge::stage("~/docs");
+    const DirectoryReader home = DirectoryReader::open(env.home());
+    const QString staged = DeferredPurge::stage(home.fd(), "docs", env.home() + "/docs");
     EXPECT_TRUE(staged.startsWith(staging() + "/CoreSimulator-MobileDocuments-"));
     EXPECT_EQ(staged.size(), (staging() + "/CoreSimulator-MobileDocuments-").size() + 36);
     EXPECT_TRUE(exists(staged + "/a.txt"));
     EXPECT_FALSE(exists(env.home() + "/docs"));
     try {
-        DeferredPurge::stage("~/docs");
+        DeferredPurge::stage(home.fd(), "docs", env.home() + "/docs");
         ADD_FAILURE();
     } catch (const ReclaimError &e) {
         EXPECT_EQ(e.code(), 71);
@@ -57,8 +59,13 @@ TEST_F(DeferredPurgeTest, TheLaunchSweepAdoptsOnlyStagedTreesFromTheTrash)
     env.makeFile("home/.local/share/Trash/files/old CoreSimulator-MobileDocuments-B", 4096);
     // A staged entry of the same name is still waiting: both go.
     env.makeFile("home/.local/share/Sweepstead/DeferredPurge/CoreSimulator-MobileDocuments-A/other", 4096);
+    // A link named like a staged tree goes as the link; what it names stays.
+    const QString precious = env.makeFile("home/precious/keep.txt", 4096);
+    QFile::link(env.home() + "/precious", trashFiles() + "/CoreSimulator-MobileDocuments-L");
 
     DeferredPurge::adoptTrashLeftovers();
+    EXPECT_TRUE(exists(precious));
+    EXPECT_FALSE(exists(trashFiles() + "/CoreSimulator-MobileDocuments-L"));
     EXPECT_FALSE(exists(trashFiles() + "/CoreSimulator-MobileDocuments-A"));
     EXPECT_FALSE(exists(trashInfo() + "/CoreSimulator-MobileDocuments-A.trashinfo"));
     EXPECT_TRUE(exists(trashFiles() + "/old CoreSimulator-MobileDocuments-B"));

@@ -4,6 +4,7 @@
 #include "reclaim/FreedesktopTrash.h"
 #include "reclaim/Reclaimer.h"
 #include "reclaim/TrashGuard.h"
+#include "support/HostileFiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -193,6 +194,45 @@ TEST_F(MoveToTrashTest, SimulatorICloudFoldersArePurgedAndAFailedStagingIsThatPa
     const ReclaimError error = errorOf([&] { Reclaimer::moveToTrash({devices + "/D2"}); });
     EXPECT_EQ(error.posixErrno(), ENOTDIR);
     EXPECT_TRUE(exists(devices + "/D2/data/Library/Mobile Documents/doc.txt"));
+}
+
+TEST_F(MoveToTrashTest, ALinkOnTheWayToTheICloudFolderMovesAsALinkAndItsTargetIsNeverPurged)
+{
+    const QString devices = env.home() + "/Library/Developer/CoreSimulator/Devices";
+    const QString staging = env.dataHome() + "/Sweepstead/DeferredPurge";
+    const struct {
+        const char *label;
+        QString link;     // below the devices folder; empty: the devices folder itself
+        QString precious; // below the link's target
+        bool wholeFolder; // the devices folder is moved, else its device D1
+    } cases[] = {
+        {"a linked data folder", "D1/data", "Library/Mobile Documents/doc.txt", false},
+        {"a linked Library folder", "D1/data/Library", "Mobile Documents/doc.txt", false},
+        {"a linked data folder, devices folder moved", "D1/data", "Library/Mobile Documents/doc.txt", true},
+        {"a linked device in the devices folder", "D1", "data/Library/Mobile Documents/doc.txt", true},
+        {"the devices folder itself a link", "", "D1/data/Library/Mobile Documents/doc.txt", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(devices).removeRecursively();
+        QFile::remove(devices);
+        QDir(env.home() + "/elsewhere").removeRecursively();
+        const QString precious = env.makeFile("home/elsewhere/" + c.precious, 4096);
+        const QString link = c.link.isEmpty() ? devices : devices + "/" + c.link;
+        ASSERT_TRUE(QDir().mkpath(deletingLastPathComponent(link)));
+        ASSERT_TRUE(QFile::link(env.home() + "/elsewhere", link));
+        if (!c.link.isEmpty())
+            env.makeFile("home/Library/Developer/CoreSimulator/Devices/D1-kept/app.bin", 4096);
+
+        const QString item = c.wholeFolder ? devices : devices + "/D1";
+        const auto items = Reclaimer::moveToTrash({item});
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_TRUE(exists(precious));
+        EXPECT_EQ(footprintOf(precious).size, 4096);
+        EXPECT_TRUE(QDir(staging).isEmpty());
+        const QString movedLink = *items[0].trashPath + link.mid(item.size());
+        EXPECT_EQ(footprintOf(movedLink).type, S_IFLNK) << movedLink.toStdString();
+    }
 }
 
 TEST_F(MoveToTrashTest, InUseErrorsAreRecognised)

@@ -127,6 +127,9 @@ protected:
         env.makeFile("outside/secret", 10);
         env.makeFile("home/dotfile", 10);
         QFile::link(env.path("outside"), etc + "/link-out");
+        // A link inside etc to a folder of etc that no listed path names.
+        env.makeFile("brew/etc/keepdir/app.conf", 10);
+        QFile::link(etc + "/keepdir", etc + "/shared");
     }
     QString brewTool(int status)
     {
@@ -139,6 +142,8 @@ protected:
                          "echo '  " + etc.toUtf8() + "/../outside'\n"
                          "echo '  " + etc.toUtf8() + "/link-out/secret'\n"
                          "echo '  " + etc.toUtf8() + "/link-out'\n"
+                         "echo '  " + etc.toUtf8() + "/shared/app.conf'\n"
+                         "echo '  " + etc.toUtf8() + "/shared/'\n"
                          "echo '  " + etc.toUtf8() + "'\n"
                          "echo '  " + env.home().toUtf8() + "/dotfile'\n"
                          "echo 'done'\n"
@@ -167,6 +172,8 @@ TEST_F(BrewScriptTest, SuccessfulUninstallRemovesOnlyListedLeftoversInsideEtc)
     EXPECT_TRUE(exists(etc + "/link-out"));
     EXPECT_TRUE(exists(etc + "/keep.conf"));
     EXPECT_TRUE(exists(env.path("home/dotfile")));
+    // Nothing is removed through a link, even one that stays inside etc.
+    EXPECT_TRUE(exists(etc + "/keepdir/app.conf"));
     // The temporary log is gone with the script.
     EXPECT_TRUE(QDir(env.tempFolder()).entryList({"sweepstead-brew-etc.*"}, QDir::Files).isEmpty());
 }

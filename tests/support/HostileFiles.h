@@ -3,6 +3,7 @@
 // writes to, a link to an endless device, a huge (sparse) file. And a record
 // of the warnings logged meanwhile, to check each problem is logged once.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,49 @@ inline Footprint footprintOf(const QString &path)
         return {};
     return {mode_t(st.st_mode & S_IFMT), st.st_size};
 }
+
+// Notes every opening of a folder (or a file) of the tree at `root` while
+// it lives, so a test can show that a walk never entered the tree. The
+// tree's folders are watched as they are when the watch starts.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString &root) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0) << "inotify is not available";
+        QStringList folders{root};
+        QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders.append(it.next());
+        for (const QString &folder : folders)
+            EXPECT_GE(::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ONLYDIR), 0);
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    // How many openings were noted since the watch started or since the
+    // last call.
+    int openings()
+    {
+        alignas(inotify_event) char buffer[8192];
+        int count = 0;
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return count;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->mask & IN_OPEN)
+                    ++count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
 
 // Someone stuck reading a pipe gets its end: opening the write side without
 // blocking succeeds only while a reader waits. For tear-downs after a failure.

@@ -1,7 +1,6 @@
 #include "views/panes/spaceMap/AndroidSdkPanelPresenter.h"
 
 #include "inventories/AndroidSdkInventory.h"
-#include "platform/PathUtils.h"
 
 namespace AndroidSdkPanelPresenter {
 
@@ -63,7 +62,7 @@ QList<AndroidSdkComponent> listing(const QString &path, bool includeStubs)
     while (insertAt < components.size() && components[insertAt].kind == Kind::systemImage)
         ++insertAt;
     for (const AndroidSdkComponent &image : AndroidSdkInventory::systemImages(
-             appendingPath(*root, QStringLiteral("system-images")), nullptr, true)) {
+             AndroidSdkInventory::sdkFolder(*root, QStringLiteral("system-images")), nullptr, true)) {
         if (image.isStub)
             components.insert(insertAt++, image);
     }
