@@ -6,8 +6,11 @@
 namespace WorkerPriority {
 
 // How far below the process's own priority such a worker runs: a nice value
-// this many steps higher than the main thread's (capped at the lowest).
-inline constexpr int kNiceSteps = 10;
+// this many steps higher than the main thread's (capped at the lowest). Small
+// on purpose: the GUI thread wins the core it wakes on, while a scan on a
+// machine busy with other work loses little of its share (at +10 a first
+// volume map took three times as long beside a parallel build).
+inline constexpr int kNiceSteps = 3;
 
 // Lowers the calling thread to that priority; does nothing on a thread that
 // is already that low, and where the platform has no per-thread priority.

@@ -150,10 +150,8 @@ TEST_F(FullScanTest, AFixtureHomeEndsInDoneWithTheFindingsOfThePacks)
     EXPECT_EQ(service->insights().first().path, home("bigfolder"));
     const std::optional<ScanResultCache::Snapshot> cached = ScanResultCache::load();
     ASSERT_TRUE(cached.has_value());
-    QStringList cachedPaths;
-    for (const Finding &finding : cached->findings)
-        cachedPaths.append(finding.path);
-    EXPECT_EQ(cachedPaths, (QStringList{home("bigfolder"), home(".gradle/wrapper/dists")}));
+    // Every finding, in the order of the list.
+    EXPECT_EQ(cached->findings, service->findings());
     EXPECT_EQ(cached->insights, service->insights());
     EXPECT_EQ(cached->spaceMap.roots.size(), 1);
 
