@@ -2,6 +2,7 @@
 
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
+#include "platform/WorkerPriority.h"
 #include "rules/FileSizer.h"
 #include "rules/FileSystemPool.h"
 
@@ -286,6 +287,7 @@ Prints featurePrints(const QList<Candidate> &candidates, const Progress &progres
             ++shared.helpers;
         }
         const bool started = pool->tryStart([&] {
+            WorkerPriority::lowerCurrentThread();
             work();
             std::lock_guard lock(shared.mutex);
             --shared.helpers;

@@ -3,6 +3,7 @@
 
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
+#include "platform/WorkerPriority.h"
 #include "rules/FileSystemPool.h"
 #include "rules/PathSizeCache.h"
 
@@ -200,7 +201,8 @@ std::optional<SpaceBucket> mapTopLevelEntry(const QString &path, const QString &
     return bucket;
 }
 
-SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progress, const CancelToken &cancel)
+SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progress, const CancelToken &cancel,
+                         const ProgressCallback &counted)
 {
     const Context context(homeFolderPath());
     const QString root = chooseRoot();
@@ -213,6 +215,7 @@ SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progres
     const int rootDepth = componentCount(root);
     const int homeDepth = PathMatch::isSameOrInside(context.home, root) ? componentCount(context.home) - rootDepth : 0;
     SpaceMapMeasure measure(cache, MountPolicy::load(root), cancel, root, std::max(7, homeDepth + kHomeRemapMaxDepth));
+    measure.setCountedProgress(counted);
     MapSession session{context, measure, progress};
 
     SpaceMapReport result;
@@ -238,6 +241,7 @@ SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progres
             ++group->running;
         }
         FileSystemPool::shared()->start([group, path, name, &session] {
+            WorkerPriority::lowerCurrentThread();
             std::optional<SpaceBucket> bucket;
             bool cancelled = false;
             try {

@@ -147,10 +147,13 @@ std::optional<SpaceBucket> findBucket(const QString &path, const QList<SpaceBuck
 
 // Maps the volume: runs on a worker thread and may take minutes. The pipeline
 // calls it in its phase "Mapping entire volume" with the used bytes of the
-// volume. `progress` may be called from several threads at once. Throws
-// `CancelledError` when `cancel` is raised; the size cache is saved either way.
+// volume. `progress` gets the map's steps (the layout, each top-level entry
+// sized, each folder mapped); `counted` what its walks have counted so far
+// (SpaceMapMeasure::setCountedProgress). Both may be called from several
+// threads at once. Throws `CancelledError` when `cancel` is raised; the size
+// cache is saved either way.
 SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progress = {},
-                         const CancelToken &cancel = CancelToken::never());
+                         const CancelToken &cancel = CancelToken::never(), const ProgressCallback &counted = {});
 
 // ---- protected volumes and browsing ----
 

@@ -1,7 +1,9 @@
 #include "inventories/SpaceMapMeasure.h"
 
+#include "platform/Clock.h"
 #include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
+#include "platform/WorkerPriority.h"
 #include "rules/CachedFolderSize.h"
 #include "rules/FileSystemPool.h"
 #include "rules/PathSizeCache.h"
@@ -266,6 +268,7 @@ void SpaceMapMeasure::Walk::read(Node *node)
     node->bytes.fetch_add(bytes, std::memory_order_relaxed);
     node->files.fetch_add(count, std::memory_order_relaxed);
     files.fetch_add(count, std::memory_order_relaxed);
+    owner->counted(count, bytes, node->path);
     if (!subfolders.empty()) {
         node->pending.fetch_add(int(subfolders.size()), std::memory_order_acq_rel);
         size_t waiting;
@@ -320,7 +323,10 @@ void SpaceMapMeasure::Walk::recruit(size_t waiting)
         return;
     }
     std::shared_ptr<Walk> self = shared_from_this();
-    if (pool->tryStart([self] { self->serve(); })) {
+    if (pool->tryStart([self] {
+            WorkerPriority::lowerCurrentThread();
+            self->serve();
+        })) {
         backoff.store(kFirstBackoff, std::memory_order_relaxed);
         return;
     }
@@ -398,3 +404,28 @@ std::optional<qint64> SpaceMapMeasure::recordedTotal(const QString &path) const
 }
 
 qint64 SpaceMapMeasure::walkedFileCount() const { return m_walkedFiles.load(std::memory_order_relaxed); }
+
+void SpaceMapMeasure::setCountedProgress(std::function<void(const ScanProgress &)> progress)
+{
+    m_countedProgress = std::move(progress);
+}
+
+void SpaceMapMeasure::counted(qint64 files, qint64 bytes, const std::string &folder)
+{
+    if (!m_countedProgress)
+        return;
+    const qint64 totalFiles = m_countedFiles.fetch_add(files, std::memory_order_relaxed) + files;
+    const qint64 totalBytes = m_countedBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    // One thread wins each interval; the others go on reading.
+    const qint64 now = Clock::current().monotonicMs();
+    qint64 due = m_nextCountedReportMs.load(std::memory_order_relaxed);
+    if (now < due ||
+        !m_nextCountedReportMs.compare_exchange_strong(due, now + kCountedProgressIntervalMs, std::memory_order_relaxed))
+        return;
+    ScanProgress progress;
+    progress.filesVisited = int(std::min<qint64>(totalFiles, std::numeric_limits<int>::max()));
+    progress.bytesSeen = totalBytes;
+    progress.currentPath = QFile::decodeName(QByteArray::fromStdString(folder));
+    progress.phase = QString();
+    m_countedProgress(progress);
+}

@@ -1,9 +1,12 @@
 #pragma once
 #include "inventories/MountPolicy.h"
+#include "model/ScanProgress.h"
 #include "platform/Cancel.h"
 #include "rules/FileSizer.h"
 
 #include <QString>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,12 +52,24 @@ public:
     // allocated size, folders at `folderSize`. Empty when it cannot be listed.
     QList<FileSizer::ChildRecord> listFolder(const QString &folder);
 
+    // What the walks have counted so far: `filesVisited` and `bytesSeen` of
+    // every walk of this measure together, and `currentPath` the folder one
+    // of them has just read (the phase is left empty). Told for the first
+    // folder read and then at most once per interval on the `Clock`, from
+    // whichever walk thread read a folder then, so a long walk shows it
+    // moving. Set it before the first walk.
+    static constexpr qint64 kCountedProgressIntervalMs = 150;
+    void setCountedProgress(std::function<void(const ScanProgress &)> progress);
+
     // Totals this map has kept (for tests and the benchmark).
     std::optional<qint64> recordedTotal(const QString &path) const;
     qint64 walkedFileCount() const;
 
 private:
     struct Walk;
+    // One folder read by a walk: its files and their bytes.
+    void counted(qint64 files, qint64 bytes, const std::string &folder);
+
     std::shared_ptr<PathSizeCache> m_cache;
     MountPolicy m_policy;
     CancelToken m_cancel;
@@ -66,4 +81,9 @@ private:
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, qint64> m_totals;
     std::atomic<qint64> m_walkedFiles{0};
+
+    std::function<void(const ScanProgress &)> m_countedProgress;
+    std::atomic<qint64> m_countedFiles{0};
+    std::atomic<qint64> m_countedBytes{0};
+    std::atomic<qint64> m_nextCountedReportMs{std::numeric_limits<qint64>::min()};
 };

@@ -1,5 +1,7 @@
 #include "rules/FileSystemPool.h"
 
+#include "platform/WorkerPriority.h"
+
 #include <QThread>
 #include <QThreadPool>
 
@@ -12,7 +14,8 @@ QThreadPool *shared()
     static QThreadPool *const pool = [] {
         auto *p = new QThreadPool;
         p->setObjectName(QStringLiteral("FileSystemPool"));
-        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        // Its threads run below the GUI thread and leave it a core.
+        p->setMaxThreadCount(WorkerPriority::poolThreadCount());
         return p;
     }();
     return pool;

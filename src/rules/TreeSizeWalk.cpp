@@ -2,6 +2,7 @@
 
 #include "model/PackageNames.h"
 #include "platform/DirectoryReader.h"
+#include "platform/WorkerPriority.h"
 
 #include <QThreadPool>
 
@@ -453,6 +454,7 @@ bool Walker::shouldShare()
     }
     std::shared_ptr<Shared> shared = m_shared;
     const bool started = m_s.pool->tryStart([shared] {
+        WorkerPriority::lowerCurrentThread();
         Walker helper(shared, nullptr);
         serve(*shared, helper, nullptr);
     });

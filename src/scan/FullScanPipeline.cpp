@@ -66,7 +66,7 @@ void mapVolume(FullScanRun &run)
     qint64 usedBytes = run.volumeStats.totalCapacity - run.volumeStats.availableImportant;
     if (usedBytes < 1)
         usedBytes = 0;
-    run.spaceMap = run.services.mapVolume(usedBytes, run.cancel());
+    run.spaceMap = run.services.mapVolume(usedBytes, run.countedProgress(), run.cancel());
     run.checkpoint();
 }
 
@@ -117,6 +117,7 @@ void scanKnownCaches(FullScanRun &run)
     const ToolInventoryReport report = run.toolInventory;
     run.apply([report](ScanService &s) {
         s.setToolInventory(report);
+        s.markListed(ScanService::UnkeptList::toolInventory);
         s.setPhase(ScanPhases::text(Phase::scanningKnownCaches));
     });
     run.findings.clear();
@@ -211,9 +212,9 @@ void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServi
 ScanPipelineServices ScanPipelineServices::defaults()
 {
     ScanPipelineServices s;
-    s.mapVolume = [](qint64 usedBytes, const CancelToken &cancel) {
-        // The map's own progress is not shown.
-        return SpaceMapInventory::mapVolume(usedBytes, {}, cancel);
+    s.mapVolume = [](qint64 usedBytes, const StepProgress &counted, const CancelToken &cancel) {
+        // The map's own steps are not shown; what it has counted is.
+        return SpaceMapInventory::mapVolume(usedBytes, {}, cancel, counted);
     };
 
     s.readableHomeFolders = [] { return FolderAccess::readableHomeFolders(); };

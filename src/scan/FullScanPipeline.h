@@ -51,7 +51,9 @@ struct ScanCompletionStatistics {
 // Tests replace single members.
 struct ScanPipelineServices {
     // ---- volume map ----
-    std::function<SpaceMapReport(qint64 volumeUsedBytes, const CancelToken &)> mapVolume;
+    // `counted` gets what the map has counted so far (files, bytes, the folder
+    // read last), throttled by the map, from several threads at once.
+    std::function<SpaceMapReport(qint64 volumeUsedBytes, const StepProgress &counted, const CancelToken &)> mapVolume;
 
     // ---- folders, rule packs, projects ----
     // Called on the GUI thread: folder-access decisions live there.

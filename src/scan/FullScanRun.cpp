@@ -28,6 +28,17 @@ StepProgress FullScanRun::measuringProgress(const QString &phase)
     };
 }
 
+StepProgress FullScanRun::countedProgress()
+{
+    return [this](const ScanProgress &step) {
+        apply([step](ScanService &s) {
+            ScanProgress progress = step;
+            progress.phase = s.progress().phase; // "Paused" stays
+            s.publishProgress(progress, true);
+        });
+    };
+}
+
 IgnoreStore FullScanRun::currentIgnoreStore()
 {
     return readOnGui<IgnoreStore>([](ScanService &s) { return s.ignoreStore(); });

@@ -36,6 +36,9 @@ public:
     // A forwarder for the progress of a measurement: each report, under the
     // given phase text.
     StepProgress measuringProgress(const QString &phase);
+    // A forwarder for reports that the reporter throttles itself (the volume
+    // map's counts): each is shown, under the phase text shown then.
+    StepProgress countedProgress();
 
     // Reads the service on the GUI thread and waits for the answer; throws
     // CancelledError when the scan is stopped or superseded meanwhile.

@@ -87,7 +87,10 @@ QSet<QString> skipNames(const QStringList &projectSearchRoots)
 void findUnexplainedItems(FullScanRun &run)
 {
     const QList<SimilarPhotoGroup> groups = run.similarPhotoGroups;
-    run.apply([groups](ScanService &s) { s.setSimilarPhotoGroups(groups); });
+    run.apply([groups](ScanService &s) {
+        s.setSimilarPhotoGroups(groups);
+        s.markListed(ScanService::UnkeptList::similarPhotoGroups);
+    });
     run.setPhase(ScanPhases::scanningHomeTopLevel);
 
     const QString home = homeFolderPath();

@@ -113,7 +113,10 @@ void readInventories(FullScanRun &run)
     items = services.attachProjectPins(items, run.toolInventory.pins);
     run.checkpoint();
     run.installedItems = items;
-    run.apply([items](ScanService &s) { s.setInstalledItems(items); });
+    run.apply([items](ScanService &s) {
+        s.setInstalledItems(items);
+        s.markListed(ScanService::UnkeptList::installedItems);
+    });
 
     run.setPhase(ScanPhases::checkingHomebrewLeftovers);
     if (const std::optional<Finding> etc = services.homebrewOrphanEtcFinding(ignore)) {
@@ -147,7 +150,10 @@ void readInventories(FullScanRun &run)
                                                          forwarder(run, personalFilesCounters), run.cancel());
     run.checkpoint();
     run.unusedFiles = files;
-    run.apply([files](ScanService &s) { s.setUnusedFiles(files); });
+    run.apply([files](ScanService &s) {
+        s.setUnusedFiles(files);
+        s.markListed(ScanService::UnkeptList::unusedFiles);
+    });
 
     run.setPhase(ScanPhases::requestingPhotosAccess);
     run.photosAccess = services.requestPhotosAccess();

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 namespace ScanResultCache {
 
@@ -47,15 +46,11 @@ struct Target {
 bool write(const Target &target, const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights,
            const QList<Finding> &findings, const std::optional<QDateTime> &lastScanDate)
 {
-    QSet<QUuid> pointedTo;
-    for (const ReclaimInsight &insight : insights)
-        if (insight.findingId)
-            pointedTo.insert(*insight.findingId);
-
+    // Every finding is kept: a restart that showed only some of them (those
+    // with children or a biggest win) changed every total on screen.
     QJsonArray savedFindings;
     for (const Finding &finding : findings)
-        if (!finding.children.isEmpty() || pointedTo.contains(finding.id))
-            savedFindings.append(finding.toJson());
+        savedFindings.append(finding.toJson());
     QJsonArray savedInsights;
     for (const ReclaimInsight &insight : insights)
         savedInsights.append(insight.toJson());

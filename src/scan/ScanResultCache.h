@@ -35,8 +35,8 @@ std::optional<Snapshot> load();
 // before it and before every save posted after it, so it never deletes a
 // file that a later save wrote.
 void loadInBackground(std::function<void(std::optional<Snapshot>)> done);
-// Keeps only the findings with children and those an insight points to, in
-// their order. False when the file could not be written (the write logs why).
+// Keeps every finding, in their order. False when the file could not be
+// written (the write logs why).
 bool save(const SpaceMapReport &spaceMap, const QList<ReclaimInsight> &insights, const QList<Finding> &findings,
           const std::optional<QDateTime> &lastScanDate);
 // The same save through the background writes: the values and the file's

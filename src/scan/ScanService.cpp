@@ -3,8 +3,10 @@
 #include "inventories/VolumeStatsReader.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
+#include "platform/WorkerPriority.h"
 #include "scan/DeveloperCacheListings.h"
 #include "scan/FullScanPipeline.h"
+#include "scan/ScanPhases.h"
 #include "scan/ScanResultCache.h"
 
 #include <QPromise>
@@ -126,6 +128,36 @@ void ScanService::applyRestoredScan(const ScanResultCache::Snapshot &snapshot)
     setFindings(snapshot.findings);
     setLastScanDate(snapshot.lastScanDate);
     setShowingCachedResults(!snapshot.spaceMap.roots.isEmpty() || !snapshot.insights.isEmpty());
+    m_unlistedSinceRestore = (1u << (int(UnkeptList::toolInventory) + 1)) - 1;
+    emit unkeptListsChanged();
+}
+
+ScanState ScanService::scanState() const
+{
+    if (m_isScanning)
+        return m_isPaused ? ScanState::paused : ScanState::scanning;
+    const QString &phase = m_progress.phase;
+    if (phase == ScanPhases::text(ScanPhases::done))
+        return ScanState::finished;
+    if (phase == kStopped)
+        return ScanState::stopped;
+    if (phase == kError)
+        return ScanState::failed;
+    return ScanState::idle;
+}
+
+bool ScanService::notKeptFromLastScan(UnkeptList list) const
+{
+    return m_unlistedSinceRestore & (1u << int(list));
+}
+
+void ScanService::markListed(UnkeptList list)
+{
+    assertGuiThread();
+    if (!notKeptFromLastScan(list))
+        return;
+    m_unlistedSinceRestore &= ~(1u << int(list));
+    emit unkeptListsChanged();
 }
 
 // MARK: scan control
@@ -157,6 +189,7 @@ void ScanService::startScan()
     const ScanInputs inputs{m_results.ignoreStore, m_results.unusedPreferences, m_largeThreshold, *m_scanStartedAt};
     const ScanPipeline pipeline = m_pipeline;
     scanThreadPool().start([run, inputs, pipeline] {
+        WorkerPriority::lowerCurrentThread();
         try {
             if (pipeline)
                 pipeline(*run, inputs);
@@ -201,6 +234,9 @@ void ScanService::stop()
         setFindings(*m_pendingLiveFindings);
         m_pendingLiveFindings.reset();
     }
+    // The phase says "Stopped" before the scanning flag falls, so whoever
+    // reacts to the end of the scan sees how it ended.
+    setPhase(kStopped);
     if (m_isScanning) {
         m_isScanning = false;
         emit isScanningChanged();
@@ -208,7 +244,6 @@ void ScanService::stop()
     // The stopped scan itself never writes again, so the service ends it here.
     if (wasScanning)
         setLastScanDate(now());
-    setPhase(kStopped);
 }
 
 void ScanService::pause()

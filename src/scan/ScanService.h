@@ -70,6 +70,20 @@ public:
 
     // MARK: state
 
+    // Where the scan stands, from the scanning and paused flags and the
+    // phase text.
+    ScanState scanState() const;
+
+    // The result lists the last-scan cache does not keep. After a restart
+    // they stay empty until a scan lists them.
+    enum class UnkeptList { installedItems, unusedFiles, similarPhotoGroups, toolInventory };
+    // True when the last scan was restored from the cache and no scan has
+    // listed `list` since: the list is empty because it was not kept, not
+    // because nothing was found.
+    bool notKeptFromLastScan(UnkeptList list) const;
+    // Called by the pipeline when it publishes one of those lists.
+    void markListed(UnkeptList list);
+
     const ScanResults &results() const { return m_results; }
     bool isScanning() const { return m_isScanning; }
     bool isPaused() const { return m_isPaused; }
@@ -244,6 +258,8 @@ signals:
     void ignoreStoreChanged();
     void unusedPreferencesChanged();
     void showingCachedResultsChanged();
+    // A restored scan left lists unlisted, or a scan listed one of them.
+    void unkeptListsChanged();
     void browsePathChanged();
     void browseChildrenChanged();
     void browseParentSizeChanged();
@@ -284,6 +300,9 @@ private:
     std::optional<QList<Finding>> m_pendingLiveFindings;
     std::optional<DelayedCalls::Handle> m_findingsPublishTask;
     bool m_showingCachedResults = false;
+    // One bit per UnkeptList: set when a last scan is restored, cleared when
+    // a scan lists that list.
+    unsigned m_unlistedSinceRestore = 0;
     std::optional<QString> m_browsePath;
     QList<SpaceBucket> m_browseChildren;
     qint64 m_browseParentSize = 0;

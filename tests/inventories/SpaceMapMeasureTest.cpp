@@ -1,10 +1,15 @@
 #include "inventories/SpaceMapMeasure.h"
 
 #include "SpaceMapFixture.h"
+#include "platform/Clock.h"
+#include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 #include "rules/PathSizeCache.h"
 #include "support/DeepFolderChain.h"
 #include "support/TestEnvironment.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -123,4 +128,74 @@ TEST_F(SpaceMapMeasure_, FoldersClosedOnTheWayDownAreReopenedForTheirOtherSubfol
     SpaceMapMeasure measure(cache, MountPolicy(), CancelToken(), env.path("comb"), 1);
     EXPECT_EQ(measure.totalSize(env.path("comb")), expected);
     EXPECT_EQ(measure.walkedFileCount(), 300);
+}
+
+namespace {
+// Every question for the time is an interval later than the one before, so
+// each folder read is due for a report.
+class SteppingClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::fromSecsSinceEpoch(1'800'000'000); }
+    qint64 monotonicMs() const override { return m_ms.fetch_add(SpaceMapMeasure::kCountedProgressIntervalMs); }
+
+private:
+    mutable std::atomic<qint64> m_ms{0};
+};
+
+struct CountedReports {
+    std::mutex mutex;
+    QList<ScanProgress> reports;
+    std::function<void(const ScanProgress &)> sink()
+    {
+        return [this](const ScanProgress &p) {
+            std::lock_guard lock(mutex);
+            reports.append(p);
+        };
+    }
+};
+} // namespace
+
+// A long walk shows what it has counted: the files and bytes so far and the
+// folder just read, from its first folder on and then once per interval.
+TEST_F(SpaceMapMeasure_, WalksReportTheFilesAndBytesCountedSoFarAndTheFolderRead)
+{
+    SteppingClock stepping;
+    Clock::setCurrentForTesting(&stepping);
+    CountedReports counted;
+    SpaceMapMeasure measure(cache, shareExcluded(), CancelToken());
+    measure.setCountedProgress(counted.sink());
+    const qint64 whole = measure.totalSize(env.path("t"));
+    Clock::setCurrentForTesting(nullptr);
+
+    // One report per folder read: t, a, b, c, d (share is excluded, the package and the links not entered).
+    ASSERT_EQ(counted.reports.size(), 5);
+    qint64 mostBytes = 0;
+    int mostFiles = 0;
+    for (const ScanProgress &p : counted.reports) {
+        EXPECT_TRUE(PathMatch::isSameOrInside(p.currentPath, env.path("t"))) << p.currentPath.toStdString();
+        EXPECT_FALSE(p.currentPath.startsWith(env.path("t/share")));
+        EXPECT_TRUE(p.phase.isEmpty());
+        mostBytes = std::max(mostBytes, p.bytesSeen);
+        mostFiles = std::max(mostFiles, p.filesVisited);
+    }
+    EXPECT_EQ(mostBytes, whole);
+    EXPECT_EQ(mostFiles, 5);
+
+    // A clock that stands still lets only the first folder through; the
+    // totals keep counting across walks of the same measure.
+    FakeClock still;
+    Clock::setCurrentForTesting(&still);
+    CountedReports throttled;
+    SpaceMapMeasure again(cache, MountPolicy(), CancelToken());
+    again.setCountedProgress(throttled.sink());
+    again.totalSize(env.path("t/a"));
+    again.totalSize(env.path("t/d"));
+    still.advanceMs(SpaceMapMeasure::kCountedProgressIntervalMs);
+    again.totalSize(env.path("t/share"));
+    Clock::setCurrentForTesting(nullptr);
+    ASSERT_EQ(throttled.reports.size(), 2);
+    EXPECT_EQ(throttled.reports[0].currentPath, env.path("t/a"));
+    EXPECT_EQ(throttled.reports[1].currentPath, env.path("t/share"));
+    EXPECT_EQ(throttled.reports[1].bytesSeen, measure.totalSize(env.path("t/a")) + 4 * kMiB + 6 * kMiB);
+    EXPECT_EQ(throttled.reports[1].filesVisited, 5 + 1);
 }

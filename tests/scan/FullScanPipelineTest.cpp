@@ -150,10 +150,8 @@ TEST_F(FullScanTest, AFixtureHomeEndsInDoneWithTheFindingsOfThePacks)
     EXPECT_EQ(service->insights().first().path, home("bigfolder"));
     const std::optional<ScanResultCache::Snapshot> cached = ScanResultCache::load();
     ASSERT_TRUE(cached.has_value());
-    QStringList cachedPaths;
-    for (const Finding &finding : cached->findings)
-        cachedPaths.append(finding.path);
-    EXPECT_EQ(cachedPaths, (QStringList{home("bigfolder"), home(".gradle/wrapper/dists")}));
+    // Every finding, in the order of the list.
+    EXPECT_EQ(cached->findings, service->findings());
     EXPECT_EQ(cached->insights, service->insights());
     EXPECT_EQ(cached->spaceMap.roots.size(), 1);
 
@@ -185,7 +183,7 @@ TEST_F(FullScanTest, TheFirstPhasesPublishTheVolumeAndItsMap)
     };
     for (const Case &c : {Case{1'000'000'000, 400'000'000, 600'000'000}, Case{1'000, 5'000, 0}}) {
         auto usedSeen = std::make_shared<qint64>(-1);
-        services.mapVolume = [usedSeen, home = env.home()](qint64 used, const CancelToken &) {
+        services.mapVolume = [usedSeen, home = env.home()](qint64 used, const StepProgress &, const CancelToken &) {
             *usedSeen = used;
             SpaceMapReport report = SpaceMapReport::empty();
             SpaceBucket a, b;
@@ -241,6 +239,89 @@ TEST_F(FullScanTest, AnEmptyHomeStillWalksEveryPhase)
     EXPECT_TRUE(service->largeUnknown().isEmpty());
     EXPECT_EQ(service->progress().bytesSeen, 0);
     EXPECT_EQ(Preferences::integer("Analytics.lastReclaimableBytes"), 0);
+}
+
+// The longest phase shows what the map has counted and the folder it reads,
+// under the phase's own text, or under "Paused" while the scan is paused
+// (the map itself runs on to its end).
+TEST_F(FullScanTest, MappingTheVolumeShowsTheBytesAndFilesCountedAndTheFolderRead)
+{
+    auto gate = std::make_shared<StepGate>();
+    services.mapVolume = [gate, home = env.home()](qint64, const StepProgress &counted, const CancelToken &cancel) {
+        ScanProgress first;
+        first.filesVisited = 1200;
+        first.bytesSeen = 3'400'000'000;
+        first.currentPath = home + "/src/shop/node_modules";
+        counted(first);
+        gate->pass(cancel);
+        ScanProgress second = first;
+        second.filesVisited = 5000;
+        second.bytesSeen = 9'100'000'000;
+        second.currentPath = "/usr/lib/x86_64-linux-gnu";
+        counted(second);
+        gate->pass(cancel);
+        SpaceMapReport report = SpaceMapReport::empty();
+        report.measuredBytes = 4096;
+        return report;
+    };
+    makeService();
+    start();
+    ASSERT_TRUE(gate->waitReached());
+    ASSERT_TRUE(waitUntil([&] { return service->progress().bytesSeen == 3'400'000'000; }));
+    EXPECT_EQ(service->progress().phase, "Mapping entire volume");
+    EXPECT_EQ(service->progress().filesVisited, 1200);
+    EXPECT_EQ(service->progress().currentPath, home("src/shop/node_modules"));
+
+    service->pause();
+    gate->release();
+    ASSERT_TRUE(gate->waitReached());
+    ASSERT_TRUE(waitUntil([&] { return service->progress().bytesSeen == 9'100'000'000; }));
+    EXPECT_EQ(service->progress().phase, "Paused");
+    EXPECT_EQ(service->progress().filesVisited, 5000);
+    EXPECT_EQ(service->progress().currentPath, "/usr/lib/x86_64-linux-gnu");
+
+    service->resume();
+    EXPECT_EQ(service->progress().phase, "Mapping entire volume");
+    gate->release();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(service->progress().phase, "Done");
+}
+
+// After a restart the lists the cache does not keep say so until a scan
+// lists them; a scan stopped on the way lists only those it got to.
+TEST_F(FullScanTest, AScanListsWhatTheRestoredScanDidNotKeep)
+{
+    using L = ScanService::UnkeptList;
+    const QList<L> lists{L::toolInventory, L::installedItems, L::unusedFiles, L::similarPhotoGroups};
+    SpaceMapReport map = SpaceMapReport::empty();
+    SpaceBucket bucket;
+    bucket.id = bucket.path = env.home();
+    map.roots = {bucket};
+    ASSERT_TRUE(ScanResultCache::save(map, {}, {}, QDateTime::currentDateTimeUtc()));
+
+    auto gate = std::make_shared<StepGate>();
+    services.installedInventory = [gate](const IgnoreStore &, const InventoryProgress &, const CancelToken &cancel) {
+        gate->pass(cancel);
+        return QList<InstalledItem>();
+    };
+    makeService();
+    ASSERT_TRUE(waitForRestore(*service));
+    for (L list : lists)
+        EXPECT_TRUE(service->notKeptFromLastScan(list)) << int(list);
+
+    start();
+    ASSERT_TRUE(gate->waitReached());
+    QCoreApplication::processEvents(); // what the scan published before the gate lands
+    service->stop();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(service->notKeptFromLastScan(L::toolInventory)); // listed before the stop
+    for (L list : {L::installedItems, L::unusedFiles, L::similarPhotoGroups})
+        EXPECT_TRUE(service->notKeptFromLastScan(list)) << int(list);
+
+    gate->release(2);
+    ASSERT_TRUE(scanToEnd());
+    for (L list : lists)
+        EXPECT_FALSE(service->notKeptFromLastScan(list)) << int(list);
 }
 
 TEST(HomeTopLevelTest, SkipNamesAreTheFixedCloudProjectAndRootNames)

@@ -4,6 +4,8 @@
 #include "platform/AppPaths.h"
 #include "platform/Json.h"
 #include "platform/MachineIdentity.h"
+#include "scan/ResultQueries.h"
+#include "scan/ScanFixture.h"
 #include "scan/ScanResultCache.h"
 
 #include <QFile>
@@ -33,12 +35,12 @@ protected:
     FakeVolume volume;
 };
 
-TEST_F(ScanResultCacheTest, KeepsFindingsWithChildrenAndThoseAnInsightPointsTo)
+TEST_F(ScanResultCacheTest, KeepsEveryFindingInItsOrder)
 {
     Finding withChildren = plainFinding("xcode.derived_data", 5000, "/a");
     withChildren = withChildren.withChildren({plainChild("/a/one", 4096)}, 5000, std::nullopt);
     const Finding pointedTo = plainFinding("node.npm_cache", 4000, "/b");
-    const Finding dropped = plainFinding("pip.cache", 3000, "/c");
+    const Finding plain = plainFinding("pip.cache", 3000, "/c");
     ReclaimInsight insight;
     insight.id = QStringLiteral("finding:") + Json::uuidText(pointedTo.id);
     insight.kind = ReclaimInsightKind::safeFinding;
@@ -50,15 +52,43 @@ TEST_F(ScanResultCacheTest, KeepsFindingsWithChildrenAndThoseAnInsightPointsTo)
 
     // Saving creates the application folder when it is missing.
     ASSERT_FALSE(QFile::exists(AppPaths::applicationDataFolder()));
-    ScanResultCache::save(SpaceMapReport::empty(), {insight}, {withChildren, pointedTo, dropped}, std::nullopt);
+    ScanResultCache::save(SpaceMapReport::empty(), {insight}, {plain, withChildren, pointedTo}, std::nullopt);
     const auto snapshot = ScanResultCache::load();
     ASSERT_TRUE(snapshot.has_value());
-    EXPECT_EQ(snapshot->findings, (QList<Finding>{withChildren, pointedTo}));
+    // A finding without children that no insight points to is kept too.
+    EXPECT_EQ(snapshot->findings, (QList<Finding>{plain, withChildren, pointedTo}));
     EXPECT_EQ(snapshot->insights, QList<ReclaimInsight>{insight});
     // Without a scan date the restored scan is dated when it was saved.
     EXPECT_EQ(snapshot->lastScanDate, clock.now());
     EXPECT_EQ(stored().value("version").toInt(), 4);
     EXPECT_FALSE(stored().contains("lastScanDate"));
+}
+
+// A restart brings back what the window showed before it: every finding of
+// every category, with children, official commands and project links, and
+// so the same totals.
+TEST_F(ScanResultCacheTest, ARestartRestoresEveryFindingAndTheSameTotals)
+{
+    const ScanFixture::Results results = ScanFixture::load(QStringLiteral("restart-home.json"));
+    ASSERT_GE(results.findings.size(), 20);
+    ScanService before(volume.environment(), {});
+    ASSERT_TRUE(waitForRestore(before));
+    ScanFixture::fill(before, results);
+    ScanResultCache::save(before.spaceMap(), before.insights(), before.findings(), clock.now());
+
+    ScanService after(volume.environment(), {});
+    ASSERT_TRUE(waitForRestore(after));
+    EXPECT_EQ(after.findings(), results.findings);
+    EXPECT_EQ(after.insights(), results.insights);
+    EXPECT_EQ(after.spaceMap(), results.spaceMap);
+    for (const auto &total : {&ResultQueries::safeReclaimableBytes, &ResultQueries::reviewBytes,
+                              &ResultQueries::visibleFindingsBytes, &ResultQueries::safeInsightsBytes})
+        EXPECT_EQ(total(after.results()), total(before.results()));
+    QSet<QString> categories;
+    for (const Finding &finding : after.findings())
+        categories.insert(finding.category);
+    EXPECT_EQ(categories.size(), 16);
+    EXPECT_TRUE(after.showingCachedResults());
 }
 
 TEST_F(ScanResultCacheTest, AgeLimitIsFourteenDaysToTheSecond)

@@ -2,6 +2,9 @@
 #include "ScanServiceTestSupport.h"
 
 #include "../model/FindingFixtures.h"
+#include "inventories/SpaceMapInventory.h"
+#include "platform/SystemPaths.h"
+#include "platform/WorkerPriority.h"
 #include "scan/ScanResultCache.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +175,81 @@ TEST_F(ScanServiceControlTest, AnErrorEndsTheScanWithItsMessage)
     service.startScan();
     EXPECT_FALSE(service.errorMessage().has_value());
     ASSERT_TRUE(waitUntil([&] { return !service.isScanning(); }));
+}
+
+// Whoever reacts to the end of a scan (the scanning flag falling) can tell
+// a completed scan from a stopped or failed one.
+TEST_F(ScanServiceControlTest, TheStateAtTheEndTellsHowTheScanEnded)
+{
+    enum class End { done, stop, stopWhilePaused, fail };
+    const struct {
+        const char *name;
+        End end;
+        ScanState state;
+    } cases[] = {
+        {"done", End::done, ScanState::finished},
+        {"stopped", End::stop, ScanState::stopped},
+        {"stopped while paused", End::stopWhilePaused, ScanState::stopped},
+        {"failed", End::fail, ScanState::failed},
+    };
+    for (const auto &c : cases) {
+        auto gate = std::make_shared<QSemaphore>();
+        auto reached = std::make_shared<QSemaphore>();
+        const End end = c.end;
+        ScanService service(volume.environment(), [gate, reached, end](ScanRun &run, const ScanInputs &) {
+            run.apply([](ScanService &s) { s.setPhase(QStringLiteral("Scanning known caches")); });
+            reached->release();
+            while (!gate->tryAcquire(1, 10))
+                run.throwIfCancelled();
+            if (end == End::fail)
+                throw std::runtime_error("broken");
+            run.apply([](ScanService &s) { s.setPhase(QStringLiteral("Done")); });
+        });
+        EXPECT_EQ(service.scanState(), ScanState::idle) << c.name;
+        std::optional<ScanState> atEnd;
+        QObject::connect(&service, &ScanService::isScanningChanged, [&] {
+            if (!service.isScanning())
+                atEnd = service.scanState();
+        });
+        service.startScan();
+        ASSERT_TRUE(reached->tryAcquire(1, 5000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return service.progress().phase == "Scanning known caches"; })) << c.name;
+        EXPECT_EQ(service.scanState(), ScanState::scanning) << c.name;
+        service.pause();
+        EXPECT_EQ(service.scanState(), ScanState::paused) << c.name;
+        if (end != End::stopWhilePaused)
+            service.resume();
+        if (end == End::stop || end == End::stopWhilePaused)
+            service.stop();
+        else
+            gate->release();
+        ASSERT_TRUE(waitUntil([&] { return atEnd.has_value(); })) << c.name;
+        EXPECT_EQ(*atEnd, c.state) << c.name;
+        EXPECT_EQ(service.scanState(), c.state) << c.name;
+    }
+}
+
+// The scan keeps every core busy for minutes: it runs below the GUI thread,
+// and so do the walks it hands to the file-system pool.
+TEST_F(ScanServiceControlTest, TheScanAndItsWalksRunBelowTheGuiThread)
+{
+    auto niceOfScan = std::make_shared<std::atomic<int>>(-100);
+    auto niceOfWalk = std::make_shared<std::atomic<int>>(-100);
+    ScanService service(volume.environment(), [niceOfScan, niceOfWalk](ScanRun &, const ScanInputs &) {
+        *niceOfScan = WorkerPriority::currentThreadNice();
+        SpaceMapInventory::mapVolume(0, [niceOfWalk](const ScanProgress &) {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                *niceOfWalk = WorkerPriority::currentThreadNice();
+        });
+    });
+    SystemPaths::setLocation(SystemPaths::VolumeRoot, env.makeFolder("volume"));
+    env.makeFile("volume/usr/lib.bin", 4096);
+    service.startScan();
+    ASSERT_TRUE(waitUntil([&] { return !service.isScanning(); }));
+    const int expected = std::min(19, WorkerPriority::mainThreadNice() + WorkerPriority::kNiceSteps);
+    EXPECT_EQ(niceOfScan->load(), expected);
+    EXPECT_EQ(niceOfWalk->load(), expected);
+    EXPECT_EQ(WorkerPriority::currentThreadNice(), WorkerPriority::mainThreadNice());
 }
 
 TEST_F(ScanServiceControlTest, StartMarksResultsOnScreenAsCached)

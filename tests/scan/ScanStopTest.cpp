@@ -46,9 +46,10 @@ public:
         return {
             {"map", "Mapping entire volume",
              [](PipelineTest &, ScanPipelineServices &s, std::shared_ptr<StepGate> gate) {
-                 s.mapVolume = [gate, real = s.mapVolume](qint64 used, const CancelToken &cancel) {
+                 s.mapVolume = [gate, real = s.mapVolume](qint64 used, const StepProgress &counted,
+                                                               const CancelToken &cancel) {
                      waitAt(*gate, cancel);
-                     return real(used, cancel);
+                     return real(used, counted, cancel);
                  };
              }},
             {"discovery", "Discovering projects",

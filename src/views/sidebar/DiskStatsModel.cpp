@@ -57,6 +57,9 @@ DiskStatsModel DiskStatsModel::make(const Inputs &inputs)
         model.scanButtonTooltip = QStringLiteral("Map disk space and find reclaimable junk (Ctrl+R)");
     }
 
+    if (!inputs.isScanning && inputs.scanState == ScanState::stopped)
+        model.outcomeNote = QStringLiteral("Scan stopped before it finished \u2014 the lists may be incomplete.");
+
     const bool paused = inputs.isPaused;
     model.statusText = paused ? QStringLiteral("Paused") : QStringLiteral("Scanning");
     model.statusSymbol = paused ? QStringLiteral("pause.circle.fill") : QStringLiteral("antenna.radiowaves.left.and.right");

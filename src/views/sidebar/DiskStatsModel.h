@@ -15,6 +15,7 @@ struct DiskStatsModel {
         VolumeStats volume;
         bool isScanning = false;
         bool isPaused = false;
+        ScanState scanState = ScanState::idle;
         ScanProgress progress;
         bool hasSpaceMapRoots = false;
         bool hasInsights = false;
@@ -47,6 +48,8 @@ struct DiskStatsModel {
     QString scanButtonTitle;
     QString scanButtonSymbol;
     QString scanButtonTooltip;
+    // Below the scan button after a scan that was stopped.
+    std::optional<QString> outcomeNote;
 
     // The progress block.
     QString statusText;   // "Scanning" or "Paused"

@@ -64,6 +64,7 @@ DiskStatsModel::Inputs inputsOf(const ScanService &scan)
     inputs.volume = scan.volumeStats();
     inputs.isScanning = scan.isScanning();
     inputs.isPaused = scan.isPaused();
+    inputs.scanState = scan.scanState();
     inputs.progress = scan.progress();
     inputs.hasSpaceMapRoots = !scan.spaceMap().roots.isEmpty();
     inputs.hasInsights = !scan.insights().isEmpty();
@@ -101,6 +102,10 @@ DiskStatsPanel::DiskStatsPanel(ScanService *scan, QAction *startScan, std::funct
             m_scan->startScan();
     });
     layout->addWidget(m_scanButton);
+    m_outcome = plainLabel(QStringLiteral("scanOutcome"), QBFont::caption2(), this);
+    m_outcome->setWordWrap(true);
+    QBPaint::followTextColor(m_outcome, QBColor::secondaryText);
+    layout->addWidget(m_outcome);
     layout->addWidget(buildProgressBlock());
 
     m_stats = new QWidget(this);
@@ -251,6 +256,8 @@ void DiskStatsPanel::refresh()
     m_scanButton->setProperty("symbolName", model.scanButtonSymbol);
     m_scanButton->setToolTip(model.scanButtonTooltip);
 
+    m_outcome->setText(model.outcomeNote.value_or(QString()));
+    m_outcome->setVisible(model.outcomeNote.has_value());
     m_progressBlock->setVisible(model.showsProgress);
     m_statusSymbol->setSymbol(model.statusSymbol, model.statusColor);
     m_statusSymbol->setVariableColorActive(model.statusSymbolAnimated);

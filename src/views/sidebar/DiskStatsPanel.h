@@ -46,6 +46,7 @@ private:
     QLabel *m_capacity = nullptr;
     QToolButton *m_refresh = nullptr;
     QPushButton *m_scanButton = nullptr;
+    QLabel *m_outcome = nullptr;
     QWidget *m_progressBlock = nullptr;
     QBSymbolLabel *m_statusSymbol = nullptr;
     QLabel *m_statusText = nullptr;

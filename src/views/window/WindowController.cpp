@@ -15,7 +15,8 @@ WindowController::WindowController(ScanService *scan, QObject *parent) : QObject
     m_wasScanning = scan->isScanning();
     connect(scan, &ScanService::isScanningChanged, this, [this] {
         const bool now = m_scan->isScanning();
-        const WindowReactions::ScanningChange change{m_wasScanning, now};
+        const WindowReactions::ScanningChange change{m_wasScanning, now,
+                                                     m_scan->scanState() == ScanState::finished};
         m_wasScanning = now;
         apply({}, change);
     });

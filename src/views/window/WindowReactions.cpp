@@ -10,7 +10,7 @@ QList<Reaction> settle(const WindowState &before, WindowState &state, const Sour
 {
     QList<Reaction> ran;
     if (scanning && scanning->wasScanning != scanning->isScanning) {
-        onScanningChanged(state, scanning->wasScanning, scanning->isScanning, sources);
+        onScanningChanged(state, *scanning, sources);
         ran << Reaction::scanning;
     }
     if (state.globalSearch != before.globalSearch) {
@@ -38,15 +38,19 @@ void onFindTextChange(WindowState &state, const QString &newText)
         state.searchSelection.reset();
 }
 
-void onScanningChanged(WindowState &state, bool wasScanning, bool isScanning, const Sources &sources)
+void onScanningChanged(WindowState &state, const ScanningChange &change, const Sources &sources)
 {
-    if (!wasScanning || isScanning)
+    if (!change.wasScanning || change.isScanning)
         return;
     const QList<ReclaimInsight> insights = sources.insights ? sources.insights() : QList<ReclaimInsight>();
     if (!insights.isEmpty()) {
         state.filter = SidebarFilter::biggestWins();
         state.insightSelection = insights.first().id;
     }
+    // "Scan complete" only for a scan that completed: a stopped or failed
+    // scan found only part of what is there.
+    if (!change.finished)
+        return;
     const qint64 safe = sources.safeReclaimableBytes ? sources.safeReclaimableBytes() : 0;
     const qint64 insightBytes = sources.insightsTotalBytes ? sources.insightsTotalBytes() : 0;
     if (safe > 0 || insightBytes > 0) {

@@ -30,6 +30,8 @@ enum class Reaction { scanning, findText, installedSelection, filter, similarGro
 struct ScanningChange {
     bool wasScanning = false;
     bool isScanning = false;
+    // The scan that ended reached "Done" (not stopped, not failed).
+    bool finished = false;
 };
 
 // Runs, in order, the reactions whose observed value differs between
@@ -40,7 +42,7 @@ QList<Reaction> settle(const WindowState &before, WindowState &state, const Sour
 
 // The single reactions.
 void onFindTextChange(WindowState &state, const QString &newText);
-void onScanningChanged(WindowState &state, bool wasScanning, bool isScanning, const Sources &sources);
+void onScanningChanged(WindowState &state, const ScanningChange &change, const Sources &sources);
 void onInstalledSelectionChanged(WindowState &state, const Sources &sources);
 void onFilterChanged(WindowState &state);
 void onSimilarGroupSelectionChanged(WindowState &state, const Sources &sources);

@@ -90,6 +90,52 @@ TEST(FindingsListContent, EmptyListsByFilterScanningAndWhetherTheScanFoundAnythi
     }
 }
 
+// A paused scan is not "Scanning…", and a stopped scan's empty list is not
+// "nothing found": both say what happened, for every filter.
+TEST(FindingsListContent, PausedAndStoppedScansSaySoInsteadOfScanningOrNothingFound)
+{
+    const struct {
+        const char *name;
+        bool scanning;
+        ScanState state;
+        QStringList rows;
+    } cases[] = {
+        {"running", true, ScanState::scanning, {"placeholder:Scanning…"}},
+        {"paused", true, ScanState::paused, {"placeholder:Scan paused"}},
+        {"stopped", false, ScanState::stopped, {"placeholder:Scan stopped", "startScan"}},
+        {"finished", false, ScanState::finished, {"placeholder:Ready to scan", "startScan"}},
+    };
+    for (const auto &c : cases) {
+        for (const SidebarFilter &filter : {SidebarFilter::allLarge(), SidebarFilter::orphans(),
+                                            SidebarFilter::safeJunk(), SidebarFilter::category("xcode")}) {
+            Inputs in;
+            in.filter = filter;
+            in.isScanning = c.scanning;
+            in.scanState = c.state;
+            in.scanHasFindings = true;
+            const QList<Row> rows = content(in);
+            if (c.state == ScanState::finished)
+                EXPECT_NE(describe(rows).first(), QStringLiteral("placeholder:Scan stopped")) << c.name;
+            else
+                EXPECT_EQ(describe(rows), c.rows) << c.name << " " << int(filter.filterCase());
+        }
+    }
+    Inputs paused;
+    paused.isScanning = true;
+    paused.scanState = ScanState::paused;
+    EXPECT_EQ(content(paused).first().message, QStringLiteral("Nothing found for this view yet. Resume the scan to "
+                                                              "keep looking; you can keep browsing the sidebar."));
+    EXPECT_EQ(content(paused).first().symbol, QStringLiteral("pause.circle.fill"));
+    Inputs stopped;
+    stopped.scanState = ScanState::stopped;
+    EXPECT_EQ(content(stopped).first().message, QStringLiteral("The scan was stopped before it finished, so items "
+                                                               "for this view may be missing. Start a scan to look "
+                                                               "again."));
+    // Found items are listed whatever the state.
+    stopped.findings = {make("a", "node", Safety::review, 10)};
+    EXPECT_EQ(describe(content(stopped)).first(), QStringLiteral("section:Attributed (1)"));
+}
+
 TEST(FindingsListContent, SectionTitlesCountTheRowsAndSafeJunkAddsItsSize)
 {
     const QList<Finding> two{make("a", "node", Safety::review, 10), make("b", "ml", Safety::review, 20)};

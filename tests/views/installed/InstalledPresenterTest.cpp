@@ -3,6 +3,7 @@
 #include "platform/Format.h"
 #include "views/panes/installed/InstalledPresenter.h"
 #include "views/shared/InstalledItemPresenter.h"
+#include "views/shared/NotKeptState.h"
 #include "InstalledTestData.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,11 @@ TEST(InstalledListTest, EmptyStatesAndTheSummaryUnderEveryScope)
     InstalledPresenter::Inputs in;
     auto only = [&] { return InstalledPresenter::content(in); };
     EXPECT_EQ(only().first().kind, Kind::emptyState);
+    EXPECT_TRUE(only().first().message.startsWith("Start a scan to list Applications"));
+    in.notKept = true; // a restart: not "start a scan" right after one
+    EXPECT_EQ(only().first().kind, Kind::emptyState);
+    EXPECT_EQ(only().first().message, NotKeptState::kMessage);
+    in.notKept = false;
     in.isScanning = true;
     EXPECT_EQ(only().first().kind, Kind::noMatches);
     EXPECT_TRUE(only().first().message.startsWith("Try All, or use Find"));

@@ -101,6 +101,31 @@ TEST(DiskStatsModel, ProgressBlockWhileScanningOrPaused)
     EXPECT_EQ(model.path, QStringLiteral("/home/u/src"));
 }
 
+TEST(DiskStatsModel, AStoppedScanIsSaidToBeIncompleteUnderTheScanButton)
+{
+    const struct {
+        bool scanning;
+        ScanState state;
+        bool note;
+    } cases[] = {
+        {false, ScanState::stopped, true},   {false, ScanState::finished, false}, {false, ScanState::failed, false},
+        {false, ScanState::idle, false},     {true, ScanState::paused, false},    {true, ScanState::scanning, false},
+    };
+    for (const auto &c : cases) {
+        DiskStatsModel::Inputs inputs = volume(100, 50);
+        inputs.isScanning = c.scanning;
+        inputs.isPaused = c.state == ScanState::paused;
+        inputs.scanState = c.state;
+        const DiskStatsModel model = DiskStatsModel::make(inputs);
+        EXPECT_EQ(model.outcomeNote.has_value(), c.note) << int(c.state);
+        EXPECT_EQ(model.showsProgress, c.scanning);
+    }
+    DiskStatsModel::Inputs stopped = volume(100, 50);
+    stopped.scanState = ScanState::stopped;
+    EXPECT_EQ(DiskStatsModel::make(stopped).outcomeNote,
+              QStringLiteral("Scan stopped before it finished \u2014 the lists may be incomplete."));
+}
+
 TEST(DiskStatsModel, StatisticRowsShownFromOneByteAndOnlyWhenIdle)
 {
     DiskStatsModel::Inputs inputs = volume(1000, 400);

@@ -90,4 +90,10 @@ TEST(SimilarPhotosPresenter, EmptyStateOnlyAfterAScan)
     const SimilarPhotosPresenter::List listed = SimilarPhotosPresenter::list({kGroup}, false, 3'000'000);
     EXPECT_EQ(listed.header, QStringLiteral("Similar groups (1)"));
     EXPECT_EQ(listed.headerBytes, QStringLiteral("3 MB"));
+
+    // Not kept from the last scan: said only where the empty state shows.
+    EXPECT_TRUE(SimilarPhotosPresenter::list({}, false, 0, true).notKept);
+    EXPECT_FALSE(SimilarPhotosPresenter::list({}, false, 0, false).notKept);
+    EXPECT_FALSE(SimilarPhotosPresenter::list({}, true, 0, true).notKept);
+    EXPECT_FALSE(SimilarPhotosPresenter::list({kGroup}, false, 3'000'000, true).notKept);
 }

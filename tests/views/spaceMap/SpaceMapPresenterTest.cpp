@@ -96,10 +96,16 @@ TEST(SpaceMapPresenter, SectionsAtTheirBounds)
 
 TEST(SpaceMapPresenter, BannerAndRows)
 {
-    EXPECT_EQ(lastScanBanner(std::nullopt), QStringLiteral("Showing last scan. Remapping in the background…"));
-    const QString dated = lastScanBanner(QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
+    EXPECT_EQ(lastScanBanner(std::nullopt, true), QStringLiteral("Showing last scan. Remapping in the background…"));
+    const QDateTime date(QDate(2026, 3, 4), QTime(9, 30));
+    const QString dated = lastScanBanner(date, true);
     EXPECT_TRUE(dated.startsWith(QStringLiteral("Showing last scan · ")));
     EXPECT_TRUE(dated.endsWith(QStringLiteral(". Remapping in the background…")));
+    // Nothing runs: nothing is said to be remapping.
+    EXPECT_EQ(lastScanBanner(std::nullopt, false), QStringLiteral("Showing last scan"));
+    const QString idle = lastScanBanner(date, false);
+    EXPECT_EQ(idle, dated.left(dated.indexOf(QStringLiteral(". Remapping"))));
+    EXPECT_FALSE(idle.contains(QStringLiteral("Remapping")));
 
     EXPECT_EQ(volumeRow(volume("/v", 1'500'000)).sizeText, QStringLiteral("1.5 MB"));
     struct Case {

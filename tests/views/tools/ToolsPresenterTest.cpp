@@ -60,6 +60,9 @@ TEST(ToolsList, GroupsWithCountedTitlesAndTheEmptyState)
               QStringList({"section:Installed \u2014 envs / versions in use (1)", "conda"}));
     EXPECT_EQ(describe(content({}, false)), QStringList{"empty"});
     EXPECT_TRUE(describe(content({}, true)).isEmpty()); // a running scan keeps an empty list empty
+    EXPECT_TRUE(content({}, false, true).notKept);
+    EXPECT_FALSE(content({}, true, true).notKept);
+    EXPECT_FALSE(content({condaWithEnvs()}, false, true).notKept);
     EXPECT_EQ(emptyTitle(), QStringLiteral("No version managers found"));
 }
 

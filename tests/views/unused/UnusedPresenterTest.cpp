@@ -56,6 +56,14 @@ TEST(UnusedPresenter, TitlesAndEmptyTexts)
                                                            "libraries and app packages are skipped.")));
     EXPECT_EQ(empty.ageNote, QStringLiteral("Older than ~240 days (per type in Settings)"));
 
+    // After a restart the list was not kept: it does not claim nothing was found.
+    in.notKept = true;
+    const UnusedPresenter::Content notKept = UnusedPresenter::content(in);
+    EXPECT_TRUE(notKept.emptyState);
+    EXPECT_EQ(notKept.emptyTitle, QStringLiteral("Unused files"));
+    EXPECT_EQ(notKept.emptyMessage, QStringLiteral("Not kept from the last scan \u2014 scan to list them."));
+    in.notKept = false;
+
     in.preferences.showAllFiles = true;
     in.isScanning = true;
     const UnusedPresenter::Content scanning = UnusedPresenter::content(in);

@@ -6,10 +6,12 @@
 #include "views/panes/spaceMap/SpaceMapModel.h"
 #include "views/panes/spaceMap/SpaceMapPane.h"
 #include "views/panes/spaceMap/SpaceMapPresenter.h"
+#include "views/shared/NotKeptState.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/window/MainWindow.h"
 #include "views/window/WindowController.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -62,21 +64,28 @@ protected:
     SidebarView *sidebar = nullptr;
     BiggestWinsPane *wins = nullptr;
     SpaceMapPane *spaceMap = nullptr;
+
+    // Saves the fixture as the last scan of ten minutes ago, then opens a
+    // window over a new service, which starts reading it at once.
+    ScanFixture::Results restart(const QString &fixture)
+    {
+        const ScanFixture::Results results = ScanFixture::load(fixture);
+        EXPECT_TRUE(ScanResultCache::save(results.spaceMap, results.insights, results.findings,
+                                          QDateTime::currentDateTimeUtc().addSecs(-600)));
+        scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
+        window = std::make_unique<MainWindow>(scan.get());
+        sidebar = window->findChild<SidebarView *>(QStringLiteral("sidebarView"));
+        wins = window->findChild<BiggestWinsPane *>(QStringLiteral("biggestWinsPane"));
+        spaceMap = window->findChild<SpaceMapPane *>(QStringLiteral("spaceMapPane"));
+        return results;
+    }
 };
 
 } // namespace
 
 TEST_F(RestoredScanWindowTest, SidebarSpaceMapAndBiggestWinsFollowTheRestoredScan)
 {
-    const ScanFixture::Results results = ScanFixture::load(QStringLiteral("developer-home.json"));
-    ASSERT_TRUE(ScanResultCache::save(results.spaceMap, results.insights, results.findings,
-                                      QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 600, Qt::UTC)));
-
-    scan = std::make_unique<ScanService>(volume.environment(), ScanPipeline());
-    window = std::make_unique<MainWindow>(scan.get());
-    sidebar = window->findChild<SidebarView *>(QStringLiteral("sidebarView"));
-    wins = window->findChild<BiggestWinsPane *>(QStringLiteral("biggestWinsPane"));
-    spaceMap = window->findChild<SpaceMapPane *>(QStringLiteral("spaceMapPane"));
+    const ScanFixture::Results results = restart(QStringLiteral("developer-home.json"));
     ASSERT_TRUE(sidebar && wins && spaceMap);
 
     // Before the cache lands: an empty window.
@@ -97,4 +106,67 @@ TEST_F(RestoredScanWindowTest, SidebarSpaceMapAndBiggestWinsFollowTheRestoredSca
     ASSERT_EQ(banners.size(), 1);
     EXPECT_TRUE(banners.first().startsWith(QStringLiteral("Showing last scan"))) << banners.first().toStdString();
     EXPECT_EQ(spaceMapTexts(SpaceMapPresenter::Row::Kind::bucket).size(), scan->spaceMap().roots.size());
+}
+
+namespace {
+// The texts of the labels below `widget`.
+QStringList labelTexts(const QWidget *widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+} // namespace
+
+// After a restart the lists the cache does not keep say that they were not
+// kept instead of claiming nothing was found, the space map says nothing about
+// remapping while nothing runs, and a new scan takes over.
+TEST_F(RestoredScanWindowTest, ListsNotKeptSaySoAndNothingClaimsToRun)
+{
+    const ScanFixture::Results results = restart(QStringLiteral("restart-home.json"));
+    ASSERT_TRUE(spaceMap);
+    ASSERT_TRUE(waitForRestore(*scan));
+    EXPECT_EQ(scan->findings(), results.findings);
+
+    const struct {
+        SidebarFilter filter;
+        const char *notKept;   // the state shown
+        const char *otherwise; // the pane's own empty state, hidden
+    } panes[] = {
+        {SidebarFilter::unusedFiles(), "unused.empty", nullptr},
+        {SidebarFilter::installedApps(), "installed.emptyState", nullptr},
+        {SidebarFilter::similarPhotos(), "similar.notKept", "similar.empty"},
+        {SidebarFilter::tools(), "tools.notKept", "tools.empty"},
+    };
+    for (const auto &pane : panes) {
+        window->controller().update([&](WindowState &s) { s.filter = pane.filter; });
+        QCoreApplication::processEvents();
+        QWidget *shown = nullptr;
+        for (QWidget *candidate : window->findChildren<QWidget *>(QString::fromLatin1(pane.notKept)))
+            if (candidate->isVisibleTo(window.get()))
+                shown = candidate;
+        ASSERT_TRUE(shown) << pane.notKept;
+        EXPECT_TRUE(labelTexts(shown).contains(NotKeptState::kMessage)) << labelTexts(shown).join('|').toStdString();
+        if (pane.otherwise) {
+            const QWidget *other = window->findChild<QWidget *>(QString::fromLatin1(pane.otherwise));
+            ASSERT_TRUE(other);
+            EXPECT_FALSE(other->isVisibleTo(window.get())) << pane.otherwise;
+        }
+    }
+
+    window->controller().update([](WindowState &s) { s.filter = SidebarFilter::spaceMap(); });
+    QStringList banners = spaceMapTexts(SpaceMapPresenter::Row::Kind::banner);
+    ASSERT_EQ(banners.size(), 1);
+    EXPECT_FALSE(banners.first().contains(QStringLiteral("Remapping"))) << banners.first().toStdString();
+
+    // A scan that runs remaps, and says so.
+    SteppedPipeline steps({QStringLiteral("Mapping entire volume")});
+    scan->setPipeline(steps.pipeline());
+    scan->startScan();
+    ASSERT_TRUE(steps.waitReached());
+    banners = spaceMapTexts(SpaceMapPresenter::Row::Kind::banner);
+    ASSERT_EQ(banners.size(), 1);
+    EXPECT_TRUE(banners.first().endsWith(QStringLiteral("Remapping in the background…")));
+    scan->stop();
 }

@@ -56,11 +56,21 @@ TEST_F(WindowControllerTest, ScanEndFromTheServiceSignalSelectsTheFirstWin)
     EXPECT_TRUE(scan->isScanning());
     EXPECT_EQ(controller->state().filter, SidebarFilter::installedApps()); // a start changes nothing
     ASSERT_TRUE(steps.waitReached());
-    scan->stop(); // a stopped scan ends too
+    scan->stop(); // a stopped scan ends too, but it is not complete
     ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
     EXPECT_EQ(controller->state().filter, SidebarFilter::biggestWins());
     ASSERT_FALSE(scan->insights().isEmpty());
     EXPECT_EQ(controller->state().insightSelection, scan->insights().first().id);
+    EXPECT_FALSE(controller->state().showScanCompleteCard);
+
+    // A scan that reaches "Done" raises the card.
+    controller->update([](WindowState &s) { s.filter = SidebarFilter::installedApps(); });
+    controller->startScan();
+    ASSERT_TRUE(steps.waitReached());
+    steps.release(2); // the stopped scan still waits at its step too
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+    EXPECT_EQ(scan->progress().phase, "Done");
+    EXPECT_EQ(controller->state().filter, SidebarFilter::biggestWins());
     EXPECT_TRUE(controller->state().showScanCompleteCard);
     EXPECT_EQ(controller->state().scanCompleteInsightBytes, ResultQueries::insightsTotalBytes(scan->results()));
 

@@ -88,19 +88,22 @@ TEST(WindowState, StartsWithBiggestWinsAndNothingSelected)
     EXPECT_TRUE(s.globalSearch.isEmpty());
 }
 
-TEST(WindowReactions, ScanEndSwitchesToBiggestWinsAndRaisesTheCard)
+TEST(WindowReactions, ScanEndSwitchesToBiggestWinsAndOnlyACompletedScanRaisesTheCard)
 {
     const struct {
         const char *name;
-        bool was, now;
+        bool was, now, finished;
         QList<ReclaimInsight> insights;
         qint64 safe, insightBytes;
         bool switches, card;
     } cases[] = {
-        {"ended with insights", true, false, {insight("big"), insight("small")}, 0, 9000, true, true},
-        {"ended with safe bytes only", true, false, {}, 4096, 0, false, true},
-        {"ended with nothing", true, false, {}, 0, 0, false, false},
-        {"started", false, true, {insight("big")}, 4096, 9000, false, false},
+        {"ended with insights", true, false, true, {insight("big"), insight("small")}, 0, 9000, true, true},
+        {"ended with safe bytes only", true, false, true, {}, 4096, 0, false, true},
+        {"ended with nothing", true, false, true, {}, 0, 0, false, false},
+        // Stopped or failed: what was found so far is shown, but nothing is "complete".
+        {"stopped with insights", true, false, false, {insight("big")}, 4096, 9000, true, false},
+        {"stopped with safe bytes only", true, false, false, {}, 4096, 0, false, false},
+        {"started", false, true, false, {insight("big")}, 4096, 9000, false, false},
     };
     for (const auto &c : cases) {
         FakeSources fake;
@@ -111,7 +114,7 @@ TEST(WindowReactions, ScanEndSwitchesToBiggestWinsAndRaisesTheCard)
         state.filter = SidebarFilter::installedApps();
         state.scanCompleteSafeBytes = 1;
         const WindowState before = state;
-        settle(before, state, fake.sources(), ScanningChange{c.was, c.now});
+        settle(before, state, fake.sources(), ScanningChange{c.was, c.now, c.finished});
         EXPECT_EQ(state.filter == SidebarFilter::biggestWins(), c.switches) << c.name;
         EXPECT_EQ(state.insightSelection == std::optional<QString>(QStringLiteral("big")), c.switches) << c.name;
         EXPECT_EQ(state.showScanCompleteCard, c.card) << c.name;

@@ -26,7 +26,7 @@ namespace {
 bool sameInputs(const FindingsPresenter::Inputs &a, const FindingsPresenter::Inputs &b)
 {
     return a.filter == b.filter && a.findings == b.findings && a.isScanning == b.isScanning
-        && a.scanHasFindings == b.scanHasFindings && a.safeJunkBytes == b.safeJunkBytes
+        && a.scanState == b.scanState && a.scanHasFindings == b.scanHasFindings && a.safeJunkBytes == b.safeJunkBytes
         && a.safeDevCacheCount == b.safeDevCacheCount && a.safeDevCacheBytes == b.safeDevCacheBytes;
 }
 
@@ -52,7 +52,8 @@ FindingsPane::FindingsPane(WindowController *controller, QAction *startScan, QWi
 
     connect(controller, &WindowController::stateChanged, this, &FindingsPane::render);
     ScanService *scan = &controller->scan();
-    for (auto signal : {&ScanService::findingsChanged, &ScanService::isScanningChanged, &ScanService::ignoreStoreChanged})
+    for (auto signal : {&ScanService::findingsChanged, &ScanService::isScanningChanged,
+                        &ScanService::isPausedChanged, &ScanService::ignoreStoreChanged})
         connect(scan, signal, this, &FindingsPane::render);
     render();
 }
@@ -72,6 +73,7 @@ FindingsPresenter::Inputs FindingsPane::inputs() const
     in.filter = m_controller->state().filter;
     in.findings = ResultQueries::findingsFor(results, in.filter);
     in.isScanning = scan.isScanning();
+    in.scanState = scan.scanState();
     in.scanHasFindings = !scan.findings().isEmpty();
     in.safeJunkBytes = ResultQueries::safeJunkBytes(results);
     in.safeDevCacheCount = ResultQueries::safeDevCacheCount(results);

@@ -140,10 +140,24 @@ QList<Row> content(const Inputs &inputs)
         }
         return rows;
     }
+    if (inputs.isScanning && inputs.scanState == ScanState::paused) {
+        rows.append(placeholder(QStringLiteral("Scan paused"), QStringLiteral("pause.circle.fill"),
+                                QStringLiteral("Nothing found for this view yet. Resume the scan to keep looking; "
+                                               "you can keep browsing the sidebar.")));
+        return rows;
+    }
     if (inputs.isScanning) {
         rows.append(placeholder(QStringLiteral("Scanning…"), QStringLiteral("antenna.radiowaves.left.and.right"),
                                 QStringLiteral("Items for this view appear as the scan finds them. You can keep "
                                                "browsing the sidebar.")));
+        return rows;
+    }
+    if (inputs.scanState == ScanState::stopped) {
+        // Whatever this view would claim, the stopped scan may not have got to it.
+        rows.append(placeholder(QStringLiteral("Scan stopped"), QStringLiteral("xmark.octagon"),
+                                QStringLiteral("The scan was stopped before it finished, so items for this view may "
+                                               "be missing. Start a scan to look again.")));
+        rows.append(startScan());
         return rows;
     }
     switch (filter.filterCase()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Finding.h"
+#include "model/ScanProgress.h"
 #include "model/SidebarFilter.h"
 #include "views/shared/FindingRowPresenter.h"
 
@@ -14,6 +15,7 @@ struct Inputs {
     SidebarFilter filter;
     QList<Finding> findings; // the scan's findings for the filter, in its order
     bool isScanning = false;
+    ScanState scanState = ScanState::idle; // paused and stopped scans say so
     bool scanHasFindings = false; // the whole published list, before any filter
     qint64 safeJunkBytes = 0;
     int safeDevCacheCount = 0;

@@ -25,7 +25,8 @@ namespace {
 
 bool sameInputs(const InstalledPresenter::Inputs &a, const InstalledPresenter::Inputs &b)
 {
-    return a.scope == b.scope && a.sort == b.sort && a.isScanning == b.isScanning && a.visible == b.visible;
+    return a.scope == b.scope && a.sort == b.sort && a.isScanning == b.isScanning && a.notKept == b.notKept
+        && a.visible == b.visible;
 }
 
 } // namespace
@@ -69,7 +70,7 @@ InstalledPane::InstalledPane(WindowController *controller, ConfirmationActions *
     connect(controller, &WindowController::stateChanged, this, &InstalledPane::render);
     ScanService *scan = &controller->scan();
     for (auto signal : {&ScanService::installedItemsChanged, &ScanService::isScanningChanged,
-                        &ScanService::ignoreStoreChanged})
+                        &ScanService::ignoreStoreChanged, &ScanService::unkeptListsChanged})
         connect(scan, signal, this, &InstalledPane::render);
     render();
 }
@@ -85,6 +86,7 @@ void InstalledPane::render()
     in.scope = state.installedScope;
     in.sort = state.installedSort;
     in.isScanning = scan.isScanning();
+    in.notKept = scan.notKeptFromLastScan(ScanService::UnkeptList::installedItems);
     if (!m_shown || !sameInputs(*m_shown, in)) {
         m_shown = in;
         const QList<InstalledItem> shown = InstalledPresenter::shownItems(in.visible, in.scope, in.sort);

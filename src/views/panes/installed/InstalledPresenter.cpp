@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "views/shared/InstalledItemPresenter.h"
 #include "views/shared/ListOrderings.h"
+#include "views/shared/NotKeptState.h"
 
 #include <map>
 
@@ -185,8 +186,9 @@ QList<Row> content(const Inputs &in)
     using Kind = Row::Kind;
     if (in.visible.isEmpty() && !in.isScanning)
         return {Row{Kind::emptyState, QStringLiteral("Installed apps"), QStringLiteral("app.badge.checkmark"),
-                    QStringLiteral("Start a scan to list Applications, Homebrew installs, and local tools with "
-                                   "reclaimable leftovers."),
+                    in.notKept ? NotKeptState::kMessage
+                               : QStringLiteral("Start a scan to list Applications, Homebrew installs, and local "
+                                                "tools with reclaimable leftovers."),
                     {}}};
     const QList<InstalledItem> shown = shownItems(in.visible, in.scope, in.sort);
     if (shown.isEmpty())

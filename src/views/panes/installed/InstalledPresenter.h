@@ -77,6 +77,7 @@ struct Inputs {
     InstalledListScope scope = InstalledListScope::all;
     InstalledListSort sort = InstalledListSort::name;
     bool isScanning = false;
+    bool notKept = false; // restored from the last scan, which does not keep this list
 };
 QList<Row> content(const Inputs &in);
 inline const QString startScanTitle = QStringLiteral("Start Scan");

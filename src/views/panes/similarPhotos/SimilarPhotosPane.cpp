@@ -9,6 +9,7 @@
 #include "views/panes/similarPhotos/SimilarPhotosDelegate.h"
 #include "views/panes/similarPhotos/SimilarPhotosModel.h"
 #include "views/shared/ListSelection.h"
+#include "views/shared/NotKeptState.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/WindowController.h"
 
@@ -30,6 +31,9 @@ SimilarPhotosPane::SimilarPhotosPane(WindowController *controller, QWidget *pare
                                    SimilarPhotosPresenter::emptyMessage(), std::nullopt, nullptr, m_stack);
     empty->setObjectName(QStringLiteral("similar.empty"));
     m_stack->addWidget(empty);
+    m_notKept = NotKeptState::make(QStringLiteral("Similar photos"), SimilarPhotosPresenter::kSymbol,
+                                   QStringLiteral("similar.notKept"), m_stack);
+    m_stack->addWidget(m_notKept);
 
     auto *page = new QWidget(m_stack);
     auto *column = new QVBoxLayout(page);
@@ -70,7 +74,7 @@ SimilarPhotosPane::SimilarPhotosPane(WindowController *controller, QWidget *pare
     connect(controller, &WindowController::stateChanged, this, &SimilarPhotosPane::render);
     ScanService *scan = &controller->scan();
     for (auto signal : {&ScanService::similarPhotoGroupsChanged, &ScanService::isScanningChanged,
-                        &ScanService::ignoreStoreChanged})
+                        &ScanService::ignoreStoreChanged, &ScanService::unkeptListsChanged})
         connect(scan, signal, this, &SimilarPhotosPane::render);
     render();
 }
@@ -80,12 +84,16 @@ void SimilarPhotosPane::render()
     if (m_controller->contentMode() != ContentRouting::ContentMode::similarPhotos)
         return;
     const ScanService &scan = m_controller->scan();
-    const Shown shown{ResultQueries::visibleSimilarPhotoGroups(scan.results()), scan.isScanning()};
+    const Shown shown{ResultQueries::visibleSimilarPhotoGroups(scan.results()), scan.isScanning(),
+                      scan.notKeptFromLastScan(ScanService::UnkeptList::similarPhotoGroups)};
     if (m_shown != shown) {
         m_shown = shown;
         const SimilarPhotosPresenter::List plan = SimilarPhotosPresenter::list(
-            shown.groups, shown.isScanning, SimilarPhotoGroup::sumRemovableBytes(0, shown.groups));
-        m_stack->setCurrentIndex(plan.emptyState ? 0 : 1);
+            shown.groups, shown.isScanning, SimilarPhotoGroup::sumRemovableBytes(0, shown.groups), shown.notKept);
+        if (plan.notKept)
+            m_stack->setCurrentWidget(m_notKept);
+        else
+            m_stack->setCurrentIndex(plan.emptyState ? 0 : 1);
         m_header->setText(plan.header);
         m_headerBytes->setText(plan.headerBytes.value_or(QString()));
         m_headerBytes->setVisible(plan.headerBytes.has_value());

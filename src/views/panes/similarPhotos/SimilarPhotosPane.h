@@ -26,6 +26,7 @@ private:
 
     WindowController *m_controller;
     QStackedWidget *m_stack;
+    QWidget *m_notKept;
     QLabel *m_header;
     QLabel *m_headerBytes;
     QListView *m_list;
@@ -34,6 +35,7 @@ private:
     struct Shown {
         QList<SimilarPhotoGroup> groups;
         bool isScanning;
+        bool notKept;
         bool operator==(const Shown &) const = default;
     };
     std::optional<Shown> m_shown;

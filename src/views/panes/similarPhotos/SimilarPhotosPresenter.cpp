@@ -36,10 +36,11 @@ Row row(const SimilarPhotoGroup &group)
     return r;
 }
 
-List list(const QList<SimilarPhotoGroup> &groups, bool isScanning, qint64 reclaimableBytes)
+List list(const QList<SimilarPhotoGroup> &groups, bool isScanning, qint64 reclaimableBytes, bool notKept)
 {
     List l;
     l.emptyState = groups.isEmpty() && !isScanning;
+    l.notKept = l.emptyState && notKept;
     l.header = QStringLiteral("Similar groups (") + QString::number(groups.size()) + QLatin1Char(')');
     if (reclaimableBytes >= 1)
         l.headerBytes = formatByteCount(reclaimableBytes);

@@ -28,12 +28,14 @@ Row row(const SimilarPhotoGroup &group);
 
 struct List {
     bool emptyState = false;
+    bool notKept = false; // the empty state says the last scan did not keep the groups
     QString header;
     std::optional<QString> headerBytes;
     QList<Row> rows;
     QString footer;
 };
-List list(const QList<SimilarPhotoGroup> &groups, bool isScanning, qint64 reclaimableBytes);
+// `notKept`: the last scan was restored and its groups were not kept.
+List list(const QList<SimilarPhotoGroup> &groups, bool isScanning, qint64 reclaimableBytes, bool notKept = false);
 
 struct Card {
     SimilarPhoto photo;

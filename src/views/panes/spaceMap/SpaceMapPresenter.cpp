@@ -52,7 +52,7 @@ QString shortTimeFormat(const QLocale &locale)
     return format;
 }
 
-QString lastScanBanner(const std::optional<QDateTime> &lastScanDate)
+QString lastScanBanner(const std::optional<QDateTime> &lastScanDate, bool remapping)
 {
     QString text = QStringLiteral("Showing last scan");
     if (lastScanDate) {
@@ -61,7 +61,8 @@ QString lastScanBanner(const std::optional<QDateTime> &lastScanDate)
         text += QStringLiteral(" · ") + locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
               + locale.toString(local.time(), shortTimeFormat(locale));
     }
-    return text + QStringLiteral(". Remapping in the background…");
+    // Only a running scan remaps; a restored or stopped one just dates the map.
+    return remapping ? text + QStringLiteral(". Remapping in the background…") : text;
 }
 
 std::optional<QString> homeFirstHint(const QList<SpaceBucket> &roots, const QString &homePath)
@@ -94,7 +95,7 @@ QList<Row> rows(const Inputs &in)
         return out;
     }
     if (in.showingCachedResults)
-        text(Row::Kind::banner, lastScanBanner(in.lastScanDate));
+        text(Row::Kind::banner, lastScanBanner(in.lastScanDate, in.isScanning));
     if (!in.protectedVolumes.isEmpty()) {
         text(Row::Kind::header, QStringLiteral("Protected by macOS"));
         for (const ProtectedSystemVolume &volume : in.protectedVolumes) {

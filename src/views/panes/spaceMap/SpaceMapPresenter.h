@@ -65,7 +65,8 @@ struct Inputs {
 };
 QList<Row> rows(const Inputs &inputs);
 
-QString lastScanBanner(const std::optional<QDateTime> &lastScanDate);
+// "Showing last scan · <date>", saying it is being remapped only while a scan runs.
+QString lastScanBanner(const std::optional<QDateTime> &lastScanDate, bool remapping);
 std::optional<QString> homeFirstHint(const QList<SpaceBucket> &roots, const QString &homePath);
 QString unaccountedSpaceNote(qint64 unaccountedBytes);
 

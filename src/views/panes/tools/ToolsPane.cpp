@@ -7,6 +7,7 @@
 #include "views/panes/tools/ToolsDelegate.h"
 #include "views/panes/tools/ToolsModel.h"
 #include "views/shared/ListSelection.h"
+#include "views/shared/NotKeptState.h"
 #include "views/window/WindowController.h"
 
 #include <QListView>
@@ -44,6 +45,9 @@ ToolsPane::ToolsPane(WindowController *controller, QWidget *parent) : QWidget(pa
                                ToolsPresenter::emptyMessage(), std::nullopt, nullptr, m_stack);
     m_empty->setObjectName(QStringLiteral("tools.empty"));
     m_stack->addWidget(m_empty);
+    m_notKept = NotKeptState::make(QStringLiteral("Version managers"), ToolsPresenter::emptySymbol(),
+                                   QStringLiteral("tools.notKept"), m_stack);
+    m_stack->addWidget(m_notKept);
     layout->addWidget(m_stack, 1);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -55,6 +59,7 @@ ToolsPane::ToolsPane(WindowController *controller, QWidget *parent) : QWidget(pa
     ScanService *scan = &controller->scan();
     connect(scan, &ScanService::toolInventoryChanged, this, &ToolsPane::render);
     connect(scan, &ScanService::isScanningChanged, this, &ToolsPane::render);
+    connect(scan, &ScanService::unkeptListsChanged, this, &ToolsPane::render);
     render();
 }
 
@@ -65,8 +70,8 @@ void ToolsPane::render()
     const ScanService &scan = m_controller->scan();
     const ToolsPresenter::ListPlan plan = ToolsPresenter::content(
         ToolsPresenter::visibleToolEntries(scan.toolInventory().entries, m_controller->state().filter),
-        scan.isScanning());
-    m_stack->setCurrentWidget(plan.showsEmptyState ? static_cast<QWidget *>(m_empty) : m_list);
+        scan.isScanning(), scan.notKeptFromLastScan(ScanService::UnkeptList::toolInventory));
+    m_stack->setCurrentWidget(plan.notKept ? m_notKept : plan.showsEmptyState ? m_empty : static_cast<QWidget *>(m_list));
     if (!m_shownRows || !sameRows(*m_shownRows, plan.rows)) {
         m_shownRows = plan.rows;
         m_syncing = true;

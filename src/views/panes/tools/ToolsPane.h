@@ -36,6 +36,7 @@ private:
     QStackedWidget *m_stack;
     QListView *m_list;
     QBEmptyState *m_empty;
+    QBEmptyState *m_notKept;
     ToolsModel *m_model;
     std::optional<QList<ToolsPresenter::Row>> m_shownRows;
     bool m_syncing = false;

@@ -38,11 +38,12 @@ QString groupTitle(Group group, int count)
     return {};
 }
 
-ListPlan content(const QList<ToolInventoryEntry> &visible, bool isScanning)
+ListPlan content(const QList<ToolInventoryEntry> &visible, bool isScanning, bool notKept)
 {
     ListPlan plan;
     if (visible.isEmpty()) {
         plan.showsEmptyState = !isScanning;
+        plan.notKept = plan.showsEmptyState && notKept;
         return plan;
     }
     for (const Group group : {Group::needed, Group::inUse, Group::notNeeded}) {

@@ -30,9 +30,11 @@ struct Row {
 
 struct ListPlan {
     bool showsEmptyState = false;
+    bool notKept = false; // the empty state says the last scan did not keep the entries
     QList<Row> rows;
 };
-ListPlan content(const QList<ToolInventoryEntry> &visible, bool isScanning);
+// `notKept`: the last scan was restored and its entries were not kept.
+ListPlan content(const QList<ToolInventoryEntry> &visible, bool isScanning, bool notKept = false);
 
 QString emptyTitle();
 QString emptySymbol();

@@ -30,7 +30,7 @@ namespace {
 
 bool sameInputs(const UnusedPresenter::Inputs &a, const UnusedPresenter::Inputs &b)
 {
-    return a.filter == b.filter && a.files == b.files && a.isScanning == b.isScanning
+    return a.filter == b.filter && a.files == b.files && a.isScanning == b.isScanning && a.notKept == b.notKept
         && a.preferences == b.preferences && a.selection == b.selection;
 }
 
@@ -151,7 +151,8 @@ UnusedPane::UnusedPane(WindowController *controller, QWidget *parent) : QWidget(
     connect(controller, &WindowController::stateChanged, this, &UnusedPane::render);
     ScanService *scan = &controller->scan();
     for (auto signal : {&ScanService::unusedFilesChanged, &ScanService::isScanningChanged,
-                        &ScanService::ignoreStoreChanged, &ScanService::unusedPreferencesChanged})
+                        &ScanService::ignoreStoreChanged, &ScanService::unusedPreferencesChanged,
+                        &ScanService::unkeptListsChanged})
         connect(scan, signal, this, &UnusedPane::render);
     render();
 }
@@ -163,6 +164,7 @@ UnusedPresenter::Inputs UnusedPane::inputs() const
     in.filter = m_controller->state().filter;
     in.files = ResultQueries::unusedFilesFor(scan.results(), in.filter);
     in.isScanning = scan.isScanning();
+    in.notKept = scan.notKeptFromLastScan(ScanService::UnkeptList::unusedFiles);
     in.preferences = scan.unusedPreferences();
     in.selection = m_controller->state().unusedSelection;
     return in;

@@ -1,5 +1,7 @@
 #include "views/panes/unused/UnusedPresenter.h"
 
+#include "views/shared/NotKeptState.h"
+
 #include "model/EnumText.h"
 #include "model/IgnoreStore.h"
 #include "platform/Format.h"
@@ -86,8 +88,8 @@ Content content(const Inputs &in)
     const bool showAll = in.preferences.showAllFiles;
     c.ageNote = ageNote(in.preferences);
     c.emptyState = in.files.isEmpty() && !in.isScanning;
-    c.emptyTitle = emptyTitle(showAll);
-    c.emptyMessage = emptyMessage(showAll);
+    c.emptyTitle = in.notKept ? QStringLiteral("Unused files") : emptyTitle(showAll);
+    c.emptyMessage = in.notKept ? NotKeptState::kMessage : emptyMessage(showAll);
     c.sectionTitle = sectionTitle(in.filter, showAll, in.files.size());
     if (!in.selection.isEmpty())
         c.selectedText = QString::number(in.selection.size()) + QStringLiteral(" selected");

@@ -31,6 +31,7 @@ struct Inputs {
     SidebarFilter filter = SidebarFilter::unusedFiles();
     QList<UnusedFile> files;
     bool isScanning = false;
+    bool notKept = false; // restored from the last scan, which does not keep this list
     UnusedFilePreferences preferences;
     QSet<QString> selection;
 };
