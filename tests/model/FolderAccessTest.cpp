@@ -8,7 +8,7 @@
 
 namespace {
 const QString kKey = QStringLiteral("FolderAccess.decisions");
-const QStringList kProbed = {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"};
+const QStringList kProbed = {"Desktop", "Documents", "Downloads", "Pictures", "Videos", "Music"};
 } // namespace
 
 // Each test starts as a fresh process would, with a listing probe that
