@@ -690,7 +690,10 @@ Meta meta(const QString &path, const QString &name, const Context &context)
     const QString p = standardizePath(path);
     const QString lowerName = name.toLower();
     const bool underHome = context.isUnderHome(p);
-    const std::optional<PackageOwners> owners = underHome ? std::nullopt : PackageOwnership::owners(p);
+    // No package manager installs inside the home folder, and the folders of
+    // the users' homes (/home, which the base system lists) are the users'.
+    const bool usersPlace = underHome || PathMatch::isSameOrInside(context.home, p) || context.isUsersFolder(name, p);
+    const std::optional<PackageOwners> owners = usersPlace ? std::nullopt : PackageOwnership::owners(p);
     const bool systemContent = !underHome && SystemFolders::enclosingFolder(p).has_value();
     const Facts facts{p, name, lowerName, context, underHome, systemContent, owners};
     const GuidanceRule &fallback = kGuidanceRules[std::size(kGuidanceRules) - 1];
