@@ -63,7 +63,7 @@ TEST_F(PersonalScanTest, TheDesktopsOwnFoldersAreSearchedAndNeverUnknown)
     env.writeText("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
                                                   "XDG_VIDEOS_DIR=\"$HOME/Media/Vid\xc3\xa9os\"\n"
                                                   "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
-    const qint64 recording = homeFile(QString::fromUtf8("Media/Vidéos/holiday-2021.mkv"), 3'145'728);
+    const qint64 recording = homeFile(QString::fromUtf8("Media/Vidéos/holiday-2021.mkv"), 20'971'520); // a video counts from 20 MiB
     const qint64 letter = homeFile("Dokumente/letter.pdf", 2'097'152);
     homeFile("Documents/not-the-desktops.pdf", 2'097'152); // the English name is not this desktop's folder
     env.makeFolder("home/Bilder");
