@@ -45,8 +45,10 @@ QString DiskUsageRing::percentText(double fraction)
 
 QString DiskUsageRing::accessibleText(double fraction)
 {
-    return QStringLiteral("Disk ") + QString::asprintf("%lld", static_cast<long long>(clampedFraction(fraction) * 100))
-           + QStringLiteral(" percent used");
+    // Whole percent, cut off; the tiny nudge keeps a whole percent such as
+    // 0.57 (56.99999… in binary) from reading one less than the ring shows.
+    const auto percent = static_cast<long long>(clampedFraction(fraction) * 100 + 1e-9);
+    return QStringLiteral("Disk ") + QString::asprintf("%lld", percent) + QStringLiteral(" percent used");
 }
 
 void DiskUsageRing::paintEvent(QPaintEvent *)

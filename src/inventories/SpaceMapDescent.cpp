@@ -83,6 +83,13 @@ bool isUserLibraryToolData(const QString &path, const Context &context)
     });
 }
 
+// A personal media folder: one of the media names in home, or a user folder
+// the desktop names (a localised "Vidéos", say).
+static bool isMediaFolder(const QString &name, const QString &p, bool underHome, const Context &context)
+{
+    return (homeMediaFolderNames().contains(name) && underHome) || context.userFolders.contains(p);
+}
+
 bool isCloudSyncChild(const QString &path, const QString &home)
 {
     const QString p = standardizePath(path);
@@ -105,7 +112,7 @@ bool shouldDescend(const QString &name, const QString &path, const Context &cont
             return true;
     }
     // 3: personal media
-    if (homeMediaFolderNames().contains(name) && underHome && size >= k200MiB)
+    if (isMediaFolder(name, p, underHome, context) && size >= k200MiB)
         return true;
     // 4: cloud-sync folders, wherever they lie
     if (isCloudSyncName(name))
@@ -140,7 +147,7 @@ qint64 childMinimumSize(const QString &path, int depth, const Context &context)
         return k20MiB;
     if (isUserLibraryToolData(p, context))
         return k1MiB;
-    if (homeMediaFolderNames().contains(name) && underHome)
+    if (isMediaFolder(name, p, underHome, context))
         return k20MiB;
     if (appDataFolderNames().contains(name))
         return k200MiB;
@@ -165,7 +172,7 @@ int childMaxDepth(const QString &path, const QString &name, const Context &conte
     if (isCloudSyncChild(p, context.home) || isInCloudSyncRoot(p, context.home) ||
         isInsideProjectCollection(p, context.home))
         return atLeast(6);
-    if (homeMediaFolderNames().contains(name) && underHome)
+    if (isMediaFolder(name, p, underHome, context))
         return atLeast(2);
     if (appDataFolderNames().contains(name) || appDataFolderNames().contains(parentName(p)))
         return atLeast(4);

@@ -3,10 +3,15 @@
 #include "model/BuildProducts.h"
 #include "model/Project.h"
 #include "model/ProjectSearchRoots.h"
+#include "platform/AppPaths.h"
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
+#include "platform/PackageOwnership.h"
+#include "platform/SystemFolders.h"
 #include "platform/SystemPaths.h"
+#include "platform/XdgUserDirs.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
@@ -61,6 +66,59 @@ Meta buildProductMeta(const QString &name)
 bool isDefaultFolderName(const QString &name) { return ProjectSearchRoots::defaultFolderNames().contains(name); }
 bool isCloudSyncName(const QString &name) { return ProjectSearchRoots::cloudSyncFolderNames().contains(name); }
 
+// A top-level folder of the system (SystemFolders) that does not hold the
+// home folder.
+bool isSystemTopLevel(const QString &p, const QString &home)
+{
+    return SystemFolders::isSystemFolder(p) && !PathMatch::isSameOrInside(home, p);
+}
+
+Meta systemFolderMeta(const QString &name)
+{
+    static const QSet<QString> osFiles{QStringLiteral("usr"),   QStringLiteral("bin"),    QStringLiteral("sbin"),
+                                       QStringLiteral("lib"),   QStringLiteral("lib32"),  QStringLiteral("lib64"),
+                                       QStringLiteral("libx32"), QStringLiteral("boot"),  QStringLiteral("etc"),
+                                       QStringLiteral("snap")};
+    if (osFiles.contains(name))
+        return make(SpaceGuidance::leaveAlone,
+                    QStringLiteral("Operating system files — programs and libraries the package manager installed."),
+                    QStringLiteral("Leave to the package manager: remove software with it, never by hand."),
+                    QStringLiteral("gearshape"));
+    return make(SpaceGuidance::leaveAlone,
+                QStringLiteral("System folder — the operating system, its services and software installed for every "
+                               "user keep their files here."),
+                QStringLiteral("Leave it to the system: remove software with its package manager. Folders inside it "
+                               "that you own can still be reviewed."),
+                QStringLiteral("lock.shield"));
+}
+
+Meta systemContentMeta()
+{
+    return make(SpaceGuidance::leaveAlone,
+                QStringLiteral("Part of the system — kept by the operating system or its software, not by you."),
+                QStringLiteral("Leave it to the system; remove software with its package manager."),
+                QStringLiteral("lock.shield"));
+}
+
+Meta packageMeta(const PackageOwners &owners)
+{
+    const QString command = owners.removalCommand();
+    if (command.isEmpty())
+        return make(SpaceGuidance::leaveAlone, QStringLiteral("Installed by the system’s package manager."),
+                    QStringLiteral("Remove it with the package manager, never by hand."),
+                    QStringLiteral("shippingbox"));
+    return make(SpaceGuidance::leaveAlone,
+                QStringLiteral("Installed by the system’s package manager (") + owners.packages.join(QStringLiteral(", "))
+                    + QStringLiteral(")."),
+                QStringLiteral("Remove it with the package manager, never by hand: ") + command,
+                QStringLiteral("shippingbox"));
+}
+
+bool existsNotOwnedByUser(const QString &p)
+{
+    return QFileInfo::exists(p) && !SystemFolders::isOwnedByUser(p);
+}
+
 } // namespace
 
 // ---- context ----
@@ -80,8 +138,21 @@ Context::Context(const QString &homePath)
       varFolder(place(SystemPaths::Var)),
       homebrewVar(place(SystemPaths::HomebrewArm, QStringLiteral("var"))),
       usrLocalVar(place(SystemPaths::UsrLocal, QStringLiteral("var"))),
+      userFolders(XdgUserDirs::paths()),
+      picturesFolder(XdgUserDirs::path(XdgUserDirs::Folder::pictures).value_or(QString())),
       probes(std::make_shared<KnownToolHomeInventory::ToolProbes>())
 {
+    for (const char *name : {".config", ".local", ".local/share", ".pki", ".password-store", ".mozilla",
+                             ".thunderbird", ".var", "snap"})
+        personalDataFolders.append(appendingPath(home, QString::fromLatin1(name)));
+    for (const QString &folder : {configHomePath(), deletingLastPathComponent(AppPaths::trashFolder())})
+        if (!personalDataFolders.contains(folder))
+            personalDataFolders.append(folder);
+}
+
+bool Context::isHomeMediaFolder(const QString &name, const QString &path) const
+{
+    return (allHomeMediaNames().contains(name) && isUnderHome(path)) || userFolders.contains(path);
 }
 
 bool Context::isUnderHome(const QString &path) const { return PathMatch::isSameOrInside(path, home); }
@@ -285,6 +356,8 @@ struct Facts {
     const QString &lowerName;
     const Context &context;
     bool underHome;
+    bool systemContent;                   // strictly inside a system folder
+    const std::optional<PackageOwners> &owners; // none inside home: no package manager installs there
 };
 
 bool nameIsOneOf(const Facts &f, std::initializer_list<const char *> names)
@@ -319,6 +392,14 @@ const GuidanceRule kGuidanceRules[] = {
          return make(SpaceGuidance::leaveAlone, QStringLiteral("macOS system volume / sealed system files."),
                      QStringLiteral("Never delete from here."), QStringLiteral("lock.shield"));
      }},
+    // The system's own top-level folders (/opt, /srv, /usr, /var, …)
+    {[](const Facts &f) { return isSystemTopLevel(f.p, f.context.home); },
+     [](const Facts &f) { return systemFolderMeta(f.name); }},
+    // What the system's package manager installed, wherever it lies
+    {[](const Facts &f) { return !f.underHome && f.owners; }, [](const Facts &f) { return packageMeta(*f.owners); }},
+    // Inside a system folder and not the user's
+    {[](const Facts &f) { return f.systemContent && existsNotOwnedByUser(f.p); },
+     [](const Facts &) { return systemContentMeta(); }},
     // System role volumes
     {[](const Facts &f) { return nameIsOneOf(f, {"Preboot", "Recovery", "Update", "VM"}); },
      [](const Facts &) {
@@ -360,6 +441,15 @@ const GuidanceRule kGuidanceRules[] = {
      [](const Facts &) {
          return make(SpaceGuidance::leaveAlone, QStringLiteral("Security-sensitive folder."),
                      QStringLiteral("Do not delete."), QStringLiteral("hand.raised"));
+     }},
+    // The applications' settings and data in home (~/.config, ~/.local, …)
+    {[](const Facts &f) { return f.context.personalDataFolders.contains(f.p); },
+     [](const Facts &) {
+         return make(SpaceGuidance::leaveAlone,
+                     QStringLiteral("Your applications’ settings and data (the Trash may live here too)."),
+                     QStringLiteral("Never remove it whole. Sweepstead’s rules and the unused-files scan find what "
+                                    "inside can go."),
+                     QStringLiteral("hand.raised"));
      }},
     // Cloud-sync root
     {[](const Facts &f) { return isCloudSyncName(f.name); },
@@ -415,9 +505,9 @@ const GuidanceRule kGuidanceRules[] = {
     {[](const Facts &f) { return f.underHome && buildArtifactNames().contains(f.name); },
      [](const Facts &f) { return buildProductMeta(f.name); }},
     // Home media folder
-    {[](const Facts &f) { return allHomeMediaNames().contains(f.name) && f.underHome; },
+    {[](const Facts &f) { return f.context.isHomeMediaFolder(f.name, f.p); },
      [](const Facts &f) {
-         if (f.name == QLatin1String("Pictures"))
+         if (f.name == QLatin1String("Pictures") || f.p == f.context.picturesFolder)
              return make(SpaceGuidance::lookIntoMove,
                          QStringLiteral("Personal pictures folder (Photos libraries listed separately when present)."),
                          QStringLiteral("Move large media off-SSD; unused loose files may also appear under Unused "
@@ -572,18 +662,6 @@ const GuidanceRule kGuidanceRules[] = {
                      QStringLiteral("Only reclaim via Xcode / system tools; do not trash /Library by hand."),
                      QStringLiteral("books.vertical"));
      }},
-    // The operating system's own folders at the top of a Linux volume: the
-    // package manager owns them, so they are never "personal" space to move.
-    {[](const Facts &f) {
-         return deletingLastPathComponent(f.p) == f.context.volumeRoot &&
-                nameIsOneOf(f, {"usr", "bin", "sbin", "lib", "lib32", "lib64", "libx32", "boot", "etc", "snap"});
-     },
-     [](const Facts &) {
-         return make(SpaceGuidance::leaveAlone,
-                     QStringLiteral("Operating system files — programs and libraries the package manager installed."),
-                     QStringLiteral("Leave to the package manager: remove software with it, never by hand."),
-                     QStringLiteral("gearshape"));
-     }},
     // Unix system state
     {[](const Facts &f) {
          return f.name == QLatin1String("private") ||
@@ -611,11 +689,24 @@ Meta meta(const QString &path, const QString &name, const Context &context)
 {
     const QString p = standardizePath(path);
     const QString lowerName = name.toLower();
-    const Facts facts{p, name, lowerName, context, context.isUnderHome(p)};
-    for (const GuidanceRule &rule : kGuidanceRules)
-        if (rule.applies(facts))
-            return rule.texts(facts);
-    return kGuidanceRules[std::size(kGuidanceRules) - 1].texts(facts);
+    const bool underHome = context.isUnderHome(p);
+    // No package manager installs inside the home folder, and the folders of
+    // the users' homes (/home, which the base system lists) are the users'.
+    const bool usersPlace = underHome || PathMatch::isSameOrInside(context.home, p) || context.isUsersFolder(name, p);
+    const std::optional<PackageOwners> owners = usersPlace ? std::nullopt : PackageOwnership::owners(p);
+    const bool systemContent = !underHome && SystemFolders::enclosingFolder(p).has_value();
+    const Facts facts{p, name, lowerName, context, underHome, systemContent, owners};
+    const GuidanceRule &fallback = kGuidanceRules[std::size(kGuidanceRules) - 1];
+    for (const GuidanceRule &rule : kGuidanceRules) {
+        if (&rule == &fallback || !rule.applies(facts))
+            continue;
+        return rule.texts(facts);
+    }
+    // In a system folder only what a rule recognises may be the user's to
+    // reclaim; the rest stays with the system.
+    if (systemContent && QFileInfo::exists(p))
+        return systemContentMeta();
+    return fallback.texts(facts);
 }
 
 } // namespace SpaceMapInventory

@@ -57,6 +57,9 @@ public:
     QString varFolder;
     QString homebrewVar;   // "/opt/homebrew/var"
     QString usrLocalVar;   // "/usr/local/var"
+    QStringList userFolders;         // the desktop's user folders (XdgUserDirs): Desktop, Videos, "Bilder", …
+    QString picturesFolder;          // the one of them for pictures; empty when turned off
+    QStringList personalDataFolders; // ~/.config, ~/.local, ~/.local/share and other application data
 
     std::shared_ptr<KnownToolHomeInventory::ToolProbes> probes;
 
@@ -67,6 +70,9 @@ public:
     bool isProjectRoot(const QString &path) const;  // standardised path is an effective root
     bool isRootChild(const QString &path) const;    // its parent is one
     bool isUnderRoot(const QString &path) const;    // at or inside one
+    // `path` (standardised) is one of the user folders, or a media folder
+    // name directly in home.
+    bool isHomeMediaFolder(const QString &name, const QString &path) const;
 };
 
 Meta meta(const QString &path, const QString &name, const Context &context);

@@ -118,8 +118,12 @@ QStringList runtimeFolderNames(const QString &folder, bool linksCount = true)
 InstalledRuntime makeRuntime(ToolManager manager, const QString &toolName, const QString &version,
                              const QString &path, const CancelToken &cancel)
 {
-    return InstalledRuntime{rawValue(manager) + QLatin1Char('|') + toolName + QLatin1Char('|') + version, manager,
-                            toolName, version, path, measuredSize(path, cancel)};
+    InstalledRuntime runtime{rawValue(manager) + QLatin1Char('|') + toolName + QLatin1Char('|') + version, manager,
+                             toolName, version, path, measuredSize(path, cancel), std::nullopt};
+    // No package manager installs inside the home folder.
+    if (!PathMatch::isSameOrInside(standardizePath(path), homeFolderPath()))
+        runtime.systemPackages = PackageOwnership::owners(path);
+    return runtime;
 }
 
 QString javaVirtualMachinesFolder()

@@ -21,6 +21,7 @@ VolumeStats current(bool includeTrash)
         stats.totalCapacity = reading->totalCapacity.value_or(0);
         stats.availableCapacity = reading->availableCapacity.value_or(0);
         stats.availableImportant = reading->availableImportant.value_or(stats.availableCapacity);
+        stats.reservedCapacity = reading->reservedCapacity.value_or(0);
     }
     stats.trashBytes = includeTrash ? trashSize() : 0;
     stats.volumePath = home;

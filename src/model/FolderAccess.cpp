@@ -3,6 +3,7 @@
 #include "model/TextRules.h"
 #include "platform/PathUtils.h"
 #include "platform/Preferences.h"
+#include "platform/XdgUserDirs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -97,12 +98,8 @@ bool canRead(const QString &path)
 QStringList readableHomeFolders()
 {
     loadDecisions();
-    static const QStringList names = {QStringLiteral("Desktop"),  QStringLiteral("Documents"),
-                                      QStringLiteral("Downloads"), QStringLiteral("Pictures"),
-                                      QStringLiteral("Movies"),    QStringLiteral("Music")};
     QStringList readable;
-    for (const QString &name : names) {
-        const QString folder = appendingPath(homeFolderPath(), name);
+    for (const QString &folder : XdgUserDirs::personalFilesFolders()) {
         if (canRead(folder))
             readable.append(folder);
     }

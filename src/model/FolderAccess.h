@@ -18,8 +18,8 @@ void record(const QString &path, bool readable, bool store);
 // The remembered answer, or a fresh probe: a folder is readable when it can
 // be listed. A missing path or a file is not readable and not stored.
 bool canRead(const QString &path);
-// The readable ones of ~/Desktop, Documents, Downloads, Pictures, Movies and
-// Music, in that order.
+// The readable ones of the desktop, documents, download, pictures, videos and
+// music folders the desktop names (XdgUserDirs), in that order.
 QStringList readableHomeFolders();
 // The number of stored failures (failures known only in memory don't count).
 int deniedFolderCount();

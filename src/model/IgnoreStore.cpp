@@ -4,6 +4,7 @@
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "platform/Preferences.h"
+#include "platform/XdgUserDirs.h"
 
 #include <algorithm>
 
@@ -56,7 +57,11 @@ bool IgnoreStore::isIgnored(const QString &path) const
 namespace PathMatch {
 bool isInDownloads(const QString &path)
 {
-    const QString downloads = appendingPath(homeFolderPath(), QStringLiteral("Downloads"));
-    return TextRules::entryCovers(downloads, standardizePath(path));
+    const QString standardized = standardizePath(path);
+    // The desktop's download folder (a localised name, say), and the English
+    // one wherever that still exists beside it.
+    const std::optional<QString> named = XdgUserDirs::path(XdgUserDirs::Folder::download);
+    const QString english = appendingPath(homeFolderPath(), QStringLiteral("Downloads"));
+    return (named && TextRules::entryCovers(*named, standardized)) || TextRules::entryCovers(english, standardized);
 }
 } // namespace PathMatch

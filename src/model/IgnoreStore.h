@@ -26,6 +26,7 @@ struct IgnoreStore {
 };
 
 namespace PathMatch {
-// The user's Downloads folder, or anything inside it.
+// The user's Downloads folder (the desktop's download folder, and ~/Downloads), or
+// anything inside it.
 bool isInDownloads(const QString &path);
 } // namespace PathMatch

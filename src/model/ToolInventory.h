@@ -1,5 +1,6 @@
 #pragma once
 #include "model/EnumText.h"
+#include "platform/PackageOwnership.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,9 @@ struct InstalledRuntime {
     QString version;
     QString path;
     qint64 size = 0;
+    // The system's package manager installed it (a JDK under /usr/lib/jvm):
+    // it is removed with that package manager, never moved to the Trash.
+    std::optional<PackageOwners> systemPackages;
 
     bool operator==(const InstalledRuntime &) const = default;
 

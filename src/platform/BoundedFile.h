@@ -26,6 +26,7 @@ inline constexpr Limit kReadmeStart{8192, true};
 inline constexpr Limit kRulePack{16 * kMiB};
 inline constexpr Limit kToolSettings{4 * kMiB};
 inline constexpr Limit kSystemTable{4 * kMiB}; // mount table, machine id
+inline constexpr Limit kPackageFileList{64 * kMiB}; // one package's file list (dpkg's "*.list")
 inline constexpr Limit kStoredCache{256 * kMiB};
 inline constexpr Limit kPreferences{16 * kMiB};
 inline constexpr Limit kPreviewStart{256 * 1024, true}; // the text preview of a document

@@ -43,6 +43,7 @@ QString defaultLocation(SystemPaths::Location which)
     case SystemPaths::Mnt: return QStringLiteral("/mnt");
     case SystemPaths::RunMedia: return QStringLiteral("/run/media");
     case SystemPaths::Linuxbrew: return QStringLiteral("/home/linuxbrew/.linuxbrew");
+    case SystemPaths::DpkgInfo: return QStringLiteral("/var/lib/dpkg/info");
     case SystemPaths::LocationCount: break;
     }
     return QString();
@@ -61,6 +62,7 @@ QString defaultTool(SystemPaths::Tool which)
     case SystemPaths::Which: return QStringLiteral("/usr/bin/which");
     case SystemPaths::Systemctl: return QStringLiteral("/usr/bin/systemctl");
     case SystemPaths::XdgEmail: return QStringLiteral("/usr/bin/xdg-email");
+    case SystemPaths::Rpm: return QStringLiteral("/usr/bin/rpm");
     case SystemPaths::Env: return QStringLiteral("/usr/bin/env");
     case SystemPaths::Bash: return QStringLiteral("/bin/bash");
     case SystemPaths::ToolCount: break;

@@ -30,6 +30,7 @@ public:
         Mnt,                 // "/mnt": removable media
         RunMedia,            // "/run/media": removable media
         Linuxbrew,           // "/home/linuxbrew/.linuxbrew": the shared Homebrew prefix on Linux
+        DpkgInfo,            // "/var/lib/dpkg/info": dpkg's file lists ("<package>.list")
         LocationCount
     };
     enum Tool {
@@ -43,6 +44,7 @@ public:
         Bash,       // "/bin/bash"
         Systemctl,  // "/usr/bin/systemctl"
         XdgEmail,   // "/usr/bin/xdg-email" (xdg-utils): a mail draft with attachments
+        Rpm,        // "/usr/bin/rpm": package ownership where there is no dpkg database
         ToolCount
     };
 

@@ -1,7 +1,11 @@
 #include "platform/VolumeCapacity.h"
 
+#include <QFile>
 #include <QStorageInfo>
+#include <algorithm>
 #include <atomic>
+#include <limits>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -25,13 +29,12 @@ public:
         const QStorageInfo info(path);
         if (!info.isValid() || !info.isReady())
             return std::nullopt;
-        VolumeCapacityReading reading;
+        struct statvfs values {};
+        if (::statvfs(QFile::encodeName(path).constData(), &values) != 0)
+            return std::nullopt;
+        VolumeCapacityReading reading = VolumeCapacityReading::fromStatvfs(values);
         if (const QString name = volumeName(info); !name.isEmpty())
             reading.name = name;
-        if (info.bytesTotal() >= 0)
-            reading.totalCapacity = info.bytesTotal();
-        if (info.bytesAvailable() >= 0)
-            reading.availableCapacity = info.bytesAvailable();
         return reading;
     }
 };
@@ -39,6 +42,19 @@ public:
 std::atomic<VolumeCapacityReader *> g_override{nullptr};
 
 } // namespace
+
+VolumeCapacityReading VolumeCapacityReading::fromStatvfs(const struct statvfs &values)
+{
+    const auto bytes = [unit = values.f_frsize ? values.f_frsize : values.f_bsize](fsblkcnt_t blocks) {
+        return qint64(std::min<unsigned long long>(blocks, std::numeric_limits<qint64>::max() / std::max(1ul, unit))
+                      * unit);
+    };
+    VolumeCapacityReading reading;
+    reading.totalCapacity = bytes(values.f_blocks);
+    reading.availableCapacity = bytes(values.f_bavail);
+    reading.reservedCapacity = values.f_bfree > values.f_bavail ? bytes(values.f_bfree - values.f_bavail) : 0;
+    return reading;
+}
 
 VolumeCapacityReader &VolumeCapacityReader::shared()
 {

@@ -6,8 +6,7 @@ namespace ReportExport {
 
 VolumeDTO VolumeDTO::make(const VolumeStats &stats)
 {
-    const qint64 used = stats.totalCapacity - stats.availableImportant;
-    return VolumeDTO{stats.volumeName,           stats.totalCapacity,     used < 1 ? 0 : used,
+    return VolumeDTO{stats.volumeName,           stats.totalCapacity,     stats.usedBytes(),
                      stats.availableImportant,   stats.availableCapacity, stats.trashBytes};
 }
 

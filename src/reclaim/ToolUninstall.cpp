@@ -102,7 +102,8 @@ QString shellQuoted(const QString &value)
 
 bool isRemovable(const InstalledRuntime &runtime, const ToolInventoryEntry &entry)
 {
-    return runtime.manager == entry.manager && runtime.isNamedEnvironment() && exists(runtime.path);
+    return runtime.manager == entry.manager && runtime.isNamedEnvironment() && !runtime.systemPackages
+        && exists(runtime.path);
 }
 
 std::optional<ToolPreferredUninstall> uninstallCommand(const InstalledRuntime &runtime,

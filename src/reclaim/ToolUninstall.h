@@ -20,7 +20,8 @@
 namespace ToolUninstall {
 
 // The runtime belongs to the entry's manager, is not a conda base
-// environment, and its folder still exists.
+// environment, was not installed by the system's package manager (that
+// one removes it), and its folder still exists.
 bool isRemovable(const InstalledRuntime &runtime, const ToolInventoryEntry &entry);
 
 // The manager's own command that removes this one runtime; none for chruby

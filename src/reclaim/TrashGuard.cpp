@@ -1,7 +1,9 @@
 #include "reclaim/TrashGuard.h"
 
 #include "platform/AppPaths.h"
+#include "platform/PackageOwnership.h"
 #include "platform/PathUtils.h"
+#include "platform/SystemFolders.h"
 #include "reclaim/TrashMounts.h"
 
 #include <QFile>
@@ -68,6 +70,27 @@ bool isTrashFolderName(const QString &name)
     return name == QLatin1String(".Trash") || perUser.match(name).hasMatch();
 }
 
+// The system's own places: its top-level folders, what its package manager
+// installed, and whatever lies in a system folder that the user does not own.
+// No package manager installs inside the home folder, so those paths never
+// wait for the package database.
+std::optional<QString> systemReason(const QString &path)
+{
+    if (SystemFolders::isSystemFolder(path))
+        return QStringLiteral("a system folder");
+    if (PathMatch::isSameOrInside(path, homeFolderPath()))
+        return std::nullopt;
+    if (const std::optional<PackageOwners> owners = PackageOwnership::owners(path)) {
+        if (owners->packages.isEmpty())
+            return QStringLiteral("installed by the system's package manager");
+        return QStringLiteral("installed by the system's package manager (") + owners->packages.join(QStringLiteral(", "))
+             + QLatin1Char(')');
+    }
+    if (SystemFolders::enclosingFolder(path) && !SystemFolders::isOwnedByUser(path))
+        return QStringLiteral("inside a system folder and not yours");
+    return std::nullopt;
+}
+
 std::optional<QString> reasonFor(const QString &path, Protected &guarded)
 {
     if (path == QLatin1String("/"))
@@ -95,7 +118,7 @@ std::optional<QString> reasonFor(const QString &path, Protected &guarded)
     const auto parentDevice = device ? guarded.deviceOfFolder(deletingLastPathComponent(path)) : std::nullopt;
     if (device && parentDevice && *device != *parentDevice)
         return QStringLiteral("a mount point");
-    return std::nullopt;
+    return systemReason(path);
 }
 
 std::optional<ReclaimError> refusalWith(const QString &path, Protected &guarded)

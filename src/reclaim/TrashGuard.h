@@ -6,14 +6,16 @@
 
 // The one safety guard of every move to the Trash and every removal: never
 // "/", the home folder or a folder that holds it, a mount point, a Trash
-// (or anything in it or holding it), or our own application-data folder (or
-// anything in it or holding it). Each path is judged as given
+// (or anything in it or holding it), our own application-data folder (or
+// anything in it or holding it), a system folder (SystemFolders), anything
+// the system's package manager installed (PackageOwnership), or anything in
+// a system folder that the user does not own. Each path is judged as given
 // (standardised) and with its parent folder resolved, so that no link in
 // the path can aim the move at a protected folder. The item itself may be a
 // link: moving a link moves only the link.
 //
-// Touches the file system (realpath, lstat, the mount table); safe on any
-// thread.
+// Touches the file system (realpath, lstat, the mount table) and may read
+// the package database: call it on a worker thread.
 namespace TrashGuard {
 
 // Why `path` must not be moved; none when it may.

@@ -10,7 +10,9 @@
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
+#include "platform/PackageOwnership.h"
 #include "platform/PathUtils.h"
+#include "platform/XdgUserDirs.h"
 #include "rules/ProjectDiscovery.h"
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
@@ -63,10 +65,9 @@ void readDiskCapacity(FullScanRun &run)
 void mapVolume(FullScanRun &run)
 {
     run.setPhase(Phase::mappingVolume);
-    qint64 usedBytes = run.volumeStats.totalCapacity - run.volumeStats.availableImportant;
-    if (usedBytes < 1)
-        usedBytes = 0;
-    run.spaceMap = run.services.mapVolume(usedBytes, run.countedProgress(), run.cancel());
+    // What `df` calls used: reserved blocks are free space, and counting them
+    // would report them as unaccounted.
+    run.spaceMap = run.services.mapVolume(run.volumeStats.usedBytes(), run.countedProgress(), run.cancel());
     run.checkpoint();
 }
 
@@ -79,6 +80,8 @@ void publishVolumeMap(FullScanRun &run)
         s.setProgress(wholeProgress(int(report.roots.size()), report.measuredBytes, Phase::volumeMapReady));
     });
     run.setPhase(Phase::checkingFolderAccess);
+    // The desktop's folder names are read here, so the GUI thread only looks them up.
+    XdgUserDirs::reload();
     const auto readable = run.services.readableHomeFolders;
     run.readableHomeFolders = run.readOnGui<QStringList>([readable](ScanService &) { return readable(); });
     run.checkpoint();
@@ -193,6 +196,8 @@ void rankAndComplete(FullScanRun &run)
 void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServices &services)
 {
     FullScanRun run(scanRun, inputs, services);
+    // Package ownership is read afresh once per scan, on this worker.
+    PackageOwnership::invalidate();
     readDiskCapacity(run);
     mapVolume(run);
     publishVolumeMap(run);

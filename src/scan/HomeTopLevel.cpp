@@ -1,5 +1,6 @@
 #include "model/ProjectSearchRoots.h"
 #include "platform/PathUtils.h"
+#include "platform/XdgUserDirs.h"
 #include "scan/HomeTopLevel.h"
 #include "scan/ResultOrderings.h"
 #include "scan/ScanFiles.h"
@@ -19,6 +20,10 @@ const QStringList &fixedSkipNames()
         QStringLiteral(".local"),   QStringLiteral("Desktop"),  QStringLiteral("Documents"),
         QStringLiteral("Public"),   QStringLiteral("Sites"),    QStringLiteral(".Trash"),
         QStringLiteral(".ssh"),     QStringLiteral(".gnupg"),
+        // Linux's user folders and the applications' personal data.
+        QStringLiteral("Videos"),   QStringLiteral("Templates"), QStringLiteral(".config"),
+        QStringLiteral(".pki"),     QStringLiteral(".password-store"), QStringLiteral(".mozilla"),
+        QStringLiteral(".thunderbird"), QStringLiteral(".var"), QStringLiteral("snap"),
     };
     return names;
 }
@@ -95,6 +100,9 @@ void findUnexplainedItems(FullScanRun &run)
 
     const QString home = homeFolderPath();
     const QSet<QString> skip = skipNames(run.services.projectSearchRoots());
+    // The user folders the desktop names, wherever they lie: an entry that is
+    // one or holds one is personal, never an unknown item.
+    const QStringList userFolders = XdgUserDirs::paths() + QStringList{configHomePath()};
     const QStringList claimed = claimedPaths(run);
     const qint64 threshold = run.inputs.largeThreshold;
 
@@ -103,6 +111,9 @@ void findUnexplainedItems(FullScanRun &run)
         run.checkpoint();
         const QString name = lastPathComponent(path);
         if (skip.contains(name))
+            continue;
+        if (std::any_of(userFolders.cbegin(), userFolders.cend(),
+                        [&](const QString &folder) { return PathMatch::isSameOrInside(folder, path); }))
             continue;
         if (run.currentIgnoreStore().isIgnored(path))
             continue;

@@ -29,6 +29,8 @@ TEST(DiskUsageRing, ColoursTextsAndAccessibleNamesAtTheBounds)
         {-0.3, QBColor::accent(), "0%", "Disk 0 percent used"},
         {0.0, QBColor::accent(), "0%", "Disk 0 percent used"},
         {0.456, QBColor::accent(), "46%", "Disk 45 percent used"},
+        {0.29, QBColor::accent(), "29%", "Disk 29 percent used"}, // whole percents (df's) read as they show
+        {0.57, QBColor::accent(), "57%", "Disk 57 percent used"},
         {0.75, QBColor::accent(), "75%", "Disk 75 percent used"},
         {0.76, QBColor::review(), "76%", "Disk 76 percent used"},
         {0.9, QBColor::review(), "90%", "Disk 90 percent used"},

@@ -1,7 +1,12 @@
 #include "inventories/SpaceMapInventory.h"
 
 #include "platform/PathUtils.h"
+#include "platform/XdgUserDirs.h"
+#include "support/PackageDatabaseFixture.h"
 #include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <unistd.h>
 
 using namespace SpaceMapInventory;
 
@@ -26,6 +31,9 @@ protected:
 
     QString home;
 };
+
+const char *const kSystemFolder = "System folder — the operating system, its services and software installed for "
+                                  "every user keep their files here.";
 
 struct Row {
     QString path;
@@ -103,11 +111,11 @@ TEST_F(SpaceGuidance_, FirstMatchingRuleDecides)
         {"/srv/Redis", G::lookIntoRemove, "cylinder.split.1x2", "Local database data directory — real data, not a regenerable cache."},
         {"/opt/homebrew/var", G::lookIntoRemove, "cylinder.split.1x2", "Homebrew service data (MySQL, PostgreSQL, Redis, logs, …)."},
         {"/usr/local/var", G::lookIntoRemove, "cylinder.split.1x2", "Homebrew service data (MySQL, PostgreSQL, Redis, logs, …)."},
-        {"/opt", G::lookIntoRemove, "shippingbox", "Optional local installs (Homebrew, Anaconda, X11, …)."},
+        {"/opt", G::leaveAlone, "lock.shield", kSystemFolder},
         {h("Library"), G::lookIntoRemove, "books.vertical", "User Library — caches, SDKs, Application Support, and developer data."},
         {"/Library", G::leaveAlone, "books.vertical", "System Library (shared frameworks, developer runtimes, support files)."},
         {"/private", G::leaveAlone, "gearshape", "Unix system state and temporary runtime data."},
-        {"/var", G::leaveAlone, "gearshape", "Unix system state and temporary runtime data."},
+        {"/var", G::leaveAlone, "lock.shield", kSystemFolder},
         {"/private/var/db", G::leaveAlone, "gearshape", "Unix system state and temporary runtime data."},
         {"/usr", G::leaveAlone, "gearshape", "Operating system files — programs and libraries the package manager installed."},
         {"/lib64", G::leaveAlone, "gearshape", "Operating system files — programs and libraries the package manager installed."},
@@ -204,4 +212,53 @@ TEST(SpaceGuidanceTexts, BuildArtifactReasonsAndHeadlines)
     EXPECT_EQ(buildArtifactHeadline("node_modules", 1'500'000, "shop"),
               "1.5 MB of node_modules in shop — Review (breaks next until reinstall)");
     EXPECT_EQ(buildArtifactHeadline("target", 0, "crate"), "Zero KB regenerable “target” in crate");
+}
+
+// The Linux file system as it is: the system's folders and what its package
+// manager installed stay with the system; the user's own folders are
+// personal, under whatever names the desktop gave them.
+TEST_F(SpaceGuidance_, LinuxSystemPlacesAndUserFolders)
+{
+    PackageDatabaseFixture fs(env);
+    const QString jdk = fs.installJdk17();
+    env.makeFile("fs/var/tmp/Caches/blob", 4096);
+    env.makeFile("fs/opt/handmade/tool.bin", 4096);
+    env.makeFile("fs/var/lib/Logs/today.log", 4096);
+    env.makeFolder("home/Bilder");
+    env.makeFolder("home/.local/share/Steam");
+    env.writeText("home/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    XdgUserDirs::reload();
+
+    using G = SpaceGuidance;
+    QList<Row> rows = {
+        {fs.at("/opt"), G::leaveAlone, "lock.shield", kSystemFolder},
+        {fs.at("/srv"), G::leaveAlone, "lock.shield", kSystemFolder},
+        {fs.at("/usr/local"), G::leaveAlone, "lock.shield", kSystemFolder},
+        {fs.at("/usr"), G::leaveAlone, "gearshape", "Operating system files — programs and libraries the package manager installed."},
+        {jdk, G::leaveAlone, "shippingbox", "Installed by the system’s package manager (openjdk-17-jdk, openjdk-17-jdk-headless, openjdk-17-jre, openjdk-17-jre-headless)."},
+        // The user's own folder in a system folder: a rule that knows it decides.
+        {fs.at("/var/tmp/Caches"), G::lookIntoRemove, "internaldrive", "Caches apps recreate as needed."},
+        // … and one no rule knows stays with the system.
+        {fs.at("/opt/handmade"), G::leaveAlone, "lock.shield", "Part of the system — kept by the operating system or its software, not by you."},
+        {h(".config"), G::leaveAlone, "hand.raised", "Your applications’ settings and data (the Trash may live here too)."},
+        {h(".local"), G::leaveAlone, "hand.raised", "Your applications’ settings and data (the Trash may live here too)."},
+        {h(".local/share"), G::leaveAlone, "hand.raised", "Your applications’ settings and data (the Trash may live here too)."},
+        {h(".local/share/Steam"), G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},
+        {h("Videos"), G::lookIntoMove, "folder", "Personal files under your home folder."},
+        {h("Templates"), G::lookIntoMove, "folder", "Personal files under your home folder."},
+        {h("Bilder"), G::lookIntoMove, "photo", "Personal pictures folder (Photos libraries listed separately when present)."},
+    };
+    if (::geteuid() == 0) {
+        // A service's logs, owned by another account: not the user's, whatever its name says.
+        ASSERT_EQ(::chown(QFile::encodeName(fs.at("/var/lib/Logs")).constData(), 65534, 65534), 0);
+        rows.append({fs.at("/var/lib/Logs"), G::leaveAlone, "lock.shield", "Part of the system — kept by the operating system or its software, not by you."});
+    }
+    for (const Row &row : rows) {
+        const Meta m = classify(row.path);
+        EXPECT_EQ(m.guidance, row.guidance) << row.path.toStdString();
+        EXPECT_EQ(m.icon, QString::fromUtf8(row.icon)) << row.path.toStdString();
+        EXPECT_EQ(m.reason, QString::fromUtf8(row.reason)) << row.path.toStdString();
+    }
+    EXPECT_EQ(classify(jdk).hint, "Remove it with the package manager, never by hand: sudo apt remove openjdk-17-jdk "
+                                  "openjdk-17-jdk-headless openjdk-17-jre openjdk-17-jre-headless");
 }

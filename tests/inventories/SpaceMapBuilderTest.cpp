@@ -161,10 +161,13 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
     const QString opt = size({"opt/tool/bin.bin"});
     const QString img = size({"big.img"});
     const QString srv = size({"srv/data.bin"});
+    // Linux's own folders stay with the system: never offered, never "worth reclaiming".
+    const QString systemFolder = "System folder — the operating system, its services and software installed for "
+                                 "every user keep their files here.";
     expected << "usr | /usr | " + usr + " | leave | gearshape | Operating system files — programs and libraries the package manager installed."
-             << "opt | /opt | " + opt + " | remove | shippingbox | Optional local installs (Homebrew, Anaconda, X11, …)."
+             << "opt | /opt | " + opt + " | leave | lock.shield | " + systemFolder
              << "big.img | /big.img | " + img + " | move | folder | Large folder without a specific reclaim rule."
-             << "srv | /srv | " + srv + " | move | folder | Large folder without a specific reclaim rule.";
+             << "srv | /srv | " + srv + " | leave | lock.shield | " + systemFolder;
     EXPECT_EQ(render(report.roots).join('\n').toStdString(), expected.join('\n').toStdString());
 
     const SpaceBucket &homeRoot = report.roots[0];

@@ -7,6 +7,8 @@
 #include "platform/VolumeCapacity.h"
 #include "support/TestEnvironment.h"
 
+#include <sys/statvfs.h>
+
 namespace {
 
 class FakeVolume : public VolumeCapacityReader {
@@ -80,4 +82,51 @@ TEST(VolumeCapacity, TheSystemReportsTheHomeVolume)
     EXPECT_GT(reading->totalCapacity.value_or(0), 0);
     EXPECT_LE(reading->availableCapacity.value_or(0), reading->totalCapacity.value_or(0));
     EXPECT_FALSE(reading->availableImportant);
+}
+
+// An ext4 disk keeps blocks for root: free, but neither used by files nor
+// available to the user. The figures must be the ones `df` prints for the
+// same reading: used 47 GB, 47 %, 55 GB available, 168 GB reserved.
+TEST_F(VolumeStatsReading, ReservedBlocksAreNeitherUsedNorAvailable)
+{
+    struct statvfs values {};
+    values.f_frsize = 4096;
+    values.f_bsize = 4096;
+    const fsblkcnt_t used = 11'474'609, reserved = 41'015'625, available = 13'427'734;
+    values.f_blocks = used + reserved + available;
+    values.f_bfree = reserved + available;
+    values.f_bavail = available;
+    volume.reading = VolumeCapacityReading::fromStatvfs(values);
+    EXPECT_EQ(volume.reading->totalCapacity, 269'999'996'928);
+    EXPECT_EQ(volume.reading->reservedCapacity, 168'000'000'000);
+
+    const VolumeStats stats = VolumeStatsReader::current(false);
+    EXPECT_EQ(stats.usedBytes(), 46'999'998'464);
+    EXPECT_EQ(stats.availableImportant, 54'999'998'464);
+    EXPECT_EQ(stats.reservedCapacity, 168'000'000'000);
+    // df: used × 100 ÷ (used + available), rounded up.
+    EXPECT_EQ(stats.usedPercent(), 47);
+
+    // A volume without reserved blocks, and rounding at its edges.
+    const struct {
+        fsblkcnt_t blocks, free, available;
+        qint64 used;
+        std::optional<int> percent;
+    } cases[] = {
+        {1000, 400, 400, 600 * 4096, 60},
+        {1000, 399, 399, 601 * 4096, 61}, // 60.1 % shows as 61, as in df
+        {1000, 0, 0, 1000 * 4096, 100},
+        {1000, 1000, 1000, 0, 0},
+        {1000, 300, 0, 700 * 4096, 100}, // the rest is reserved: nothing left for the user
+        {0, 0, 0, 0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        values.f_blocks = c.blocks;
+        values.f_bfree = c.free;
+        values.f_bavail = c.available;
+        volume.reading = VolumeCapacityReading::fromStatvfs(values);
+        const VolumeStats s = VolumeStatsReader::current(false);
+        EXPECT_EQ(s.usedBytes(), c.used) << c.blocks << "/" << c.free;
+        EXPECT_EQ(s.usedPercent(), c.percent) << c.blocks << "/" << c.free;
+    }
 }

@@ -8,7 +8,7 @@
 
 namespace {
 const QString kKey = QStringLiteral("FolderAccess.decisions");
-const QStringList kProbed = {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"};
+const QStringList kProbed = {"Desktop", "Documents", "Downloads", "Pictures", "Videos", "Music"};
 } // namespace
 
 // Each test starts as a fresh process would, with a listing probe that
@@ -58,7 +58,7 @@ TEST_F(FolderAccessTest, AFailedListingIsRememberedAcrossProcesses)
 {
     denied = {folder("Documents")};
     EXPECT_EQ(FolderAccess::readableHomeFolders(),
-              folders({"Desktop", "Downloads", "Pictures", "Movies", "Music"}));
+              folders({"Desktop", "Downloads", "Pictures", "Videos", "Music"}));
     EXPECT_EQ(Preferences::stringList(kKey), QStringList{folder("Documents")});
     EXPECT_EQ(FolderAccess::deniedFolderCount(), 1);
 
@@ -87,16 +87,16 @@ TEST_F(FolderAccessTest, StoredFailuresAreSortedWithoutDuplicates)
 
 TEST_F(FolderAccessTest, MissingFoldersAndFilesAreUnreadableButNotStored)
 {
-    QDir(folder("Movies")).removeRecursively();
+    QDir(folder("Videos")).removeRecursively();
     QDir(folder("Music")).removeRecursively();
     env.writeText("home/Music", "a file where a folder should be");
     EXPECT_EQ(FolderAccess::readableHomeFolders(), folders({"Desktop", "Documents", "Downloads", "Pictures"}));
     EXPECT_FALSE(Preferences::contains(kKey));
     EXPECT_EQ(FolderAccess::deniedFolderCount(), 0);
 
-    env.makeFolder("home/Movies"); // appears later in the same process: still unreadable
-    EXPECT_FALSE(FolderAccess::canRead(folder("Movies")));
-    EXPECT_FALSE(listed.contains(folder("Movies")));
+    env.makeFolder("home/Videos"); // appears later in the same process: still unreadable
+    EXPECT_FALSE(FolderAccess::canRead(folder("Videos")));
+    EXPECT_FALSE(listed.contains(folder("Videos")));
 }
 
 TEST_F(FolderAccessTest, ResetForgetsEverything)

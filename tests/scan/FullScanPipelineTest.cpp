@@ -180,8 +180,12 @@ TEST_F(FullScanTest, TheFirstPhasesPublishTheVolumeAndItsMap)
         qint64 total;
         qint64 available;
         qint64 used;
+        qint64 reserved = 0;
     };
-    for (const Case &c : {Case{1'000'000'000, 400'000'000, 600'000'000}, Case{1'000, 5'000, 0}}) {
+    // The map is told what `df` calls used: blocks reserved for the system
+    // are free space, never "unaccounted" used space.
+    for (const Case &c : {Case{1'000'000'000, 400'000'000, 600'000'000}, Case{1'000, 5'000, 0},
+                          Case{1'000'000'000, 300'000'000, 650'000'000, 50'000'000}}) {
         auto usedSeen = std::make_shared<qint64>(-1);
         services.mapVolume = [usedSeen, home = env.home()](qint64 used, const StepProgress &, const CancelToken &) {
             *usedSeen = used;
@@ -198,6 +202,7 @@ TEST_F(FullScanTest, TheFirstPhasesPublishTheVolumeAndItsMap)
             VolumeStats stats = VolumeStats::empty();
             stats.totalCapacity = c.total;
             stats.availableImportant = c.available;
+            stats.reservedCapacity = c.reserved;
             return stats;
         };
         makeService(environment);
@@ -332,7 +337,9 @@ TEST(HomeTopLevelTest, SkipNamesAreTheFixedCloudProjectAndRootNames)
         EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
     EXPECT_FALSE(names.contains("code"));
     EXPECT_FALSE(names.contains(".cache"));
-    EXPECT_EQ(names.size(), 14 + 19 + 7 + 2);
+    for (const char *name : {"Videos", ".config", ".local", "snap"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(names.size(), 23 + 19 + 7 + 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "PipelineTestSupport.h"
 
 #include "inventories/PhotoScenes.h"
+#include "model/FolderAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,4 +53,37 @@ TEST_F(PersonalScanTest, AScanPublishesUnusedFilesAndSimilarPhotoGroups)
     EXPECT_EQ(group.keepId, home("Pictures/trip.jpg"));
     EXPECT_EQ(group.reclaimableBytes(), copy);
     EXPECT_TRUE(recorder->pipelinePhases().contains(ScanPhases::similarPhotos(false)));
+}
+
+// The desktop names the user's folders in the user's language: the unused
+// files are searched there, and neither those folders nor the applications'
+// data folders are ever offered as unknown large items.
+TEST_F(PersonalScanTest, TheDesktopsOwnFoldersAreSearchedAndNeverUnknown)
+{
+    env.writeText("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                                  "XDG_VIDEOS_DIR=\"$HOME/Media/Vid\xc3\xa9os\"\n"
+                                                  "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    const qint64 recording = homeFile(QString::fromUtf8("Media/Vidéos/holiday-2021.mkv"), 20'971'520); // a video counts from 20 MiB
+    const qint64 letter = homeFile("Dokumente/letter.pdf", 2'097'152);
+    homeFile("Documents/not-the-desktops.pdf", 2'097'152); // the English name is not this desktop's folder
+    env.makeFolder("home/Bilder");
+    env.makeFolder("home/bigfolder");
+    for (const char *entry : {"Dokumente", "Media", "Bilder", "Videos", ".config", ".local", "bigfolder"})
+        inflated.insert(home(entry), 5'368'709'120);
+    FolderAccess::forgetForTesting();
+    services.readableHomeFolders = ScanPipelineServices::defaults().readableHomeFolders;
+
+    ASSERT_TRUE(scanToEnd());
+    QStringList unused;
+    for (const UnusedFile &file : service->unusedFiles())
+        unused.append(file.path);
+    EXPECT_EQ(unused, (QStringList{home(QString::fromUtf8("Media/Vidéos/holiday-2021.mkv")), home("Dokumente/letter.pdf")}));
+    EXPECT_EQ(service->unusedFiles().value(0).size, recording);
+    EXPECT_EQ(service->unusedFiles().value(1).size, letter);
+
+    QStringList unknown;
+    for (const PathSize &item : service->largeUnknown())
+        unknown.append(item.path);
+    EXPECT_EQ(unknown, QStringList{home("bigfolder")});
+    FolderAccess::forgetForTesting();
 }

@@ -46,6 +46,8 @@ TestEnvironment::TestEnvironment()
     pointAt(root());
     qputenv("PATH", QFile::encodeName(binFolder()) + ":" + qgetenv("PATH"));
     SystemPaths::reset();
+    // A re-rooted test without a dpkg database never asks the machine's rpm.
+    SystemPaths::setTool(SystemPaths::Rpm, binFolder() + "/no-rpm");
     MachineIdentity::resetForTesting();
     AppPaths::setResourceFolderForTesting(QString());
 }

@@ -11,7 +11,8 @@ class WindowController;
 // detail and the project detail. A folder is never offered for the Trash when
 // its guidance says leave it alone, when it is an editor's state database, or
 // when the Trash executor's safety guard would refuse it anyway ("/", the home
-// folder and the folders that hold it, mount points, the Trash, our own data).
+// folder and the folders that hold it, mount points, the Trash, our own data,
+// the system's folders and what its package manager installed).
 namespace SpaceBucketTrash {
 
 // The warning for a Flutter SDK checkout (a folder holding bin/flutter) or a
@@ -25,7 +26,8 @@ std::optional<QString> flutterSdkWarning(const QString &path);
 bool isEditorStateDatabase(const QString &path);
 
 // Whether the Trash executor's guard refuses `path`. Touches the file system
-// (the real parent folder, the mount table).
+// (the real parent folder, the mount table, the package database): call it
+// on a worker.
 bool isRefusedByTrashGuard(const QString &path);
 
 // Whether a row or action bar may show "Move to Trash…" for the bucket: not

@@ -5,17 +5,14 @@
 
 namespace {
 
-qint64 usedBytes(const VolumeStats &volume)
-{
-    const qint64 difference = volume.totalCapacity - volume.availableImportant;
-    return difference > 0 ? difference : 0;
-}
-
+// The share `df` shows: used ÷ (used + available), whole percent rounded
+// up, so the ring's text and `df` agree.
 std::optional<double> usedFractionOf(const VolumeStats &volume)
 {
     if (volume.totalCapacity < 1)
         return std::nullopt;
-    return double(usedBytes(volume)) / double(volume.totalCapacity);
+    const std::optional<int> percent = volume.usedPercent();
+    return percent ? std::optional<double>(*percent / 100.0) : std::nullopt;
 }
 
 } // namespace
@@ -36,7 +33,7 @@ DiskStatsModel DiskStatsModel::make(const Inputs &inputs)
 {
     const VolumeStats &volume = inputs.volume;
     DiskStatsModel model;
-    model.used = usedBytes(volume);
+    model.used = volume.usedBytes();
     model.usedFraction = usedFractionOf(volume);
     model.ringFraction = model.usedFraction ? qMin(*model.usedFraction, 1.0) : 0.0;
     model.freeColor = freeSpaceColor(volume);
@@ -73,6 +70,9 @@ DiskStatsModel DiskStatsModel::make(const Inputs &inputs)
     model.rows.append({QStringLiteral("used"), QStringLiteral("Used"), formatByteCount(model.used), QColor(), false});
     model.rows.append({QStringLiteral("free"), QStringLiteral("Free"), formatByteCount(volume.availableImportant),
                        model.freeColor, false});
+    if (volume.reservedCapacity >= 1)
+        model.rows.append({QStringLiteral("reserved"), QStringLiteral("Reserved for the system"),
+                           formatByteCount(volume.reservedCapacity), QColor(), false});
     if (!inputs.isScanning) {
         auto optional = [&](const QString &id, const QString &label, qint64 bytes, const QColor &color, bool link) {
             if (bytes >= 1)

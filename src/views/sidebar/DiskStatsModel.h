@@ -26,7 +26,7 @@ struct DiskStatsModel {
     };
 
     struct StatRow {
-        QString id; // "used", "free", "safe", "review", "matched", "trash", "deleted"
+        QString id; // "used", "free", "reserved", "safe", "review", "matched", "trash", "deleted"
         QString label;
         QString value;
         QColor color; // invalid: the primary text colour
@@ -35,8 +35,8 @@ struct DiskStatsModel {
         bool operator==(const StatRow &) const = default;
     };
 
-    qint64 used = 0;
-    std::optional<double> usedFraction; // only with a capacity of at least 1 byte
+    qint64 used = 0; // as `df` counts it: reserved space is neither used nor free
+    std::optional<double> usedFraction; // `df`'s whole percent; only with a capacity of at least 1 byte
     double ringFraction = 0;
     QColor freeColor;
     QString volumeName;

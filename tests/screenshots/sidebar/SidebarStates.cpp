@@ -34,8 +34,9 @@ QString freshJournalPath()
 // The sidebar with the service, controller and journal it shows.
 class SidebarShot : public QWidget {
 public:
-    explicit SidebarShot(ScanPipeline pipeline, int height)
-        : scan(fixedVolume(71'000'000'000), std::move(pipeline)),
+    explicit SidebarShot(ScanPipeline pipeline, int height,
+                         ScanServiceEnvironment environment = fixedVolume(71'000'000'000))
+        : scan(std::move(environment), std::move(pipeline)),
           controller(&scan),
           journal(freshJournalPath())
     {
@@ -77,6 +78,25 @@ QWidget *scanning(bool paused)
     shot->scan.startScan();
     if (paused)
         shot->scan.pause();
+    return shot;
+}
+
+// A Linux disk whose file system keeps blocks for root: they show as their
+// own line, neither used nor free, and the ring says what `df` says.
+QWidget *reservedBlocks()
+{
+    ScanServiceEnvironment environment = fixedVolume();
+    environment.currentVolumeStats = [] {
+        VolumeStats stats = VolumeStats::empty();
+        stats.volumeName = QStringLiteral("File System");
+        stats.totalCapacity = 269'999'996'928;
+        stats.availableCapacity = 54'999'998'464;
+        stats.availableImportant = 54'999'998'464;
+        stats.reservedCapacity = 168'000'000'000;
+        return stats;
+    };
+    auto *shot = new SidebarShot(ScanPipeline(), 560, std::move(environment));
+    shot->view->rebuildNow();
     return shot;
 }
 
@@ -125,6 +145,7 @@ const ScreenshotState sidebarAfterScan("sidebar-after-scan", ColorScheme::light,
 const ScreenshotState sidebarAfterScanDark("sidebar-after-scan-dark", ColorScheme::dark, afterScan);
 const ScreenshotState diskPanelScanning("disk-panel-scanning", ColorScheme::light, [] { return scanning(false); });
 const ScreenshotState diskPanelPaused("disk-panel-paused", ColorScheme::dark, [] { return scanning(true); });
+const ScreenshotState diskPanelReserved("disk-panel-reserved-blocks", ColorScheme::light, reservedBlocks);
 const ScreenshotState sidebarFlutterSamples("sidebar-flutter-samples", ColorScheme::light, flutterSamples);
 
 } // namespace

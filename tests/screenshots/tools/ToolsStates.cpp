@@ -69,10 +69,43 @@ QWidget *versionsBlocked()
     });
 }
 
+// JDKs the system's package manager installed (Debian's under /usr/lib/jvm):
+// each shows its packages' removal command to copy, and no Trash.
+QWidget *packageManagedJdks()
+{
+    auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    const auto jdk = [](const QString &name, qint64 size, const QStringList &packages) {
+        InstalledRuntime runtime{QStringLiteral("java|jdk|") + name, ToolManager::java, QStringLiteral("jdk"), name,
+                                 QStringLiteral("/usr/lib/jvm/") + name, size, std::nullopt};
+        runtime.systemPackages = PackageOwners{PackageOwners::Manager::dpkg, packages};
+        return runtime;
+    };
+    ToolInventoryEntry java{QStringLiteral("java"), ToolManager::java, true, std::nullopt,
+                            QStringLiteral("/usr/lib/jvm"), 0, {}, {}};
+    java.runtimes = {jdk(QStringLiteral("java-17-openjdk-amd64"), 301'989'888,
+                         {QStringLiteral("openjdk-17-jdk"), QStringLiteral("openjdk-17-jdk-headless"),
+                          QStringLiteral("openjdk-17-jre"), QStringLiteral("openjdk-17-jre-headless")}),
+                     jdk(QStringLiteral("java-11-openjdk-amd64"), 251'658'240, {QStringLiteral("openjdk-11-jre-headless")})};
+    for (const InstalledRuntime &runtime : std::as_const(java.runtimes))
+        java.dataSize += runtime.size;
+    ToolInventoryReport report = scan->toolInventory();
+    report.entries.removeIf([](const ToolInventoryEntry &entry) { return entry.manager == ToolManager::java; });
+    report.entries.append(java);
+    scan->setToolInventory(report);
+    auto *window = new ScreenshotWindow(std::move(scan));
+    window->controller().update([](WindowState &s) {
+        s.filter = SidebarFilter::tool(QStringLiteral("java"));
+        s.toolSelection = QStringLiteral("java");
+    });
+    return window;
+}
+
 const ScreenshotState list("tools-list-sections", ColorScheme::light, sections);
 const ScreenshotState orphanState("tool-detail-orphan", ColorScheme::light, orphan);
 const ScreenshotState pinnedState("tool-detail-pinned", ColorScheme::light, pinned);
 const ScreenshotState blocked("tool-detail-versions-blocked", ColorScheme::light, versionsBlocked);
+const ScreenshotState packageJdks("tool-detail-package-managed-jdk", ColorScheme::light, packageManagedJdks);
 const ScreenshotState blockedDark("tool-detail-versions-blocked-dark", ColorScheme::dark, versionsBlocked);
 
 } // namespace

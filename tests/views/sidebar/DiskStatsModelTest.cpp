@@ -35,9 +35,9 @@ TEST(DiskStatsModel, UsedFractionRingAndFreeSpaceColour)
         const char *what;
     } cases[] = {
         {1'000'000, 100'000, 900'000, 0.9, QBColor::review(), "exactly 0.9 is orange"},
-        {1'000'000, 99'999, 900'001, 0.900001, QBColor::danger(), "above 0.9 is red"},
+        {1'000'000, 99'999, 900'001, 0.91, QBColor::danger(), "above 0.9 is red; whole percent rounded up as df"},
         {1'000'000, 250'000, 750'000, 0.75, QBColor::accent(), "exactly 0.75 is the accent"},
-        {1'000'000, 249'999, 750'001, 0.750001, QBColor::review(), "above 0.75 is orange"},
+        {1'000'000, 249'999, 750'001, 0.76, QBColor::review(), "above 0.75 is orange"},
         {1'000'000, 0, 1'000'000, 1.0, QBColor::danger(), "a full volume"},
         {1'000'000, 2'000'000, 0, 0.0, QBColor::accent(), "available above the total"},
         {0, 0, 0, 0.0, QBColor::accent(), "no capacity read"},
@@ -144,4 +144,26 @@ TEST(DiskStatsModel, StatisticRowsShownFromOneByteAndOnlyWhenIdle)
 
     inputs.isScanning = true;
     EXPECT_EQ(rowIds(DiskStatsModel::make(inputs)), (QStringList{"used", "free"}));
+}
+
+TEST(DiskStatsModel, ReservedSpaceIsItsOwnLineAndCountsAsNeitherUsedNorFree)
+{
+    // 270 GB, of which 168 GB reserved for root and 55 GB available: df says
+    // 47 GB used, 47 %.
+    DiskStatsModel::Inputs inputs = volume(269'999'996'928, 54'999'998'464);
+    inputs.volume.reservedCapacity = 168'000'000'000;
+    DiskStatsModel model = DiskStatsModel::make(inputs);
+    EXPECT_EQ(model.used, 46'999'998'464);
+    EXPECT_DOUBLE_EQ(model.ringFraction, 0.47);
+    EXPECT_EQ(model.freeColor, QBColor::accent());
+    EXPECT_EQ(rowIds(model), (QStringList{"used", "free", "reserved"}));
+    EXPECT_EQ(model.rows[0].value, QStringLiteral("47 GB"));
+    EXPECT_EQ(model.rows[1].value, QStringLiteral("55 GB"));
+    EXPECT_EQ(model.rows[2], (DiskStatsModel::StatRow{"reserved", "Reserved for the system", "168 GB", QColor(), false}));
+    EXPECT_EQ(model.freeText, QStringLiteral("55 GB free"));
+    EXPECT_EQ(model.capacityText, QStringLiteral("of 270 GB"));
+
+    // The line stays while a scan runs, like Used and Free.
+    inputs.isScanning = true;
+    EXPECT_EQ(rowIds(DiskStatsModel::make(inputs)), (QStringList{"used", "free", "reserved"}));
 }

@@ -39,6 +39,9 @@ TEST(SpaceMapPresenter, UsedBytesTakesTheLargerFigureAndNeverDropsBelowOne)
     EXPECT_EQ(usedBytes(map, stats), 500);
     stats.availableImportant = 100;
     EXPECT_EQ(usedBytes(map, stats), 900);
+    // Space reserved for the system is not used space.
+    stats.reservedCapacity = 300;
+    EXPECT_EQ(usedBytes(map, stats), 600);
 }
 
 TEST(SpaceMapPresenter, SectionsAtTheirBounds)
@@ -90,8 +93,8 @@ TEST(SpaceMapPresenter, SectionsAtTheirBounds)
     EXPECT_EQ(all[3].text, QStringLiteral("Start with Home, then largest folders (2)"));
     EXPECT_EQ(all[4].selectionValue, QStringLiteral("id:/home/u"));
     EXPECT_TRUE(all[6].text.startsWith(QStringLiteral("Home is listed first")));
-    EXPECT_EQ(all[7].text, QStringLiteral("About 52.4 MB used is still unaccounted (APFS metadata or paths Sweepstead "
-                                          "could not measure)."));
+    EXPECT_EQ(all[7].text, QStringLiteral("About 52.4 MB used is still unaccounted (file-system metadata or folders "
+                                          "Sweepstead could not read)."));
 }
 
 TEST(SpaceMapPresenter, BannerAndRows)

@@ -9,7 +9,7 @@ namespace SpaceMapPresenter {
 
 qint64 usedBytes(const SpaceMapReport &map, const VolumeStats &stats)
 {
-    return std::max<qint64>({map.volumeUsedBytes, stats.totalCapacity - stats.availableImportant, 1});
+    return std::max<qint64>({map.volumeUsedBytes, stats.usedBytes(), 1});
 }
 
 QString guidanceChipText(SpaceGuidance guidance)
@@ -78,7 +78,7 @@ std::optional<QString> homeFirstHint(const QList<SpaceBucket> &roots, const QStr
 QString unaccountedSpaceNote(qint64 unaccountedBytes)
 {
     return QStringLiteral("About ") + formatByteCount(unaccountedBytes)
-         + QStringLiteral(" used is still unaccounted (APFS metadata or paths Sweepstead could not measure).");
+         + QStringLiteral(" used is still unaccounted (file-system metadata or folders Sweepstead could not read).");
 }
 
 QList<Row> rows(const Inputs &in)

@@ -2,6 +2,7 @@
 
 #include "design/QBActionBar.h"
 #include "design/QBColor.h"
+#include "design/QBCommandLine.h"
 #include "design/QBDetailHero.h"
 #include "design/QBFileIcon.h"
 #include "design/QBFont.h"
@@ -279,6 +280,12 @@ QWidget *ToolEntryDetail::buildRuntime(int index, const RuntimePlan &line, QWidg
         row->addWidget(controls, 0, Qt::AlignVCenter);
     }
     stack->addLayout(row);
+    if (!line.packageNote.isEmpty()) {
+        stack->addWidget(textLabel(line.packageNote, QBFont::caption2(), QBColor::secondaryText,
+                                   prefix + QStringLiteral("package"), block));
+        if (!line.packageCommand.isEmpty())
+            stack->addWidget(new QBCommandLine(line.packageCommand, prefix + QStringLiteral("removalCommand"), block));
+    }
     if (line.blocked)
         stack->addWidget(textLabel(line.blockedNote, QBFont::caption2(), QBColor::review, prefix + QStringLiteral("blocked"),
                                    block));

@@ -6,6 +6,8 @@
 #include "views/shared/PaneOperations.h"
 #include "views/shared/ToolManagerSymbol.h"
 
+#include <algorithm>
+
 namespace ToolEntryPresenter {
 
 EntryFacts EntryFacts::of(const ToolInventoryEntry &entry)
@@ -86,8 +88,27 @@ QString removeExplanation(bool hasPreferredUninstall)
         "needs it.");
 }
 
-QString versionsNote(ToolManager manager)
+QString packageManagedExplanation()
 {
+    return QStringLiteral("No discovered project pins this manager. Its versions came from the system\u2019s package "
+                          "manager: remove them with the command shown beside each, in a terminal. Sweepstead does "
+                          "not move them to the Trash.");
+}
+
+QString packageNote(const PackageOwners &owners)
+{
+    if (owners.removalCommand().isEmpty())
+        return QStringLiteral("Installed by the system\u2019s package manager \u2014 remove it with the package "
+                              "manager.");
+    return QStringLiteral("Installed by the system\u2019s package manager \u2014 remove it with:");
+}
+
+QString versionsNote(ToolManager manager, bool packageManaged)
+{
+    if (packageManaged)
+        return QStringLiteral("Each version is sized separately. The system\u2019s package manager installed them: "
+                              "Sweepstead shows its removal command for you to run, and never moves them to the "
+                              "Trash.");
     switch (manager) {
     case ToolManager::chruby:
     case ToolManager::java:
@@ -161,9 +182,14 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
         plan.parts << Part::note;
         plan.note = condaNote();
     }
+    const bool packageManaged = !entry.runtimes.isEmpty()
+                             && std::all_of(entry.runtimes.begin(), entry.runtimes.end(),
+                                            [](const InstalledRuntime &r) { return r.systemPackages.has_value(); });
     if (orphan) {
         plan.parts << Part::remove;
-        plan.removeExplanation = removeExplanation(facts.preferredUninstall.has_value());
+        plan.removeExplanation = packageManaged && !canRemoveManager(entry, facts)
+                                   ? packageManagedExplanation()
+                                   : removeExplanation(facts.preferredUninstall.has_value());
     }
     plan.projects = entry.pinningProjects();
     if (!plan.projects.isEmpty()) {
@@ -179,7 +205,7 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
         plan.parts << Part::versions;
         plan.versionsTitle =
             QStringLiteral("Installed versions (") + QString::number(entry.runtimes.size()) + QLatin1Char(')');
-        plan.versionsNote = versionsNote(entry.manager);
+        plan.versionsNote = versionsNote(entry.manager, packageManaged);
         for (const InstalledRuntime &runtime : entry.runtimes) {
             RuntimePlan line;
             line.runtime = runtime;
@@ -190,7 +216,11 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
             line.blocked = !holding.isEmpty();
             if (line.blocked)
                 line.blockedNote = blockedNote(holding);
-            line.showsControls = facts.runtime(entry, runtime).removable;
+            line.showsControls = facts.runtime(entry, runtime).removable && !runtime.systemPackages;
+            if (runtime.systemPackages) {
+                line.packageNote = packageNote(*runtime.systemPackages);
+                line.packageCommand = runtime.systemPackages->removalCommand();
+            }
             plan.runtimes << line;
         }
     }

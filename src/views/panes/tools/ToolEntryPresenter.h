@@ -100,6 +100,10 @@ struct RuntimePlan {
     bool blocked = false;
     QString blockedNote; // empty unless blocked
     bool showsControls = false;
+    // A version the system's package manager installed: the note and its
+    // removal command, shown for the user to copy (empty when not).
+    QString packageNote;
+    QString packageCommand;
 
     bool operator==(const RuntimePlan &) const = default;
 };
@@ -123,8 +127,15 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts);
 
 QString condaNote();
 QString removeExplanation(bool hasPreferredUninstall);
-// The note above the versions, by manager.
-QString versionsNote(ToolManager manager);
+// The Remove panel's text when every version came from the system's
+// package manager.
+QString packageManagedExplanation();
+// "Installed by the package manager — remove it with:" when there is a
+// command to show, else the same without one.
+QString packageNote(const PackageOwners &owners);
+// The note above the versions, by manager; `packageManaged` when every
+// version came from the system's package manager.
+QString versionsNote(ToolManager manager, bool packageManaged = false);
 // "Remove blocked — 2 project pin(s) still reference this (web). Change …".
 QString blockedNote(const QList<ProjectToolPin> &holdingPins);
 QString blockedHelp();

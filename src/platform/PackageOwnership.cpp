@@ -1,0 +1,260 @@
+#include "platform/PackageOwnership.h"
+
+#include "platform/BoundedFile.h"
+#include "platform/DirectoryReader.h"
+#include "platform/PathUtils.h"
+#include "platform/ProcessRunner.h"
+#include "platform/SystemPaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRpmTimeoutMs = 15'000;
+
+// Listed paths are kept as hashes only: a desktop's lists hold hundreds of
+// thousands of paths, and a collision can only make a path look owned,
+// which refuses more, never less.
+quint64 pathHash(QByteArrayView path) { return quint64(qHash(path, size_t(0))); }
+
+struct Listing {
+    quint64 hash;
+    quint32 package;
+    bool operator<(const Listing &other) const
+    {
+        return hash != other.hash ? hash < other.hash : package < other.package;
+    }
+    bool operator==(const Listing &) const = default;
+};
+
+// dpkg's file lists, read once.
+struct DpkgIndex {
+    QStringList packages;        // by index: the name shown and used in commands
+    std::vector<Listing> listed; // each path a package lists
+    std::vector<Listing> holds;  // each folder above a path a package lists, but "/"
+};
+
+void sortUnique(std::vector<Listing> &listings)
+{
+    std::sort(listings.begin(), listings.end());
+    listings.erase(std::unique(listings.begin(), listings.end()), listings.end());
+}
+
+void readList(const QByteArray &content, quint32 package, DpkgIndex &index)
+{
+    QSet<quint64> folders;
+    const char *data = content.constData();
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0)
+            end = content.size();
+        qsizetype length = end - start;
+        while (length > 1 && data[start + length - 1] == '/')
+            --length;
+        const QByteArrayView line(data + start, length);
+        start = end + 1;
+        if (!line.startsWith('/') || line == "/" || line == "/.")
+            continue;
+        index.listed.push_back({pathHash(line), package});
+        for (qsizetype slash = length - 1; slash > 0; --slash)
+            if (line[slash] == '/')
+                folders.insert(pathHash(line.first(slash)));
+    }
+    for (quint64 folder : std::as_const(folders))
+        index.holds.push_back({folder, package});
+}
+
+// "openjdk-17-jre-headless:amd64" is shown as "openjdk-17-jre-headless"
+// unless the package is installed for more than one architecture.
+QStringList displayNames(const QStringList &listNames)
+{
+    QHash<QString, int> architectures;
+    for (const QString &name : listNames)
+        ++architectures[name.section(QLatin1Char(':'), 0, 0)];
+    QStringList shown;
+    for (const QString &name : listNames) {
+        const QString base = name.section(QLatin1Char(':'), 0, 0);
+        shown.append(architectures.value(base) > 1 ? name : base);
+    }
+    return shown;
+}
+
+std::shared_ptr<const DpkgIndex> readDpkg(const QString &infoFolder)
+{
+    auto index = std::make_shared<DpkgIndex>();
+    DirectoryReader folder = DirectoryReader::open(infoFolder, true);
+    if (!folder)
+        return index;
+    QStringList files;
+    DirectoryReader::Entry entry;
+    while (folder.next(entry)) {
+        const QString name = QFile::decodeName(entry.name);
+        if (name.endsWith(QLatin1String(".list")) && name.size() > 5)
+            files.append(name);
+    }
+    std::sort(files.begin(), files.end());
+    QStringList listNames;
+    for (const QString &file : std::as_const(files)) {
+        const BoundedFile::Result read = BoundedFile::read(appendingPath(infoFolder, file),
+                                                          BoundedFile::kPackageFileList);
+        if (!read.ok())
+            continue;
+        readList(read.bytes, quint32(listNames.size()), *index);
+        listNames.append(file.chopped(5));
+    }
+    index->packages = displayNames(listNames);
+    sortUnique(index->listed);
+    sortUnique(index->holds);
+    return index;
+}
+
+void collect(const std::vector<Listing> &listings, quint64 hash, QSet<quint32> &packages)
+{
+    auto it = std::lower_bound(listings.begin(), listings.end(), Listing{hash, 0});
+    for (; it != listings.end() && it->hash == hash; ++it)
+        packages.insert(it->package);
+}
+
+QStringList validSorted(const QStringList &names, PackageOwners::Manager manager)
+{
+    QStringList valid;
+    for (const QString &name : names)
+        if (PackageOwners::isValidName(name, manager) && !valid.contains(name))
+            valid.append(name);
+    std::sort(valid.begin(), valid.end());
+    return valid;
+}
+
+struct State {
+    QMutex mutex;
+    QString key; // the database read, and the root it was read for
+    std::shared_ptr<const DpkgIndex> dpkg;
+    QHash<QString, std::optional<PackageOwners>> rpmAnswers;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+// The path as the package database names it: the part below a re-rooted
+// volume root; none for a path outside that root.
+std::optional<QString> listedForm(const QString &path)
+{
+    const QString root = standardizePath(SystemPaths::location(SystemPaths::VolumeRoot));
+    if (root == QLatin1String("/"))
+        return path;
+    if (path == root)
+        return QStringLiteral("/");
+    if (!PathMatch::isSameOrInside(path, root))
+        return std::nullopt;
+    return path.mid(root.size());
+}
+
+std::optional<PackageOwners> askRpm(const QString &rpm, const QString &listed)
+{
+    const ProcessResult result =
+        runProcess(rpm, {QStringLiteral("-qf"), QStringLiteral("--queryformat"), QStringLiteral("%{NAME}\\n"), listed},
+                   kRpmTimeoutMs);
+    // rpm exits non-zero for a path no package owns.
+    if (!result.succeeded())
+        return std::nullopt;
+    QStringList names;
+    for (const QString &line : QString::fromUtf8(result.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        names.append(line.trimmed());
+    return PackageOwners{PackageOwners::Manager::rpm, validSorted(names, PackageOwners::Manager::rpm)};
+}
+
+} // namespace
+
+QString PackageOwners::removalCommand() const
+{
+    const QStringList names = validSorted(packages, manager);
+    if (names.isEmpty())
+        return QString();
+    const QString prefix = manager == Manager::dpkg ? QStringLiteral("sudo apt remove ")
+                                                    : QStringLiteral("sudo dnf remove ");
+    return prefix + names.join(QLatin1Char(' '));
+}
+
+bool PackageOwners::isValidName(const QString &name, Manager manager)
+{
+    static const QRegularExpression debian(QStringLiteral("^[a-z0-9][a-z0-9+.-]+(:[a-z0-9][a-z0-9-]*)?$"));
+    static const QRegularExpression redHat(QStringLiteral("^[A-Za-z0-9_+.][A-Za-z0-9_+.-]*$"));
+    return (manager == Manager::dpkg ? debian : redHat).match(name).hasMatch();
+}
+
+namespace PackageOwnership {
+
+std::optional<PackageOwners> owners(const QString &path)
+{
+    const QString standard = standardizePath(path);
+    const std::optional<QString> listed = listedForm(standard);
+    if (!standard.startsWith(QLatin1Char('/')) || !listed)
+        return std::nullopt;
+
+    const QString infoFolder = SystemPaths::location(SystemPaths::DpkgInfo);
+    const QString rpm = SystemPaths::tool(SystemPaths::Rpm);
+    const QString key = infoFolder + QLatin1Char('\n') + SystemPaths::location(SystemPaths::VolumeRoot);
+    State &s = state();
+    std::shared_ptr<const DpkgIndex> dpkg;
+    {
+        QMutexLocker locker(&s.mutex);
+        if (s.key != key) {
+            s.key = key;
+            s.dpkg.reset();
+            s.rpmAnswers.clear();
+        }
+        if (!s.dpkg && QFileInfo(infoFolder).isDir())
+            s.dpkg = readDpkg(infoFolder);
+        dpkg = s.dpkg;
+        if (!dpkg) {
+            const auto known = s.rpmAnswers.constFind(*listed);
+            if (known != s.rpmAnswers.cend())
+                return *known;
+        }
+    }
+
+    if (!dpkg) {
+        if (!QFileInfo(rpm).isExecutable())
+            return std::nullopt;
+        std::optional<PackageOwners> answer = askRpm(rpm, *listed);
+        QMutexLocker locker(&s.mutex);
+        if (s.key == key)
+            s.rpmAnswers.insert(*listed, answer);
+        return answer;
+    }
+
+    const QByteArray bytes = QFile::encodeName(*listed);
+    QSet<quint32> found;
+    collect(dpkg->listed, pathHash(bytes), found);
+    if (*listed != QLatin1String("/"))
+        collect(dpkg->holds, pathHash(bytes), found);
+    if (found.isEmpty())
+        return std::nullopt;
+    QStringList names;
+    for (quint32 package : std::as_const(found))
+        names.append(dpkg->packages.value(qsizetype(package)));
+    return PackageOwners{PackageOwners::Manager::dpkg, validSorted(names, PackageOwners::Manager::dpkg)};
+}
+
+void invalidate()
+{
+    State &s = state();
+    QMutexLocker locker(&s.mutex);
+    s.key.clear();
+    s.dpkg.reset();
+    s.rpmAnswers.clear();
+}
+
+} // namespace PackageOwnership

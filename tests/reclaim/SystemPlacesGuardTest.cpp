@@ -1,0 +1,96 @@
+#include "ReclaimFixture.h"
+
+#include "reclaim/Reclaimer.h"
+#include "reclaim/TrashGuard.h"
+#include "support/PackageDatabaseFixture.h"
+
+#include <QDir>
+#include <unistd.h>
+
+namespace {
+
+// A re-rooted Linux file system with a package database: the guard refuses
+// the system's folders and what its package manager installed, and lets the
+// user's own things in the system's folders go.
+class SystemPlacesGuardTest : public ReclaimTest {
+protected:
+    void SetUp() override
+    {
+        ReclaimTest::SetUp();
+        fs = std::make_unique<PackageDatabaseFixture>(env);
+        jdk = fs->installJdk17();
+        fs->install("base-files", {"/opt/", "/srv/", "/var/", "/var/lib/", "/var/tmp/", "/usr/local/"});
+        fs->install("tool-data", {"/usr/share/tool/data.bin"});
+        QFile::link("usr/lib", fs->at("/lib"));
+        env.makeFile("fs/var/tmp/user-cache/blob.bin", 4096);
+        env.makeFile("fs/var/lib/daemon/state.db", 4096);
+        env.makeFile("fs/opt/handmade/tool.bin", 4096);
+    }
+    void TearDown() override
+    {
+        fs.reset();
+        ReclaimTest::TearDown();
+    }
+
+    std::unique_ptr<PackageDatabaseFixture> fs;
+    QString jdk;
+};
+
+} // namespace
+
+TEST_F(SystemPlacesGuardTest, SystemFoldersAndPackagedPathsAreRefusedWhateverAsks)
+{
+    const struct {
+        const char *path;
+        const char *reason;
+    } cases[] = {
+        {"/opt", "a system folder"},
+        {"/srv", "a system folder"},
+        {"/usr/local", "a system folder"},
+        {"/var", "a system folder"},
+        {"/usr/share/tool/data.bin", "installed by the system's package manager (tool-data)"},
+        {"/usr/lib/jvm/java-17-openjdk-amd64",
+         "installed by the system's package manager (openjdk-17-jdk, openjdk-17-jdk-headless, openjdk-17-jre, "
+         "openjdk-17-jre-headless)"},
+        // Reached through a link to its parent, it is still the package's.
+        {"/lib/jvm/java-17-openjdk-amd64/bin/java", "installed by the system's package manager (openjdk-17-jre-headless)"},
+    };
+    const QString innocent = env.makeFile("home/keep.txt", 4096);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::optional<ReclaimError> refusal = TrashGuard::refusal(fs->at(c.path));
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->code(), ReclaimError::Protected);
+        EXPECT_TRUE(refusal->description().endsWith(QString(": it is ") + c.reason + "."))
+            << refusal->description().toStdString();
+        // The whole batch stops before anything moves.
+        EXPECT_THROW(Reclaimer::moveToTrash({innocent, fs->at(c.path)}), ReclaimError);
+        EXPECT_TRUE(exists(innocent));
+        EXPECT_TRUE(exists(fs->at(c.path)));
+    }
+}
+
+TEST_F(SystemPlacesGuardTest, WhatTheUserOwnsInASystemFolderMayGoAndWhatOthersOwnMayNot)
+{
+    const QString cache = fs->at("/var/tmp/user-cache");
+    EXPECT_FALSE(TrashGuard::isProtected(cache));
+    EXPECT_FALSE(TrashGuard::isProtected(fs->at("/opt/handmade")));
+
+    if (::geteuid() == 0) {
+        // A service's data, owned by another account.
+        const QString daemon = fs->at("/var/lib/daemon");
+        ASSERT_EQ(::chown(QFile::encodeName(daemon).constData(), 65534, 65534), 0);
+        const std::optional<ReclaimError> refusal = TrashGuard::refusal(daemon);
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(refusal->description().endsWith(": it is inside a system folder and not yours."));
+        // Outside the system's folders, another account's item is not the guard's business.
+        const QString shared = env.makeFolder("shared/other");
+        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(TrashGuard::isProtected(shared));
+    }
+
+    const QList<TrashedItem> moved = Reclaimer::moveToTrash({cache});
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_FALSE(exists(cache));
+    EXPECT_TRUE(exists(trashFiles() + "/user-cache"));
+}
