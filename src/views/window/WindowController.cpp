@@ -108,7 +108,7 @@ void WindowController::openInstalledItem(const QList<InstalledItem> &items)
 
 void WindowController::openUnusedFiles(const QList<UnusedFile> &files)
 {
-    update([&](WindowState &state) { WindowReactions::openUnusedFiles(state, files, homeFolderPath()); });
+    update([&](WindowState &state) { WindowReactions::openUnusedFiles(state, files); });
 }
 
 void WindowController::openSimilarGroups(const QList<SimilarPhotoGroup> &groups)

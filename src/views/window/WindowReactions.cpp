@@ -1,5 +1,6 @@
 #include "views/window/WindowReactions.h"
 
+#include "model/IgnoreStore.h"
 #include "platform/PathUtils.h"
 #include "views/window/ContentRouting.h"
 
@@ -147,14 +148,14 @@ void openInstalledItem(WindowState &state, const QList<InstalledItem> &items)
     state.cleanupSelection = defaultCleanupSelection(items.first());
 }
 
-void openUnusedFiles(WindowState &state, const QList<UnusedFile> &files, const QString &homeFolder)
+void openUnusedFiles(WindowState &state, const QList<UnusedFile> &files)
 {
     if (files.isEmpty())
         return;
-    const QString downloads = standardizePath(homeFolder + QStringLiteral("/Downloads"));
-    const bool allInDownloads = std::all_of(files.begin(), files.end(), [&](const UnusedFile &file) {
-        return PathMatch::isSameOrInside(standardizePath(file.path), downloads);
-    });
+    // The same test the Downloads row lists by, so a localised download
+    // folder opens that row too.
+    const bool allInDownloads = std::all_of(files.begin(), files.end(),
+                                            [](const UnusedFile &file) { return PathMatch::isInDownloads(file.path); });
     const UnusedFileKind firstKind = files.first().kind;
     const bool oneKind = std::all_of(files.begin(), files.end(),
                                      [&](const UnusedFile &file) { return file.kind == firstKind; });

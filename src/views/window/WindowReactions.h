@@ -50,8 +50,8 @@ void onSimilarGroupSelectionChanged(WindowState &state, const Sources &sources);
 // The navigation operations; each leaves the state untouched for an empty list.
 void openFindingsList(WindowState &state, const QList<Finding> &findings, const SidebarFilter &filter);
 void openInstalledItem(WindowState &state, const QList<InstalledItem> &items);
-// `homeFolder` decides which files count as Downloads.
-void openUnusedFiles(WindowState &state, const QList<UnusedFile> &files, const QString &homeFolder);
+// Files all in the desktop's download folder open the Downloads row.
+void openUnusedFiles(WindowState &state, const QList<UnusedFile> &files);
 void openSimilarGroups(WindowState &state, const QList<SimilarPhotoGroup> &groups);
 
 // The preselections both the reactions and the operations use.

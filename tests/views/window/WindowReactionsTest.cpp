@@ -1,5 +1,9 @@
 #include "model/FindingFixtures.h"
+#include "platform/XdgUserDirs.h"
+#include "support/TestEnvironment.h"
 #include "views/window/WindowReactions.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -239,7 +243,7 @@ TEST(WindowReactions, OpenOperationsIgnoreEmptyLists)
     const WindowState before = state;
     openFindingsList(state, {}, SidebarFilter::systemJunk());
     openInstalledItem(state, {});
-    openUnusedFiles(state, {}, QStringLiteral("/home/u"));
+    openUnusedFiles(state, {});
     openSimilarGroups(state, {});
     EXPECT_EQ(state, before);
 }
@@ -274,32 +278,43 @@ TEST(WindowReactions, OpenListsSelectTheFirstItem)
     EXPECT_TRUE(state.similarPhotoSelection.isEmpty());
 }
 
-TEST(WindowReactions, OpenUnusedFilesChoosesTheNarrowestFilter)
+class WindowReactionsUnused : public IsolatedTest {};
+
+TEST_F(WindowReactionsUnused, OpenUnusedFilesChoosesTheNarrowestFilter)
 {
     using K = UnusedFileKind;
-    const QString home = QStringLiteral("/home/u");
+    // A desktop in German: its download folder is ~/Downloads no longer, yet
+    // an English one left beside it still counts.
+    env.writeText(QDir(env.root()).relativeFilePath(env.configHome() + QStringLiteral("/user-dirs.dirs")),
+                  "XDG_DOWNLOAD_DIR=\"$HOME/Herunterladen\"\n");
+    XdgUserDirs::reload();
+    const QString home = env.home();
     const struct {
         const char *name;
         QList<UnusedFile> files;
         SidebarFilter filter;
     } cases[] = {
         {"all in Downloads, mixed kinds",
-         {unused("/home/u/Downloads/a.zip", K::archive), unused("/home/u/Downloads/b/c.mov", K::video)},
+         {unused(home + "/Downloads/a.zip", K::archive), unused(home + "/Downloads/b/c.mov", K::video)},
+         SidebarFilter::unusedDownloads()},
+        {"the desktop's own download folder",
+         {unused(home + "/Herunterladen/a.zip", K::archive), unused(home + "/Downloads/d.iso", K::archive)},
          SidebarFilter::unusedDownloads()},
         {"one kind across folders",
-         {unused("/home/u/Downloads/a.pdf", K::document), unused("/home/u/Documents/b.pdf", K::document)},
+         {unused(home + "/Downloads/a.pdf", K::document), unused(home + "/Documents/b.pdf", K::document)},
          SidebarFilter::unusedKind(QStringLiteral("document"))},
         {"a look-alike folder is outside Downloads",
-         {unused("/home/u/DownloadsOld/x", K::other), unused("/home/u/Downloads/y", K::audio)},
+         {unused(home + "/DownloadsOld/x", K::other), unused(home + "/Downloads/y", K::audio)},
          SidebarFilter::unusedFiles()},
     };
     for (const auto &c : cases) {
         WindowState state;
         state.selection = QUuid::createUuid();
-        openUnusedFiles(state, c.files, home);
+        openUnusedFiles(state, c.files);
         EXPECT_EQ(state.filter, c.filter) << c.name;
         EXPECT_EQ(state.unusedFocus, c.files.first().id) << c.name;
         EXPECT_EQ(state.unusedSelection, QSet<QString>{c.files.first().id}) << c.name;
         EXPECT_FALSE(state.selection.has_value());
     }
+    XdgUserDirs::reload();
 }

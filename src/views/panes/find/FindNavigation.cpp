@@ -72,7 +72,7 @@ BrowseFollowUp openInList(WindowState &state, const GlobalSearchHit &hit, const 
     case Kind::unused: {
         const QList<UnusedFile> found = withId(sources.visibleUnusedFiles, hit.unusedFileId);
         if (!found.isEmpty())
-            WindowReactions::openUnusedFiles(state, found, sources.homeFolder);
+            WindowReactions::openUnusedFiles(state, found);
         else
             state.filter = SidebarFilter::unusedFiles();
         break;
@@ -103,7 +103,6 @@ Sources currentSources(const WindowController &controller)
     sources.spaceRoots = results.spaceMap.roots;
     sources.visibleInstalledItems = ResultQueries::visibleInstalledItems(results);
     sources.visibleUnusedFiles = ResultQueries::visibleUnusedFiles(results);
-    sources.homeFolder = homeFolderPath();
     return sources;
 }
 

@@ -21,7 +21,6 @@ struct Sources {
     QList<SpaceBucket> spaceRoots;
     QList<InstalledItem> visibleInstalledItems;
     QList<UnusedFile> visibleUnusedFiles;
-    QString homeFolder; // decides which personal files count as Downloads
 };
 
 // What the window still has to do with the space map's folder listing.

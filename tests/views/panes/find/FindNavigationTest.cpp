@@ -55,7 +55,6 @@ FindNavigation::Sources sources()
     s.spaceRoots = {bucket("root", "/", {bucket("library", home + "/Library")})};
     s.visibleInstalledItems = {install()};
     s.visibleUnusedFiles = {unusedFile()};
-    s.homeFolder = home;
     return s;
 }
 
