@@ -2,10 +2,10 @@
 
 #include "platform/Cancel.h"
 #include "platform/NaturalCompare.h"
+#include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -19,11 +19,9 @@ QString join(const QString &base, const QString &relative) { return appendingPat
 
 QStringList listedNames(const QString &folder, bool *ok)
 {
-    const QDir dir(folder);
-    *ok = dir.exists() && dir.isReadable();
-    if (!*ok)
-        return {};
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const std::optional<QStringList> names = DirectoryReader::entryNames(folder);
+    *ok = names.has_value();
+    return names.value_or(QStringList());
 }
 
 bool isDotName(const QString &name) { return name.startsWith(QLatin1Char('.')); }

@@ -2,10 +2,11 @@
 
 #include "model/Hashing.h"
 #include "platform/DirectoryReader.h"
+#include "platform/EntryValues.h"
 #include "platform/NameCheck.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
-#include "platform/EntryValues.h"
 #include "platform/PropertyListValues.h"
 #include "rules/FileSizer.h"
 
@@ -172,7 +173,7 @@ QStringList listEntries(const QString &folder, EntryKind kind, const QString &be
     QStringList paths;
     DirectoryReader reader = DirectoryReader::open(folder);
     if (reader && !below.isEmpty())
-        reader = DirectoryReader::openBelow(reader.fd(), QFile::encodeName(below).toStdString());
+        reader = DirectoryReader::openBelow(reader.fd(), NativeName::bytes(below).toStdString());
     if (!reader)
         return paths;
     const QString listed = below.isEmpty() ? folder : appendingPath(folder, below);
@@ -329,7 +330,7 @@ std::optional<QString> firstAppBundle(const QString &bundleContainer)
         return std::nullopt;
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
-        const QString name = QFile::decodeName(entry.name);
+        const QString name = NativeName::text(entry.name);
         if (!name.startsWith(QLatin1Char('.')) && pathExtension(name) == QLatin1String("app"))
             return appendingPath(bundleContainer, name);
     }

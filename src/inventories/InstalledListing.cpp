@@ -2,6 +2,7 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/NameCheck.h"
+#include "platform/NativeName.h"
 
 #include <QFile>
 #include <algorithm>
@@ -18,7 +19,7 @@ QStringList names(const QString &folder, bool includeHidden)
     while (reader.next(entry)) {
         if (!includeHidden && entry.name[0] == '.')
             continue;
-        result.append(QFile::decodeName(entry.name));
+        result.append(NativeName::text(entry.name));
     }
     std::sort(result.begin(), result.end());
     return result;

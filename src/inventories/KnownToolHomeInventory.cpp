@@ -1,11 +1,11 @@
 #include "inventories/KnownToolHomeInventory.h"
 
+#include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
@@ -25,7 +25,9 @@ QString systemFolder(SystemPaths::Location location, const QString &relative = Q
 // Entry names of a folder, hidden ones included; empty when it cannot be listed.
 QStringList entryNames(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool isExecutableFile(const QString &path)

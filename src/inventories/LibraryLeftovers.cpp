@@ -1,6 +1,7 @@
 #include "inventories/InstalledInventory.h"
 #include "inventories/InstalledListing.h"
 
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/PropertyList.h"
 #include "rules/FileSizer.h"
@@ -59,7 +60,7 @@ QString launchJobLabel(const QString &path)
 std::optional<qint64> leftoverSize(const QString &path, const CancelToken &cancel)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
         return std::nullopt;
     qint64 size = 0;
     if (S_ISDIR(st.st_mode)) {

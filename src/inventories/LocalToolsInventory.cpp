@@ -4,10 +4,10 @@
 #include "platform/AppPaths.h"
 #include "platform/BoundedFile.h"
 #include "platform/LinkTarget.h"
+#include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -23,7 +23,10 @@ constexpr BoundedFile::Limit kShimRead{4 * kShimTextLimit, true};
 
 QStringList visibleNames(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
+    names.removeIf([](const QString &name) { return name.startsWith(QLatin1Char('.')); });
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 QString trimSpacesAndTabs(const QString &line)

@@ -1,5 +1,6 @@
 #include "inventories/PhotoFeaturePrint.h"
 
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 
 #include <QFile>
@@ -100,7 +101,7 @@ int openWithoutTouching(const QString &path)
 {
     // Never through a link, and never waiting on a FIFO or device that took
     // a photo's place since the walk saw it.
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = NativeName::bytes(path);
     constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
     int fd = ::open(name.constData(), flags | O_NOATIME);
     if (fd < 0 && errno == EPERM)

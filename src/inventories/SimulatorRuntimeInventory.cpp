@@ -4,6 +4,7 @@
 #include "platform/EntryValues.h"
 #include "platform/Json.h"
 #include "platform/MediumDate.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
@@ -330,7 +331,7 @@ std::optional<QString> profileRuntimeName(const QString &volumePath)
         return std::nullopt;
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
-        const QString name = QFile::decodeName(entry.name);
+        const QString name = NativeName::text(entry.name);
         if (name.endsWith(QLatin1String(".simruntime")))
             return name;
     }

@@ -1,13 +1,14 @@
 #include "inventories/SpaceMapMeasure.h"
 #include "inventories/SpaceMapInventory.h"
 
+#include "platform/DirectoryReader.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 #include "platform/WorkerPriority.h"
 #include "rules/FileSystemPool.h"
 #include "rules/PathSizeCache.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
@@ -76,10 +77,9 @@ QString chooseRoot()
 // The visible entries of the root, in listing order; empty when it cannot be listed.
 QStringList visibleEntries(const QString &root)
 {
-    QDir dir(root);
-    if (!dir.exists())
-        return {};
-    return dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList names = DirectoryReader::entryNames(root).value_or(QStringList());
+    names.removeIf([](const QString &name) { return name.startsWith(QLatin1Char('.')); });
+    return names;
 }
 
 } // namespace
@@ -160,7 +160,7 @@ std::optional<SpaceBucket> mapTopLevelEntry(const QString &path, const QString &
     measure.cancel().throwIfCancelled();
 
     struct stat st;
-    const bool flagsRead = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    const bool flagsRead = ::lstat(NativeName::bytes(path).constData(), &st) == 0;
     if (flagsRead && S_ISLNK(st.st_mode))
         return std::nullopt;
     if (measure.policy().excludes(standardizePath(path)))

@@ -4,6 +4,7 @@
 #include "model/Project.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Json.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "rules/PathSizeCache.h"
 
@@ -34,7 +35,7 @@ bool isStrictlyInside(const QString &path, const QString &folder)
 bool isFolder(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(NativeName::bytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::optional<QDateTime> knownDate(const QDateTime &date)
@@ -198,10 +199,10 @@ void sortBuckets(QList<SpaceBucket> &buckets)
 QString displayTitle(const QString &name, const QString &path, const QString &home)
 {
     if (standardizePath(path) == standardizePath(home))
-        return QStringLiteral("Home (") + name + QLatin1Char(')');
+        return QStringLiteral("Home (") + NativeName::readable(name) + QLatin1Char(')');
     if (FlutterSDK::isSDKRoot(path))
         return QStringLiteral("Flutter SDK");
-    return name;
+    return NativeName::readable(name);
 }
 
 SpaceBucket bucketFor(const ChildEntry &entry, const Context &context)
@@ -250,7 +251,7 @@ MapResult mapChildren(const QString &path, qint64 minimumSize, int depth, int ma
             report.filesVisited = decltype(report.filesVisited)(buckets.size());
             report.bytesSeen = builtBytes;
             report.currentPath = entry.path;
-            report.phase = QStringLiteral("Mapping ") + entry.name;
+            report.phase = QStringLiteral("Mapping ") + NativeName::readable(entry.name);
             session.progress(report);
         }
         SpaceBucket bucket = bucketFor(entry, session.context);

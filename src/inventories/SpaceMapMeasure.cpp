@@ -1,13 +1,14 @@
 #include "inventories/SpaceMapMeasure.h"
 
+#include "model/PackageNames.h"
 #include "platform/Clock.h"
 #include "platform/DirectoryReader.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/WorkerPriority.h"
 #include "rules/CachedFolderSize.h"
 #include "rules/FileSystemPool.h"
 #include "rules/PathSizeCache.h"
-#include "model/PackageNames.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -45,7 +46,7 @@ bool isInsideOrSame(const std::string &path, const std::string &folder)
            (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
-std::string encoded(const QString &path) { return QFile::encodeName(path).toStdString(); }
+std::string encoded(const QString &path) { return NativeName::bytes(path).toStdString(); }
 
 // Where the names below `folder` start in the paths inside it.
 size_t nameOffset(const std::string &folder) { return folder.size() + (folder == "/" ? 0 : 1); }
@@ -425,7 +426,7 @@ void SpaceMapMeasure::counted(qint64 files, qint64 bytes, const std::string &fol
     ScanProgress progress;
     progress.filesVisited = int(std::min<qint64>(totalFiles, std::numeric_limits<int>::max()));
     progress.bytesSeen = totalBytes;
-    progress.currentPath = QFile::decodeName(QByteArray::fromStdString(folder));
+    progress.currentPath = NativeName::text(QByteArray::fromStdString(folder));
     progress.phase = QString();
     m_countedProgress(progress);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/BoundedFile.h"
 #include "platform/DirectoryReader.h"
+#include "platform/NativeName.h"
 #include "rules/FileSizer.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace ToolInventoryFiles {
 namespace {
 bool statOf(const QString &path, struct stat &st)
 {
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return !path.isEmpty() && ::stat(NativeName::bytes(path).constData(), &st) == 0;
 }
 } // namespace
 
@@ -39,7 +40,7 @@ std::optional<QStringList> entryNames(const QString &folder, FolderLink link)
     QStringList names;
     DirectoryReader::Entry entry;
     while (reader.next(entry))
-        names.append(QFile::decodeName(entry.name));
+        names.append(NativeName::text(entry.name));
     return names;
 }
 

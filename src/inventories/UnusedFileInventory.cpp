@@ -1,12 +1,13 @@
 #include "inventories/UnusedFileInventory.h"
 
+#include "model/PackageNames.h"
 #include "platform/Clock.h"
 #include "platform/DirectoryReader.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
-#include "model/PackageNames.h"
 
 #include <QFile>
 #include <QHash>
@@ -60,7 +61,7 @@ struct Walk {
             cancel.throwIfCancelled();
             const QByteArray path = folderPath + '/' + entry.name;
             if (++entries % kProgressInterval == 0 && everyInterval)
-                everyInterval(QFile::decodeName(path));
+                everyInterval(NativeName::text(path));
             struct stat st;
             const bool hasValues = reader.statEntry(entry.name, st);
             if (hasValues && S_ISLNK(st.st_mode))
@@ -71,7 +72,7 @@ struct Walk {
             if (isFolder)
                 folder(DirectoryReader::openAt(reader.fd(), entry.name), path);
             else if (hasValues && S_ISREG(st.st_mode))
-                visit(QFile::decodeName(path), st);
+                visit(NativeName::text(path), st);
         }
     }
 };
@@ -99,7 +100,7 @@ bool hasMediaType(const QMimeType &type, const QString &prefix)
 void walk(const QString &root, const FileVisitor &visit, const std::function<void(const QString &)> &everyInterval,
           const CancelToken &cancel)
 {
-    const QByteArray rootPath = QFile::encodeName(standardizePath(root));
+    const QByteArray rootPath = NativeName::bytes(standardizePath(root));
     DirectoryReader reader = DirectoryReader::open(rootPath.constData(), true);
     if (!reader)
         return;

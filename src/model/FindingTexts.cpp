@@ -3,6 +3,7 @@
 
 #include "model/TextRules.h"
 #include "platform/Format.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 
 #include <QHash>
@@ -154,8 +155,8 @@ QString Finding::displayTitle() const
     if (fixed != fixedTitles.cend())
         return *fixed;
     if (projectName)
-        return *projectName;
-    return lastPathComponent(path);
+        return NativeName::readable(*projectName);
+    return NativeName::readable(lastPathComponent(path));
 }
 
 QString Finding::childSummary() const

@@ -1,6 +1,7 @@
 #include "model/FolderAccess.h"
 
 #include "model/TextRules.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/Preferences.h"
 #include "platform/XdgUserDirs.h"
@@ -35,7 +36,7 @@ State &state()
 // A folder can be read when its direct entries can be listed to the end.
 bool listsWithoutError(const QString &folder)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(NativeName::bytes(folder).constData());
     if (!dir)
         return false;
     bool ok = true;

@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ namespace {
 // a real folder of ours (not a link) that nobody else can enter.
 QString ownPrivateFolder(const QString &folder)
 {
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = NativeName::bytes(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
     struct stat st {};

@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/NativeName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +23,9 @@ int createSibling(const QFileInfo &target, QByteArray *siblingPath)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString name = target.fileName();
-    while (QFile::encodeName(name).size() > NAME_MAX - 8 && name.size() > 1)
+    while (NativeName::bytes(name).size() > NAME_MAX - 8 && name.size() > 1)
         name.chop(1);
-    const QByteArray prefix = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + name) + '.';
+    const QByteArray prefix = NativeName::bytes(target.absolutePath() + QStringLiteral("/.") + name) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray candidate = prefix;
         for (int i = 0; i < 6; ++i)
@@ -61,7 +63,7 @@ bool replace(const QString &path, const QByteArray &data, QString *error)
     };
     // A replaced regular file keeps its permissions, made writable by its owner.
     struct stat st { };
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+    if (::lstat(NativeName::bytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(fd, (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
     if (!writeAllToDescriptor(fd, data) || ::fsync(fd) != 0) {
         const int code = errno;
@@ -70,10 +72,10 @@ bool replace(const QString &path, const QByteArray &data, QString *error)
     }
     if (::close(fd) != 0)
         return fail(errno);
-    if (::rename(sibling.constData(), QFile::encodeName(path).constData()) != 0)
+    if (::rename(sibling.constData(), NativeName::bytes(path).constData()) != 0)
         return fail(errno);
     // The rename itself reaches the disk with the folder.
-    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(NativeName::bytes(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
         const int code = errno;

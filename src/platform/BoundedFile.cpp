@@ -1,5 +1,7 @@
 #include "platform/BoundedFile.h"
 
+#include "platform/NativeName.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QSet>
@@ -39,7 +41,7 @@ int openForReading(const QByteArray &native, Links links)
 Result openChecked(const QString &path, Limit limit, Links links, int &fd, qint64 &size)
 {
     fd = -1;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName::bytes(path);
     if (native.isEmpty())
         return failure(Result::Status::absent, QStringLiteral("No file was named."));
     // Looked at before it is opened, so no device is ever opened (opening

@@ -1,6 +1,7 @@
 #include "platform/DirectoryReader.h"
 
-#include <QFile>
+#include "platform/NativeName.h"
+
 #include <cerrno>
 #include <unistd.h>
 #include <utility>
@@ -49,7 +50,7 @@ DirectoryReader DirectoryReader::open(const char *path, bool followLink)
 
 DirectoryReader DirectoryReader::open(const QString &path, bool followLink)
 {
-    return open(QFile::encodeName(path).constData(), followLink);
+    return open(NativeName::bytes(path).constData(), followLink);
 }
 
 DirectoryReader DirectoryReader::openAt(int folderFd, const char *name)
@@ -105,13 +106,25 @@ std::vector<DirectoryReader::ListedEntry> DirectoryReader::listWithValues()
     std::vector<ListedEntry> listed;
     Entry entry;
     while (next(entry)) {
-        ListedEntry item{QFile::decodeName(entry.name), std::nullopt};
+        ListedEntry item{NativeName::text(entry.name), std::nullopt};
         struct stat st;
         if (statEntry(entry.name, st))
             item.values = st;
         listed.push_back(std::move(item));
     }
     return listed;
+}
+
+std::optional<QStringList> DirectoryReader::entryNames(const QString &path)
+{
+    DirectoryReader reader = open(path, true);
+    if (!reader)
+        return std::nullopt;
+    QStringList names;
+    Entry entry;
+    while (reader.next(entry))
+        names.append(NativeName::text(entry.name));
+    return names;
 }
 
 void DirectoryReader::close()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,9 @@ public:
         unsigned char type = DT_UNKNOWN;
     };
 
-    // An entry with the values `lstat` gives (none when unreadable).
+    // An entry with the values `lstat` gives (none when unreadable). Names
+    // here and in `entryNames` keep every byte they were read with
+    // (`NativeName`), so a path built from them reaches that entry again.
     struct ListedEntry {
         QString name;
         std::optional<struct stat> values;
@@ -65,6 +68,11 @@ public:
 
     // Every entry with its values, in listing order.
     std::vector<ListedEntry> listWithValues();
+
+    // The names in the folder at `path`, hidden ones included, in listing
+    // order; none when it cannot be listed. A link at the path itself is
+    // followed (a folder named by its path), none below it.
+    static std::optional<QStringList> entryNames(const QString &path);
 
     void close();
 

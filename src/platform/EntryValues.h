@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/NativeName.h"
 #include <QFile>
 #include <QString>
 #include <optional>
@@ -10,7 +11,7 @@
 inline std::optional<struct stat> entryValues(const QString &path)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
         return std::nullopt;
     return st;
 }

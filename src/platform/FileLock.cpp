@@ -1,5 +1,7 @@
 #include "platform/FileLock.h"
 
+#include "platform/NativeName.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <cerrno>
@@ -11,7 +13,7 @@
 
 FileLock::FileLock(const QString &path, std::chrono::milliseconds patience)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(NativeName::bytes(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         return;

@@ -1,5 +1,6 @@
 #include "platform/FileUsage.h"
 
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 
 #include <QFile>
@@ -26,7 +27,7 @@ std::optional<QDateTime> lastUsedDate(const QString &path, const std::optional<Q
     std::optional<QDateTime> accessed;
     std::optional<QDateTime> modified;
     struct stat st {};
-    if (::lstat(QFile::encodeName(standardized).constData(), &st) == 0) {
+    if (::lstat(NativeName::bytes(standardized).constData(), &st) == 0) {
         accessed = fromTimespec(st.st_atim);
         modified = fromTimespec(st.st_mtim);
     }

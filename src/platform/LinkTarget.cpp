@@ -1,14 +1,16 @@
 #include "platform/LinkTarget.h"
 
+#include "platform/NativeName.h"
+
 #include <QFile>
 #include <unistd.h>
 
 std::optional<QString> readLinkTarget(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName::bytes(path);
     QByteArray buffer(4096, '\0');
     const ssize_t length = ::readlink(native.constData(), buffer.data(), size_t(buffer.size()));
     if (length <= 0 || length >= buffer.size())
         return std::nullopt;
-    return QFile::decodeName(buffer.left(length));
+    return NativeName::text(buffer.left(length));
 }

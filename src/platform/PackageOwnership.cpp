@@ -2,6 +2,7 @@
 
 #include "platform/BoundedFile.h"
 #include "platform/DirectoryReader.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
@@ -97,7 +98,7 @@ std::shared_ptr<const DpkgIndex> readDpkg(const QString &infoFolder)
     QStringList files;
     DirectoryReader::Entry entry;
     while (folder.next(entry)) {
-        const QString name = QFile::decodeName(entry.name);
+        const QString name = NativeName::text(entry.name);
         if (name.endsWith(QLatin1String(".list")) && name.size() > 5)
             files.append(name);
     }
@@ -235,7 +236,7 @@ std::optional<PackageOwners> owners(const QString &path)
         return answer;
     }
 
-    const QByteArray bytes = QFile::encodeName(*listed);
+    const QByteArray bytes = NativeName::bytes(*listed);
     QSet<quint32> found;
     collect(dpkg->listed, pathHash(bytes), found);
     if (*listed != QLatin1String("/"))

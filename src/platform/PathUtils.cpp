@@ -1,11 +1,13 @@
 #include "platform/PathUtils.h"
 
+#include "platform/NativeName.h"
+
 #include <QDir>
 #include <QStringList>
 
 QString homeFolderPath()
 {
-    QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    QString home = NativeName::text(qgetenv("HOME"));
     if (home.isEmpty())
         home = QDir::homePath();
     // Standardise without tilde expansion (home itself never starts with "~").
@@ -14,7 +16,7 @@ QString homeFolderPath()
 
 QString configHomePath()
 {
-    const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    const QString xdg = NativeName::text(qgetenv("XDG_CONFIG_HOME"));
     if (xdg.startsWith(QLatin1Char('/')))
         return standardizePath(xdg);
     return homeFolderPath() + QStringLiteral("/.config");

@@ -1,5 +1,7 @@
 #include "platform/ProcessRunner.h"
 
+#include "platform/NativeName.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -26,6 +28,16 @@ void ProcessRunner::setSharedForTesting(ProcessRunner *runner) { g_shared.store(
 ProcessResult QProcessRunner::run(const ProcessRequest &request)
 {
     ProcessResult result;
+    // QProcess hands texts over as UTF-8: a name that is not UTF-8 would
+    // reach the program spelt with U+FFFD, which names another file.
+    const QStringList texts = QStringList(request.arguments) << request.program << request.workingDirectory;
+    for (const QString &text : texts) {
+        if (NativeName::hasUndecodedBytes(text) || !NativeName::encodes(text)) {
+            result.errorText = QStringLiteral("“%1” cannot be handed to a program: its name is not valid UTF-8.")
+                                   .arg(NativeName::readable(text));
+            return result;
+        }
+    }
     QProcess process;
     process.setProgram(request.program);
     process.setArguments(request.arguments);

@@ -1,6 +1,7 @@
 #include "platform/RunningApps.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -211,7 +212,7 @@ QList<RunningApplication> ProcRunningApps::applications() const
     for (const qint32 pid : pids) {
         const QString folder = proc + QLatin1Char('/') + QString::number(pid);
         struct stat st {};
-        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != ::getuid())
+        if (::stat(NativeName::bytes(folder).constData(), &st) != 0 || st.st_uid != ::getuid())
             continue;
         const QByteArray stat = readSmallFile(folder + QStringLiteral("/stat"));
         RunningApplication app;

@@ -1,5 +1,6 @@
 #include "platform/SystemFolders.h"
 
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -36,7 +37,7 @@ std::optional<QString> enclosingFolder(const QString &path)
 bool isOwnedByUser(const QString &path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == ::geteuid();
+    return ::lstat(NativeName::bytes(path).constData(), &st) == 0 && st.st_uid == ::geteuid();
 }
 
 } // namespace SystemFolders

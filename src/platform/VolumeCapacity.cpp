@@ -1,5 +1,7 @@
 #include "platform/VolumeCapacity.h"
 
+#include "platform/NativeName.h"
+
 #include <QFile>
 #include <QStorageInfo>
 #include <algorithm>
@@ -30,7 +32,7 @@ public:
         if (!info.isValid() || !info.isReady())
             return std::nullopt;
         struct statvfs values {};
-        if (::statvfs(QFile::encodeName(path).constData(), &values) != 0)
+        if (::statvfs(NativeName::bytes(path).constData(), &values) != 0)
             return std::nullopt;
         VolumeCapacityReading reading = VolumeCapacityReading::fromStatvfs(values);
         if (const QString name = volumeName(info); !name.isEmpty())

@@ -1,8 +1,10 @@
 #include "reclaim/BackgroundItems.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
 #include "platform/NameCheck.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/PropertyList.h"
@@ -11,10 +13,10 @@
 #include "reclaim/ReclaimError.h"
 #include "reclaim/Reclaimer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QUrl>
 #include <atomic>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,9 +41,17 @@ QString configHome()
     return homeFolderPath() + QStringLiteral("/.config");
 }
 
+// The entries of `folder` other than folders (a link counts by what it
+// reaches), by name.
 QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
+    names.removeIf([&](const QString &name) {
+        struct stat st {};
+        return ::stat(NativeName::bytes(folder + QLatin1Char('/') + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    });
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool trashOne(const QString &path)

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/DirectoryReader.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "reclaim/ReclaimError.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 const QByteArray kPrefix = QByteArrayLiteral("CoreSimulator-MobileDocuments-");
 
-QByteArray native(const QString &path) { return QFile::encodeName(path); }
+QByteArray native(const QString &path) { return NativeName::bytes(path); }
 
 QByteArray newStagedName() { return kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1(); }
 

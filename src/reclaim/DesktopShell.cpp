@@ -2,6 +2,7 @@
 
 #include "platform/BoundedFile.h"
 #include "platform/NameCheck.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemPaths.h"
@@ -37,6 +38,15 @@ QString execOf(const QString &desktopFile)
     return QString();
 }
 
+// The file URL of `path` with the path's own bytes: QUrl::fromLocalFile
+// spells a name that is not UTF-8 with U+FFFD, which names another file.
+QUrl fileUrl(const QString &path)
+{
+    if (!NativeName::hasUndecodedBytes(path))
+        return QUrl::fromLocalFile(path);
+    return QUrl::fromEncoded("file://" + NativeName::bytes(path).toPercentEncoding("/"), QUrl::StrictMode);
+}
+
 } // namespace
 
 void DesktopShell::reveal(const QString &path)
@@ -45,24 +55,28 @@ void DesktopShell::reveal(const QString &path)
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    call << QStringList{fileUrl(path).toString()} << QString();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(parent));
+        QDesktopServices::openUrl(fileUrl(parent));
         return;
     }
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent] {
         if (watcher->isError())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(parent));
+            QDesktopServices::openUrl(fileUrl(parent));
         watcher->deleteLater();
     });
 }
 
-bool DesktopShell::open(const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool DesktopShell::open(const QString &path) { return QDesktopServices::openUrl(fileUrl(path)); }
 
 bool DesktopShell::openWith(const QString &path, const QString &desktopId)
 {
+    // A program's arguments are text: a name that is not UTF-8 reaches the
+    // program only inside a file URL, so such a file opens with its default.
+    if (NativeName::hasUndecodedBytes(path))
+        return open(path);
     if (const auto file = desktopFileFor(desktopId)) {
         const QStringList command = launchCommand(execOf(*file), path);
         if (!command.isEmpty()) {
@@ -118,7 +132,7 @@ QStringList DesktopShell::launchCommand(const QString &exec, const QString &path
             command << path;
             named = true;
         } else if (word == QLatin1String("%u") || word == QLatin1String("%U")) {
-            command << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+            command << fileUrl(path).toString(QUrl::FullyEncoded);
             named = true;
         } else if (word.size() == 2 && word.startsWith(QLatin1Char('%'))) {
             continue; // %i %c %k and the deprecated codes

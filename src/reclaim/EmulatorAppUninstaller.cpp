@@ -1,5 +1,6 @@
 #include "reclaim/EmulatorAppUninstaller.h"
 
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
@@ -22,7 +23,7 @@ constexpr int kToolTimeoutMs = 120'000;
 bool exists(const QString &path)
 {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::stat(NativeName::bytes(path).constData(), &st) == 0;
 }
 
 std::optional<QString> firstExecutable(const QStringList &candidates)

@@ -1,6 +1,7 @@
 #include "reclaim/ExecutableLocator.h"
 
 #include "model/IgnoreStore.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
@@ -45,7 +46,7 @@ namespace ExecutableLocator {
 
 bool isExecutableFile(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName::bytes(path);
     struct stat st { };
     return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), X_OK) == 0;
 }
@@ -101,7 +102,7 @@ bool isSafeToRun(const QString &path, const QStringList &untrustedFolders)
     if (resolved.isEmpty() || liesInUntrustedFolder(resolved, untrustedFolders))
         return false;
     struct stat st { };
-    if (::stat(QFile::encodeName(resolved).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(NativeName::bytes(resolved).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if (st.st_uid != ::getuid() && st.st_uid != 0)
         return false;

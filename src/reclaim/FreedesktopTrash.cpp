@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "reclaim/TrashMounts.h"
 
@@ -20,7 +21,7 @@
 namespace FreedesktopTrash {
 namespace {
 
-QByteArray native(const QString &path) { return QFile::encodeName(path); }
+QByteArray native(const QString &path) { return NativeName::bytes(path); }
 
 QString perUserTrashName() { return QStringLiteral(".Trash-") + QString::number(::getuid()); }
 
@@ -53,7 +54,7 @@ QString realParentJoined(const QString &path)
 {
     char buffer[PATH_MAX];
     const QString parent = deletingLastPathComponent(path);
-    const QString real = ::realpath(native(parent).constData(), buffer) ? QFile::decodeName(buffer) : parent;
+    const QString real = ::realpath(native(parent).constData(), buffer) ? NativeName::text(buffer) : parent;
     return (real == QLatin1String("/") ? QString() : real) + QLatin1Char('/') + lastPathComponent(path);
 }
 
@@ -70,8 +71,10 @@ QString candidateName(const QString &name, int attempt)
     else if (attempt >= 100)
         tag = QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16);
     auto fits = [&] { return native(stem + tag + extension).size() + 10 <= NAME_MAX; };
+    // A character beyond the first plane is two code units: never split one,
+    // or the name would not turn into bytes at all.
     while (!fits() && stem.size() > 1)
-        stem.chop(1);
+        stem.chop(stem.size() > 2 && stem.back().isLowSurrogate() && stem.at(stem.size() - 2).isHighSurrogate() ? 2 : 1);
     return stem + tag + extension;
 }
 
@@ -173,7 +176,7 @@ std::optional<QString> originalPathFromInfo(const QByteArray &text, const QStrin
     const auto value = infoValue(text, "Path");
     if (!value)
         return std::nullopt;
-    const QString decoded = QFile::decodeName(QByteArray::fromPercentEncoding(*value));
+    const QString decoded = NativeName::text(QByteArray::fromPercentEncoding(*value));
     if (decoded.startsWith(QLatin1Char('/')))
         return decoded;
     // Relative paths are relative to the mount holding a ".Trash-$uid".

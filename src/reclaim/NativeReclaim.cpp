@@ -4,6 +4,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/Format.h"
 #include "platform/NameCheck.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 #include "reclaim/ExecutableLocator.h"
@@ -114,7 +115,7 @@ QStringList cmdlineToolsCandidates(const QString &sdk)
     DirectoryReader reader = DirectoryReader::open(folder);
     DirectoryReader::Entry entry;
     while (reader && reader.next(entry))
-        candidates.append(appendingPath(folder, QFile::decodeName(entry.name) + QStringLiteral("/bin/avdmanager")));
+        candidates.append(appendingPath(folder, NativeName::text(entry.name) + QStringLiteral("/bin/avdmanager")));
     return candidates;
 }
 } // namespace
@@ -264,7 +265,7 @@ std::optional<QString> avdmanagerPath()
     QStringList candidates;
     const QByteArray sdk = qEnvironmentVariableIsSet("ANDROID_HOME") ? qgetenv("ANDROID_HOME")
                                                                      : qgetenv("ANDROID_SDK_ROOT");
-    const QString sdkFolder = QFile::decodeName(sdk);
+    const QString sdkFolder = NativeName::text(sdk);
     // A relative SDK folder would be looked up from wherever we happen to run.
     if (sdkFolder.startsWith(QLatin1Char('/')))
         candidates += sdkCandidates(sdkFolder);

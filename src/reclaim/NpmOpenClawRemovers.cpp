@@ -1,7 +1,9 @@
 #include "reclaim/NpmOpenClawRemovers.h"
 
+#include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
 #include "platform/NameCheck.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
@@ -9,7 +11,6 @@
 #include "reclaim/ExecutableLocator.h"
 #include "reclaim/RemovalSummary.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -21,7 +22,7 @@ constexpr int kNpmTimeoutMs = 300'000;
 bool isFolder(const QString &path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(NativeName::bytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 QString decodedTrimmed(const QByteArray &bytes)
@@ -139,7 +140,7 @@ UninstallerActionResult removeLeftovers()
 
     const QString home = homeFolderPath();
     QStringList homeFolders;
-    for (const QString &name : QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &name : DirectoryReader::entryNames(home).value_or(QStringList())) {
         const bool named = name == QLatin1String(".openclaw") || name.startsWith(QLatin1String(".openclaw-"));
         if (named && isFolder(home + QLatin1Char('/') + name))
             homeFolders.append(home + QLatin1Char('/') + name);

@@ -1,9 +1,14 @@
 #include "reclaim/ReclaimError.h"
 
+#include "platform/NativeName.h"
+
 #include <cstring>
 
+// Messages name items by their paths; a name that is not UTF-8 is shown
+// with its odd bytes spelt out rather than as characters that could be
+// taken for another item's.
 ReclaimError::ReclaimError(QString domain, int code, QString description, int posixErrno)
-    : m_domain(std::move(domain)), m_code(code), m_description(std::move(description)), m_errno(posixErrno),
+    : m_domain(std::move(domain)), m_code(code), m_description(NativeName::readable(description)), m_errno(posixErrno),
       m_utf8(m_description.toUtf8())
 {
 }

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/Json.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "reclaim/ReclaimError.h"
 #include "reclaim/Reclaimer.h"
@@ -28,10 +29,11 @@ QString newEntryId() { return QUuid::createUuid().toString(QUuid::WithoutBraces)
 
 qint64 nowMs() { return Clock::current().now().toMSecsSinceEpoch(); }
 
+// The name shown for an entry; the paths keep the bytes, the name is for people.
 QString displayNameOf(const QString &path)
 {
     const QString name = lastPathComponent(path);
-    return name.isEmpty() ? path : name;
+    return NativeName::readable(name.isEmpty() ? path : name);
 }
 
 // The moved item's identity, in a journal entry and an intent file alike.
@@ -574,7 +576,7 @@ void ReclaimJournalStore::recordPermanent(const QString &title, const std::optio
     if (!title.isEmpty())
         e.displayName = title;
     else if (originalPath)
-        e.displayName = lastPathComponent(*originalPath);
+        e.displayName = displayNameOf(*originalPath);
     else
         e.displayName = QStringLiteral("Reclaim");
     e.originalPath = originalPath;

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "reclaim/DeferredPurge.h"
 #include "reclaim/FreedesktopTrash.h"
@@ -13,7 +14,6 @@
 #include "rules/FileSizer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -27,7 +27,7 @@
 namespace Reclaimer {
 namespace {
 
-QByteArray native(const QString &path) { return QFile::encodeName(path); }
+QByteArray native(const QString &path) { return NativeName::bytes(path); }
 
 bool lstatPath(const QString &path, struct stat *st) { return ::lstat(native(path).constData(), st) == 0; }
 
@@ -80,6 +80,32 @@ void remember(std::optional<ReclaimError> &first, const ReclaimError &error)
 {
     if (!first)
         first = error;
+}
+
+// Makes `folder` and its missing parents. QDir::mkpath would spell a name
+// that is not UTF-8 with other bytes, making a folder of another name.
+bool makeFolders(const QString &folder)
+{
+    const QByteArray path = native(folder);
+    if (path.isEmpty()) {
+        errno = ENOENT;
+        return false;
+    }
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray prefix = slash < 0 ? path : path.left(slash);
+        if (::mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+    }
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 ReclaimError originalPathTaken(const QString &path)
@@ -218,7 +244,7 @@ StagingOutcome stageSimulatorMobileDocuments(const QString &path, std::optional<
         DirectoryReader::Entry entry;
         while (item.next(entry)) {
             const DirectoryReader device = DirectoryReader::openAt(item.fd(), entry.name);
-            if (device && !stageIn(device, root + QLatin1Char('/') + QFile::decodeName(entry.name)))
+            if (device && !stageIn(device, root + QLatin1Char('/') + NativeName::text(entry.name)))
                 return StagingOutcome::StagingFailed;
         }
     }
@@ -262,7 +288,7 @@ void putBack(const QString &trashPath, const QString &originalPath,
     if (existsNoFollow(original))
         throw originalPathTaken(original);
     const QString parent = deletingLastPathComponent(original);
-    if (!parent.isEmpty() && !existsNoFollow(parent) && !QDir().mkpath(parent))
+    if (!parent.isEmpty() && !existsNoFollow(parent) && !makeFolders(parent))
         throw ReclaimError::posix(errno ? errno : EACCES, QStringLiteral("Could not make the folder “%1”").arg(parent));
 
     const QString name = lastPathComponent(original);

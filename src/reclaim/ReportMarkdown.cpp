@@ -1,4 +1,5 @@
 #include "platform/Format.h"
+#include "platform/NativeName.h"
 #include "reclaim/ReportExport.h"
 
 #include <QRegularExpression>
@@ -25,13 +26,14 @@ bool isLineBreakOrControl(QChar c)
 // A text of the report as it goes into the document: every run of line
 // breaks and control characters becomes one blank, so a crafted name can
 // neither end a table row nor start a line of Markdown (a heading, a link
-// definition, the end of a code block). Everything else is kept as it is.
+// definition, the end of a code block). A name's bytes that are not UTF-8
+// are spelt out ("\xE9"). Everything else is kept as it is.
 QString plain(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     bool inRun = false;
-    for (const QChar c : text) {
+    for (const QChar c : NativeName::readable(text)) {
         if (isLineBreakOrControl(c)) {
             if (!inRun)
                 out += QLatin1Char(' ');

@@ -5,6 +5,7 @@
 #include "platform/BoundedFile.h"
 #include "platform/Clock.h"
 #include "platform/DelayedCalls.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "reclaim/TerminalLauncher.h"
 
@@ -173,7 +174,7 @@ private:
 bool somethingExists(const QString &path)
 {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::stat(NativeName::bytes(path).constData(), &st) == 0;
 }
 
 std::optional<qint64> parseStatus(const QString &text)
@@ -266,10 +267,15 @@ UninstallerActionResult runInTerminal(const QString &label, const QString &execu
     const QString text = scriptText(quoted.join(QLatin1Char(' ')), executable, brewToken, marker, note);
     const QString script = folder + QLatin1Char('/') + tag + QLatin1Char('-') + uuid + QStringLiteral(".command");
 
+    // The script is bytes: names in it keep the bytes they have on disk.
+    const QByteArray bytes = NativeName::bytes(text);
+    if (bytes.isEmpty())
+        return UninstallerActionResult::failed(
+            failedToPrepare(QStringLiteral("A name in the command cannot be written as it is on disk.")));
     QString error;
-    if (!writeFileAtomically(script, text.toUtf8(), &error))
+    if (!writeFileAtomically(script, bytes, &error))
         return UninstallerActionResult::failed(failedToPrepare(error));
-    if (::chmod(QFile::encodeName(script).constData(), 0700) != 0)
+    if (::chmod(NativeName::bytes(script).constData(), 0700) != 0)
         return UninstallerActionResult::failed(failedToPrepare(QString::fromLocal8Bit(std::strerror(errno))));
     if (!TerminalLauncher::shared().open(script))
         return UninstallerActionResult::failed(QStringLiteral("Could not open Terminal for ") + label);

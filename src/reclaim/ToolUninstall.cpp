@@ -2,6 +2,7 @@
 
 #include "platform/LinkTarget.h"
 #include "platform/NameCheck.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 #include "reclaim/ExecutableLocator.h"
@@ -17,7 +18,7 @@ namespace {
 bool exists(const QString &path)
 {
     struct stat st { };
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return !path.isEmpty() && ::stat(NativeName::bytes(path).constData(), &st) == 0;
 }
 
 // Present, an executable file for this user, and safe to run.

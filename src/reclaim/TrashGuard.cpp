@@ -1,6 +1,7 @@
 #include "reclaim/TrashGuard.h"
 
 #include "platform/AppPaths.h"
+#include "platform/NativeName.h"
 #include "platform/PackageOwnership.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemFolders.h"
@@ -18,8 +19,8 @@ namespace {
 QString realFolder(const QString &path)
 {
     char buffer[PATH_MAX];
-    if (::realpath(QFile::encodeName(path).constData(), buffer))
-        return QFile::decodeName(buffer);
+    if (::realpath(NativeName::bytes(path).constData(), buffer))
+        return NativeName::text(buffer);
     return path;
 }
 
@@ -128,6 +129,13 @@ std::optional<ReclaimError> refusalWith(const QString &path, Protected &guarded)
         return ReclaimError::app(ReclaimError::Protected,
                                  QStringLiteral("Sweepstead will not move “%1” to the Trash: it is not an absolute path.")
                                      .arg(path));
+    // Only a text that turns back into the bytes of a name on disk is sure to
+    // reach the item that was listed, never one spelt alike.
+    if (!NativeName::encodes(standardized))
+        return ReclaimError::app(ReclaimError::Protected,
+                                 QStringLiteral("Sweepstead will not move “%1” to the Trash: its name cannot be "
+                                                "turned back into the name on disk.")
+                                     .arg(lastPathComponent(standardized)));
     QStringList candidates{standardized};
     if (const QString resolved = guarded.withResolvedParent(standardized); resolved != standardized)
         candidates << resolved;

@@ -2,6 +2,7 @@
 
 #include "inventories/MountPolicy.h"
 #include "platform/BoundedFile.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -12,7 +13,7 @@
 std::optional<quint64> TrashMounts::deviceOf(const QString &path) const
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
         return std::nullopt;
     return quint64(st.st_dev);
 }

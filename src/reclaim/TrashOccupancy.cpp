@@ -1,5 +1,7 @@
 #include "reclaim/TrashOccupancy.h"
 
+#include "platform/DirectoryReader.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/RunningApps.h"
@@ -23,7 +25,7 @@ constexpr int kPathsPerLsofRun = 2000;
 bool existsNoFollow(const QString &path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(NativeName::bytes(path).constData(), &st) == 0;
 }
 
 QString devicesRoot() { return standardizePath(homeFolderPath() + QStringLiteral("/Library/Developer/CoreSimulator/Devices")); }
@@ -96,7 +98,7 @@ std::optional<bool> anyHeldPerProcessTable(const QStringList &paths)
 {
     QSet<FileId> wanted;
     for (const QString &path : paths)
-        addId(wanted, QFile::encodeName(path));
+        addId(wanted, NativeName::bytes(path));
     const QString proc = SystemPaths::location(SystemPaths::ProcFolder);
     if (!QFileInfo(proc + QLatin1Char('/') + QString::number(::getpid()) + QStringLiteral("/fd")).isDir())
         return std::nullopt;
@@ -106,7 +108,7 @@ std::optional<bool> anyHeldPerProcessTable(const QStringList &paths)
     for (const QString &pid : pids) {
         if (pid.isEmpty() || !pid.at(0).isDigit())
             continue;
-        const QByteArray base = QFile::encodeName(proc + QLatin1Char('/') + pid);
+        const QByteArray base = NativeName::bytes(proc + QLatin1Char('/') + pid);
         for (const char *link : {"/cwd", "/root", "/exe"}) {
             if (holdsAny(base + link, wanted))
                 return true;
@@ -123,7 +125,7 @@ std::optional<bool> anyHeldPerProcessTable(const QStringList &paths)
             if (found)
                 return true;
         }
-        if (mapsAny(QFile::decodeName(base + "/maps"), wanted))
+        if (mapsAny(NativeName::text(base + "/maps"), wanted))
             return true;
     }
     return false;
@@ -177,8 +179,7 @@ QStringList probePaths(const QString &path)
         return probes;
     QStringList devices;
     if (standardized == root) {
-        const QStringList entries = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                         QDir::Unsorted);
+        const QStringList entries = DirectoryReader::entryNames(root).value_or(QStringList());
         for (const QString &entry : entries.mid(0, 20))
             devices << root + QLatin1Char('/') + entry;
     } else {
@@ -190,8 +191,7 @@ QStringList probePaths(const QString &path)
         if (!existsNoFollow(documents))
             continue;
         probes << documents;
-        const QStringList entries = QDir(documents).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QStringList entries = DirectoryReader::entryNames(documents).value_or(QStringList());
         for (const QString &entry : entries.mid(0, 40))
             probes << documents + QLatin1Char('/') + entry;
     }

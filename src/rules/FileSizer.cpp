@@ -2,6 +2,7 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/Json.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "rules/CachedFolderSize.h"
 #include "rules/FileSystemPool.h"
@@ -60,7 +61,7 @@ qint64 allocatedSize(const QString &path, const std::optional<ResourceValues> &v
         read = *values;
     } else {
         struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
             return 0;
         read = ResourceValues::fromStat(st);
     }
@@ -81,12 +82,12 @@ Measurement directorySize(const QString &path, bool skipsPackageDescendants, con
             ScanProgress report;
             report.filesVisited = static_cast<decltype(report.filesVisited)>(p.files);
             report.bytesSeen = p.bytes;
-            report.currentPath = QFile::decodeName(QByteArray::fromStdString(p.path));
+            report.currentPath = NativeName::text(QByteArray::fromStdString(p.path));
             report.phase = phase;
             progress(report);
         };
     }
-    const TreeSizeWalk::Result result = TreeSizeWalk::sumTree(QFile::encodeName(standardized).toStdString(), options);
+    const TreeSizeWalk::Result result = TreeSizeWalk::sumTree(NativeName::bytes(standardized).toStdString(), options);
     if (result.cancelled)
         throw CancelledError();
     return {result.bytes, result.files};
@@ -128,7 +129,7 @@ std::optional<ChildRecord> childRecord(const QString &entryPath, PathSizeCache *
 {
     const QString path = standardizePath(entryPath);
     struct stat st;
-    const bool read = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    const bool read = ::lstat(NativeName::bytes(path).constData(), &st) == 0;
     return recordOf(lastPathComponent(path), path, read ? &st : nullptr, cachedOrMeasured(cache, cancel));
 }
 

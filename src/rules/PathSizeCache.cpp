@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/MachineIdentity.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ constexpr double kValidityWindow = 1.5; // seconds, either direction
 std::optional<double> modificationTime(const QString &path)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
         return std::nullopt;
     return double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9;
 }

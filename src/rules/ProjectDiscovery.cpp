@@ -1,11 +1,12 @@
 #include "rules/ProjectDiscovery.h"
 
 #include "model/ProjectSearchRoots.h"
+#include "platform/DirectoryReader.h"
+#include "platform/NativeName.h"
 #include "platform/NaturalCompare.h"
 #include "platform/PathUtils.h"
 #include "rules/ReadmeSummary.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,7 +63,7 @@ bool hasBundleSuffix(const QString &name)
 std::optional<QDateTime> modificationDate(const QString &path)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
 }
@@ -97,7 +98,18 @@ void report(const ProjectDiscovery::ProgressFunction &progress, const QList<Proj
 // in name order so repeated scans agree.
 QStringList subfolderNames(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    QStringList names;
+    DirectoryReader reader = DirectoryReader::open(folder, true);
+    DirectoryReader::Entry entry;
+    while (reader.next(entry)) {
+        struct stat st {};
+        if (entry.name[0] != '.'
+            && (entry.type == DT_DIR
+                || (entry.type == DT_UNKNOWN && reader.statEntry(entry.name, st) && S_ISDIR(st.st_mode))))
+            names.append(NativeName::text(entry.name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
@@ -197,8 +209,7 @@ std::optional<Project> detectProject(const QString &rawFolder)
 
 bool hasEntryWithSuffix(const QString &folder, const QString &suffix)
 {
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
     return std::any_of(names.begin(), names.end(), [&suffix](const QString &name) { return name.endsWith(suffix); });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ProcessRunner.h"
 
+#include "platform/NativeName.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -109,6 +111,20 @@ TEST_F(ProcessRunnerTest, ArgumentsArriveVerbatimWithoutAShell)
     EXPECT_TRUE(runProcess(tool, arguments).succeeded());
     ASSERT_EQ(FakeTool::calls(tool).size(), 1);
     EXPECT_EQ(FakeTool::calls(tool).first(), arguments);
+}
+
+// Arguments go over as UTF-8, which would spell a name that is not UTF-8
+// as its U+FFFD twin: such a run is refused and the program never starts.
+TEST_F(ProcessRunnerTest, ANameThatIsNotUtf8IsNeverHandedToAProgram)
+{
+    const QString tool = FakeTool::create(env.binFolder(), "tool", {});
+    const QString odd = env.home() + "/" + NativeName::text("r\xE9sum\xE9.pdf");
+    const ProcessResult r = runProcess(tool, {"--", odd});
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(r.errorText, "“" + env.home() + "/r\\xE9sum\\xE9.pdf” cannot be handed to a program: its name is not "
+                                                 "valid UTF-8.");
+    EXPECT_TRUE(FakeTool::calls(tool).isEmpty());
+    EXPECT_TRUE(runProcess(tool, {"--", env.home() + "/r\uFFFDsum\uFFFD.pdf"}).succeeded()) << "its twin is a name";
 }
 
 TEST_F(ProcessRunnerTest, EnvironmentWorkingFolderAndInput)

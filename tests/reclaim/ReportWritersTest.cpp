@@ -1,4 +1,5 @@
 #include "ReportFixtures.h"
+#include "platform/NativeName.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,6 +134,18 @@ TEST(ReportMarkdownTest, LineBreaksAndControlCharactersInTextsBecomeOneBlank)
     EXPECT_TRUE(document.contains(QStringLiteral("```\nstep one ``` # not code any more\n```\n")));
     // Tabs are control characters too; nothing else of the texts changes.
     EXPECT_FALSE(document.contains(QChar('\t')));
+}
+
+// The document is text for people: a name's bytes that are not UTF-8 are
+// spelt out, never written as U+FFFD (another name) or dropped.
+TEST(ReportMarkdownTest, BytesThatAreNotUtf8AreSpeltOut)
+{
+    Report report = fullReport();
+    report.findings = {report.findings[0]};
+    report.findings[0].path = QStringLiteral("/home/dev/") + NativeName::text("r\xE9sum\xE9.pdf");
+    const QString document = md(report);
+    EXPECT_TRUE(document.contains(QStringLiteral("`/home/dev/r\\xE9sum\\xE9.pdf`"))) << document.toStdString();
+    EXPECT_FALSE(document.toUtf8().contains("\xEF\xBF\xBD"));
 }
 
 TEST(ReportMarkdownTest, EqualSizesKeepTheReportOrder)
