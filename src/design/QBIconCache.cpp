@@ -2,6 +2,7 @@
 
 #include "model/PackageNames.h"
 #include "model/ProjectIconLocator.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -68,7 +69,7 @@ QStringList listing(const QString &folder)
 
 bool isPackageFolderName(const QString &name)
 {
-    return PackageNames::isPackageName(QFile::encodeName(name).toStdString());
+    return PackageNames::isPackageName(NativeName::bytes(name).toStdString());
 }
 
 std::optional<QString> assetResource(const QString &name)

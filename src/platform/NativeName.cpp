@@ -57,20 +57,19 @@ QString text(const char *bytes, qsizetype size)
         size = qsizetype(std::char_traits<char>::length(bytes));
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
     QString result;
-    result.reserve(size);
+    qsizetype runStart = 0; // start of the valid UTF-8 not yet appended
     for (qsizetype i = 0; i < size;) {
-        const int length = sequenceLength(p + i, size - i);
-        if (length == 0) {
-            result.append(QChar(char16_t(kEscapeBase + p[i])));
-            ++i;
-        } else if (length == 1) {
-            result.append(QLatin1Char(char(p[i])));
-            ++i;
-        } else {
-            result.append(QString::fromUtf8(bytes + i, length));
+        if (const int length = sequenceLength(p + i, size - i)) {
             i += length;
+            continue;
         }
+        result.append(QString::fromUtf8(bytes + runStart, i - runStart));
+        result.append(QChar(char16_t(kEscapeBase + p[i])));
+        runStart = ++i;
     }
+    if (runStart == 0)
+        return QString::fromUtf8(bytes, size);
+    result.append(QString::fromUtf8(bytes + runStart, size - runStart));
     return result;
 }
 

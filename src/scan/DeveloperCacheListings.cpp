@@ -1,6 +1,8 @@
 #include "scan/DeveloperCacheListings.h"
 
+#include "platform/DirectoryReader.h"
 #include "platform/Json.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/PropertyList.h"
@@ -13,7 +15,6 @@
 #include "scan/ScanFiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,10 +43,10 @@ using PropertyList::textValue;
 // The names in a folder, hidden ones included; none when it cannot be listed.
 std::optional<QStringList> folderNames(const QString &folder)
 {
-    QDir dir(folder);
-    if (!dir.exists() || !dir.isReadable())
-        return std::nullopt;
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    std::optional<QStringList> names = DirectoryReader::entryNames(folder);
+    if (names)
+        std::sort(names->begin(), names->end());
+    return names;
 }
 
 // The reading of a text as a boolean that the simulator tool's older
@@ -320,7 +321,7 @@ std::optional<AppIconCandidate> appIconCandidate(const QString &fileName,
 {
     const QString path = appendingPath(folder, fileName);
     struct stat st { };
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_size <= 0)
+    if (::lstat(NativeName::bytes(path).constData(), &st) != 0 || st.st_size <= 0)
         return std::nullopt;
     const QString lower = fileName.toLower();
     const int priority = lower.contains(QLatin1String("60x60")) ? 3 : lower.contains(QLatin1String("~ipad")) ? 1 : 2;

@@ -2,6 +2,7 @@
 
 #include "model/ProjectSearchRoots.h"
 #include "platform/Json.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "scan/ResultOrderings.h"
 #include "scan/ResultQueries.h"
@@ -69,8 +70,8 @@ GlobalSearchHit makeHit(const QString &id, GlobalSearchHit::Kind kind, const QSt
     GlobalSearchHit hit;
     hit.id = id;
     hit.kind = kind;
-    hit.title = title;
-    hit.subtitle = subtitle;
+    hit.title = NativeName::readable(title);
+    hit.subtitle = NativeName::readable(subtitle);
     hit.path = path;
     hit.size = size;
     hit.score = score;
@@ -227,7 +228,7 @@ int searchScore(const QString &query, const QStringList &fields)
     int best = 0;
     for (const QString &field : fields)
         if (!field.isEmpty())
-            best = std::max(best, fieldScore(needle, field));
+            best = std::max(best, fieldScore(needle, NativeName::readable(field)));
     return best;
 }
 

@@ -1,12 +1,11 @@
 #include "model/ProjectSearchRoots.h"
+#include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
 #include "platform/XdgUserDirs.h"
 #include "scan/HomeTopLevel.h"
 #include "scan/ResultOrderings.h"
 #include "scan/ScanFiles.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QUuid>
 #include <algorithm>
 
@@ -49,9 +48,8 @@ QStringList claimedPaths(const FullScanRun &run)
 QStringList homeEntries(const QString &home)
 {
     QStringList entries;
-    QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext())
-        entries.append(it.next());
+    for (const QString &name : DirectoryReader::entryNames(home).value_or(QStringList()))
+        entries.append(home + QLatin1Char('/') + name);
     return entries;
 }
 

@@ -1,6 +1,7 @@
 #include "scan/ScanFiles.h"
 
 #include "platform/Json.h"
+#include "platform/NativeName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,7 @@ namespace ScanFiles {
 namespace {
 bool lstatOf(const QString &path, struct stat &st)
 {
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(NativeName::bytes(path).constData(), &st) == 0;
 }
 } // namespace
 

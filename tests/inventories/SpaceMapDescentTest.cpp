@@ -2,10 +2,13 @@
 #include "inventories/SpaceMapInventory.h"
 
 #include "SpaceMapFixture.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "rules/PathSizeCache.h"
 #include "support/TestEnvironment.h"
 
+#include <QHash>
+#include <cstdio>
 #include <mutex>
 
 using namespace SpaceMapInventory;
@@ -169,6 +172,34 @@ TEST_F(SpaceMapDescent, KeepsChildrenFromTheMinimumAndDescendsWherePoliciesAllow
     EXPECT_EQ(siteBucket.path, siteBucket.id);
     EXPECT_EQ(siteBucket.reason.toStdString(), "Large folder without a specific reclaim rule.");
     EXPECT_TRUE(siteBucket.lastModified);
+}
+
+TEST_F(SpaceMapDescent, ANameThatIsNotUtf8IsShownReadablyAndKeepsItsOwnPath)
+{
+    // "r\xE9sum\xE9" beside its twin spelt with U+FFFD: two folders, two
+    // sizes, each bucket's path the bytes of its own folder.
+    const QByteArray dropbox = NativeName::bytes(h("Dropbox"));
+    allocateFile(h("Dropbox/odd/data.bin"), 25 * kMiB);
+    ASSERT_EQ(::rename(NativeName::bytes(h("Dropbox/odd")).constData(), (dropbox + "/r\xE9sum\xE9").constData()), 0);
+    allocateFile(h("Dropbox/r\uFFFDsum\uFFFD/data.bin"), 24 * kMiB);
+
+    QStringList phases;
+    std::mutex mutex;
+    const MapResult result = map(1, 1, [&](const ScanProgress &p) {
+        std::lock_guard lock(mutex);
+        phases << p.phase;
+    });
+    QHash<QString, const SpaceBucket *> byTitle;
+    for (const SpaceBucket &bucket : result.buckets)
+        byTitle.insert(bucket.title, &bucket);
+    const SpaceBucket *odd = byTitle.value("r\\xE9sum\\xE9");
+    const SpaceBucket *twin = byTitle.value("r\uFFFDsum\uFFFD");
+    ASSERT_TRUE(odd && twin) << byTitle.keys().join(", ").toStdString();
+    EXPECT_EQ(odd->size, 25 * kMiB);
+    EXPECT_EQ(twin->size, 24 * kMiB);
+    EXPECT_EQ(NativeName::bytes(odd->path), dropbox + "/r\xE9sum\xE9");
+    EXPECT_EQ(NativeName::bytes(twin->path), dropbox + "/r\xEF\xBF\xBDsum\xEF\xBF\xBD");
+    EXPECT_TRUE(phases.contains("Mapping r\\xE9sum\\xE9"));
 }
 
 TEST_F(SpaceMapDescent, TheDepthLimitStopsDescentAndListing)

@@ -1,4 +1,5 @@
 #include "DeveloperHomeTest.h"
+#include "platform/NativeName.h"
 #include "scan/GlobalSearch.h"
 
 #include <QDir>
@@ -50,6 +51,10 @@ TEST(GlobalSearchScore, EachFieldScoresItsBestTest)
         {"caches", {"/Users/dana/Library/Caches/"}, 100}, // trailing slashes ignored
         {"xcode", {"", "Xcode builds", "Xcode"}, 100},    // the best field counts
         {"", {"", ""}, 0},
+        // A name that is not UTF-8 is searched as it is shown; its twin
+        // spelt with U+FFFD is another name.
+        {"r\\xe9sum", {"/h/" + NativeName::text("r\xE9sum\xE9.pdf")}, 90},
+        {"r\uFFFDsum", {"/h/" + NativeName::text("r\xE9sum\xE9.pdf")}, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GlobalSearch::searchScore(c.query, c.fields), c.expected) << c.query;

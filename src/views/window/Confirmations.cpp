@@ -1,6 +1,7 @@
 #include "views/window/Confirmations.h"
 
 #include "platform/Format.h"
+#include "platform/NativeName.h"
 
 #include <QLocale>
 
@@ -164,7 +165,7 @@ bool requestTrashCleanup(WindowState &state, const InstalledItem &item)
 
 QString trashConfirmationText(const WindowState &state)
 {
-    QStringList lines{state.trashNote, QString()};
+    QStringList lines{NativeName::readable(state.trashNote), QString()};
     bool libraryItems = false;
     bool fileCopies = false;
     if (state.pendingTrashRemovesSimilar) {

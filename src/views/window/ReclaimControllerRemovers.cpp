@@ -1,5 +1,6 @@
 // The official removers of ReclaimController: finding commands, version
 // managers and runtimes, Homebrew commands.
+#include "platform/NativeName.h"
 #include "views/window/ReclaimController.h"
 
 #include "platform/Clock.h"
@@ -321,7 +322,7 @@ QSet<QString> ReclaimController::visibleChildNames(const QString &folder)
     DirectoryReader::Entry entry;
     while (reader && reader.next(entry))
         if (entry.name[0] != '.')
-            names.insert(QFile::decodeName(entry.name));
+            names.insert(NativeName::text(entry.name));
     return names;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/BoundedFile.h"
 #include "platform/Format.h"
 #include "platform/FutureThen.h"
+#include "platform/NativeName.h"
+#include "platform/PathUtils.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/panes/unused/UnusedCommands.h"
@@ -129,7 +131,7 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     column->setSpacing(16);
 
     QBDetailHero::Content hero;
-    hero.title = QFileInfo(file.path).fileName();
+    hero.title = NativeName::readable(lastPathComponent(file.path));
     hero.subtitle = file.path;
     hero.systemImage = UnusedPresenter::kindSymbol(file.kind);
     hero.color = QBColor::review();

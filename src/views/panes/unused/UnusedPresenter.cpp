@@ -5,6 +5,7 @@
 #include "model/EnumText.h"
 #include "model/IgnoreStore.h"
 #include "platform/Format.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/TextOrder.h"
 #include "views/shared/UnusedKinds.h"
@@ -70,7 +71,7 @@ Row row(const UnusedFile &file, bool showKind)
 {
     Row r;
     r.id = file.id;
-    r.name = QFileInfo(file.path).fileName();
+    r.name = NativeName::readable(lastPathComponent(file.path));
     r.path = file.path;
     if (showKind)
         r.kindChip = kindLabel(file.kind);
@@ -154,7 +155,7 @@ QString trashNote(const QList<UnusedFile> &matched)
     for (const UnusedFile &file : matched) {
         bytes += file.size;
         if (names.size() < 5)
-            names.append(QFileInfo(file.path).fileName());
+            names.append(NativeName::readable(lastPathComponent(file.path)));
     }
     const QString more = n >= 6 ? QStringLiteral("\n…and ") + QString::number(n - 5) + QStringLiteral(" more") : QString();
     return QStringLiteral("Move ") + QString::number(n) + QStringLiteral(" personal file(s) to Trash (")
