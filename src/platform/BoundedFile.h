@@ -24,7 +24,8 @@ inline constexpr qint64 kMiB = 1024 * 1024;
 inline constexpr Limit kPropertyList{64 * kMiB};
 inline constexpr Limit kReadmeStart{8192, true};
 inline constexpr Limit kRulePack{16 * kMiB};
-inline constexpr Limit kToolSettings{4 * kMiB};
+inline constexpr Limit kToolSettings{4 * kMiB}; // also a package manager's install receipt
+inline constexpr Limit kPackageIndex{64 * kMiB}; // a package manager's cached catalogue of every package
 inline constexpr Limit kSystemTable{4 * kMiB}; // mount table, machine id
 inline constexpr Limit kPackageFileList{64 * kMiB}; // one package's file list (dpkg's "*.list")
 inline constexpr Limit kStoredCache{256 * kMiB};
