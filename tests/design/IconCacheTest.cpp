@@ -222,7 +222,7 @@ TEST_F(QBIconCacheTest, IconFilesAreReadOnlyAsRegularFilesOfAnIconsSize)
     EXPECT_TRUE(workspaceAsked.isEmpty());
     // Not decoded: a link and a file too large for an icon show their
     // file-type icon, a device nothing at all.
-    for (const QString &name : {"link.png", "huge.png", "zero.png"})
-        cache.image(env.path("img/" + name), 24);
+    for (const char *name : {"link.png", "huge.png", "zero.png"})
+        cache.image(env.path(QStringLiteral("img/") + QLatin1String(name)), 24);
     EXPECT_EQ(workspaceAsked, (QStringList{env.path("img/link.png"), env.path("img/huge.png")}));
 }
