@@ -62,9 +62,18 @@ void QBFileIcon::setPath(const std::optional<QString> &path)
 void QBFileIcon::load()
 {
     m_image = QImage();
-    if (m_path)
-        if (auto image = m_cache->image(*m_path, m_size))
+    if (m_path) {
+        // A file's image is decoded on a worker: the symbol shows meanwhile.
+        const QString asked = *m_path;
+        const auto image = m_cache->imageWithoutWaiting(asked, m_size, this, [this, asked] {
+            if (m_path == asked) {
+                load();
+                update();
+            }
+        });
+        if (image)
             m_image = *image;
+    }
     m_shown = kindFor(m_path, m_image, m_showWell);
 }
 
@@ -74,9 +83,15 @@ void QBFileIcon::paintIcon(QPainter *painter, const QRectF &rect, const std::opt
 {
     QBIconCache &source = cache ? *cache : QBIconCache::shared();
     QImage image;
-    if (path)
-        if (auto found = source.image(*path, qMin(rect.width(), rect.height())))
+    if (path) {
+        // Never decoded while painting: the symbol is drawn until a worker
+        // has the image, then the widget painted on is painted again.
+        QWidget *paintedOn = dynamic_cast<QWidget *>(painter->device());
+        const auto found = source.imageWithoutWaiting(*path, qMin(rect.width(), rect.height()), paintedOn,
+                                                      [paintedOn] { paintedOn->update(); });
+        if (found)
             image = *found;
+    }
     paintShown(painter, rect, kindFor(path, image, showWell), image, fallbackSystemName, fallbackColor);
 }
 

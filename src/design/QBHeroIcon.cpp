@@ -16,10 +16,20 @@ QBHeroIcon::QBHeroIcon(const std::optional<QString> &iconPath, const QString &sy
     setFixedSize(sizeHint());
     QBIconCache &source = cache ? *cache : QBIconCache::shared();
     if (iconPath) {
-        if (auto image = source.image(*iconPath, 40)) {
-            m_image = *image;
-            m_shown = QBIconCache::isBrandMarkReference(*iconPath) ? Shown::brandMark : Shown::image;
-        }
+        // A file's image is decoded on a worker: the symbol shows meanwhile.
+        const QString path = *iconPath;
+        const auto show = [this, path](const QImage &image) {
+            m_image = image;
+            m_shown = QBIconCache::isBrandMarkReference(path) ? Shown::brandMark : Shown::image;
+        };
+        const auto image = source.imageWithoutWaiting(path, 40, this, [this, show, path, &source] {
+            if (const auto made = source.image(path, 40)) {
+                show(*made);
+                update();
+            }
+        });
+        if (image)
+            show(*image);
     }
     QBPaint::followAppearance(this);
 }

@@ -2,9 +2,11 @@
 
 #include "model/PackageNames.h"
 #include "model/ProjectIconLocator.h"
+#include "platform/BoundedFile.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
+#include "platform/WorkerPriority.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -12,12 +14,12 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMimeDatabase>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QThread>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 const QString assetPrefix = QStringLiteral("asset:");
@@ -48,6 +50,12 @@ const QStringList imageExtensions = {QStringLiteral("png"),  QStringLiteral("jpg
 const QStringList brandMarkAssets = {QStringLiteral("ToolMise")};
 
 bool exists(const QString &path) { return QFileInfo::exists(path); }
+
+bool isFileOrFolder(const QString &path)
+{
+    struct stat st { };
+    return ::stat(NativeName::bytes(path).constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+}
 
 bool endsWithBundleSuffix(const QString &path)
 {
@@ -84,9 +92,8 @@ std::optional<QString> assetResource(const QString &name)
     return std::nullopt;
 }
 
-QImage renderSvg(const QString &file, int pixels)
+QImage renderSvg(QSvgRenderer &renderer, int pixels)
 {
-    QSvgRenderer renderer(file);
     if (!renderer.isValid())
         return {};
     QSizeF size = renderer.defaultSize();
@@ -101,10 +108,9 @@ QImage renderSvg(const QString &file, int pixels)
     return image;
 }
 
-// Decodes an image file scaled to fit `pixels` square; null when it cannot.
-QImage decodeImage(const QString &path, int pixels)
+// Decodes an image scaled to fit `pixels` square; null when it cannot.
+QImage decodeImage(QImageReader &reader, int pixels)
 {
-    QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     if (natural.isValid() && (natural.width() > pixels || natural.height() > pixels))
@@ -115,6 +121,36 @@ QImage decodeImage(const QString &path, int pixels)
     if (image.width() > pixels || image.height() > pixels)
         image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+// An image built into the application (":/assets/…").
+QImage resourceImage(const QString &resource, int pixels)
+{
+    if (resource.endsWith(QLatin1String(".svg"))) {
+        QSvgRenderer renderer(resource);
+        return renderSvg(renderer, pixels);
+    }
+    QImageReader reader(resource); // built in (":/assets/")
+    return decodeImage(reader, pixels);
+}
+
+// An image file found on disk: a regular file only, never through a link,
+// never larger than an icon can be, read without blocking and without
+// changing its access date.
+QImage fileImage(const QString &path, int pixels)
+{
+    if (pathExtension(path).toLower() == QLatin1String("svg")) {
+        const BoundedFile::Result read = BoundedFile::read(path, BoundedFile::kIconImage);
+        if (!read.ok())
+            return {};
+        QSvgRenderer renderer(read.bytes);
+        return renderSvg(renderer, pixels);
+    }
+    QFile file;
+    if (!BoundedFile::open(file, path, BoundedFile::kIconImage))
+        return {};
+    QImageReader reader(&file);
+    return decodeImage(reader, pixels);
 }
 
 QImage iconImage(const QIcon &icon, int pixels)
@@ -129,7 +165,7 @@ QImage defaultWorkspaceIcon(const QString &path, int pixels)
     if (path.endsWith(QLatin1String(".desktop"))) {
         if (auto icon = QBIconCache::desktopFileIcon(path)) {
             if (icon->startsWith(QLatin1Char('/'))) {
-                QImage image = icon->endsWith(QLatin1String(".svg")) ? renderSvg(*icon, pixels) : decodeImage(*icon, pixels);
+                QImage image = fileImage(*icon, pixels);
                 if (!image.isNull())
                     return image;
             } else {
@@ -144,7 +180,7 @@ QImage defaultWorkspaceIcon(const QString &path, int pixels)
         // A file's icon is its type's icon from the desktop's theme. Without
         // one, Qt would draw its blank page for every file; an empty image
         // lets the caller's own symbol stand in, which says more.
-        const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+        const QMimeType type = BoundedFile::mimeType(path);
         for (const QString &name : {type.iconName(), type.genericIconName()})
             if (!name.isEmpty() && QIcon::hasThemeIcon(name))
                 return iconImage(QIcon::fromTheme(name), pixels);
@@ -155,7 +191,30 @@ QImage defaultWorkspaceIcon(const QString &path, int pixels)
 }
 } // namespace
 
-QBIconCache::QBIconCache() = default;
+namespace {
+// The whole point size an image is kept at, and its key; none for sizes no
+// image has.
+std::optional<std::pair<int, QString>> imageKey(const QString &reference, qreal size)
+{
+    if (reference.isEmpty() || !std::isfinite(size) || size <= 0)
+        return std::nullopt;
+    const int points = int(size); // 30 and 30.7 share an entry
+    if (points <= 0)
+        return std::nullopt;
+    return std::pair{points, reference + QLatin1Char('@') + QString::number(points)};
+}
+} // namespace
+
+QBIconCache::QBIconCache() : m_answers(std::make_unique<QObject>())
+{
+    // Made wherever it is first asked for (a worker, often): answers are
+    // handled on the GUI thread.
+    if (qApp)
+        m_answers->moveToThread(qApp->thread());
+    m_workers.setMaxThreadCount(2);
+}
+
+QBIconCache::~QBIconCache() { waitForWorkers(); }
 
 QBIconCache &QBIconCache::shared()
 {
@@ -178,12 +237,10 @@ int QBIconCache::imageEntryCount() const
 
 std::optional<QImage> QBIconCache::image(const QString &reference, qreal size)
 {
-    if (reference.isEmpty() || !std::isfinite(size) || size <= 0)
+    const auto keyed = imageKey(reference, size);
+    if (!keyed)
         return std::nullopt;
-    const int points = int(size); // 30 and 30.7 share an entry
-    if (points <= 0)
-        return std::nullopt;
-    const QString key = reference + QLatin1Char('@') + QString::number(points);
+    const auto &[points, key] = *keyed;
     {
         QMutexLocker locker(&m_lock);
         auto it = m_cache.constFind(key);
@@ -203,22 +260,81 @@ std::optional<QImage> QBIconCache::image(const QString &reference, qreal size)
     return produced;
 }
 
+std::optional<QImage> QBIconCache::imageWithoutWaiting(const QString &reference, qreal size, QObject *context,
+                                                        std::function<void()> ready)
+{
+    const auto keyed = imageKey(reference, size);
+    if (!keyed)
+        return std::nullopt;
+    const QString key = keyed->second;
+    const bool onGuiThread = qApp && QThread::currentThread() == qApp->thread();
+    if (!onGuiThread || reference.startsWith(assetPrefix)) // assets are built in: drawn at once
+        return image(reference, size);
+    {
+        QMutexLocker locker(&m_lock);
+        if (auto it = m_cache.constFind(key); it != m_cache.constEnd())
+            return *it;
+        if (m_failedWhileWaiting.contains(key))
+            return std::nullopt;
+        const bool asked = m_waiting.contains(key);
+        m_waiting[key].append({context, std::move(ready)});
+        if (asked)
+            return std::nullopt;
+    }
+    m_workers.start([this, reference, size, key] {
+        WorkerPriority::lowerCurrentThread();
+        const bool made = image(reference, size).has_value();
+        QMetaObject::invokeMethod(
+            m_answers.get(), [this, key, made] { finishWaiting(key, made); }, Qt::QueuedConnection);
+    });
+    return std::nullopt;
+}
+
+void QBIconCache::finishWaiting(const QString &key, bool made)
+{
+    QList<Waiter> waiters;
+    {
+        QMutexLocker locker(&m_lock);
+        waiters = m_waiting.take(key);
+        if (!made)
+            m_failedWhileWaiting.insert(key);
+    }
+    if (!made)
+        return;
+    for (const Waiter &waiter : waiters)
+        if (waiter.context && waiter.ready)
+            waiter.ready();
+}
+
+void QBIconCache::waitForWorkers()
+{
+    // A worker may be waiting for the GUI thread (file-type icons are made
+    // there): serve it meanwhile.
+    const bool onGuiThread = qApp && QThread::currentThread() == qApp->thread();
+    while (!m_workers.waitForDone(onGuiThread ? 10 : -1))
+        QCoreApplication::processEvents();
+    if (onGuiThread)
+        QCoreApplication::processEvents(); // their answers
+}
+
 std::optional<QImage> QBIconCache::produceImage(const QString &reference, int pixels)
 {
     if (reference.startsWith(assetPrefix)) {
         const auto resource = assetResource(reference.mid(assetPrefix.size()));
         if (!resource)
             return std::nullopt;
-        QImage image = resource->endsWith(QLatin1String(".svg")) ? renderSvg(*resource, pixels) : decodeImage(*resource, pixels);
+        QImage image = resourceImage(*resource, pixels);
         if (image.isNull())
             return std::nullopt;
         return image;
     }
     const QString path = standardizePath(reference);
-    if (path.isEmpty() || !exists(path))
+    // Only files and folders have icons: a pipe, a socket or a device in an
+    // icon's place is never opened, not even to ask its type.
+    if (path.isEmpty() || !isFileOrFolder(path))
         return std::nullopt;
     if (imageExtensions.contains(pathExtension(path).toLower())) {
-        QImage image = decodeImage(path, pixels);
+        QImage image = fileImage(path, pixels);
         if (!image.isNull())
             return image;
     }
@@ -395,7 +511,7 @@ std::optional<QString> QBIconCache::appBundleIcon(const QString &path)
         if (file.contains(QLatin1String("hicolor")) || pathExtension(file).toLower() == QLatin1String("svg"))
             continue;
         const QString candidate = appendingPath(path, file);
-        if (exists(candidate))
+        if (ProjectIconLocator::isIconFile(candidate))
             return candidate;
     }
     const QString hicolor = appendingPath(path, QStringLiteral("share/icons/hicolor"));
@@ -405,7 +521,8 @@ std::optional<QString> QBIconCache::appBundleIcon(const QString &path)
             continue;
         const QString apps = appendingPath(hicolor, size + QStringLiteral("/apps"));
         for (const QString &entry : listing(apps))
-            if (pathExtension(entry).toLower() == QLatin1String("png"))
+            if (pathExtension(entry).toLower() == QLatin1String("png")
+                && ProjectIconLocator::isIconFile(appendingPath(apps, entry)))
                 return appendingPath(apps, entry);
     }
     const QStringList entries = listing(path);
@@ -415,7 +532,9 @@ std::optional<QString> QBIconCache::appBundleIcon(const QString &path)
             ordered << entry;
     ordered << entries;
     for (const QString &entry : ordered)
-        if (endsWithBundleSuffix(entry) || pathExtension(entry).toLower() == QLatin1String("icns"))
+        if (endsWithBundleSuffix(entry)
+            || (pathExtension(entry).toLower() == QLatin1String("icns")
+                && ProjectIconLocator::isIconFile(appendingPath(path, entry))))
             return appendingPath(path, entry);
     return std::nullopt;
 }
@@ -517,12 +636,13 @@ std::optional<QString> QBIconCache::desktopFileForId(const QString &applicationI
 
 std::optional<QString> QBIconCache::desktopFileIcon(const QString &desktopFile)
 {
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Desktop files are often links into a package's own folder.
+    const BoundedFile::Result read = BoundedFile::read(desktopFile, BoundedFile::kToolSettings, BoundedFile::Links::follow);
+    if (!read.ok())
         return std::nullopt;
     bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
+    for (const QByteArray &bytes : read.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inEntry = line == QLatin1String("[Desktop Entry]");
             continue;

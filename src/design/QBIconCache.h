@@ -3,14 +3,20 @@
 // ("asset:" + an asset name, or a path whose image or file icon is shown)
 // per item, a miss included, and images per reference and whole point size.
 // Any thread may ask; file-type and theme icons are made on the GUI thread.
+// Painting asks without waiting: a file's image is decoded on a worker (an
+// icon file may be slow, huge, or no file at all) and the painter told.
 #include "model/Project.h"
 #include "model/ToolInventory.h"
 
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QSet>
 #include <QString>
+#include <QPointer>
+#include <QThreadPool>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QBIconCache
@@ -24,9 +30,20 @@ public:
     using WorkspaceIcon = std::function<QImage(const QString &path, int pixels)>;
 
     QBIconCache();
+    ~QBIconCache();
     static QBIconCache &shared();
 
     std::optional<QImage> image(const QString &reference, qreal size);
+    // The image when it is at hand (made already, or an asset); otherwise,
+    // on the GUI thread, none while a worker makes it, and `ready` runs on
+    // the GUI thread once it is there, unless `context` is gone by then. An
+    // image a worker could not make is not asked for again this way. Off the
+    // GUI thread the same as `image`.
+    std::optional<QImage> imageWithoutWaiting(const QString &reference, qreal size, QObject *context,
+                                              std::function<void()> ready);
+    // Waits until no image is being made on a worker, and on the GUI thread
+    // until their answers are given (tests).
+    void waitForWorkers();
 
     std::optional<QString> toolIconReference(const ToolInventoryEntry &entry);
     std::optional<QString> folderIconReference(const QString &path);
@@ -65,6 +82,12 @@ public:
     int imageEntryCount() const;
 
 private:
+    struct Waiter {
+        QPointer<QObject> context;
+        std::function<void()> ready;
+    };
+    void finishWaiting(const QString &key, bool made);
+
     std::optional<QString> lookup(const QString &key, const std::function<std::optional<QString>()> &resolve);
     std::optional<QImage> produceImage(const QString &reference, int pixels);
     QImage workspaceIcon(const QString &path, int pixels);
@@ -76,4 +99,10 @@ private:
     ApplicationLookup m_applicationLookup;
     WorkspaceIcon m_workspaceIcon;
     qreal m_devicePixelRatio = 0; // 0: the application's
+    QHash<QString, QList<Waiter>> m_waiting; // images a worker is making, by key
+    QSet<QString> m_failedWhileWaiting;
+    // Lives on the GUI thread: the workers' answers reach it there, and die
+    // with it when the cache goes first.
+    std::unique_ptr<QObject> m_answers;
+    QThreadPool m_workers; // declared last: it is waited for before the rest goes
 };

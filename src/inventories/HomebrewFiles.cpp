@@ -1,11 +1,11 @@
 #include "inventories/HomebrewInventory.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/NaturalCompare.h"
 #include "platform/PathUtils.h"
 #include "platform/TextOrder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,10 +50,12 @@ std::optional<QHash<QString, QString>> descriptionsIn(const QString &folder,
     const QString newest
         = *std::max_element(files.cbegin(), files.cend(),
                             [](const QString &a, const QString &b) { return plainTextCompare(a, b) < 0; });
-    QFile file(folder + QLatin1Char('/') + newest);
-    if (!file.open(QIODevice::ReadOnly))
+    // Whatever lies in the cache folder under that name: a pipe or a
+    // device there must not hold the installed-apps scan.
+    const BoundedFile::Result read = BoundedFile::read(folder + QLatin1Char('/') + newest, BoundedFile::kPackageIndex);
+    if (!read.ok())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray &bytes = read.bytes;
     const qsizetype lineEnd = bytes.indexOf('\n');
     if (lineEnd < 0)
         return std::nullopt;
@@ -126,11 +128,13 @@ ReceiptSummary readInstallReceipts(const QString &cellarPath)
         if (versions.isEmpty())
             continue;
         std::stable_sort(versions.begin(), versions.end(), naturalLess);
-        QFile file(formulaFolder + QLatin1Char('/') + versions.last() + QStringLiteral("/INSTALL_RECEIPT.json"));
-        if (!file.open(QIODevice::ReadOnly))
+        const BoundedFile::Result read = BoundedFile::read(
+            formulaFolder + QLatin1Char('/') + versions.last() + QStringLiteral("/INSTALL_RECEIPT.json"),
+            BoundedFile::kToolSettings);
+        if (!read.ok())
             continue;
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
         if (error.error != QJsonParseError::NoError || !document.isObject())
             continue;
         const QJsonObject receipt = document.object();

@@ -1,17 +1,13 @@
 #include "inventories/PhotoFeaturePrint.h"
 
-#include "platform/NativeName.h"
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace PhotoFeaturePrint {
 
@@ -46,13 +42,8 @@ struct Decoder {
 
     bool open(const QString &path)
     {
-        const int fd = openWithoutTouching(path);
-        if (fd < 0)
+        if (!BoundedFile::open(file, path, BoundedFile::kUserFile))
             return false;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return false;
-        }
         reader.setDevice(&file);
         return true;
     }
@@ -101,20 +92,7 @@ int openWithoutTouching(const QString &path)
 {
     // Never through a link, and never waiting on a FIFO or device that took
     // a photo's place since the walk saw it.
-    const QByteArray name = NativeName::bytes(path);
-    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::open(name.constData(), flags | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::open(name.constData(), flags);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return BoundedFile::openDescriptor(path, BoundedFile::kUserFile);
 }
 
 std::optional<float> distance(const FeaturePrint &a, const FeaturePrint &b)

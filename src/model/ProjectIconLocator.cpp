@@ -5,8 +5,10 @@
 #include "platform/PathUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,6 +166,13 @@ QStringList listNames(const QString &folder)
 
 bool exists(const QString &path) { return QFileInfo::exists(path); }
 
+// A built application is a real folder.
+bool isBundleFolder(const QString &path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool startsWithAny(const QString &text, std::initializer_list<const char *> prefixes)
 {
     for (const char *prefix : prefixes)
@@ -207,7 +216,7 @@ std::optional<QString> bestScoredName(const QString &folder, bool preferIconPref
     };
     std::vector<Candidate> candidates;
     for (const QString &name : listNames(folder))
-        if (accept(name))
+        if (accept(name) && ProjectIconLocator::isIconFile(appendingPath(folder, name)))
             candidates.push_back({name, ProjectIconLocator::iconScore(name, QString(), preferIconPrefix),
                                   Graphemes::count(name)});
     if (candidates.empty())
@@ -247,7 +256,7 @@ std::optional<QString> nativeAppIcon(const QString &folder)
     for (const QString &relative : kBuiltBundleFolders) {
         const QString products = appendingPath(folder, relative);
         for (const QString &name : listNames(products))
-            if (name.endsWith(QLatin1String(".app")))
+            if (name.endsWith(QLatin1String(".app")) && isBundleFolder(appendingPath(products, name)))
                 return appendingPath(products, name);
     }
     for (const QString &relative : kAppIconSets)
@@ -260,7 +269,7 @@ std::optional<QString> nativeAppIcon(const QString &folder)
         for (const QString &density : kAndroidDensities)
             for (const QString &name : kAndroidLauncherNames) {
                 const QString path = appendingPath(folder, resources + QLatin1Char('/') + density + QLatin1Char('/') + name);
-                if (exists(path))
+                if (isIconFile(path))
                     return path;
             }
     return std::nullopt;
@@ -289,7 +298,7 @@ std::optional<QString> webAppIcon(const QString &folder)
     };
     for (const QString &name : kWebIconNames) {
         const QString path = appendingPath(folder, name);
-        if (exists(path))
+        if (isIconFile(path))
             consider(path, QString());
     }
     for (const QString &relative : kWebAssetFolders)
@@ -314,7 +323,7 @@ std::optional<QString> firstExisting(const QString &folder, const QStringList &n
 {
     for (const QString &name : names) {
         const QString path = appendingPath(folder, name);
-        if (exists(path))
+        if (isIconFile(path))
             return path;
     }
     return std::nullopt;
@@ -332,7 +341,7 @@ std::optional<QString> flutterSDKIcon(const QString &folder)
         std::sort(flutterExtensions.begin(), flutterExtensions.end());
         for (auto it = flutterExtensions.crbegin(); it != flutterExtensions.crend(); ++it) {
             const QString logo = appendingPath(extensions, *it + QStringLiteral("/media/flutter.png"));
-            if (exists(logo))
+            if (isIconFile(logo))
                 return logo;
         }
     }
@@ -351,10 +360,16 @@ std::optional<QString> flutterSDKIcon(const QString &folder)
 
     if (const auto sdk = FlutterSDK::enclosingRoot(folder)) {
         const QString logo = appendingPath(*sdk, kSdkLogo);
-        if (exists(logo))
+        if (isIconFile(logo))
             return logo;
     }
     return std::nullopt;
+}
+
+bool isIconFile(const QString &path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isIconLikeFileName(const QString &name)

@@ -3,6 +3,7 @@
 #include "platform/NativeName.h"
 
 #include <QFile>
+#include <QMimeDatabase>
 #include <QMutex>
 #include <QSet>
 #include <cerrno>
@@ -149,6 +150,40 @@ Result check(const QString &path, Limit limit, Links links)
     if (fd >= 0)
         ::close(fd);
     return result;
+}
+
+int openDescriptor(const QString &path, Limit limit, Links links)
+{
+    int fd = -1;
+    qint64 size = 0;
+    if (!openChecked(path, limit, links, fd, size).ok())
+        return -1;
+    // Opened without blocking only so a pipe could not hold the open: a
+    // decoder reading a regular file expects plain blocking reads.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool open(QFile &file, const QString &path, Limit limit, Links links)
+{
+    file.close();
+    const int fd = openDescriptor(path, limit, links);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+QMimeType mimeType(const QString &path)
+{
+    static const QMimeDatabase database;
+    QFile file;
+    if (!open(file, path, kUserFile))
+        return database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    return database.mimeTypeForFileNameAndData(path, &file);
 }
 
 std::optional<QByteArray> readStored(const QString &path, Limit limit)

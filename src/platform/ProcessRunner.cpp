@@ -2,11 +2,17 @@
 
 #include "platform/NativeName.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +20,34 @@ std::atomic<ProcessRunner *> g_shared{nullptr};
 
 // How often a waiting run wakes up to look at its cancel token.
 constexpr int kPollMs = 50;
+
+// Why `program` cannot be started, or nothing when it is an executable
+// regular file (a link to one included). Asked before QProcess starts it:
+// each start that fails leaves a descriptor open in this Qt, and a tool that
+// is not installed is asked for in every scan.
+std::optional<QString> whyNotStartable(const QString &program, const QString &workingDirectory)
+{
+    QString path = program;
+    if (program.isEmpty())
+        return QStringLiteral("No program was named.");
+    if (!program.contains(QLatin1Char('/'))) {
+        // Looked up as QProcess looks it up: on this process's PATH.
+        path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty())
+            return QStringLiteral("%1: No such file or directory").arg(program);
+    } else if (!program.startsWith(QLatin1Char('/')) && !workingDirectory.isEmpty()) {
+        path = QDir(workingDirectory).filePath(program);
+    }
+    const QByteArray native = NativeName::bytes(path);
+    struct stat st { };
+    if (::stat(native.constData(), &st) != 0) {
+        const int code = errno;
+        return QStringLiteral("%1: %2").arg(program, QString::fromLocal8Bit(std::strerror(code)));
+    }
+    if (!S_ISREG(st.st_mode) || ::access(native.constData(), X_OK) != 0)
+        return QStringLiteral("%1: Permission denied").arg(program);
+    return std::nullopt;
+}
 } // namespace
 
 ProcessRunner &ProcessRunner::shared()
@@ -50,6 +84,11 @@ ProcessResult QProcessRunner::run(const ProcessRequest &request)
         for (auto it = request.setEnvironment.constBegin(); it != request.setEnvironment.constEnd(); ++it)
             env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
+    }
+    if (const std::optional<QString> why = whyNotStartable(request.program, request.workingDirectory)) {
+        result.started = false;
+        result.errorText = *why;
+        return result;
     }
     process.setProcessChannelMode(QProcess::SeparateChannels);
     // The child leads a process group of its own, so that a time-out or a

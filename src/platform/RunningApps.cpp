@@ -111,10 +111,7 @@ DesktopTable readDesktopTable()
 
 QByteArray readSmallFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(4096);
+    return BoundedFile::read(path, {4096, true}).bytes;
 }
 
 int pidfdOpen(qint32 pid)

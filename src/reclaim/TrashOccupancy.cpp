@@ -1,5 +1,6 @@
 #include "reclaim/TrashOccupancy.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
@@ -72,11 +73,11 @@ bool holdsAny(const QByteArray &linkPath, const QSet<FileId> &wanted)
 
 bool mapsAny(const QString &mapsPath, const QSet<FileId> &wanted)
 {
-    QFile maps(mapsPath);
-    if (!maps.open(QIODevice::ReadOnly))
+    const BoundedFile::Result maps = BoundedFile::read(mapsPath, BoundedFile::kProcessMaps);
+    if (!maps.ok())
         return false;
     // "start-end perms offset major:minor inode path"
-    for (const QByteArray &line : maps.readAll().split('\n')) {
+    for (const QByteArray &line : maps.bytes.split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 6 || fields.at(4) == "0")
             continue;

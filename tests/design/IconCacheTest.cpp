@@ -1,5 +1,10 @@
+#include "design/QBFileIcon.h"
 #include "design/QBIconCache.h"
+#include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
 
 #include <QImage>
 #include <cmath>
@@ -172,4 +177,52 @@ TEST_F(QBIconCacheTest, FileIconsAreMadeOnTheGuiThreadForWorkers)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(loaded.result());
     EXPECT_EQ(madeOn, QCoreApplication::instance()->thread());
+}
+
+TEST_F(QBIconCacheTest, PaintingNeverDecodesAndAPipeNamedLikeAnIconIsNeverOpened)
+{
+    const QString png = writeImage(env, QStringLiteral("web/icon.png"), 64);
+    const QString pipe = env.path("web/favicon.png");
+    placeHostileFile(HostileFile::pipe, pipe, 0);
+    QElapsedTimer timer;
+    timer.start();
+
+    // Asked from a worker: no image, and not even the file-type icon.
+    EXPECT_EQ(QtConcurrent::run([&] { return cache.image(pipe, 24); }).result(), std::nullopt);
+    EXPECT_TRUE(workspaceAsked.isEmpty());
+
+    // Painted: the symbol at once, the image once a worker has made it.
+    QBFileIcon shown(png, QStringLiteral("doc"), Qt::gray, 32, true, nullptr, &cache);
+    QBFileIcon piped(pipe, QStringLiteral("doc"), Qt::gray, 32, true, nullptr, &cache);
+    QImage canvas(64, 64, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&canvas);
+        QBFileIcon::paintIcon(&painter, QRectF(0, 0, 24, 24), png, QStringLiteral("doc"), Qt::gray, true, &cache);
+        QBFileIcon::paintIcon(&painter, QRectF(0, 0, 24, 24), pipe, QStringLiteral("doc"), Qt::gray, true, &cache);
+    }
+    EXPECT_EQ(shown.shown(), QBFileIcon::Shown::well);
+    EXPECT_EQ(piped.shown(), QBFileIcon::Shown::well);
+    cache.waitForWorkers();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.shown(), QBFileIcon::Shown::image);
+    EXPECT_EQ(piped.shown(), QBFileIcon::Shown::well);
+    EXPECT_TRUE(cache.imageWithoutWaiting(png, 24, nullptr, {}).has_value()); // made for the painter too
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(footprintOf(pipe).type, mode_t(S_IFIFO));
+    releasePipeReaders(pipe);
+}
+
+TEST_F(QBIconCacheTest, IconFilesAreReadOnlyAsRegularFilesOfAnIconsSize)
+{
+    const QString png = writeImage(env, QStringLiteral("img/real.png"), 32);
+    ASSERT_EQ(::symlink("real.png", QFile::encodeName(env.path("img/link.png")).constData()), 0);
+    placeHostileFile(HostileFile::oversized, env.path("img/huge.png"), 100 * 1024 * 1024);
+    placeHostileFile(HostileFile::linkToEndlessDevice, env.path("img/zero.png"), 0);
+    EXPECT_TRUE(cache.image(png, 24).has_value());
+    EXPECT_TRUE(workspaceAsked.isEmpty());
+    // Not decoded: a link and a file too large for an icon show their
+    // file-type icon, a device nothing at all.
+    for (const char *name : {"link.png", "huge.png", "zero.png"})
+        cache.image(env.path(QStringLiteral("img/") + QLatin1String(name)), 24);
+    EXPECT_EQ(workspaceAsked, (QStringList{env.path("img/link.png"), env.path("img/huge.png")}));
 }

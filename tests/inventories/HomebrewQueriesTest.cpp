@@ -1,5 +1,8 @@
 #include "HomebrewFixture.h"
 
+#include "platform/BoundedFile.h"
+#include "support/HostileFiles.h"
+
 #include <QElapsedTimer>
 
 using namespace HomebrewInventory;
@@ -148,6 +151,26 @@ TEST_F(HomebrewTest, ApiCacheFallsBackToTheXdgCacheFolder)
     EXPECT_EQ(apiCacheDescriptions(Names{"jq"}), (Map{{"jq", "JSON processor"}}));
 }
 
+TEST_F(HomebrewTest, ApiCacheFilesThatAreNoPlainFilesAreSkipped)
+{
+    // Each kind where the newest payload of the first folder belongs: the XDG
+    // folder's answer is used, at once.
+    for (const HostileFile kind : allHostileFiles()) {
+        SCOPED_TRACE(hostileFileName(kind));
+        TestEnvironment world;
+        const QString payload
+            = world.home() + "/Library/Caches/Homebrew/api/internal/packages.z.jws.json.payload";
+        placeHostileFile(kind, payload, 100 * BoundedFile::kMiB);
+        apiCache("packages.f.jws.json.payload", R"({"formulae":{"jq":{"desc":"JSON processor"}}})",
+                 world.cacheHome() + "/Homebrew/api/internal");
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(apiCacheDescriptions(Names{"jq"}), (Map{{"jq", "JSON processor"}}));
+        EXPECT_LT(timer.elapsed(), 3000);
+        releasePipeReaders(payload);
+    }
+}
+
 // ---- install receipts ----
 
 TEST_F(HomebrewTest, ReceiptsOfTheNewestKegGiveFlagsAndSortedDependents)
@@ -172,4 +195,20 @@ TEST_F(HomebrewTest, ReceiptsOfTheNewestKegGiveFlagsAndSortedDependents)
     const ReceiptSummary missing = readInstallReceipts(m_prefix + "/NoCellar");
     EXPECT_TRUE(missing.dependents.isEmpty() && missing.installedAsDependency.isEmpty()
                 && missing.installedOnRequest.isEmpty());
+}
+
+TEST_F(HomebrewTest, ReceiptsThatAreNoPlainFilesAreSkipped)
+{
+    installBrew(linuxbrew());
+    receipt("curl", "8.0", R"({"installed_as_dependency":true})");
+    const QList<HostileFile> kinds = allHostileFiles();
+    for (qsizetype i = 0; i < kinds.size(); ++i)
+        placeHostileFile(kinds[i], m_prefix + "/Cellar/tool" + QString::number(i) + "/1/INSTALL_RECEIPT.json",
+                         100 * BoundedFile::kMiB);
+    QElapsedTimer timer;
+    timer.start();
+    const ReceiptSummary summary = readInstallReceipts(m_prefix + "/Cellar");
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(summary.installedAsDependency, (QHash<QString, bool>{{"curl", true}}));
+    releasePipeReaders(m_prefix + "/Cellar/tool0/1/INSTALL_RECEIPT.json");
 }

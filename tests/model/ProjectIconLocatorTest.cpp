@@ -1,5 +1,8 @@
 #include "model/ProjectIconLocator.h"
+#include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
+
+#include <QElapsedTimer>
 
 using namespace ProjectIconLocator;
 
@@ -187,4 +190,24 @@ TEST_F(ProjectIconLocatorTest, ClimbStopsAtAFlutterTool)
     EXPECT_EQ(flutterSDKIcon(inner), env.path("outer/docs/flutter_logo.png"));
     env.makeFile("outer/inner/bin/flutter", 10);
     EXPECT_EQ(flutterSDKIcon(inner), std::nullopt);
+}
+
+TEST_F(ProjectIconLocatorTest, OnlyRegularFilesReachedWithoutALinkAreIcons)
+{
+    const QString root = project();
+    const QString real = file("public/favicon.png");
+    // Better-scored names that are no icon file: a pipe, a link to an image,
+    // a folder, a link to an endless device.
+    placeHostileFile(HostileFile::pipe, root + "/apple-touch-icon.png", 0);
+    ASSERT_EQ(::symlink("public/favicon.png", QFile::encodeName(root + "/public/logo512.png").constData()), 0);
+    env.makeFolder("dev/proj/public/favicon-512.png");
+    placeHostileFile(HostileFile::linkToEndlessDevice, root + "/src-tauri/icons/icon.png", 0);
+    placeHostileFile(HostileFile::pipe, root + "/build/macos/Build/Products/Release/Runner.app", 0);
+    placeHostileFile(HostileFile::pipe, root + "/logo.png", 0);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(icon(root, {}), real);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(footprintOf(root + "/apple-touch-icon.png").type, mode_t(S_IFIFO));
+    releasePipeReaders(root + "/apple-touch-icon.png");
 }

@@ -1,9 +1,11 @@
 #include "platform/BoundedFile.h"
 
+#include "support/AccessDates.h"
 #include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +74,38 @@ TEST_F(BoundedFileTest, APrefixLimitReadsTheStartOfALargerFile)
     const BoundedFile::Result start = BoundedFile::read(path, BoundedFile::Limit{100, true});
     ASSERT_TRUE(start.ok());
     EXPECT_EQ(start.bytes, QByteArray(100, 'a'));
+}
+
+TEST_F(BoundedFileTest, FilesOpenedForADecoderAreRegularAndKeepTheirAccessDates)
+{
+    if (!AccessDates::readsAreRecorded(env.writeText("probe", "probe")))
+        GTEST_SKIP() << "this file system does not record reads";
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(env.path("scan"), "PNG")); // no extension: the content tells
+    const QString text = env.writeText("notes.txt", "plain words");
+    AccessDates::age(env.path("scan"));
+    AccessDates::age(text);
+
+    QFile file;
+    ASSERT_TRUE(BoundedFile::open(file, env.path("scan"), BoundedFile::kUserFile));
+    EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
+    file.close();
+    EXPECT_EQ(BoundedFile::mimeType(env.path("scan")).name(), "image/png");
+    EXPECT_EQ(BoundedFile::mimeType(text).name(), "text/plain");
+    EXPECT_EQ(AccessDates::touched({env.path("scan"), text}), QStringList());
+
+    // Nothing but a regular file within the limit is opened, and at once.
+    ASSERT_EQ(::symlink("scan", QFile::encodeName(env.path("link")).constData()), 0);
+    placeHostileFile(HostileFile::pipe, env.path("hostile"), 0);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(BoundedFile::open(file, env.path("link"), BoundedFile::kUserFile));
+    EXPECT_FALSE(BoundedFile::open(file, env.path("hostile"), BoundedFile::kUserFile));
+    EXPECT_FALSE(BoundedFile::open(file, env.path("scan"), BoundedFile::Limit{8}));
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(BoundedFile::mimeType(env.path("hostile")).name(), "application/octet-stream"); // by its name
+    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST_F(BoundedFileTest, StoredFilesThatCannotBeUsedAreLeftInPlaceAndLoggedOnce)

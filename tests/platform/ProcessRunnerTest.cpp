@@ -4,6 +4,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -46,6 +47,9 @@ bool gone(qint64 pid)
         QThread::msleep(20);
     return !processAlive(pid);
 }
+
+// The descriptors this process holds open.
+int openDescriptorCount() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size()); }
 
 qint64 readPid(const QString &path)
 {
@@ -98,10 +102,29 @@ TEST_F(ProcessRunnerTest, CouldNotStartIsKeptApartFromAnExitStatus)
         EXPECT_EQ(r.exitCode, -1);
         EXPECT_FALSE(r.errorText.isEmpty());
     }
+    // Bare names are looked up on the PATH, as the start would.
+    const ProcessResult onPath = run(QStringLiteral("no-such-tool-anywhere"));
+    EXPECT_FALSE(onPath.started);
+    EXPECT_FALSE(onPath.errorText.isEmpty());
+    FakeTool::create(env.binFolder(), "on-path", {"here\n", "", 0});
+    EXPECT_EQ(run(QStringLiteral("on-path")).standardOutput, "here\n");
     // A program that starts and then reports "command not found" itself did start.
     const ProcessResult r = run(script("missing-inside", "exec /no/such/thing\n"));
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, 127);
+}
+
+TEST_F(ProcessRunnerTest, ProgramsThatCannotStartLeaveNoDescriptorBehind)
+{
+    const QString notExecutable = env.writeText("bin/plain-file", "#!/bin/bash\nexit 0\n");
+    const QStringList programs = {env.path("no/such/tool"), notExecutable, env.binFolder(), "no-such-tool-anywhere"};
+    for (const QString &program : programs) // the first failure of each kind may set up what stays
+        run(program);
+    const int before = openDescriptorCount();
+    for (int round = 0; round < 50; ++round)
+        for (const QString &program : programs)
+            ASSERT_FALSE(run(program).started);
+    EXPECT_EQ(openDescriptorCount(), before);
 }
 
 TEST_F(ProcessRunnerTest, ArgumentsArriveVerbatimWithoutAShell)

@@ -2,6 +2,7 @@
 
 #include "platform/SystemPaths.h"
 #include "scan/InventoryServices.h"
+#include "support/HostileFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,4 +86,36 @@ TEST_F(HomebrewScanPhaseTest, WithoutBrewAScanHasNoHomebrewItemsAndRunsNothing)
     }
     EXPECT_FALSE(findingAt(prefix() + "/etc"));
     EXPECT_FALSE(QFile::exists(prefix() + "/bin/brew.log"));
+}
+
+TEST_F(HomebrewScanPhaseTest, PipesNamedLikeAReceiptOrTheApiCacheDoNotHoldTheScan)
+{
+    makeFixture();
+    installBrew();
+    write(prefix() + "/Cellar/curl/8.0/bin/curl", QByteArray(4096, 'c'));
+    write(prefix() + "/Cellar/curl/8.0/INSTALL_RECEIPT.json", R"({"installed_as_dependency":true})");
+    // Nobody ever writes to these: a reader that opens them waits forever.
+    const QStringList pipes = {
+        prefix() + "/Cellar/wget/1.25.0/INSTALL_RECEIPT.json",
+        home("Library/Caches/Homebrew/api/internal/packages.x86_64_linux.jws.json.payload"),
+        env.cacheHome() + "/Homebrew/api/internal/packages.x86_64_linux.jws.json.payload",
+    };
+    for (const QString &pipe : pipes)
+        placeHostileFile(HostileFile::pipe, pipe, 0);
+
+    const bool ended = scanToEnd();
+    if (!ended) // let a stuck reader go, so the failure does not hang the tests
+        for (const QString &pipe : pipes)
+            releasePipeReaders(pipe);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(service->progress().phase, "Done") << service->errorMessage().value_or("").toStdString();
+    const InstalledItem *wget = item(prefix() + "/Cellar/wget");
+    ASSERT_TRUE(wget);
+    EXPECT_EQ(wget->brewDescription, std::nullopt);
+    EXPECT_EQ(wget->brewInstalledOnRequest, std::nullopt);
+    const InstalledItem *curl = item(prefix() + "/Cellar/curl"); // the other receipt still counts
+    ASSERT_TRUE(curl);
+    EXPECT_EQ(curl->brewInstalledAsDependency, true);
+    for (const QString &pipe : pipes)
+        EXPECT_EQ(footprintOf(pipe).type, mode_t(S_IFIFO)) << pipe.toStdString();
 }

@@ -1,6 +1,7 @@
 // Renders named states offscreen into PNG files: for people to look at, not
 // for pixel comparison.
 //   sweepstead_screenshots [--out DIR] [--list] [names...]
+#include "design/QBIconCache.h"
 #include "screenshots/ScreenshotState.h"
 #include "support/TestEnvironment.h"
 
@@ -47,6 +48,9 @@ bool render(const QString &name, const ScreenshotState::Entry &entry, const QStr
         widget->resize(widget->sizeHint().expandedTo(QSize(200, 100)));
     widget->show();
     settle(150);
+    // Icon files are decoded on workers while the first paint draws symbols.
+    QBIconCache::shared().waitForWorkers();
+    settle(50);
     const QString file = QDir(outDir).filePath(name + QStringLiteral(".png"));
     if (!widget->grab().save(file)) {
         std::fprintf(stderr, "%s: cannot write %s\n", qPrintable(name), qPrintable(file));

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -41,8 +42,9 @@ QLabel *wrapping(const QString &text, const QFont &font, QWidget *parent, const 
     return label;
 }
 
-// The icon of the application's .desktop file (Icon=), else none.
-QIcon applicationIcon(const TrashOccupancy::QuitTarget &target)
+// Shows the icon of the application's .desktop file (Icon=) in `label`, if
+// it has one.
+void showApplicationIcon(QLabel *label, const TrashOccupancy::QuitTarget &target)
 {
     std::optional<RunningApplication> app
         = TrashInUsePresenter::runningApplication(target, RunningApps::shared().applications());
@@ -50,12 +52,27 @@ QIcon applicationIcon(const TrashOccupancy::QuitTarget &target)
     if (id.isEmpty() && target.bundleIdentifier)
         id = *target.bundleIdentifier;
     if (id.isEmpty())
-        return {};
+        return;
     const auto desktopFile = QBIconCache::desktopFileForId(id);
     const auto icon = desktopFile ? QBIconCache::desktopFileIcon(*desktopFile) : std::nullopt;
     if (!icon)
-        return {};
-    return icon->startsWith(QLatin1Char('/')) ? QIcon(*icon) : QIcon::fromTheme(*icon);
+        return;
+    if (!icon->startsWith(QLatin1Char('/'))) {
+        const QIcon themed = QIcon::fromTheme(*icon);
+        if (!themed.isNull())
+            label->setPixmap(themed.pixmap(28, 28));
+        return;
+    }
+    // A file named by the desktop file: decoded on a worker as every icon
+    // file is, and only a regular file of an icon's size.
+    const QString path = *icon;
+    const auto show = [label](const QImage &image) { label->setPixmap(QPixmap::fromImage(image)); };
+    const auto image = QBIconCache::shared().imageWithoutWaiting(path, 28, label, [path, show] {
+        if (const auto made = QBIconCache::shared().image(path, 28))
+            show(*made);
+    });
+    if (image)
+        show(*image);
 }
 
 } // namespace
@@ -89,9 +106,7 @@ QWidget *TrashInUseSheet::targetRow(const TrashOccupancy::QuitTarget &target, QW
     auto *icon = new QLabel(row);
     icon->setObjectName(QStringLiteral("inUseIcon"));
     icon->setFixedSize(28, 28);
-    const QIcon image = applicationIcon(target);
-    if (!image.isNull())
-        icon->setPixmap(image.pixmap(28, 28));
+    showApplicationIcon(icon, target);
     line->addWidget(icon);
     auto *name = new QLabel(target.displayName, row);
     name->setObjectName(QStringLiteral("inUseName"));

@@ -5,12 +5,14 @@
 #include "platform/BoundedFile.h"
 #include "platform/FutureThen.h"
 
+#include <QFile>
 #include <QFuture>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 #ifdef SWEEPSTEAD_HAVE_PDF
 #include <QPdfDocument>
@@ -113,10 +115,16 @@ void DocumentPreviewView::load()
         switch (shownFor(path, head)) {
         case Shown::pdf: {
 #ifdef SWEEPSTEAD_HAVE_PDF
+            // Read through a descriptor of our own that leaves the access
+            // date alone; the document reads from it as long as it lives.
+            auto file = std::make_unique<QFile>();
+            if (!BoundedFile::open(*file, path, BoundedFile::kUserFile))
+                break; // gone since its start was read: the icon stays
             auto *view = new QPdfView(this);
             view->setObjectName(QStringLiteral("documentPreview.pdf"));
             auto *document = new QPdfDocument(this);
-            document->load(path);
+            file->setParent(document);
+            document->load(file.release());
             view->setDocument(document);
             view->setPageMode(QPdfView::PageMode::MultiPage);
             view->setZoomMode(QPdfView::ZoomMode::FitToWidth);

@@ -2,7 +2,9 @@
 
 #include "design/QBColor.h"
 #include "design/QBFileIcon.h"
+#include "platform/BoundedFile.h"
 
+#include <QFile>
 #include <QProgressBar>
 #include <QStackedLayout>
 #include <QUrl>
@@ -35,19 +37,28 @@ public:
     void play(const QString &path) override
     {
         m_player->stop();
-        m_player->setSource(QUrl::fromLocalFile(path));
+        m_player->setSource(QUrl());
+        // The player reads through a descriptor of our own: a regular file
+        // only, and watching it leaves its access date as it was, so a
+        // preview never makes an unused file look used.
+        m_file = std::make_unique<QFile>();
+        if (!BoundedFile::open(*m_file, path, BoundedFile::kUserFile))
+            return;
+        m_player->setSourceDevice(m_file.get(), QUrl::fromLocalFile(path));
         m_player->play();
     }
     void stop() override
     {
         m_player->pause();
         m_player->setSource(QUrl());
+        m_file.reset();
     }
 
 private:
     QVideoWidget *m_view;
     QAudioOutput *m_audio;
     QMediaPlayer *m_player;
+    std::unique_ptr<QFile> m_file;
 };
 #endif
 

@@ -27,6 +27,7 @@
 #include "views/window/WindowController.h"
 
 #include <QCache>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
@@ -113,10 +114,12 @@ QWidget *factRow(const QString &label, const QString &value, QWidget *parent)
 
 bool UnusedFileDetailView::photoReadable(const QString &path)
 {
-    // Only a regular file's header is read: never a pipe or a device.
-    if (!BoundedFile::check(path, {qint64(1) << 40}, BoundedFile::Links::refuse).ok())
+    // Only a regular file's header is read, never a pipe or a device, and
+    // its access date stays as it was.
+    QFile file;
+    if (!BoundedFile::open(file, path, BoundedFile::kUserFile))
         return false;
-    QImageReader reader(path);
+    QImageReader reader(&file);
     return reader.canRead();
 }
 
