@@ -172,7 +172,7 @@ std::optional<EmulatorReclaimItem> adbAppDetails(const QString &package, const Q
 {
     if (!isDevicePackageName(package))
         return std::nullopt;
-    const qint64 size = adbAppDataSize(serial, package) * 1'024;
+    const qint64 size = adbAppDataSize(serial, package);
     if (size < kMinimumItemSize)
         return std::nullopt;
     QString label;
@@ -204,7 +204,7 @@ qint64 adbAppDataSize(const QString &serial, const QString &package)
                           + QStringLiteral(" /data/user_de/0/") + package + QStringLiteral(" /data/media/0/Android/data/")
                           + package + QStringLiteral(" /sdcard/Android/data/") + package
                           + QStringLiteral(" 2>/dev/null; du -sk /data/app/*") + package + QStringLiteral("* 2>/dev/null");
-    return leadingNumberTotal(adbShell(serial, command));
+    return leadingNumberTotal(adbShell(serial, command), 1'024);
 }
 
 } // namespace EmulatorContentInventory

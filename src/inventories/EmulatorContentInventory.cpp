@@ -241,16 +241,24 @@ std::optional<QString> firstExecutableFile(const QStringList &candidates)
     return std::nullopt;
 }
 
-qint64 leadingNumberTotal(const QStringList &lines)
+qint64 leadingNumberTotal(const QStringList &lines, qint64 unitBytes)
 {
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     qint64 total = 0;
     for (const QString &line : lines) {
         const QStringList pieces = line.split(whiteSpace, Qt::SkipEmptyParts);
+        if (pieces.isEmpty())
+            continue;
+        const QString &figure = pieces.first();
+        // Plain decimal digits only: a sign or a unit makes it no size.
+        if (!std::all_of(figure.cbegin(), figure.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
         bool ok = false;
-        const qint64 number = pieces.isEmpty() ? 0 : pieces.first().toLongLong(&ok, 10);
-        if (ok)
-            total += number;
+        const qint64 number = figure.toLongLong(&ok, 10);
+        qint64 bytes = 0;
+        // A figure no disk can hold means the whole answer cannot be trusted.
+        if (!ok || __builtin_mul_overflow(number, unitBytes, &bytes) || __builtin_add_overflow(total, bytes, &total))
+            return 0;
     }
     return total;
 }

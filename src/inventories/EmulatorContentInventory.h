@@ -75,9 +75,11 @@ QStringList existingPaths(const QString &folder, const QStringList &names);
 EmulatorReclaimItem hostItem(const QString &id, const QString &title, const QString &detail,
                              EmulatorReclaimItem::Kind kind, const QStringList &paths, qint64 size);
 
-// The sum of the whole numbers that begin the lines ("600\t/data/x"); lines
-// that begin otherwise count nothing.
-qint64 leadingNumberTotal(const QStringList &lines);
+// The sum, in bytes, of the figures that begin the lines ("600\t/data/x" is
+// 600 units of `unitBytes`); lines that begin otherwise (a sign included)
+// count nothing. A figure or a total beyond 64 bits gives 0: no device holds
+// that much, so the answer is not a size.
+qint64 leadingNumberTotal(const QStringList &lines, qint64 unitBytes);
 
 // The first candidate that is an executable regular file.
 std::optional<QString> firstExecutableFile(const QStringList &candidates);
@@ -107,7 +109,7 @@ std::optional<QString> runningEmulatorSerial(const QString &avdFolder);
 QStringList adbShell(const QString &serial, const QString &command);
 QList<EmulatorReclaimItem> adbThirdPartyApps(const QString &serial);
 std::optional<EmulatorReclaimItem> adbAppDetails(const QString &package, const QString &serial);
-// In KiB.
+// In bytes.
 qint64 adbAppDataSize(const QString &serial, const QString &package);
 
 // ---- Huawei / HarmonyOS emulators ----

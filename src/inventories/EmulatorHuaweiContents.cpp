@@ -182,7 +182,7 @@ qint64 hdcAppDataSize(const QString &target, const QString &bundle)
     const QString output = hdcShell(target, QStringLiteral("du -sk /data/app/") + bundle
                                                 + QStringLiteral(" /data/storage/el2/base/") + bundle
                                                 + QStringLiteral(" 2>/dev/null"));
-    return leadingNumberTotal(output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) * 1'024;
+    return leadingNumberTotal(output.split(QLatin1Char('\n'), Qt::SkipEmptyParts), 1'024);
 }
 
 std::optional<QList<EmulatorReclaimItem>> hdcApps(const QString &folder)

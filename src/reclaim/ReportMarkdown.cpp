@@ -54,6 +54,44 @@ QString plain(const QStringList &texts, const QString &separator)
     return out.join(separator);
 }
 
+// The longest run of backticks in `text`.
+qsizetype longestBacktickRun(const QString &text)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c == QLatin1Char('`') ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// A text as a code span that it cannot end: the fence is one backtick longer
+// than any run inside, and a blank on each side keeps a backtick at either
+// end (or blanks at both ends) from being read as part of the fence.
+QString codeSpan(const QString &text)
+{
+    const QString content = plain(text);
+    const QString fence(longestBacktickRun(content) + 1, QLatin1Char('`'));
+    const bool pad = content.startsWith(QLatin1Char('`')) || content.endsWith(QLatin1Char('`'))
+                     || (content.startsWith(QLatin1Char(' ')) && content.endsWith(QLatin1Char(' '))
+                         && !content.trimmed().isEmpty());
+    const QString blank = pad ? QStringLiteral(" ") : QString();
+    return fence + blank + content + blank + fence;
+}
+
+// A table row is split at every unescaped "|" before anything else is read,
+// code spans included, so a cell's "|" is always written "\|"; in plain
+// text the backslash is doubled first, so that one the name holds stays.
+QString tableCell(const QString &text)
+{
+    return plain(text).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('|'), QStringLiteral("\\|"));
+}
+
+// A code span in a table cell: inside the span a backslash is the name's own,
+// and the table takes away only the one written before a "|".
+QString tableCodeSpan(const QString &text) { return codeSpan(text).replace(QLatin1Char('|'), QStringLiteral("\\|")); }
+
 QString size(qint64 bytes) { return formatByteCount(bytes); }
 
 // Largest first; equal sizes keep the report's order.
@@ -109,15 +147,16 @@ void appendFindings(QString &out, const Report &report)
     out += QStringLiteral("|------|--------|----------|---------|------|\n");
     for (const FindingDTO &f : largestFirst(report.findings, [](const FindingDTO &f) { return f.size; }))
         out += QStringLiteral("| ") + size(f.size) + QStringLiteral(" | ") + f.safety + QStringLiteral(" | ")
-               + plain(f.category) + QStringLiteral(" | ") + (f.projectName ? plain(*f.projectName) : QStringLiteral("—"))
-               + QStringLiteral(" | `") + plain(f.path) + QStringLiteral("` |\n");
+               + tableCell(f.category) + QStringLiteral(" | ")
+               + (f.projectName ? tableCell(*f.projectName) : QStringLiteral("—")) + QStringLiteral(" | ")
+               + tableCodeSpan(f.path) + QStringLiteral(" |\n");
 }
 
 void appendInstalledItem(QString &out, const InstalledDTO &item)
 {
     out += QStringLiteral("### ") + plain(item.displayName) + QStringLiteral(" (") + item.source + QStringLiteral(")")
            + kDash + size(item.totalSize) + QStringLiteral("\n\n");
-    out += QStringLiteral("- **Path:** `") + plain(item.primaryPath) + QStringLiteral("`\n");
+    out += QStringLiteral("- **Path:** ") + codeSpan(item.primaryPath) + QLatin1Char('\n');
     if (item.brewDescription && !item.brewDescription->isEmpty())
         out += QStringLiteral("- **Description:** ") + plain(*item.brewDescription) + QLatin1Char('\n');
     if (!item.brewDependents.isEmpty())
@@ -134,14 +173,18 @@ void appendInstalledItem(QString &out, const InstalledDTO &item)
         out += QStringLiteral("- **Uninstallers:**\n");
         for (const UninstallerDTO &u : item.uninstallers) {
             if (u.brewCommand)
-                out += QStringLiteral("  - `") + plain(*u.brewCommand) + QStringLiteral("`\n");
+                out += QStringLiteral("  - ") + codeSpan(*u.brewCommand) + QLatin1Char('\n');
             else
-                out += QStringLiteral("  - ") + plain(u.label) + QStringLiteral(": `") + plain(u.pathOrToken)
-                       + QStringLiteral("`\n");
+                out += QStringLiteral("  - ") + plain(u.label) + QStringLiteral(": ") + codeSpan(u.pathOrToken)
+                       + QLatin1Char('\n');
         }
     }
-    out += QStringLiteral("- **Manual removal:**\n\n```\n") + plain(item.manualRemovalHint)
-           + QStringLiteral("\n```\n\n");
+    // The hint is one line; a fence longer than any run of backticks in it
+    // keeps a hint of backticks alone from closing the block.
+    const QString hint = plain(item.manualRemovalHint);
+    const QString fence(std::max<qsizetype>(3, longestBacktickRun(hint) + 1), QLatin1Char('`'));
+    out += QStringLiteral("- **Manual removal:**\n\n") + fence + QLatin1Char('\n') + hint + QLatin1Char('\n') + fence
+           + QStringLiteral("\n\n");
     if (!item.cleanupSuggestions.isEmpty()) {
         out += QStringLiteral("- **Reclaimable data:**\n");
         for (const CleanupDTO &c : item.cleanupSuggestions)
@@ -150,8 +193,7 @@ void appendInstalledItem(QString &out, const InstalledDTO &item)
     if (!item.associatedFiles.isEmpty()) {
         out += QStringLiteral("- **Associated leftovers:**\n");
         for (const AssociatedDTO &a : item.associatedFiles)
-            out += QStringLiteral("  - ") + size(a.size) + kDash + a.kind + kDash + QLatin1Char('`') + plain(a.path)
-                   + QStringLiteral("`\n");
+            out += QStringLiteral("  - ") + size(a.size) + kDash + a.kind + kDash + codeSpan(a.path) + QLatin1Char('\n');
         out += QLatin1Char('\n');
     }
 }
@@ -173,7 +215,7 @@ void appendUnusedFiles(QString &out, const Report &report)
     out += QStringLiteral("\n## Unused files\n\n");
     for (const UnusedFileDTO &f : largestFirst(report.unusedFiles, [](const UnusedFileDTO &f) { return f.size; }))
         out += QStringLiteral("- ") + size(f.size) + kDash + f.kind + kDash + QString::number(f.ageDays)
-               + QStringLiteral("d — `") + plain(f.path) + QStringLiteral("`\n");
+               + QStringLiteral("d — ") + codeSpan(f.path) + QLatin1Char('\n');
 }
 
 void appendLargeUnknown(QString &out, const Report &report)
@@ -182,7 +224,7 @@ void appendLargeUnknown(QString &out, const Report &report)
         return;
     out += QStringLiteral("\n## Large unknown (top-level)\n\n");
     for (const UnknownDTO &u : largestFirst(report.largeUnknown, [](const UnknownDTO &u) { return u.size; }))
-        out += QStringLiteral("- ") + size(u.size) + kDash + QLatin1Char('`') + plain(u.path) + QStringLiteral("`\n");
+        out += QStringLiteral("- ") + size(u.size) + kDash + codeSpan(u.path) + QLatin1Char('\n');
 }
 
 void appendProjects(QString &out, const Report &report)
@@ -190,8 +232,8 @@ void appendProjects(QString &out, const Report &report)
     out += QStringLiteral("\n## Projects discovered (") + QString::number(report.projects.size())
            + QStringLiteral(")\n\n");
     for (const ProjectDTO &p : report.projects)
-        out += QStringLiteral("- **") + plain(p.name) + QStringLiteral("** (`") + plain(p.kinds, QStringLiteral(", "))
-               + QStringLiteral("`)") + kDash + QLatin1Char('`') + plain(p.rootPath) + QStringLiteral("`\n");
+        out += QStringLiteral("- **") + plain(p.name) + QStringLiteral("** (") + codeSpan(p.kinds.join(QStringLiteral(", ")))
+               + QLatin1Char(')') + kDash + codeSpan(p.rootPath) + QLatin1Char('\n');
 }
 
 void appendTools(QString &out, const Report &report)
@@ -210,8 +252,8 @@ void appendTools(QString &out, const Report &report)
         }
         out += QStringLiteral("- **Projects:**\n");
         for (const ToolProjectDTO &p : tool.projects)
-            out += QStringLiteral("  - ") + plain(p.name) + kDash + plain(p.pin) + QStringLiteral(" via `")
-                   + plain(p.evidence) + QStringLiteral("`\n");
+            out += QStringLiteral("  - ") + plain(p.name) + kDash + plain(p.pin) + QStringLiteral(" via ")
+                   + codeSpan(p.evidence) + QLatin1Char('\n');
         out += QLatin1Char('\n');
     }
 }

@@ -173,6 +173,22 @@ TEST_F(AvdContentsTest, AReachableEmulatorWithoutLargeApps)
               "AVD is reachable via adb (emulator-5554), but no third-party apps above 512 KB were found.");
 }
 
+TEST_F(AvdContentsTest, HostileSizeLinesNeitherShrinkNorWrapAnApp)
+{
+    const QString s = "emulator-5554";
+    adb({{
+        {"devices", "emulator-5554\tdevice\n"},
+        {"-s emulator-5554 emu avd name", "Pixel\n"},
+        {"-s emulator-5554 shell pm list packages -3", "package:com.signed.app\npackage:com.huge.app\n"},
+        {duKey(s, "com.signed.app"), "-4000000 /data/data/com.signed.app\n+9 /x\n600 /data/app/com.signed.app-1\n"},
+        {duKey(s, "com.huge.app"), "9007199254740993 /data/data/com.huge.app\n600 /data/app/com.huge.app-1\n"},
+    }});
+    const EmulatorContents contents = avdContents(avd("Pixel.avd"));
+    ASSERT_EQ(contents.items.size(), 1);
+    EXPECT_EQ(contents.items[0].detail, "com.signed.app");
+    EXPECT_EQ(contents.items[0].size, 600 * KiB);
+}
+
 TEST(DevicePackageNames, OnlyPlainNamesReachADeviceShell)
 {
     for (const QString good : {"com.example.maps", "a", "_x.y-z", "9app"})

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
+#include <limits>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace EmulatorContentInventory;
@@ -109,6 +112,61 @@ TEST(EmulatorContentRules, LastDotComponent)
         {"com.example.maps", "maps"}, {"maps", "maps"}, {"com.example.", "example"}, {"", ""}, {"...", "..."}};
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(lastDotComponent(text), expected) << text.toStdString();
+}
+
+TEST(EmulatorContentRules, DeviceSizeLinesCountOnlyPlainFiguresThatFit)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    const struct {
+        QStringList lines;
+        qint64 unit, bytes;
+    } cases[] = {
+        {{"600\t/data/data/a", "100 /data/app/a-1"}, 1'024, 700 * 1'024},
+        {{"  600   /x", "", "   ", "du: /data/x: Permission denied"}, 1'024, 600 * 1'024},
+        {{"-600 /x", "+600 /y", "600k /z", "0x10 /w", "6e2 /v", "١٢ /arabic-digits", "600 /ok"}, 1'024, 600 * 1'024},
+        {{"-9223372036854775808 /x", "5 /y"}, 1, 5},
+        {{"0 /x", "0000000000000000000000000000007 /y"}, 1'024, 7 * 1'024},
+        // Beyond 64 bits once in bytes, as a figure, or as a sum: not a size.
+        {{"9007199254740993 /x"}, 1'024, 0},
+        {{"9223372036854775808 /x"}, 1, 0},
+        {{"99999999999999999999999 /x", "600 /y"}, 1'024, 0},
+        {{"9223372036854775807 /x", "1 /y"}, 1, 0},
+        {{"9007199254740991 /x", "9007199254740991 /y"}, 1'024, 0},
+        {{"9223372036854775807 /x"}, 1, max},
+        {{"9007199254740991 /x"}, 1'024, 9007199254740991 * 1'024},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(leadingNumberTotal(c.lines, c.unit), c.bytes) << c.lines.join(" | ").toStdString();
+}
+
+TEST(EmulatorContentRules, RandomDeviceSizeLinesMatchExactArithmetic)
+{
+    // Lines of digits, signs and blanks in random lengths, checked against a
+    // 128-bit sum: the total is never negative and never wraps.
+    std::mt19937_64 random(52);
+    const QString alphabet = QStringLiteral("0123456789999999-+ \t/kx");
+    for (int round = 0; round < 3'000; ++round) {
+        QStringList lines;
+        __int128 exact = 0;
+        bool fits = true;
+        for (int n = int(random() % 4); n >= 0; --n) {
+            QString line;
+            for (int length = int(random() % 24); length > 0; --length)
+                line += alphabet.at(int(random() % alphabet.size()));
+            lines << line;
+            const QString first = line.section(QRegularExpression("\\s+"), 0, 0, QString::SectionSkipEmpty);
+            if (first.isEmpty() || !std::all_of(first.begin(), first.end(), [](QChar c) { return c.isDigit(); }))
+                continue;
+            __int128 figure = 0;
+            for (QChar c : first)
+                figure = std::min<__int128>(figure * 10 + (c.unicode() - '0'), __int128(1) << 100);
+            exact += figure * 1'024;
+            fits = fits && figure <= std::numeric_limits<qint64>::max()
+                && exact <= std::numeric_limits<qint64>::max();
+        }
+        const qint64 total = leadingNumberTotal(lines, 1'024);
+        EXPECT_EQ(total, fits ? qint64(exact) : 0) << lines.join(" | ").toStdString();
+    }
 }
 
 TEST(EmulatorContentRules, ItemsWithEqualFieldsHashEqual)

@@ -3,6 +3,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cctype>
 
 using namespace ReportFixtures;
 
@@ -131,7 +132,7 @@ TEST(ReportMarkdownTest, LineBreaksAndControlCharactersInTextsBecomeOneBlank)
         "| 4.1 MB | safeRegenerable | caches ## Owned | p q [31m  | `/home/dev/a ![x](https://evil.example/x.png)` |\n")))
         << document.toStdString();
     EXPECT_TRUE(document.contains(QStringLiteral("### wget [x]: https://evil.example (homebrewFormula)")));
-    EXPECT_TRUE(document.contains(QStringLiteral("```\nstep one ``` # not code any more\n```\n")));
+    EXPECT_TRUE(document.contains(QStringLiteral("````\nstep one ``` # not code any more\n````\n")));
     // Tabs are control characters too; nothing else of the texts changes.
     EXPECT_FALSE(document.contains(QChar('\t')));
 }
@@ -146,6 +147,98 @@ TEST(ReportMarkdownTest, BytesThatAreNotUtf8AreSpeltOut)
     const QString document = md(report);
     EXPECT_TRUE(document.contains(QStringLiteral("`/home/dev/r\\xE9sum\\xE9.pdf`"))) << document.toStdString();
     EXPECT_FALSE(document.toUtf8().contains("\xEF\xBF\xBD"));
+}
+
+// How a GitHub-flavoured reader takes a table row apart: it splits at each
+// "|" without a backslash before it, then drops the backslash of each "\|".
+QStringList tableCells(const QString &row)
+{
+    QStringList cells{QString()};
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (row[i] == u'|' && (i == 0 || row[i - 1] != u'\\'))
+            cells.append(QString());
+        else
+            cells.last() += row[i];
+    }
+    for (QString &cell : cells)
+        cell = cell.replace(QStringLiteral("\\|"), QStringLiteral("|")).trimmed();
+    return cells.mid(1, cells.size() - 2);
+}
+
+// The text of a code span, or nothing when `span` is not exactly one span:
+// the closing run must be the first run of the opening's length.
+std::optional<QString> codeSpanText(const QString &span)
+{
+    qsizetype fence = 0;
+    while (fence < span.size() && span[fence] == u'`')
+        ++fence;
+    if (fence == 0)
+        return std::nullopt;
+    for (qsizetype i = fence; i < span.size();) {
+        qsizetype run = 0;
+        while (i + run < span.size() && span[i + run] == u'`')
+            ++run;
+        if (run == 0) {
+            ++i;
+            continue;
+        }
+        if (run == fence) {
+            if (i + run != span.size())
+                return std::nullopt; // closed early: the rest left the span
+            QString text = span.mid(fence, i - fence);
+            if (text.size() >= 2 && text.startsWith(u' ') && text.endsWith(u' ') && !text.trimmed().isEmpty())
+                text = text.mid(1, text.size() - 2);
+            return text;
+        }
+        i += run;
+    }
+    return std::nullopt;
+}
+
+// Backslash escapes of ASCII punctuation, read as a Markdown reader reads them.
+QString unescaped(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1].unicode() < 128
+            && std::ispunct(text[i + 1].unicode()))
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+TEST(ReportMarkdownTest, PipesAndBackticksInNamesStayInTheirCellAndSpan)
+{
+    const QStringList names = {
+        "web|app", "a`b", "``", "`lead", "trail`", "a\\|b", "x | `y` | z", "` | `", "|", "\\", " sp ",
+        "a``b```c", "<b>x</b>|`**`", "\\`|\\``", "end\\",
+    };
+    for (const QString &name : names) {
+        Report report = emptyReport();
+        report.findings = {FindingDTO{"/h/" + name, 4096, "id", "cat" + name, "review", "why", std::nullopt,
+                                      name, {}}};
+        report.largeUnknown = {UnknownDTO{"/h/" + name, 4096, false}};
+        const QString document = md(report);
+        const QString row = document.section("|------|--------|----------|---------|------|\n", 1).section('\n', 0, 0);
+        const QStringList cells = tableCells(row);
+        ASSERT_EQ(cells.size(), 5) << row.toStdString();
+        // A cell's outer blanks are the table's own; a code span keeps them.
+        EXPECT_EQ(unescaped(cells[2]), ("cat" + name).trimmed()) << row.toStdString();
+        EXPECT_EQ(unescaped(cells[3]), name.trimmed()) << row.toStdString();
+        EXPECT_EQ(codeSpanText(cells[4]), "/h/" + name) << row.toStdString();
+
+        const QString item = document.section("## Large unknown (top-level)\n\n- 4 KB — ", 1).section('\n', 0, 0);
+        EXPECT_EQ(codeSpanText(item), "/h/" + name) << item.toStdString();
+    }
+}
+
+TEST(ReportMarkdownTest, AManualRemovalHintOfBackticksStaysInItsBlock)
+{
+    Report report = fullReport();
+    report.installedItems = {report.installedItems[0]};
+    report.installedItems[0].manualRemovalHint = QStringLiteral("```");
+    EXPECT_TRUE(md(report).contains(QStringLiteral("\n````\n```\n````\n"))) << md(report).toStdString();
 }
 
 TEST(ReportMarkdownTest, EqualSizesKeepTheReportOrder)

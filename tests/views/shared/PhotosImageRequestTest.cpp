@@ -39,8 +39,8 @@ public:
     {
         lastTarget = target;
         handler = h;
-        for (const auto &[image, info] : script) {
-            QThread *worker = QThread::create([h, image, info] { h(image, info); });
+        for (const auto &answer : script) {
+            QThread *worker = QThread::create([h, answer] { h(answer.first, answer.second); });
             worker->start();
             worker->wait();
             delete worker;

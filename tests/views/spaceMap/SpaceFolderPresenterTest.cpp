@@ -157,7 +157,9 @@ TEST(SpaceFolderDetail, BreakdownBoxes)
             EXPECT_EQ(top->warning.has_value(), c.warning) << c.name;
         }
     }
-    const Box *top = box(build(inputs(withChildren(6, 10, 100))), Kind::topOffenders);
+    const Detail six = build(inputs(withChildren(6, 10, 100)));
+    const Box *top = box(six, Kind::topOffenders);
+    ASSERT_TRUE(top);
     EXPECT_EQ(top->captions.first(),
               QStringLiteral("Largest 5 of 6 listed = 50 bytes (50% of this folder). Tap to drill in."));
     EXPECT_EQ(box(build(inputs(withChildren(1, 10, 0))), Kind::topOffenders)->captions.first(),
