@@ -1,16 +1,21 @@
 #include "app/AppMenus.h"
 
 #include "app/AppCommandStates.h"
+#include "platform/AppInfo.h"
 #include "scan/ScanService.h"
+#include "views/dialogs/FolderAccessHelp.h"
 #include "views/shell/AppUpdateController.h"
 #include "views/shell/TermsAcceptanceStore.h"
+#include "views/shell/WhatsNewView.h"
 #include "views/window/AppNotifications.h"
 #include "views/window/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 namespace {
 QAction *namedAction(QMenu *menu, const QString &title, const char *name)
@@ -24,6 +29,28 @@ void postOnTrigger(QAction *action, const QString &notification)
 {
     QObject::connect(action, &QAction::triggered, [notification] { AppNotifications::shared().post(notification); });
 }
+
+// A sheet over the window that deletes itself when closed; never blocks.
+void openSheet(QDialog *sheet)
+{
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+}
+
+QDialog *aboutBox(QWidget *parent)
+{
+    auto *box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setWindowTitle(QStringLiteral("About Sweepstead"));
+    box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box->setText(QStringLiteral("Sweepstead ") + AppInfo::version() + QStringLiteral(" (") + AppInfo::build()
+                 + QLatin1Char(')'));
+    box->setInformativeText(
+        QStringLiteral("Shows where your disk space goes and reclaims it safely, through the Trash."));
+    box->setStandardButtons(QMessageBox::Close);
+    return box;
+}
 } // namespace
 
 void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actions)
@@ -31,30 +58,31 @@ void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actio
     QMenuBar *bar = window.menuBar();
     TermsAcceptanceStore &terms = TermsAcceptanceStore::shared();
 
-    QMenu *app = bar->addMenu(QStringLiteral("&Sweepstead"));
-    app->setObjectName(QStringLiteral("appMenu"));
-    QAction *updates = namedAction(app, QStringLiteral("Check for Updates\u2026"), "checkForUpdatesAction");
-    QObject::connect(updates, &QAction::triggered, [] { AppUpdateController::shared().checkForUpdates(); });
-    app->addSeparator();
-    // The Settings window shows the terms gate itself until acceptance.
-    QAction *settings = namedAction(app, QStringLiteral("Settings\u2026"), "settingsAction");
-    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    settings->setMenuRole(QAction::NoRole);
-    if (actions.openSettings)
-        QObject::connect(settings, &QAction::triggered, actions.openSettings);
-    app->addSeparator();
-    QAction *quit = namedAction(app, QStringLiteral("Quit"), "quitAction");
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    quit->setMenuRole(QAction::NoRole);
-    QObject::connect(quit, &QAction::triggered,
-                     actions.quit ? actions.quit : std::function<void()>([] { QCoreApplication::quit(); }));
-
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     QAction *exportJson = namedAction(file, QStringLiteral("Export JSON\u2026"), "exportJSONAction");
     QAction *exportMarkdown = namedAction(file, QStringLiteral("Export Markdown\u2026"), "exportMarkdownAction");
     postOnTrigger(exportJson, AppNotifications::exportJSON);
     postOnTrigger(exportMarkdown, AppNotifications::exportMarkdown);
+    file->addSeparator();
+    QAction *quit = namedAction(file, QStringLiteral("&Quit"), "quitAction");
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::NoRole);
+    QObject::connect(quit, &QAction::triggered,
+                     actions.quit ? actions.quit : std::function<void()>([] { QCoreApplication::quit(); }));
+
+    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    QAction *find = namedAction(edit, QStringLiteral("&Find"), "findAction");
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    QObject::connect(find, &QAction::triggered, &window, &MainWindow::focusFindField);
+    edit->addSeparator();
+    // The Settings window shows the terms gate itself until acceptance.
+    QAction *settings = namedAction(edit, QStringLiteral("Settings\u2026"), "settingsAction");
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setMenuRole(QAction::NoRole);
+    if (actions.openSettings)
+        QObject::connect(settings, &QAction::triggered, actions.openSettings);
 
     QMenu *scanMenu = bar->addMenu(QStringLiteral("S&can"));
     scanMenu->setObjectName(QStringLiteral("scanMenu"));
@@ -72,8 +100,16 @@ void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actio
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
-    QAction *fda = namedAction(help, QStringLiteral("Full Disk Access Help\u2026"), "fdaHelpAction");
+    QAction *updates = namedAction(help, QStringLiteral("Check for Updates\u2026"), "checkForUpdatesAction");
+    QObject::connect(updates, &QAction::triggered, [] { AppUpdateController::shared().checkForUpdates(); });
+    QAction *whatsNew = namedAction(help, QStringLiteral("What\u2019s New"), "whatsNewAction");
+    QObject::connect(whatsNew, &QAction::triggered, &window, [&window] { openSheet(new WhatsNewView(&window)); });
+    QAction *fda = namedAction(help, FolderAccessHelp::kCommand, "fdaHelpAction");
     postOnTrigger(fda, AppNotifications::showFDAHelp);
+    help->addSeparator();
+    QAction *about = namedAction(help, QStringLiteral("About Sweepstead"), "aboutAction");
+    about->setMenuRole(QAction::NoRole);
+    QObject::connect(about, &QAction::triggered, &window, [&window] { openSheet(aboutBox(&window)); });
 
     auto follow = [&scan, &terms, &window, updates, exportJson, exportMarkdown, pause, stop, fda] {
         const AppCommandStates states = AppCommandStates::make(

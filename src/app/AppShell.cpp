@@ -47,6 +47,13 @@ ScanPipelineServices pipelineServices(QObject *guiContext)
     return services;
 }
 
+QIcon windowIcon()
+{
+    QIcon bundled(QStringLiteral(":/app/sweepstead.svg"));
+    bundled.addFile(QStringLiteral(":/app/sweepstead-256.png"), QSize(256, 256));
+    return QIcon::fromTheme(QStringLiteral("sweepstead"), bundled);
+}
+
 } // namespace AppShell
 
 int runSweepstead(int argc, char **argv)
@@ -56,7 +63,7 @@ int runSweepstead(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sweepstead"));
     QApplication::setDesktopFileName(QStringLiteral("sweepstead"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("sweepstead")));
+    QApplication::setWindowIcon(AppShell::windowIcon());
     // Before anything reads or writes our files: a second start hands over
     // to the running one and ends.
     SingleInstance instance(AppPaths::privateRuntimeFolder(), QDBusConnection::sessionBus());

@@ -4,6 +4,7 @@
 #include "platform/NaturalCompare.h"
 #include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "rules/FileSizer.h"
 
 #include <QFileInfo>
@@ -155,15 +156,18 @@ QList<CleanupSuggestion> suggestions(const InstalledItem &item)
     };
 
     add("cursor.state-vscdb-backup", "Chat database backup",
-        QStringLiteral("Stale state.vscdb.backup Cursor no longer refreshes. Safe to delete after a full quit (Cmd+Q). "
-                       "Does not remove live chats."),
+        QStringLiteral("Stale state.vscdb.backup Cursor no longer refreshes. Safe to delete after a full quit (")
+            + PlatformTerms::quitKeys + QStringLiteral("). Does not remove live chats."),
         Safety::safeRegenerable, under(global, {"state.vscdb.backup"}), true);
     add("cursor.state-vscdb", "Chat & agent history database — compact in Cursor",
         QStringLiteral("state.vscdb holds the global chat/agent index (often tens of GB). Do not Trash it — that can "
-                       "leave projects stuck on “Loading Chat…”. Reclaim in Cursor instead: Cmd+Shift+P → Developer: "
-                       "GC Agent KV Blobs (needs free space ≈ this file’s size; let it finish, then Cmd+Q). Still "
-                       "large? Developer: Delete Old Chats… (export keepers first via Export Chat), then GC again. "
-                       "settings.json and keybindings are separate files."),
+                       "leave projects stuck on “Loading Chat…”. Reclaim in Cursor instead: ")
+            + PlatformTerms::commandPaletteKeys
+            + QStringLiteral(" → Developer: GC Agent KV Blobs (needs free space ≈ this file’s size; let it finish, "
+                             "then ")
+            + PlatformTerms::quitKeys
+            + QStringLiteral("). Still large? Developer: Delete Old Chats… (export keepers first via Export Chat), "
+                             "then GC again. settings.json and keybindings are separate files."),
         Safety::doNotTouch,
         under(global, {"state.vscdb", "state.vscdb-wal", "state.vscdb-shm", "state.vscdb.options.json"}), false);
     if (const std::optional<QStringList> older = foldersBeyondNewest(

@@ -4,6 +4,7 @@
 #include "inventories/EmulatorContentInventory.h"
 
 #include "platform/EntryValues.h"
+#include "platform/Format.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -12,10 +13,13 @@
 
 namespace EmulatorContentInventory {
 namespace {
-const QString kWipeDetail
-    = QStringLiteral("Deletes userdata image(s). Like Device Manager → Wipe Data. Stop the emulator first.");
+QString wipeDetail(qsizetype images)
+{
+    return QStringLiteral("Deletes ") + countedWord(images, QStringLiteral("userdata image"))
+         + QStringLiteral(". Like Device Manager → Wipe Data. Stop the emulator first.");
+}
 const QString kBootNote = QStringLiteral(
-    "Boot this AVD to list installed apps (via adb). Uninstall frees space inside the image; Wipe user data reclaims Mac disk.");
+    "Boot this AVD to list installed apps (via adb). Uninstall frees space inside the image; Wipe user data reclaims disk space on this computer.");
 
 QStringList outputLines(const QString &output) { return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
@@ -75,7 +79,7 @@ QList<EmulatorReclaimItem> avdHostArtifacts(const QString &avdFolder)
         imageBytes += hostFileSize(path);
     if (imageBytes >= kMinimumItemSize)
         items.append(hostItem(QStringLiteral("android-wipe:") + avdFolder, QStringLiteral("Wipe user data"),
-                              kWipeDetail, Kind::wipeUserData, images, imageBytes));
+                              wipeDetail(images.size()), Kind::wipeUserData, images, imageBytes));
 
     const QString snapshots = appendingPath(avdFolder, QStringLiteral("snapshots"));
     if (existsNoFollow(snapshots)) {

@@ -5,6 +5,7 @@
 
 #include "inventories/ToolInventoryFiles.h"
 #include "platform/EntryValues.h"
+#include "platform/Format.h"
 #include "platform/NaturalCompare.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
@@ -75,7 +76,8 @@ QList<EmulatorReclaimItem> huaweiHostArtifacts(const QString &folder)
         = existingPaths(folder, {QStringLiteral("userdata.img.qcow2"), QStringLiteral("userdata.img")});
     if (const qint64 bytes = fileBytes(images); bytes >= kMinimumItemSize)
         items.append(hostItem(QStringLiteral("huawei-wipe:") + folder, QStringLiteral("Wipe user data"),
-                              QStringLiteral("Deletes userdata image(s). Stop the emulator first. Apps and settings inside are lost."),
+                              QStringLiteral("Deletes ") + countedWord(images.size(), QStringLiteral("userdata image"))
+                                  + QStringLiteral(". Stop the emulator first. Apps and settings inside are lost."),
                               Kind::wipeUserData, images, bytes));
     const QStringList temporary
         = existingPaths(folder, {QStringLiteral("userdata.tmp.img.qcow2"), QStringLiteral("userdata.tmp.img")});

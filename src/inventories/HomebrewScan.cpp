@@ -4,9 +4,11 @@
 #include "inventories/InstalledListing.h"
 #include "model/RuntimeFamily.h"
 #include "platform/FileUsage.h"
+#include "platform/Format.h"
 #include "platform/NameCheck.h"
 #include "platform/NaturalCompare.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "platform/SystemPaths.h"
 
 #include <QFileInfo>
@@ -216,7 +218,10 @@ QString formulaHint(const QString &name, const QString &folder, const QStringLis
         QString first = dependents.mid(0, 12).join(QStringLiteral(", "));
         if (dependents.size() > 12)
             first += QStringLiteral(" (+%1 more)").arg(dependents.size() - 12);
-        lines << QStringLiteral("Still required by %1 other Homebrew formula(s): %2.").arg(dependents.size()).arg(first);
+        lines << QStringLiteral("Still required by ")
+                     + countedWord(dependents.size(), QStringLiteral("other Homebrew formula"),
+                                   QStringLiteral("other Homebrew formulae"))
+                     + QStringLiteral(": ") + first + u'.';
         lines << QStringLiteral("Uninstall those first (or leave %1 installed). Brew will refuse `brew uninstall %1` "
                                 "while dependents remain. Old-keg cleanup / upgrade stay available.")
                      .arg(name);
@@ -265,8 +270,10 @@ QString caskHint(const QString &token, const QString &folder, const QStringList 
                                 "run `brew cleanup %2`.")
                      .arg(versions.join(QStringLiteral(", ")), token);
     if (!applications.isEmpty())
-        lines << QStringLiteral("Also remove leftover app(s) in Finder if still present: %1.")
-                     .arg(applications.join(QStringLiteral(", ")));
+        lines << (applications.size() == 1 ? QStringLiteral("Also remove the leftover app in ")
+                                           : QStringLiteral("Also remove leftover apps in "))
+                     + PlatformTerms::fileManager + QStringLiteral(" if still present: ")
+                     + applications.join(QStringLiteral(", ")) + u'.';
     lines << QStringLiteral("Review associated Library files below afterward.");
     return lines.join(QLatin1Char('\n'));
 }

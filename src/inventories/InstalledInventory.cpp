@@ -4,6 +4,7 @@
 #include "inventories/HomebrewInventory.h"
 #include "inventories/LocalToolsInventory.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 
 #include <QHash>
 #include <algorithm>
@@ -167,7 +168,7 @@ QString manualRemovalHint(const QString &name, const QString &path, bool hasUnin
     if (hasUninstaller)
         lines.append(QStringLiteral("Prefer the listed uninstaller when available."));
     lines.append(QStringLiteral("Manual: quit ") + name + QStringLiteral(", then drag ") + path +
-                 QStringLiteral(" to Trash in Finder (or right-click \u2192 Move to Trash)."));
+                 QStringLiteral(" to Trash in ") + PlatformTerms::fileManager + QStringLiteral(" (or right-click \u2192 Move to Trash)."));
     lines.append(
         QStringLiteral("After uninstalling, review associated Library files below and Trash leftovers you no longer need."));
     lines.append(QStringLiteral("Attribution of Library folders is heuristic \u2014 confirm paths before deleting."));

@@ -126,7 +126,7 @@ const QList<Recipe> &recipes()
             }
                 .join(QLatin1Char('\n')),
             QStringLiteral("This folder was probably created by Codex and left behind after uninstall. If "
-                           "Codex/ChatGPT is no longer on this Mac, Trash ~/.codex (and ~/.cache/codex-runtimes if "
+                           "Codex/ChatGPT is no longer on this computer, Trash ~/.codex (and ~/.cache/codex-runtimes if "
                            "present). Also check ~/Library/Application Support/Codex and com.openai.codex."),
         });
         return list;
@@ -409,8 +409,8 @@ Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const
         break;
     case InstallState::orphaned:
         lines.append(QStringLiteral("Tool status: ") + d +
-                     QStringLiteral(" does not appear installed (no CLI, app, LaunchAgent, or global npm package "
-                                    "found) — this folder looks like leftover state/cache."));
+                     QStringLiteral(" does not appear installed (no CLI, app, autostart entry, user service, or "
+                                    "global npm package found) — this folder looks like leftover state/cache."));
         break;
     }
     QStringList details;
@@ -420,7 +420,7 @@ Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const
         QStringList names;
         for (const QString &agent : std::as_const(status.launchAgents))
             names.append(lastPathComponent(agent));
-        details.append(QStringLiteral("LaunchAgent: ") + names.join(QStringLiteral(", ")));
+        details.append(QStringLiteral("Autostart entry or service: ") + names.join(QStringLiteral(", ")));
     }
     if (!status.npmPackagePaths.isEmpty())
         details.append(QStringLiteral("npm global package: ") + status.npmPackagePaths.join(QStringLiteral(", ")));
@@ -452,7 +452,7 @@ Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const
                              QStringLiteral("\nThen confirm this folder is gone. Manual fallback:\n") + m;
     } else if (cliFound) {
         status.reclaimHint = QStringLiteral("Uninstall ") + d + QStringLiteral(" the way you installed it, then Trash ") +
-                             homePath + QStringLiteral(" if it remains.\nAlso remove any LaunchAgents / apps listed above.");
+                             homePath + QStringLiteral(" if it remains.\nAlso remove any autostart entries, user services / apps listed above.");
     } else if (status.state == InstallState::partial) {
         status.reclaimHint = d + QStringLiteral(" CLI is gone, but related install pieces remain (listed above). Remove "
                                                 "or Trash those first if you are done with ") +
@@ -488,7 +488,7 @@ Status genericStatus(const QString &name, const QString &path, ToolProbes &probe
     generic.npmPackages = {base};
     generic.manualUninstall = QStringLiteral("No matching ") + display +
                               QStringLiteral(" CLI found. Review contents, then Trash ") + dotted +
-                              QStringLiteral(". Also remove any LaunchAgents / apps listed above if you no longer use ") +
+                              QStringLiteral(". Also remove any autostart entries, user services / apps listed above if you no longer use ") +
                               display + QStringLiteral(".");
     return judge(generic, std::nullopt, path, probes);
 }

@@ -147,7 +147,7 @@ QString manualHint(const QString &displayName, const QString &folderPath, const 
         QStringLiteral("Manual: delete ") + folderPath + QLatin1Char('.'),
     };
     if (!shims.isEmpty())
-        lines.append(QStringLiteral("Also remove shim(s): ") + shims.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        lines.append((shims.size() == 1 ? QStringLiteral("Also remove the shim: ") : QStringLiteral("Also remove shims: ")) + shims.join(QStringLiteral(", ")) + QLatin1Char('.'));
     lines.append(QStringLiteral("Reinstall later with whatever tool originally installed ") + displayName +
                  QStringLiteral(" (npm, curl installer, mise, etc.)."));
     return lines.join(QLatin1Char('\n'));

@@ -5,6 +5,7 @@
 #include "platform/Json.h"
 #include "platform/NameCheck.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "platform/ProcessRunner.h"
 #include "platform/PropertyListValues.h"
 #include "platform/SystemPaths.h"
@@ -23,12 +24,13 @@ namespace {
 
 constexpr int kOsascriptTimeoutMs = 30'000;
 
-const QString kReason = QStringLiteral(
-    "Login items and LaunchAgents left behind after an incomplete uninstall (for example FigmaAgent after Figma is "
-    "gone). Ghosts use 0 bytes but still show in System Settings → General → Login Items.");
-const QString kHint = QStringLiteral(
-    "Prefer Remove selected for login items and user LaunchAgents. Leftover helper apps go to Trash. System "
-    "LaunchDaemons need sudo in Terminal — Open Login Items opens that pane.");
+const QString kReason = QStringLiteral("Autostart entries and user services left behind after an incomplete "
+                                        "uninstall (for example FigmaAgent after Figma is gone). Ghosts use 0 bytes "
+                                        "but still show in ")
+                         + PlatformTerms::loginItemsPlace + u'.';
+const QString kHint = QStringLiteral("Prefer Remove selected for ") + PlatformTerms::loginItems + QStringLiteral(" and ")
+                      + PlatformTerms::backgroundAgents
+                      + QStringLiteral(". Leftover helper apps go to Trash. System services need sudo in a terminal.");
 const QString kSystemDetail =
     QStringLiteral("System LaunchDaemon — program missing; remove with sudo in Terminal");
 
@@ -523,7 +525,7 @@ std::optional<Finding> finding(const QStringList &ignoredPaths)
     }
     for (const OrphanEntry &unit : userOrphanUnits()) {
         add(child(unit.path, FileSizer::allocatedSize(unit.path), unit.name,
-                  QStringLiteral("LaunchAgent — program missing (") + unit.missingProgram + QLatin1Char(')'),
+                  QStringLiteral("User service — program missing (") + unit.missingProgram + QLatin1Char(')'),
                   QStringLiteral("launch-agent:") + unit.path),
             {plistKey(unit.path), labelKey(unit.name)});
     }

@@ -309,7 +309,8 @@ QString detailText(int deviceCount, const std::optional<QDateTime> &lastUsed)
     if (lastUsed)
         text += QStringLiteral(" · last used ") + mediumDateText(lastUsed->toLocalTime().date());
     else if (deviceCount != 0)
-        text += QStringLiteral(" · simulator(s) still target this runtime");
+        text += deviceCount == 1 ? QStringLiteral(" · a simulator still targets this runtime")
+                                 : QStringLiteral(" · simulators still target this runtime");
     else
         text += QStringLiteral(" · no simulators use this runtime");
     return text;

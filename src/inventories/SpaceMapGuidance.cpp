@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
 #include "platform/PackageOwnership.h"
+#include "platform/PlatformTerms.h"
 #include "platform/SystemFolders.h"
 #include "platform/SystemPaths.h"
 #include "platform/XdgUserDirs.h"
@@ -278,10 +279,13 @@ std::optional<Meta> cursorStateMeta(const QString &name, const QString &path)
                     display + QStringLiteral(" global chat/agent index database. Often grows to tens of GB; this is a "
                                              "known product issue, not personal “archive” data."),
                     cursor ? QStringLiteral("Do not Trash this file — deleting it can leave projects stuck on "
-                                            "“Loading Chat…”. In Cursor: Cmd+Shift+P → Developer: GC Agent KV Blobs "
-                                            "(needs free space ≈ this file’s size; then fully quit with Cmd+Q). Still "
-                                            "large? Developer: Delete Old Chats… (export keepers first), then GC again. "
-                                            "Or open Installed apps → Cursor for the same steps.")
+                                            "“Loading Chat…”. In Cursor: ")
+                               + PlatformTerms::commandPaletteKeys
+                               + QStringLiteral(" → Developer: GC Agent KV Blobs (needs free space ≈ this file’s "
+                                                "size; then fully quit with ")
+                               + PlatformTerms::quitKeys
+                               + QStringLiteral("). Still large? Developer: Delete Old Chats… (export keepers first), "
+                                                "then GC again. Or open Installed apps → Cursor for the same steps.")
                            : QStringLiteral("Do not Trash this file lightly — it stores editor global state. Prefer the "
                                             "editor’s own clear/storage commands, or Installed apps reclaim buckets "
                                             "when available."),
@@ -291,8 +295,9 @@ std::optional<Meta> cursorStateMeta(const QString &name, const QString &path)
         return make(SpaceGuidance::lookIntoRemove,
                     QStringLiteral("Stale backup of ") + display +
                         QStringLiteral("’s state.vscdb. Cursor no longer refreshes this copy on quit."),
-                    QStringLiteral("Safe to delete after a full quit (Cmd+Q). Does not remove live chats. Prefer "
-                                   "Installed apps → Cursor → Chat database backup."),
+                    QStringLiteral("Safe to delete after a full quit (") + PlatformTerms::quitKeys
+                        + QStringLiteral("). Does not remove live chats. Prefer Installed apps → Cursor → Chat "
+                                         "database backup."),
                     QStringLiteral("doc.badge.clock"));
     }
     if (name == QLatin1String("globalStorage")) {
@@ -389,7 +394,7 @@ const GuidanceRule kGuidanceRules[] = {
                                                 !PathMatch::isSameOrInside(f.p, f.context.dataVolume));
      },
      [](const Facts &) {
-         return make(SpaceGuidance::leaveAlone, QStringLiteral("macOS system volume / sealed system files."),
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("System volume / system files."),
                      QStringLiteral("Never delete from here."), QStringLiteral("lock.shield"));
      }},
     // The system's own top-level folders (/opt, /srv, /usr, /var, …)
@@ -403,7 +408,7 @@ const GuidanceRule kGuidanceRules[] = {
     // System role volumes
     {[](const Facts &f) { return nameIsOneOf(f, {"Preboot", "Recovery", "Update", "VM"}); },
      [](const Facts &) {
-         return make(SpaceGuidance::leaveAlone, QStringLiteral("APFS system role volume."),
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("System role volume."),
                      QStringLiteral("Required for boot, recovery, or virtual memory."), QStringLiteral("lock.shield"));
      }},
     // Photos library
@@ -433,8 +438,8 @@ const GuidanceRule kGuidanceRules[] = {
     // Protected dot-folders: the Trash
     {[](const Facts &f) { return f.name == QLatin1String(".Trash"); },
      [](const Facts &) {
-         return make(SpaceGuidance::leaveAlone, QStringLiteral("Trash is emptied from Finder."),
-                     QStringLiteral("Empty Trash in Finder when ready."), QStringLiteral("hand.raised"));
+         return make(SpaceGuidance::leaveAlone, QStringLiteral("Trash is emptied from ") + PlatformTerms::fileManager + u'.',
+                     QStringLiteral("Empty Trash in ") + PlatformTerms::fileManager + QStringLiteral(" when ready."), QStringLiteral("hand.raised"));
      }},
     // Protected dot-folders: keys
     {[](const Facts &f) { return nameIsOneOf(f, {".ssh", ".gnupg"}); },
@@ -560,7 +565,7 @@ const GuidanceRule kGuidanceRules[] = {
          return make(SpaceGuidance::lookIntoRemove,
                      QStringLiteral("Mobile / HarmonyOS SDK or platform images — often tens of gigabytes."),
                      QStringLiteral("System images (emulator) usually dominate. Remove unused API images / platforms "
-                                    "/ NDK via Android Studio SDK Manager — not Finder."),
+                                    "/ NDK via Android Studio SDK Manager — not the file manager."),
                      QStringLiteral("smartphone"));
      }},
     // Application Support
@@ -669,7 +674,7 @@ const GuidanceRule kGuidanceRules[] = {
      },
      [](const Facts &) {
          return make(SpaceGuidance::leaveAlone, QStringLiteral("Unix system state and temporary runtime data."),
-                     QStringLiteral("Leave to macOS. Large `folders` caches are purged automatically under "
+                     QStringLiteral("Leave to the system. Large `folders` caches are purged automatically under "
                                     "pressure."),
                      QStringLiteral("gearshape"));
      }},
@@ -677,8 +682,9 @@ const GuidanceRule kGuidanceRules[] = {
     {[](const Facts &) { return true; },
      [](const Facts &) {
          return make(SpaceGuidance::lookIntoMove, QStringLiteral("Large folder without a specific reclaim rule."),
-                     QStringLiteral("Reveal in Finder and decide: archive elsewhere, or add a Sweepstead rule if it "
-                                    "is regenerable junk."),
+                     PlatformTerms::showInFileManager
+                         + QStringLiteral(" and decide: archive elsewhere, or add a Sweepstead rule if it is "
+                                          "regenerable junk."),
                      QStringLiteral("folder"));
      }},
 };

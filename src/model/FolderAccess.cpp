@@ -107,10 +107,12 @@ QStringList readableHomeFolders()
     return readable;
 }
 
-int deniedFolderCount()
+int deniedFolderCount() { return int(deniedFolders().size()); }
+
+QStringList deniedFolders()
 {
     loadDecisions();
-    return int(storedFailures().size());
+    return storedFailures();
 }
 
 void reset()

@@ -23,6 +23,8 @@ bool canRead(const QString &path);
 QStringList readableHomeFolders();
 // The number of stored failures (failures known only in memory don't count).
 int deniedFolderCount();
+// The stored failures: folders a scan could not list, sorted.
+QStringList deniedFolders();
 // Forgets every decision, in memory and in the preferences; the next probe of
 // each folder lists it again.
 void reset();

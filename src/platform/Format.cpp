@@ -56,7 +56,12 @@ QString formatByteCount(qint64 bytes)
 
 QString countedWord(qint64 count, const QString &word)
 {
-    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
+    return countedWord(count, word, word + QLatin1Char('s'));
+}
+
+QString countedWord(qint64 count, const QString &singular, const QString &plural)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
 }
 
 QString joinSummary(const QStringList &parts)

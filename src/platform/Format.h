@@ -13,6 +13,9 @@ QString formatByteCount(qint64 bytes);
 // "1 file", "2 files", "0 files": the count, a space and the word, with an "s"
 // unless the count is exactly 1.
 QString countedWord(qint64 count, const QString &word);
+// The same for a word whose plural is not an "s" away ("1 formula",
+// "2 formulae").
+QString countedWord(qint64 count, const QString &singular, const QString &plural);
 
 // Summary parts joined with " · ".
 QString joinSummary(const QStringList &parts);

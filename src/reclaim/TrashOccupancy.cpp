@@ -382,7 +382,7 @@ std::optional<Report> report(const QStringList &paths)
 QString Report::userMessage() const
 {
     QStringList paragraphs{
-        QStringLiteral("This is safe to reclaim, but macOS still has it open."),
+        QStringLiteral("This is safe to reclaim, but the system still has it open."),
         QStringLiteral("Quit (or Force Quit) the apps below, then Check again. Sweepstead will not move items while they "
                        "are in use.")};
     if (!appsToQuit.isEmpty()) {
@@ -391,7 +391,7 @@ QString Report::userMessage() const
             names << target.displayName;
         paragraphs << QStringLiteral("Quit: ") + names.join(QStringLiteral(", ")) + QLatin1Char('.');
     } else if (hasOpaqueSystemHold) {
-        paragraphs << QStringLiteral("A macOS background service still has it open — wait a few seconds, then Check again.");
+        paragraphs << QStringLiteral("A system background service still has it open — wait a few seconds, then Check again.");
     }
     if (involvesICloud)
         paragraphs << QStringLiteral("iCloud may still be syncing — after quitting, wait a few seconds, then try again.");

@@ -1,6 +1,7 @@
 #include "model/ProjectSearchRoots.h"
 #include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "platform/XdgUserDirs.h"
 #include "scan/HomeTopLevel.h"
 #include "scan/ResultOrderings.h"
@@ -146,8 +147,9 @@ void findUnexplainedItems(FullScanRun &run)
             QStringLiteral("Large top-level path under your home folder with no matching rule. Review carefully "
                            "before reclaiming — it may be personal data or an install Sweepstead does not "
                            "classify yet."),
-            QStringLiteral("Reveal in Finder to inspect contents. If it is a regenerable cache, add a "
-                           "RulePacks/*.yaml rule and rescan."),
+            PlatformTerms::showInFileManager
+                + QStringLiteral(" to inspect contents. If it is a regenerable cache, add a RulePacks/*.yaml rule and "
+                                 "rescan."),
             std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}));
     }
 }

@@ -4,6 +4,7 @@
 #include "model/BuildProducts.h"
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "rules/FileSizer.h"
 #include "scan/ReclaimInsights.h"
 
@@ -139,9 +140,10 @@ void fillEditorState(ReclaimInsight &insight, const SpaceBucket &bucket, const Q
             + editor + u'.';
         insight.safetyVerdict =
             QStringLiteral("Do not Trash. In ") + editor
-            + QStringLiteral(": Cmd+Shift+P → Developer: GC Agent KV Blobs (needs free space ≈ this file’s size; "
-                             "then Cmd+Q). Still large? Developer: Delete Old Chats… (export keepers first), then GC "
-                             "again.");
+            + QStringLiteral(": ") + PlatformTerms::commandPaletteKeys
+            + QStringLiteral(" → Developer: GC Agent KV Blobs (needs free space ≈ this file’s size; then ")
+            + PlatformTerms::quitKeys
+            + QStringLiteral("). Still large? Developer: Delete Old Chats… (export keepers first), then GC again.");
         insight.actionHint =
             cursor ? QStringLiteral("Open Cursor and run GC Agent KV Blobs. Or Installed apps → Cursor for the same "
                                     "steps and any Safe buckets (e.g. state.vscdb.backup).")
@@ -158,8 +160,9 @@ void fillEditorState(ReclaimInsight &insight, const SpaceBucket &bucket, const Q
     insight.safetyVerdict = QStringLiteral("Do not Trash state.vscdb. Compact via Developer: GC Agent KV Blobs in ")
         + editor
         + QStringLiteral("; optionally Delete Old Chats… then GC again. state.vscdb.backup is Safe after quit.");
-    insight.actionHint = cursor ? QStringLiteral("Open Cursor → Cmd+Shift+P → Developer: GC Agent KV Blobs. Drill "
-                                                 "Space → globalStorage for the file itself.")
+    insight.actionHint = cursor ? QStringLiteral("Open Cursor → ") + PlatformTerms::commandPaletteKeys
+                                      + QStringLiteral(" → Developer: GC Agent KV Blobs. Drill Space → globalStorage "
+                                                       "for the file itself.")
                                 : QStringLiteral("Inspect state.vscdb before deleting anything under globalStorage.");
     for (const SpaceBucket &child : bucket.children.first(std::min(kEditorBreakdownLines, bucket.children.size()))) {
         const QString note = lastPathComponent(child.path) == u"state.vscdb"
@@ -197,7 +200,7 @@ void fillFinding(ReclaimInsight &insight, const Finding &finding)
         : bytes + QStringLiteral(" — ") + finding.reason;
     insight.whatItIs = finding.reason;
     insight.explanation = QStringLiteral("Matched rule ") + finding.ruleId + QStringLiteral(" under ")
-        + finding.projectName.value_or(QStringLiteral("your Mac")) + u'.';
+        + finding.projectName.value_or(PlatformTerms::thisComputer) + u'.';
     if (finding.safety == Safety::safeRegenerable)
         insight.safetyVerdict = label
             ? QStringLiteral("Safe regenerable — prefer ") + *label
@@ -229,12 +232,12 @@ void fillIdleProject(ReclaimInsight &insight, const Project &project)
     insight.whatItIs = QStringLiteral("A discovered ") + kinds.join(u'/')
         + QStringLiteral(" project that hasn’t been modified in ~6+ months.");
     insight.explanation = QStringLiteral("Lives at ") + project.displayPath()
-        + QStringLiteral(". Folder date is content-modification only — confirm in Finder before archiving the whole "
-                         "tree.");
+        + QStringLiteral(". Folder date is content-modification only — confirm in ") + PlatformTerms::fileManager
+        + QStringLiteral(" before archiving the whole tree.");
     insight.safetyVerdict = QStringLiteral("Not auto-deleted. Best reclaim is usually archiving/moving the project, "
                                            "or deleting regenerable caches inside it first.");
-    insight.actionHint = QStringLiteral("Open the project detail, Reveal in Finder, or drill the space map for .next "
-                                        "/ node_modules inside.");
+    insight.actionHint = QStringLiteral("Open the project detail, ") + PlatformTerms::showInFileManager
+        + QStringLiteral(", or drill the space map for .next / node_modules inside.");
 }
 
 void fillSimilarPhotos(ReclaimInsight &insight, const SimilarPhotoGroup &group)
@@ -243,15 +246,18 @@ void fillSimilarPhotos(ReclaimInsight &insight, const SimilarPhotoGroup &group)
     insight.title = kept ? kept->displayName : QString();
     insight.headline = formatByteCount(SimilarPhoto::totalSizeExcluding(group.photos, group.keepId))
         + QStringLiteral(" in similar photos (keep 1 of ") + QString::number(group.photos.size()) + u')';
-    insight.whatItIs = QStringLiteral("On-device Vision clustered visually similar shots.");
+    insight.whatItIs = QStringLiteral("Visually similar shots, compared on ") + PlatformTerms::thisComputer + u'.';
     insight.explanation =
         QStringLiteral("Suggested reclaim removes near-duplicates while keeping the largest/sharpest copy.");
     insight.safetyVerdict =
-        QStringLiteral("Needs review — personal photos. Photos-app items go to Recently Deleted via PhotoKit.");
+        SimilarPhoto::containsLibraryPhoto(group.photos)
+        ? QStringLiteral("Needs review — personal photos. Photo library items go to the library’s Recently "
+                         "Deleted album.")
+        : QStringLiteral("Needs review — personal photos.");
     insight.actionHint = QStringLiteral("Open Similar photos, confirm the keep, then remove the rest.");
     const QList<SimilarPhoto> others = SimilarPhoto::excluding(group.photos, group.keepId);
     for (const SimilarPhoto &photo : others.first(std::min(kPhotoBreakdownLines, others.size()))) {
-        const QString source = photo.source == SimilarPhotoSource::photosLibrary ? QStringLiteral("Photos app")
+        const QString source = photo.source == SimilarPhotoSource::photosLibrary ? QStringLiteral("Photo library")
                                                                                  : QStringLiteral("Folder");
         insight.breakdown.append({photo.displayName, photo.size, source + QStringLiteral(" · suggested for removal")});
     }
@@ -270,7 +276,8 @@ void fillInstalledCleanup(ReclaimInsight &insight, const InstalledItem &item, co
         insight.safetyVerdict = QStringLiteral("Do not Trash — use ") + app
             + QStringLiteral("’s Developer: GC Agent KV Blobs (and Delete Old Chats… if needed).");
         insight.actionHint = QStringLiteral("Open ") + app
-            + QStringLiteral(" → Cmd+Shift+P → Developer: GC Agent KV Blobs. Or open Installed apps → ") + app
+            + QStringLiteral(" → ") + PlatformTerms::commandPaletteKeys
+            + QStringLiteral(" → Developer: GC Agent KV Blobs. Or open Installed apps → ") + app
             + QStringLiteral(" to read the full steps.");
     } else {
         insight.explanation =

@@ -32,7 +32,7 @@ const QString &text(Phase phase) { return all().at(int(phase)); }
 
 const QString &similarPhotosWithLibrary()
 {
-    static const QString text = QStringLiteral("Finding similar photos (folders + Photos app)");
+    static const QString text = QStringLiteral("Finding similar photos (folders)");
     return text;
 }
 

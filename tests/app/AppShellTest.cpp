@@ -15,7 +15,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -94,16 +96,24 @@ TEST_F(AppShellTest, MenusFollowTheScanWithTheWindowsStartScan)
     EXPECT_EQ(window.size(), QSize(1180, 760));
     EXPECT_EQ(window.minimumSize(), QSize(980, 640));
 
-    QStringList titles;
-    for (QAction *menu : window.menuBar()->actions())
-        titles.append(menu->text());
-    EXPECT_EQ(titles, (QStringList{"&Sweepstead", "&File", "S&can", "&Help"}));
+    // Each menu's items (separators as "-") with their shortcuts; no menu is
+    // named after the application.
+    QStringList menus;
+    for (QAction *menuAction : window.menuBar()->actions()) {
+        QStringList items;
+        for (QAction *item : menuAction->menu()->actions())
+            items.append(item->isSeparator() ? QStringLiteral("-")
+                                             : (item->text() + u' ' + item->shortcut().toString()).trimmed());
+        menus.append(menuAction->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | ")));
+    }
+    EXPECT_EQ(menus, (QStringList{"&File: Export JSON\u2026 | Export Markdown\u2026 | - | &Quit Ctrl+Q",
+                                  "&Edit: &Find Ctrl+F | - | Settings\u2026 Ctrl+,",
+                                  "S&can: Start Scan Ctrl+R | Pause Scan | Stop Scan Ctrl+.",
+                                  "&Help: Check for Updates\u2026 | What\u2019s New | Folder Access Help\u2026 | - | "
+                                  "About Sweepstead"}));
     auto *menu = window.menuBar()->findChild<QMenu *>(QStringLiteral("scanMenu"));
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions().at(0), window.startScanAction());
-    EXPECT_EQ(action(window, "settingsAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    EXPECT_EQ(action(window, "quitAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_EQ(action(window, "stopScanAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Period));
     QAction *pause = action(window, "pauseScanAction");
     QAction *stop = action(window, "stopScanAction");
     EXPECT_FALSE(pause->isEnabled() || stop->isEnabled());
@@ -122,6 +132,39 @@ TEST_F(AppShellTest, MenusFollowTheScanWithTheWindowsStartScan)
     action(window, "fdaHelpAction")->trigger();
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted.first().first().toString(), "Sweepstead.showFDAHelp");
+}
+
+TEST_F(AppShellTest, EditFindFocusesTheFindFieldAndHelpOpensItsSheets)
+{
+    TermsAcceptanceStore::shared().accept();
+    ScanService scan(volume.environment(), [](ScanRun &, const ScanInputs &) {});
+    MainWindow window(&scan);
+    installAppMenus(window, scan);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto *find = window.findChild<QLineEdit *>(QStringLiteral("findField"));
+    ASSERT_TRUE(find);
+    find->setText(QStringLiteral("gradle"));
+    window.setFocus();
+    action(window, "findAction")->trigger();
+    EXPECT_TRUE(find->hasFocus());
+    EXPECT_EQ(find->selectedText(), QStringLiteral("gradle"));
+
+    action(window, "whatsNewAction")->trigger();
+    EXPECT_TRUE(window.findChild<WhatsNewView *>());
+    action(window, "aboutAction")->trigger();
+    auto *about = window.findChild<QMessageBox *>(QStringLiteral("aboutBox"));
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->text().startsWith(QStringLiteral("Sweepstead ")));
+}
+
+TEST_F(AppShellTest, TheWindowIconIsBuiltInWhereTheIconThemeHasNone)
+{
+    // The test's data folders hold no icon theme: nothing is installed.
+    ASSERT_FALSE(QIcon::hasThemeIcon(QStringLiteral("sweepstead")));
+    const QIcon icon = AppShell::windowIcon();
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(64, 64).isNull());
 }
 
 TEST_F(AppShellTest, EmptyPreferencesShowTheGateUntilAcceptance)

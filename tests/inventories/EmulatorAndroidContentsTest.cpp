@@ -12,7 +12,7 @@ using Kind = EmulatorReclaimItem::Kind;
 namespace {
 constexpr qint64 KiB = 1024;
 const QString kBootNote
-    = "Boot this AVD to list installed apps (via adb). Uninstall frees space inside the image; Wipe user data reclaims Mac disk.";
+    = "Boot this AVD to list installed apps (via adb). Uninstall frees space inside the image; Wipe user data reclaims disk space on this computer.";
 
 QString duKey(const QString &serial, const QString &package)
 {

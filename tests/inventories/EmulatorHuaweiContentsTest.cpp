@@ -62,7 +62,7 @@ TEST_F(HuaweiContentsTest, HostItemsAndTheStartNoteWithoutHdc)
     for (const EmulatorReclaimItem &item : contents.items)
         ids.append(item.id.section(':', 0, 0) + " " + item.detail);
     EXPECT_EQ(ids, (QStringList{
-                       "huawei-wipe Deletes userdata image(s). Stop the emulator first. Apps and settings inside are lost.",
+                       "huawei-wipe Deletes 1 userdata image. Stop the emulator first. Apps and settings inside are lost.",
                        "huawei-root-logs 40 log/snapshot files in emulator folder",
                        "huawei-tmp userdata.tmp image (safe to remove when emulator is stopped)",
                        "huawei-logs Emulator / kernel logs",

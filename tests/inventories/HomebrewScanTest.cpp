@@ -85,7 +85,7 @@ TEST(HomebrewTexts, FormulaHintLines)
                            "Reclaimable data (or run `brew cleanup wget`).");
     EXPECT_EQ(lines.at(1), "Homebrew reports a newer version 2.1 (have 1.10). Prefer `brew upgrade wget` — cleanup "
                            "may skip this formula until the current version is installed.");
-    EXPECT_EQ(lines.at(2), "Still required by 15 other Homebrew formula(s): d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, "
+    EXPECT_EQ(lines.at(2), "Still required by 15 other Homebrew formulae: d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, "
                            "d11, d12 (+3 more).");
     EXPECT_TRUE(lines.at(3).startsWith("Uninstall those first (or leave wget installed)."));
     EXPECT_EQ(lines.mid(4).join('\n'), tail); // neither 5a nor 5b
@@ -107,7 +107,7 @@ TEST(HomebrewTexts, CaskHintLines)
               "Homebrew reports a newer cask version 3. Prefer `brew upgrade foo`.\n"
               "Multiple cask versions on disk (1, 2). Old versions appear under Reclaimable data, or run `brew "
               "cleanup foo`.\n"
-              "Also remove leftover app(s) in Finder if still present: /p/Caskroom/foo/2/Foo.app.\n"
+              "Also remove the leftover app in Files if still present: /p/Caskroom/foo/2/Foo.app.\n"
               "Review associated Library files below afterward.");
     EXPECT_EQ(caskHint("foo", "/f", {}, {"1"}, std::nullopt).split('\n').size(), 3);
 }

@@ -108,7 +108,7 @@ TEST_F(ApplicationsTest, AnItemCarriesSizeLeftoversUninstallersAndHint)
 
 TEST(ManualRemovalHint, ThreeLinesOrFourWithAnUninstaller)
 {
-    const QString manual = "Manual: quit Foo, then drag /Applications/Foo.app to Trash in Finder "
+    const QString manual = "Manual: quit Foo, then drag /Applications/Foo.app to Trash in Files "
                            "(or right-click \u2192 Move to Trash).";
     const QString review =
         "After uninstalling, review associated Library files below and Trash leftovers you no longer need.";

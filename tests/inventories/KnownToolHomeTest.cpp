@@ -46,10 +46,10 @@ TEST_F(ToolHomeGuidance, AnUnknownLeftoverIsExplainedGenericallyAndEachQuestionI
     const auto texts = spaceGuidance(".foo", foo, probes);
     ASSERT_TRUE(texts);
     EXPECT_EQ(texts->reason, "Foo data under .foo.\n"
-                             "Tool status: Foo does not appear installed (no CLI, app, LaunchAgent, or global npm "
-                             "package found) — this folder looks like leftover state/cache.\n"
+                             "Tool status: Foo does not appear installed (no CLI, app, autostart entry, user service, "
+                             "or global npm package found) — this folder looks like leftover state/cache.\n"
                              "Dependencies: none detected.");
-    EXPECT_EQ(texts->hint, "No matching Foo CLI found. Review contents, then Trash .foo. Also remove any LaunchAgents / "
+    EXPECT_EQ(texts->hint, "No matching Foo CLI found. Review contents, then Trash .foo. Also remove any autostart entries, user services / "
                            "apps listed above if you no longer use Foo.");
     EXPECT_EQ(texts->icon, "chevron.left.forwardslash.chevron.right");
 
@@ -72,7 +72,7 @@ TEST_F(ToolHomeGuidance, AnInstalledToolIsNamedWithItsExecutables)
     EXPECT_EQ(texts->reason, "Foo data under .foo.\nTool status: Foo CLI still installed (" + env.binFolder() +
                                  "/foo, " + env.path("sys/usr/local/bin/foo") + ").");
     EXPECT_EQ(texts->hint, "Uninstall Foo the way you installed it, then Trash " + foo +
-                               " if it remains.\nAlso remove any LaunchAgents / apps listed above.");
+                               " if it remains.\nAlso remove any autostart entries, user services / apps listed above.");
     EXPECT_TRUE(FakeTool::calls(which).isEmpty()); // found on the search path: no need to ask
 }
 
@@ -90,7 +90,7 @@ TEST_F(ToolHomeGuidance, LeftoverPiecesMakeAToolPartial)
               "under ~/.codex.\n"
               "Tool status: OpenAI Codex CLI not found, but related install pieces remain (see below).\n"
               "App: " + env.path("sys/Applications/ChatGPT.app") + "\n"
-              "LaunchAgent: com.openai.codex.helper.plist\n"
+              "Autostart entry or service: com.openai.codex.helper.plist\n"
               "npm global package: " + env.path("npm-root/@openai/codex"));
     EXPECT_TRUE(texts->hint.startsWith("OpenAI Codex CLI is gone, but related install pieces remain (listed above). "
                                        "Remove or Trash those first if you are done with OpenAI Codex, then Trash " +
@@ -168,7 +168,7 @@ TEST_F(ToolHomeFindings, RecipesAndLeftoverHomesBecomeFindingsLargestFirst)
     EXPECT_EQ(generic->category, "other");
     EXPECT_EQ(generic->safety, Safety::review); // an unknown folder is never called safe
     EXPECT_EQ(generic->reclaimHint, QString("No matching Foo CLI found. Review contents, then Trash .foo. Also remove "
-                                            "any LaunchAgents / apps listed above if you no longer use Foo."));
+                                            "any autostart entries, user services / apps listed above if you no longer use Foo."));
     EXPECT_FALSE(generic->reclaimShell);
 }
 

@@ -82,7 +82,7 @@ TEST_F(LocalToolsTest, ToolFoldersBecomeItemsWithTheirShims)
     EXPECT_EQ(x->manualRemovalHint,
               "This is a user-local install under ~/.local (not an App Store / Applications bundle).\n"
               "Manual: delete " + local("share/x") + ".\n"
-              "Also remove shim(s): " + local("bin/x-root") + ", " + local("bin/x-single") + ".\n"
+              "Also remove shims: " + local("bin/x-root") + ", " + local("bin/x-single") + ".\n"
               "Reinstall later with whatever tool originally installed x (npm, curl installer, mise, etc.).");
     EXPECT_EQ(itemAt(items, local("share/xy"))->relatedPaths, QStringList({local("bin/xy")}));
 

@@ -100,10 +100,10 @@ TEST_F(OrphanBackgroundItemsTest, AutostartEntriesAndUserUnitsWhoseProgramIsGone
     const FindingChild *agentChild = childNamed(*found, "agent");
     ASSERT_TRUE(agentChild);
     EXPECT_EQ(agentChild->reclaimToken, "launch-agent:" + agent);
-    EXPECT_EQ(agentChild->detail, "LaunchAgent — program missing (" + env.home() + "/.local/bin/agent)");
+    EXPECT_EQ(agentChild->detail, "User service — program missing (" + env.home() + "/.local/bin/agent)");
     const FindingChild *prefixedChild = childNamed(*found, "prefixed");
     ASSERT_TRUE(prefixedChild);
-    EXPECT_EQ(prefixedChild->detail, QString("LaunchAgent — program missing (/nowhere/daemon)"));
+    EXPECT_EQ(prefixedChild->detail, QString("User service — program missing (/nowhere/daemon)"));
 
     const FindingChild *system = childNamed(*found, "System Leftover");
     ASSERT_TRUE(system);

@@ -163,7 +163,7 @@ TEST_F(SimulatorRuntimeTest, DiskImagesAndVolumesCombineWithTheListings)
     EXPECT_EQ(visionRow->name, "Simulator runtime");
     EXPECT_EQ(visionRow->size, allocatedBytesOf(asset));
     EXPECT_FALSE(visionRow->reclaimToken); // empty identifier
-    EXPECT_EQ(visionRow->detail, "1 device · simulator(s) still target this runtime");
+    EXPECT_EQ(visionRow->detail, "1 device · a simulator still targets this runtime");
 
     const RuntimeEntry *tv = rowAt(rows, image);
     ASSERT_TRUE(tv);
@@ -178,7 +178,7 @@ TEST_F(SimulatorRuntimeTest, DiskImagesAndVolumesCombineWithTheListings)
     ASSERT_TRUE(watch);
     EXPECT_EQ(watch->name, "watchOS 10.0.simruntime");
     EXPECT_EQ(watch->deviceCount, 1);
-    EXPECT_EQ(watch->detail, "1 device · simulator(s) still target this runtime" + kMountNote);
+    EXPECT_EQ(watch->detail, "1 device · a simulator still targets this runtime" + kMountNote);
 
     // The unreported watchOS volume asked for one mount and one more listing.
     EXPECT_EQ(xcrun.calls(), QStringList({"simctl list devices -j", "simctl list runtimes -j", "simctl runtime list -j",
@@ -249,8 +249,8 @@ TEST(SimulatorRuntimeTexts, DetailsCountDevices)
     QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(detailText(0, std::nullopt), "0 devices · no simulators use this runtime");
-    EXPECT_EQ(detailText(1, std::nullopt), "1 device · simulator(s) still target this runtime");
-    EXPECT_EQ(detailText(2, std::nullopt), "2 devices · simulator(s) still target this runtime");
+    EXPECT_EQ(detailText(1, std::nullopt), "1 device · a simulator still targets this runtime");
+    EXPECT_EQ(detailText(2, std::nullopt), "2 devices · simulators still target this runtime");
     EXPECT_EQ(detailText(12, QDateTime(QDate(2023, 11, 20), QTime(12, 0), Qt::UTC)),
               "12 devices · last used Nov 20, 2023");
     QLocale::setDefault(previous);

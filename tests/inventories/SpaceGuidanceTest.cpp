@@ -50,14 +50,14 @@ TEST_F(SpaceGuidance_, FirstMatchingRuleDecides)
     using G = SpaceGuidance;
     const QList<Row> rows = {
         {h("tools/flutter"), G::lookIntoMove, "bird", "Flutter SDK — Dart/Flutter toolchain, engine, packages, and bundled examples."},
-        {"/", G::leaveAlone, "lock.shield", "macOS system volume / sealed system files."},
-        {"/System/Library", G::leaveAlone, "lock.shield", "macOS system volume / sealed system files."},
+        {"/", G::leaveAlone, "lock.shield", "System volume / system files."},
+        {"/System/Library", G::leaveAlone, "lock.shield", "System volume / system files."},
         {"/System/Volumes/Data/opt", G::lookIntoRemove, "shippingbox", "Optional local installs (Homebrew, Anaconda, X11, …)."},
-        {h("Projects/shop/VM"), G::leaveAlone, "lock.shield", "APFS system role volume."},
+        {h("Projects/shop/VM"), G::leaveAlone, "lock.shield", "System role volume."},
         {h("Pictures/Family.PhotosLibrary"), G::leaveAlone, "photo.on.rectangle", "Apple Photos library. Sweepstead does not open or prune it."},
         {h("Library/Preferences"), G::leaveAlone, "key", "Credentials and app settings."},
         {h("Library/Mobile Documents"), G::leaveAlone, "icloud", "iCloud Drive local copy."},
-        {h(".Trash"), G::leaveAlone, "hand.raised", "Trash is emptied from Finder."},
+        {h(".Trash"), G::leaveAlone, "hand.raised", "Trash is emptied from Files."},
         {h(".ssh"), G::leaveAlone, "hand.raised", "Security-sensitive folder."},
         {"/opt/keys/.gnupg", G::leaveAlone, "hand.raised", "Security-sensitive folder."},
         {"/srv/backup/Dropbox", G::lookIntoMove, "cloud", "Cloud / sync root. Often the largest personal folder on disk."},
@@ -144,13 +144,13 @@ TEST_F(SpaceGuidance_, HintsFollowTheNameWithinARule)
         {h("Projects/shop/node_modules"), "Idle projects only. Then npm/pnpm/yarn install — active apps lose next until reinstall."},
         {h("Projects/shop/.venv"), "Dependency install — Review before Trash; recreate with the project’s package manager when you next work on it."},
         {h(".ssh"), "Do not delete."},
-        {h(".Trash"), "Empty Trash in Finder when ready."},
+        {h(".Trash"), "Empty Trash in Files when ready."},
         {h("Library/Application Support/Cursor"), "Open Installed apps → Cursor for reclaim buckets. For a fat state.vscdb: in Cursor run Developer: GC Agent KV Blobs (do not Trash the live DB)."},
         {h("Library/Application Support/Slack"), "Prefer Sweepstead’s app reclaim buckets so chat history stays Review-gated."},
         {h("Library/Application Support/Code/User/globalStorage/state.vscdb"), "Do not Trash this file lightly — it stores editor global state. Prefer the editor’s own clear/storage commands, or Installed apps reclaim buckets when available."},
         {"/opt/homebrew", "Uninstall unused packages (`conda clean`, `brew autoremove`) rather than deleting the folder wholesale."},
-        {"/private", "Leave to macOS. Large `folders` caches are purged automatically under pressure."},
-        {"/srv/data", "Reveal in Finder and decide: archive elsewhere, or add a Sweepstead rule if it is regenerable junk."},
+        {"/private", "Leave to the system. Large `folders` caches are purged automatically under pressure."},
+        {"/srv/data", "Show in Files and decide: archive elsewhere, or add a Sweepstead rule if it is regenerable junk."},
     };
     for (const auto &row : rows)
         EXPECT_EQ(classify(row.path).hint, QString::fromUtf8(row.hint)) << row.path.toStdString();

@@ -47,6 +47,8 @@ TEST(Format, CountedWordsAndSummaries)
     EXPECT_EQ(countedWord(2, "file"), "2 files");
     EXPECT_EQ(countedWord(-1, "item"), "-1 items");
     EXPECT_EQ(countedWord(1234567, "project"), "1234567 projects");
+    EXPECT_EQ(countedWord(1, "formula", "formulae"), "1 formula");
+    EXPECT_EQ(countedWord(3, "formula", "formulae"), "3 formulae");
 
     EXPECT_EQ(joinSummary({}), "");
     EXPECT_EQ(joinSummary({"3 files"}), "3 files");

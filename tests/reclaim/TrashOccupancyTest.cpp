@@ -87,9 +87,9 @@ TEST_F(TrashOccupancyTest, HoldersBecomeTargetsOrHoldsAndTheMessageSaysSo)
         bool icloud;
         QString message;
     };
-    const QString head = "This is safe to reclaim, but macOS still has it open.\n\nQuit (or Force Quit) the apps below, "
+    const QString head = "This is safe to reclaim, but the system still has it open.\n\nQuit (or Force Quit) the apps below, "
                          "then Check again. Sweepstead will not move items while they are in use.\n\n";
-    const QString background = "A macOS background service still has it open — wait a few seconds, then Check again.\n\n";
+    const QString background = "A system background service still has it open — wait a few seconds, then Check again.\n\n";
     const QString icloud = "iCloud may still be syncing — after quitting, wait a few seconds, then try again.\n\n";
     const Case cases[] = {
         {"one application under two ids that differ in case", plain, "10\n11\n", "", {"Editor"}, false, false,

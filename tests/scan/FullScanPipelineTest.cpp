@@ -117,7 +117,7 @@ TEST_F(FullScanTest, AFixtureHomeEndsInDoneWithTheFindingsOfThePacks)
     EXPECT_EQ(unknown->reason, "Large top-level path under your home folder with no matching rule. Review carefully "
                                "before reclaiming — it may be personal data or an install Sweepstead does not "
                                "classify yet.");
-    EXPECT_EQ(unknown->reclaimHint, "Reveal in Finder to inspect contents. If it is a regenerable cache, add a "
+    EXPECT_EQ(unknown->reclaimHint, "Show in Files to inspect contents. If it is a regenerable cache, add a "
                                     "RulePacks/*.yaml rule and rescan.");
     const Finding *wrapper = findingAt(home(".gradle/wrapper/dists"));
     ASSERT_EQ(wrapper->children.size(), 2);

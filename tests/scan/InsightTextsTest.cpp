@@ -204,7 +204,7 @@ TEST_F(InsightTextsTest, FindingExplanationAndBreakdown)
         f.children.append(child(home(QStringLiteral("sims/d%1").arg(n)), (10 - n) * MB));
     ReclaimInsight i = ReclaimInsights::findingInsight(f, ReclaimInsightKind::reviewFinding);
     EXPECT_EQ(i.title, QStringLiteral("sims"));
-    EXPECT_EQ(i.explanation, QStringLiteral("Matched rule xcode.simulators under your Mac."));
+    EXPECT_EQ(i.explanation, QStringLiteral("Matched rule xcode.simulators under this computer."));
     ASSERT_EQ(i.breakdown.size(), 8);
     EXPECT_EQ(i.breakdown[7], (Line{QStringLiteral("d7"), 3 * MB, QStringLiteral("Listed child of this finding")}));
     f.projectName = QStringLiteral("shop");
@@ -218,7 +218,7 @@ TEST_F(InsightTextsTest, IdleProjectWithoutKindsKeepsBothSpaces)
     EXPECT_EQ(bare.whatItIs, QStringLiteral("A discovered  project that hasn’t been modified in ~6+ months."));
     EXPECT_EQ(bare.headline, QStringLiteral("300 MB idle project — in Work"));
     EXPECT_EQ(bare.explanation, QStringLiteral("Lives at Work/x. Folder date is content-modification only — confirm in "
-                                               "Finder before archiving the whole tree."));
+                                               "Files before archiving the whole tree."));
     const ReclaimInsight kinds = ReclaimInsights::idleProjectInsight(
         project(home(QStringLiteral("Work/y")), 300 * MB, 400, {ProjectKind::rust, ProjectKind::node, ProjectKind::ml}));
     EXPECT_EQ(kinds.whatItIs, QStringLiteral("A discovered ml/node/rust project that hasn’t been modified in ~6+ months."));
@@ -252,7 +252,7 @@ TEST_F(InsightTextsTest, PhotoBreakdownNamesTheSourceOfTheFirstSixOthers)
     EXPECT_EQ(i.title, QStringLiteral("keep.heic"));
     EXPECT_EQ(i.headline, QStringLiteral("400 MB in similar photos (keep 1 of 9)"));
     ASSERT_EQ(i.breakdown.size(), 6);
-    EXPECT_EQ(i.breakdown[0], (Line{"p0.heic", 50 * MB, QStringLiteral("Photos app · suggested for removal")}));
+    EXPECT_EQ(i.breakdown[0], (Line{"p0.heic", 50 * MB, QStringLiteral("Photo library · suggested for removal")}));
     EXPECT_EQ(i.breakdown[1], (Line{"p1.heic", 50 * MB, QStringLiteral("Folder · suggested for removal")}));
 }
 

@@ -1,8 +1,10 @@
 // Renders named states offscreen into PNG files: for people to look at, not
-// for pixel comparison.
-//   sweepstead_screenshots [--out DIR] [--list] [names...]
+// for pixel comparison. With --check-words it renders nothing and fails when
+// a state shows a text that names another system's places or tools.
+//   sweepstead_screenshots [--out DIR] [--list] [--check-words] [names...]
 #include "design/QBIconCache.h"
 #include "screenshots/ScreenshotState.h"
+#include "screenshots/VisibleTexts.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -34,14 +36,14 @@ void settle(int milliseconds)
     } while (timer.elapsed() < milliseconds);
 }
 
-bool render(const QString &name, const ScreenshotState::Entry &entry, const QString &outDir)
+std::unique_ptr<QWidget> shown(const QString &name, const ScreenshotState::Entry &entry)
 {
     QBAppearance::instance().forceScheme(entry.scheme);
     QApplication::setPalette(QBAppearance::standardPalette(entry.scheme));
     std::unique_ptr<QWidget> widget(entry.factory());
     if (!widget) {
         std::fprintf(stderr, "%s: no widget\n", qPrintable(name));
-        return false;
+        return nullptr;
     }
     widget->setAttribute(Qt::WA_DontShowOnScreen);
     if (widget->size() == QSize(640, 480) && !widget->testAttribute(Qt::WA_Resized))
@@ -51,6 +53,28 @@ bool render(const QString &name, const ScreenshotState::Entry &entry, const QStr
     // Icon files are decoded on workers while the first paint draws symbols.
     QBIconCache::shared().waitForWorkers();
     settle(50);
+    return widget;
+}
+
+bool checkWords(const QString &name, const ScreenshotState::Entry &entry)
+{
+    std::unique_ptr<QWidget> widget = shown(name, entry);
+    if (!widget)
+        return false;
+    bool clean = true;
+    for (const QString &text : VisibleTexts::collect(widget.get()))
+        if (const QString word = VisibleTexts::foreignPlatformWord(text); !word.isEmpty()) {
+            std::fprintf(stderr, "%s: \"%s\" in %s\n", qPrintable(name), qPrintable(word), qPrintable(text));
+            clean = false;
+        }
+    return clean;
+}
+
+bool render(const QString &name, const ScreenshotState::Entry &entry, const QString &outDir)
+{
+    std::unique_ptr<QWidget> widget = shown(name, entry);
+    if (!widget)
+        return false;
     const QString file = QDir(outDir).filePath(name + QStringLiteral(".png"));
     if (!widget->grab().save(file)) {
         std::fprintf(stderr, "%s: cannot write %s\n", qPrintable(name), qPrintable(file));
@@ -77,9 +101,12 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     QString outDir = QStringLiteral("screenshots");
     QStringList names;
+    bool wordsOnly = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--out") && i + 1 < args.size()) {
             outDir = args[++i];
+        } else if (args[i] == QLatin1String("--check-words")) {
+            wordsOnly = true;
         } else if (args[i] == QLatin1String("--list")) {
             for (const auto &[name, entry] : ScreenshotState::all())
                 std::printf("%s\n", qPrintable(name));
@@ -92,7 +119,8 @@ int main(int argc, char **argv)
     if (names.isEmpty())
         for (const auto &[name, entry] : states)
             names << name;
-    QDir().mkpath(outDir);
+    if (!wordsOnly)
+        QDir().mkpath(outDir);
     int failures = 0;
     for (const QString &name : names) {
         auto it = states.find(name);
@@ -101,7 +129,7 @@ int main(int argc, char **argv)
             ++failures;
             continue;
         }
-        if (!render(name, it->second, outDir))
+        if (!(wordsOnly ? checkWords(name, it->second) : render(name, it->second, outDir)))
             ++failures;
     }
     return failures == 0 ? 0 : 1;

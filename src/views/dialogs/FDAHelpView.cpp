@@ -2,7 +2,10 @@
 
 #include "design/QBColor.h"
 #include "design/QBFont.h"
+#include "model/FolderAccess.h"
+#include "platform/PathUtils.h"
 #include "reclaim/DesktopShell.h"
+#include "views/dialogs/FolderAccessHelp.h"
 #include "views/shared/SettingsPanes.h"
 
 #include <QHBoxLayout>
@@ -14,35 +17,38 @@
 FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fdaHelpView"));
-    setWindowTitle(QStringLiteral("Full Disk Access"));
+    const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::deniedFolders(), homeFolderPath());
+    setWindowTitle(texts.title);
     setFixedWidth(sheetWidth);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
 
-    auto *title = new QLabel(QStringLiteral("Full Disk Access"), this);
+    auto *title = new QLabel(texts.title, this);
     title->setObjectName(QStringLiteral("fdaHelp.title"));
     title->setFont(QBFont::style(QBTextStyle::title2, QFont::Bold));
     column->addWidget(title);
 
-    auto *explanation = new QLabel(this);
-    explanation->setObjectName(QStringLiteral("fdaHelp.explanation"));
-    explanation->setTextFormat(Qt::MarkdownText);
-    explanation->setWordWrap(true);
-    explanation->setText(QStringLiteral("Sweepstead needs permission to measure caches under Library and hidden "
-                                        "folders (`.gradle`, `.ollama`, etc.)."));
-    column->addWidget(explanation);
-
-    auto *where = new QLabel(
-        QStringLiteral("System Settings → Privacy & Security → Full Disk Access → enable Sweepstead."), this);
-    where->setObjectName(QStringLiteral("fdaHelp.path"));
-    where->setTextFormat(Qt::PlainText);
-    where->setWordWrap(true);
-    QPalette secondary = where->palette();
-    secondary.setColor(QPalette::WindowText, QBColor::secondaryText());
-    where->setPalette(secondary);
-    column->addWidget(where);
+    auto paragraph = [this, column](const QString &text, const char *name, bool secondaryText) {
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (secondaryText) {
+            QPalette secondary = label->palette();
+            secondary.setColor(QPalette::WindowText, QBColor::secondaryText());
+            label->setPalette(secondary);
+        }
+        column->addWidget(label);
+        return label;
+    };
+    paragraph(texts.explanation, "fdaHelp.explanation", false);
+    paragraph(texts.deniedHeader, "fdaHelp.deniedHeader", false);
+    if (!texts.deniedFolders.isEmpty())
+        paragraph(texts.deniedFolders.join(QLatin1Char('\n')), "fdaHelp.denied", false);
+    paragraph(texts.howToGrant, "fdaHelp.path", true);
 
     auto *buttons = new QHBoxLayout;
     m_privacy = new QPushButton(QStringLiteral("Open Privacy Settings"), this);

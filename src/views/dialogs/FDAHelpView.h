@@ -3,9 +3,10 @@
 
 class QPushButton;
 
-// Why Sweepstead needs to read protected folders and where the user allows
-// it. Opened by the window's Full Disk Access help command and by the
-// folders pane of Settings.
+// The folder access help: what Sweepstead cannot read, why, and how the user
+// grants access (FolderAccessHelp). Opened by the Help menu's command and by
+// the folders pane of Settings. The privacy settings button shows only where
+// the system has such a settings pane.
 class FDAHelpView : public QDialog {
     Q_OBJECT
 public:

@@ -16,10 +16,10 @@ Sheet sheet(const TrashOccupancy::Report &report, const QList<TrashOccupancy::Qu
             "Quit the apps below, then Check again. Sweepstead will not move items while they are in use.");
     else if (report.involvesICloud)
         result.header = QStringLiteral(
-            "macOS / iCloud still has this open. Wait a few seconds after closing related apps, then Check again.");
+            "The system / iCloud still has this open. Wait a few seconds after closing related apps, then Check again.");
     else
         result.header
-            = QStringLiteral("A macOS background service still has this open. Wait a few seconds, then Check again.");
+            = QStringLiteral("A system background service still has this open. Wait a few seconds, then Check again.");
     if (count == 0) {
         if (!report.samplePaths.isEmpty()) {
             const QString first = report.samplePaths.first();

@@ -5,6 +5,7 @@
 #include "design/QBPanel.h"
 #include "model/ProjectSearchRoots.h"
 #include "scan/ScanService.h"
+#include "views/dialogs/FolderAccessHelp.h"
 #include "views/settings/SettingsFoldersModel.h"
 #include "views/settings/SettingsForm.h"
 #include "views/shared/PathChooser.h"
@@ -28,12 +29,9 @@ SettingsFoldersPane::SettingsFoldersPane(ScanService &scan, QWidget *parent) : Q
     setObjectName(QStringLiteral("settingsFoldersPane"));
     QVBoxLayout *column = SettingsForm::makeScrollingColumn(this);
 
-    auto *fda = SettingsForm::section(QStringLiteral("Full Disk Access"), this);
-    QLabel *fdaCaption = SettingsForm::caption(
-        QStringLiteral("Needed to measure caches under Library and hidden folders (`.gradle`, `.ollama`, etc.)."), fda);
-    fdaCaption->setTextFormat(Qt::MarkdownText);
-    fda->addContent(fdaCaption);
-    auto *help = button(QStringLiteral("Full Disk Access Help…"), QStringLiteral("fullDiskAccessHelp"), fda);
+    auto *fda = SettingsForm::section(FolderAccessHelp::kTitle, this);
+    fda->addContent(SettingsForm::caption(FolderAccessHelp::settingsCaption(), fda));
+    auto *help = button(FolderAccessHelp::kCommand, QStringLiteral("fullDiskAccessHelp"), fda);
     fda->contentLayout()->addWidget(help, 0, Qt::AlignLeft);
     connect(help, &QPushButton::clicked, this, &SettingsFoldersPane::fullDiskAccessHelpRequested);
     column->addWidget(fda);

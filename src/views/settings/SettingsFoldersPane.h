@@ -6,7 +6,7 @@ class QBPanel;
 class QVBoxLayout;
 class ScanService;
 
-// The "Folders" tab: Full Disk Access help, project search roots, the
+// The "Folders" tab: folder access help, project search roots, the
 // ignore list (shown live from the scan service) and the reset of
 // remembered folder refusals. Each change is stored at once.
 class SettingsFoldersPane : public QWidget {
@@ -21,7 +21,7 @@ public:
     void addIgnoredPaths();
 
 signals:
-    // "Full Disk Access Help…": the window presents the help sheet.
+    // "Folder Access Help…": the window presents the help sheet.
     void fullDiskAccessHelpRequested();
 
 protected:

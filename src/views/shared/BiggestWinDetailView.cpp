@@ -10,6 +10,7 @@
 #include "design/QBSizeBadge.h"
 #include "design/QBSymbolLabel.h"
 #include "design/QBWrappingLabel.h"
+#include "platform/PlatformTerms.h"
 #include "views/shared/BiggestWinDetailPresenter.h"
 #include "views/shared/DetailScroll.h"
 
@@ -163,7 +164,7 @@ QWidget *BiggestWinDetailView::buildActionBar(QWidget *parent)
         });
         bar->addWidget(button);
     };
-    addButton(QStringLiteral("Reveal in Finder"), QStringLiteral("biggestWinDetail.reveal"), m_callbacks.onReveal);
+    addButton(PlatformTerms::showInFileManager, QStringLiteral("biggestWinDetail.reveal"), m_callbacks.onReveal);
     addButton(QStringLiteral("Open related list"), QStringLiteral("biggestWinDetail.openRelatedList"),
               m_callbacks.onOpenRelatedList);
     bar->addStretch();

@@ -86,7 +86,7 @@ bool prepareTrashChildren(WindowState &state, const QList<FindingChild> &selecte
     state.pendingFindingId = finding.id;
     const qsizetype n = selected.size();
     const QString more = n >= 6 ? QStringLiteral("\n…and ") + QString::number(n - 5) + QStringLiteral(" more") : QString();
-    state.trashNote = QStringLiteral("Move ") + QString::number(n) + QStringLiteral(" item(s) to Trash (")
+    state.trashNote = QStringLiteral("Move ") + countedWord(n, QStringLiteral("item")) + QStringLiteral(" to Trash (")
                     + formatByteCount(total) + QStringLiteral(").\n\n") + names.join(QLatin1Char('\n')) + more
                     + QStringLiteral("\n\nParent folder ") + finding.path + QStringLiteral(" is kept.");
     if (finding.safety == Safety::review)

@@ -2,6 +2,7 @@
 
 #include "inventories/EmulatorContentInventory.h"
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 #include "reclaim/NativeReclaim.h"
 #include "views/window/Confirmations.h"
 
@@ -96,8 +97,9 @@ QString guidance(const Finding &finding)
          QStringLiteral("No matching Homebrew formula is installed for these etc files. Suggested leftovers are "
                         "pre-selected — uncheck any config you still need.")},
         {{kOrphanBackgroundItems},
-         QStringLiteral("Ghost login items and LaunchAgents left after incomplete uninstalls. Prefer Remove selected. "
-                        "Rows without a remover need System Settings → Login Items (or sudo for system daemons).")},
+         QStringLiteral("Ghost ") + PlatformTerms::loginItems + QStringLiteral(" and ") + PlatformTerms::backgroundAgents
+             + QStringLiteral(" left after incomplete uninstalls. Prefer Remove selected. Rows without a remover need ")
+             + PlatformTerms::loginItemsPlace + QStringLiteral(" (or sudo for system services).")},
         {{QStringLiteral("xcode.derived_data")},
          QStringLiteral("Build junk: project caches are pre-selected — they regenerate on the next build. Uncheck any "
                         "you want to keep.")},

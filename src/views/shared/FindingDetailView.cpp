@@ -6,6 +6,7 @@
 #include "design/QBReclaimControls.h"
 #include "design/QBSymbolLabel.h"
 #include "design/QBWrappingLabel.h"
+#include "platform/PlatformTerms.h"
 #include "reclaim/BackgroundItems.h"
 #include "views/shared/DetailScroll.h"
 #include "views/shared/FindingChildrenBox.h"
@@ -148,7 +149,7 @@ QWidget *FindingDetailView::buildActionsRow()
         layout->addWidget(button, 0, column++, Qt::AlignVCenter);
         return button;
     };
-    addButton(QStringLiteral("Reveal in Finder"), QStringLiteral("findingDetail.reveal"), m_callbacks.onReveal);
+    addButton(PlatformTerms::showInFileManager, QStringLiteral("findingDetail.reveal"), m_callbacks.onReveal);
     addButton(QStringLiteral("Ignore"), QStringLiteral("findingDetail.ignore"), m_callbacks.onIgnore);
     if (FindingDetailPresenter::plan(m_finding).offersOpenLoginItems) {
         auto *open = addButton(QStringLiteral("Open Login Items…"), QStringLiteral("findingDetail.openLoginItems"),

@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 
 namespace FindingRowPresenter {
 
@@ -58,7 +59,7 @@ bool offersWholeTrash(const Finding &finding)
 QList<MenuItem> menu(const Finding &finding, bool reclaimShellRunning)
 {
     QList<MenuItem> items;
-    items.append({MenuItem::Action::reveal, QStringLiteral("Reveal in Finder"), QStringLiteral("finding.menu.reveal")});
+    items.append({MenuItem::Action::reveal, PlatformTerms::showInFileManager, QStringLiteral("finding.menu.reveal")});
     items.append({MenuItem::Action::ignore, QStringLiteral("Ignore"), QStringLiteral("finding.menu.ignore")});
     const bool trash = offersWholeTrash(finding);
     if (finding.reclaimShell) {

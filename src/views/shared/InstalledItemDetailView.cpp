@@ -12,6 +12,7 @@
 #include "design/QBSymbols.h"
 #include "design/QBWrappingLabel.h"
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 #include "views/shared/DetailScroll.h"
 #include "views/shared/FindingRowPresenter.h"
 #include "views/shared/InstalledItemPresenter.h"
@@ -446,7 +447,7 @@ QWidget *InstalledItemDetailView::buildActionBar(QWidget *parent)
         });
         bar->addWidget(button);
     };
-    addButton(QStringLiteral("Reveal in Finder"), QStringLiteral("installedDetail.reveal"), &m_callbacks.onReveal);
+    addButton(PlatformTerms::showInFileManager, QStringLiteral("installedDetail.reveal"), &m_callbacks.onReveal);
     addButton(QStringLiteral("Ignore"), QStringLiteral("installedDetail.ignore"), &m_callbacks.onIgnore);
     bar->addStretch();
     const auto trash = InstalledItemPresenter::installTrash(m_item);

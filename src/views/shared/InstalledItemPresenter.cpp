@@ -186,9 +186,11 @@ std::optional<QString> homebrewRoleNote(const InstalledItem &item)
 RemoveNote removeNote(const InstalledItem &item)
 {
     if (!item.brewDependents.isEmpty())
-        return {QStringLiteral("Full uninstall blocked while %1 dependent formula(s) remain. Cleanup and upgrade "
-                               "still work.")
-                    .arg(item.brewDependents.size()),
+        return {QStringLiteral("Full uninstall blocked while ")
+                    + countedWord(item.brewDependents.size(), QStringLiteral("dependent formula"),
+                                  QStringLiteral("dependent formulae"))
+                    + (item.brewDependents.size() == 1 ? QStringLiteral(" remains") : QStringLiteral(" remain"))
+                    + QStringLiteral(". Cleanup and upgrade still work."),
                 true};
     if (item.brewLatestVersion)
         return {QStringLiteral("Homebrew’s current version is not installed. Prefer upgrade before (or instead of) "

@@ -1,7 +1,6 @@
 #include "views/shared/PaneOperations.h"
 
 #include "platform/PhotoLibrary.h"
-#include "reclaim/FileOpener.h"
 #include "views/window/WindowState.h"
 
 #include <QSet>
@@ -22,10 +21,6 @@ QString pinnedProjectNames(const QList<ProjectToolPin> &pins)
         }
     return names.join(QStringLiteral(", "));
 }
-
-void openInPreview(const UnusedFile &file) { (void)FileOpener::open(file.path, kPreviewApplicationId); }
-
-void openInQuickTime(const UnusedFile &file) { (void)FileOpener::open(file.path, kQuickTimeApplicationId); }
 
 void clearSelection(WindowState &state) { state.similarPhotoSelection.clear(); }
 

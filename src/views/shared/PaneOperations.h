@@ -11,20 +11,13 @@
 struct WindowState;
 
 // Small operations the result panes share: the projects that pin a version
-// manager, opening an unused file for a look, clearing a photo selection and
-// a Photos-library thumbnail.
+// manager, clearing a photo selection and a Photos-library thumbnail.
 namespace PaneOperations {
 
 // Each pin's project name in order, every name once, joined with ", ";
 // empty without pins.
 QString pinnedProjectNames(const QList<ProjectToolPin> &pins);
 
-// "Open in Preview" and "Open in QuickTime": the named viewer where the
-// desktop has one, else the file's default application.
-void openInPreview(const UnusedFile &file);
-void openInQuickTime(const UnusedFile &file);
-inline const QString kPreviewApplicationId = QStringLiteral("com.apple.Preview");
-inline const QString kQuickTimeApplicationId = QStringLiteral("com.apple.QuickTimePlayerX");
 
 // The similar-photo group detail's "Clear".
 void clearSelection(WindowState &state);

@@ -24,8 +24,8 @@ QString oneClickNote(const QList<Finding> &items, qint64 devCacheBytes, qint64 r
         titles.append(items[i].displayTitle());
     const QString more = count >= 6 ? QStringLiteral("\n\u2026and ") + QString::number(count - 5) + QStringLiteral(" more")
                                     : QString();
-    QString note = QStringLiteral("Move ") + QString::number(count)
-                 + QStringLiteral(" Safe System Junk / browser item(s) to Trash (") + formatByteCount(total)
+    QString note = QStringLiteral("Move ") + countedWord(count, QStringLiteral("Safe System Junk / browser item"))
+                 + QStringLiteral(" to Trash (") + formatByteCount(total)
                  + QStringLiteral(").\n\nThese are regenerable caches and logs \u2014 apps recreate them as needed.\n\n")
                  + titles.join(QLatin1Char('\n')) + more
                  + QStringLiteral("\n\nNot included: developer caches, review items, personal files \u2014 remove "

@@ -38,16 +38,16 @@ QString removeNote(const QList<SimilarPhoto> &pending)
         if (names.size() < 5)
             names.append(photo.displayName);
     }
-    QString note = QStringLiteral("Remove ") + QString::number(n) + QStringLiteral(" similar photo(s) (")
+    QString note = QStringLiteral("Remove ") + countedWord(n, QStringLiteral("similar photo")) + QStringLiteral(" (")
                  + formatByteCount(bytes)
-                 + QStringLiteral(").\n\nVision marked these as near-duplicates — keep at least one copy of each shot. "
+                 + QStringLiteral(").\n\nThese were matched as near-duplicates — keep at least one copy of each shot. "
                                   "Confirm before continuing.\n\n")
                  + names.join(QLatin1Char('\n'));
     if (n >= 6)
         note += QStringLiteral("\n…and ") + QString::number(n - 5) + QStringLiteral(" more");
     if (library >= 1)
         note += QStringLiteral("\n\n") + QString::number(library)
-              + QStringLiteral(" from the Photos app go to Recently Deleted via PhotoKit (not by deleting library files).");
+              + QStringLiteral(" from the photo library go to its Recently Deleted album (not by deleting library files).");
     return note;
 }
 

@@ -28,7 +28,7 @@ const Point kPoints[] = {
      "reclaim or Trash."},
     {"No responsibility for damage or disruption",
      "We bear no responsibility \u2014 including legal responsibility \u2014 for system damage, data loss, broken "
-     "projects, or any disruption of your Mac\u2019s operation from using this software."},
+     "projects, or any disruption of your computer\u2019s operation from using this software."},
     {"Restore has limits",
      "Trash items are restorable until you empty Trash. Photos library items: Recently Deleted (~30 days). Official "
      "uninstall / Terminal / simctl / brew: permanent \u2014 cannot restore."},

@@ -1,5 +1,6 @@
 #include "views/window/ConfirmationPresenter.h"
 
+#include "views/dialogs/FolderAccessHelp.h"
 #include "views/window/WindowController.h"
 
 #include <QDialog>
@@ -74,7 +75,7 @@ QString ConfirmationPresenter::title(Kind kind, const WindowState &state)
     case Kind::reclaimShell:
         return QStringLiteral("Remove with official command?");
     case Kind::fullDiskAccessHelp:
-        return QStringLiteral("Full Disk Access");
+        return FolderAccessHelp::kTitle;
     case Kind::emulatorRemoval:
     case Kind::emulatorRemovalError:
         break; // titled by the finding detail's pending removal

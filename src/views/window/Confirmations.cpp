@@ -103,8 +103,9 @@ bool requestTrashInstall(WindowState &state, const InstalledItem &item)
     QString note = QStringLiteral("Move ") + item.displayName + QStringLiteral(" to Trash (")
         + formatByteCount(item.primarySize + item.reclaimableBytes()) + QStringLiteral(").\n\n") + item.primaryPath;
     if (!item.relatedPaths.isEmpty())
-        note += QStringLiteral("\n\nAlso removing ") + number(item.relatedPaths.size())
-            + QStringLiteral(" related shim(s) under ~/.local/bin.");
+        note += QStringLiteral("\n\nAlso removing ")
+            + countedWord(item.relatedPaths.size(), QStringLiteral("related shim"))
+            + QStringLiteral(" under ~/.local/bin.");
     note += QStringLiteral("\n\nAssociated Library leftovers are not included \u2014 trash those separately if needed.");
     state.trashNote = note;
     state.confirmTrash = true;
@@ -121,8 +122,8 @@ bool requestTrashLeftovers(WindowState &state, const InstalledItem &item)
         return false;
     const qint64 count = paths.size();
     writeTrashRequest(state, paths, item.id, false);
-    state.trashNote = QStringLiteral("Move ") + number(count)
-        + QStringLiteral(" associated leftover(s) to Trash.\n\nThese paths are attributed heuristically \u2014 confirm "
+    state.trashNote = QStringLiteral("Move ") + countedWord(count, QStringLiteral("associated leftover"))
+        + QStringLiteral(" to Trash.\n\nThese paths are attributed heuristically \u2014 confirm "
                          "they belong to ")
         + item.displayName + QStringLiteral(" and are not unique data.\n\nThe main install at ") + item.primaryPath
         + QStringLiteral(" will not be deleted.");
@@ -153,7 +154,8 @@ bool requestTrashCleanup(WindowState &state, const InstalledItem &item)
     }
     writeTrashRequest(state, paths, item.id, false);
     QString note = QStringLiteral("Move ") + number(selected.size()) + QStringLiteral(" ") + item.displayName
-        + QStringLiteral(" data bucket(s) to Trash (") + formatByteCount(bytes) + QStringLiteral(").\n\nQuit ")
+        + (selected.size() == 1 ? QStringLiteral(" data bucket") : QStringLiteral(" data buckets"))
+        + QStringLiteral(" to Trash (") + formatByteCount(bytes) + QStringLiteral(").\n\nQuit ")
         + item.displayName + QStringLiteral(" first if it is running.\n\n") + lines.join(QLatin1Char('\n'));
     if (includesReview)
         note += QStringLiteral("\n\nIncludes Review items \u2014 confirm you are OK losing that data.");

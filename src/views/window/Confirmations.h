@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PlatformTerms.h"
 #include "reclaim/TrashOccupancy.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/ReclaimExecutors.h"
@@ -18,7 +19,8 @@ namespace Confirmations {
 
 inline const QString kPermanentLine = QStringLiteral("Permanent \u2014 cannot be restored by Sweepstead.");
 inline const QString kTrashRestoreLine
-    = QStringLiteral("Restorable from Recently Reclaimed / Finder Trash until you empty Trash.");
+    = QStringLiteral("Restorable from Recently Reclaimed / ") + PlatformTerms::trash
+                                      + QStringLiteral(" until you empty Trash.");
 inline const QString kPhotosLine = QStringLiteral(
     "Photos library items go to Photos \u2192 Recently Deleted (~30 days), then are permanently gone.");
 

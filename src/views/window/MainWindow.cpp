@@ -253,6 +253,12 @@ void MainWindow::setCommandsAllowed(bool allowed)
     render();
 }
 
+void MainWindow::focusFindField()
+{
+    m_findField->setFocus(Qt::ShortcutFocusReason);
+    m_findField->selectAll();
+}
+
 void MainWindow::render()
 {
     const WindowState &state = m_controller->state();

@@ -36,6 +36,8 @@ public:
     QAction *startScanAction() const { return m_startScan; }
     // False while the terms gate covers the content: Start Scan stays off.
     void setCommandsAllowed(bool allowed);
+    // Edit → Find: the find field takes the keyboard with its text selected.
+    void focusFindField();
 
     // Column widths in points: minimum, ideal, maximum (0: none).
     struct ColumnWidth {

@@ -11,12 +11,11 @@ const QString &permanent() { return ReclaimJournalStore::permanentNote; }
 
 QString trashMoved(qint64 count, qint64 bytes, bool oneClickSafe)
 {
-    const QString n = QString::number(count);
     const QString size = formatByteCount(bytes);
     if (oneClickSafe)
-        return "Removed " + n + " safe System Junk / browser item(s) (" + size
+        return "Removed " + countedWord(count, QStringLiteral("safe System Junk / browser item")) + " (" + size
                + "). Apps recreate caches as needed — restorable until Trash is emptied.";
-    return "Moved " + n + " item(s) to Trash (" + size
+    return "Moved " + countedWord(count, QStringLiteral("item")) + " to Trash (" + size
            + "). Restorable until you empty Trash — see Recently Reclaimed to Put Back.";
 }
 
@@ -85,7 +84,7 @@ Timed brewMaintenance(UninstallerKind kind, const QString &label, qint64 freed, 
 
 QString similarRemoved(qint64 count, qint64 bytes, bool anyFile, bool anyLibrary)
 {
-    QString text = "Removed " + QString::number(count) + " similar photo(s) (" + formatByteCount(bytes) + ").";
+    QString text = "Removed " + countedWord(count, QStringLiteral("similar photo")) + " (" + formatByteCount(bytes) + ").";
     if (anyFile)
         text += QStringLiteral(" File copies: restorable until Trash is emptied.");
     if (anyLibrary)

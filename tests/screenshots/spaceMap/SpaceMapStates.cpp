@@ -37,7 +37,7 @@ std::unique_ptr<ScanService> service(const std::function<void(ScanService &)> &t
     ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
     SpaceMapReport map = scan->spaceMap();
     map.protectedVolumes = {
-        volume(QStringLiteral("macOS System"), QStringLiteral("/System/Volumes/System"), std::nullopt,
+        volume(QStringLiteral("System"), QStringLiteral("/System/Volumes/System"), std::nullopt,
                QStringLiteral("The read-only system volume.")),
         volume(QStringLiteral("Preboot"), QStringLiteral("/System/Volumes/Preboot"), 6'871'947'673,
                QStringLiteral("Start-up files for every installed system.")),

@@ -231,7 +231,7 @@ TEST_F(BiggestWinsPaneTest, ContextMenuItemsReachTheConfirmations)
     const ReclaimInsight win = withShell(QStringLiteral("xcrun simctl delete unavailable"));
     std::unique_ptr<QMenu> menu(pane->contextMenuFor(win.id));
     ASSERT_TRUE(menu);
-    menuItem(menu.get(), QStringLiteral("Reveal in Finder"))->trigger();
+    menuItem(menu.get(), QStringLiteral("Show in Files"))->trigger();
     menuItem(menu.get(), QStringLiteral("Open"))->trigger();
     EXPECT_EQ(shell.revealed, QStringList{win.path});
     EXPECT_EQ(shell.opened, QStringList{win.path});

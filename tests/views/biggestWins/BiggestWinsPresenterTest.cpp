@@ -128,17 +128,17 @@ TEST(BiggestWinsPresenterTest, MenuItemsByShellSafetyAndTrashRoute)
     const auto remover = shell(QStringLiteral("flutter clean"), QStringLiteral("flutter"));
     EXPECT_EQ(titles(BiggestWinsPresenter::menu(insight(ReclaimInsightKind::regenerableBuild, Safety::review, remover),
                                                 true, false)),
-              (QStringList{"Reveal in Finder", "Open", "Remove\u2026 (flutter clean)", "--",
+              (QStringList{"Show in Files", "Open", "Remove\u2026 (flutter clean)", "--",
                            "Move folder to Trash\u2026", "Open related list"}));
     // Do not touch with a shell: the remover but no divider and no Trash.
     EXPECT_EQ(titles(BiggestWinsPresenter::menu(
                   insight(ReclaimInsightKind::safeFinding, Safety::doNotTouch, remover), false, false)),
-              (QStringList{"Reveal in Finder", "Open", "Remove\u2026 (flutter clean)", "Open related list"}));
+              (QStringList{"Show in Files", "Open", "Remove\u2026 (flutter clean)", "Open related list"}));
     EXPECT_EQ(titles(BiggestWinsPresenter::menu(insight(ReclaimInsightKind::idleProject, Safety::review), true, false)),
-              (QStringList{"Reveal in Finder", "Open", "Move to Trash\u2026", "Open related list"}));
+              (QStringList{"Show in Files", "Open", "Move to Trash\u2026", "Open related list"}));
     EXPECT_EQ(titles(BiggestWinsPresenter::menu(insight(ReclaimInsightKind::safeFinding, Safety::doNotTouch), false,
                                                 false)),
-              (QStringList{"Reveal in Finder", "Open", "Open related list"}));
+              (QStringList{"Show in Files", "Open", "Open related list"}));
 
     const auto running = BiggestWinsPresenter::menu(insight(ReclaimInsightKind::regenerableBuild, Safety::review, remover),
                                                     true, true);
@@ -329,6 +329,19 @@ TEST(BiggestWinsPresenterTest, CardSummariesAndAlsoNote)
     EXPECT_EQ(note.text, QStringLiteral("Also ~3 GB Safe regenerable (dev) and ~2 GB Needs review \u2014 open those "
                                         "lists and remove manually."));
 
+    // The developer caches are part of the Safe regenerable figure the card
+    // already names: no second mention of the same figure.
+    in = Inputs();
+    in.storedSafeBytes = 913'800'000;
+    in.devCacheBytes = 913'800'000;
+    EXPECT_FALSE(card(in).also.shown);
+    in.reviewBytes = 2'000'000'000;
+    EXPECT_EQ(card(in).also.text, QStringLiteral("Also ~2 GB Needs review \u2014 open those lists and remove "
+                                                 "manually."));
+    in.storedSafeBytes = 0;
+    in.safeJunkBytes = 500'000'000; // the summary names System Junk only
+    EXPECT_TRUE(card(in).also.text.startsWith(QStringLiteral("Also ~913.8 MB Safe regenerable (dev) and")));
+
     Inputs compactIn;
     compactIn.safeInsightsBytes = 8'589'934'592;
     Compact small = compact(compactIn);
@@ -354,7 +367,7 @@ TEST(BiggestWinsPresenterTest, OneClickNoteWithFiveAndSixItems)
 
     const QList<Finding> five = items.mid(0, 5);
     const QString noteFive = SafeJunkActions::oneClickNote(five, 0, 0);
-    EXPECT_EQ(noteFive, QStringLiteral("Move 5 Safe System Junk / browser item(s) to Trash (4.5 MB).\n\nThese are "
+    EXPECT_EQ(noteFive, QStringLiteral("Move 5 Safe System Junk / browser items to Trash (4.5 MB).\n\nThese are "
                                        "regenerable caches and logs \u2014 apps recreate them as needed.\n\n")
                             + titles.mid(0, 5).join(QLatin1Char('\n'))
                             + QStringLiteral("\n\nNot included: developer caches, review items, personal files "

@@ -27,7 +27,7 @@ SupportRequest sampleRequest()
     request.subject = "Scan stops";
     request.message = "It stops at phase 3.\nEvery time.";
     request.replyEmail = "me@example.org";
-    request.technicalDetails = {{"macOS", "Debian GNU/Linux 13"}, {"App", "Sweepstead 1.2 (12)"}, {"Arch", "x86_64"}};
+    request.technicalDetails = {{"System", "Debian GNU/Linux 13"}, {"App", "Sweepstead 1.2 (12)"}, {"Arch", "x86_64"}};
     return request;
 }
 
@@ -56,7 +56,7 @@ TEST(SupportRequestTest, BodyAndSubjectWithAndWithoutAttachments)
                                      "Technical details:\n"
                                      "  App: Sweepstead 1.2 (12)\n"
                                      "  Arch: x86_64\n"
-                                     "  macOS: Debian GNU/Linux 13");
+                                     "  System: Debian GNU/Linux 13");
 
     request.attachmentURLs = {QUrl::fromLocalFile("/tmp/shot one.png"), QUrl::fromLocalFile("/var/log/app.log")};
     request.technicalDetails.clear();
@@ -88,9 +88,9 @@ TEST(SupportRequestTest, CategoriesAndTechnicalDetails)
     AppInfo::setConstantsForTesting(AppInfo::Constants{"12", "1.2", std::nullopt});
     const auto details = SupportRequest::defaultTechnicalDetails();
     AppInfo::setConstantsForTesting(std::nullopt);
-    EXPECT_EQ(details.keys(), (QStringList{"App", "Arch", "macOS"}));
+    EXPECT_EQ(details.keys(), (QStringList{"App", "Arch", "System"}));
     EXPECT_EQ(details.value("App"), "Sweepstead 1.2 (12)");
-    EXPECT_FALSE(details.value("macOS").isEmpty());
+    EXPECT_FALSE(details.value("System").isEmpty());
     EXPECT_FALSE(details.value("Arch").isEmpty());
 }
 

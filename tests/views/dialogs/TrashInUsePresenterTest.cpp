@@ -56,13 +56,13 @@ TEST(TrashInUsePresenter, TextsFollowTheTargetsNotTheReport)
 
     // Every application quit: the background-service wording and the busy item.
     const Sheet none = sheet(report, {});
-    EXPECT_EQ(none.header, "A macOS background service still has this open. Wait a few seconds, then Check again.");
+    EXPECT_EQ(none.header, "A system background service still has this open. Wait a few seconds, then Check again.");
     EXPECT_EQ(none.busyItem, "Busy item: big.iso");
     EXPECT_EQ(none.noAppText, "There is no app you can quit from here — only system services. Waiting and checking "
                               "again usually clears it.");
 
     report.involvesICloud = true;
-    EXPECT_EQ(sheet(report, {}).header, "macOS / iCloud still has this open. Wait a few seconds after closing related "
+    EXPECT_EQ(sheet(report, {}).header, "The system / iCloud still has this open. Wait a few seconds after closing related "
                                         "apps, then Check again.");
     report.samplePaths.clear();
     EXPECT_TRUE(sheet(report, {}).busyItem.isEmpty());

@@ -90,6 +90,7 @@ TEST(FindingTrash, ChildrenListFiveNamesThenCountTheRest)
         QString names;
     };
     const QList<Case> cases{
+        {1, "Device 1"},
         {5, "Device 1\nDevice 2\nDevice 3\nDevice 4\nDevice 5"},
         {6, "Device 1\nDevice 2\nDevice 3\nDevice 4\nDevice 5\n…and 1 more"},
         {7, "Device 1\nDevice 2\nDevice 3\nDevice 4\nDevice 5\n…and 2 more"},
@@ -101,7 +102,7 @@ TEST(FindingTrash, ChildrenListFiveNamesThenCountTheRest)
         qint64 total = 0;
         for (int i = 1; i <= c.n; ++i)
             total += 1000 * i;
-        EXPECT_EQ(state.trashNote, QStringLiteral("Move %1 item(s) to Trash (%2 KB).\n\n").arg(c.n).arg(total / 1000)
+        EXPECT_EQ(state.trashNote, QStringLiteral("Move %1 %2 to Trash (%3 KB).\n\n").arg(c.n).arg(c.n == 1 ? "item" : "items").arg(total / 1000)
                                        + c.names + QStringLiteral("\n\nParent folder ") + finding.path
                                        + QStringLiteral(" is kept."));
         EXPECT_EQ(state.pendingTrash, pathsOf(finding));

@@ -301,10 +301,10 @@ TEST(FindingChildrenAlerts, ConfirmationTexts)
          "Permanent — cannot be restored by Sweepstead."},
         {host, "Remove from emulator folder?", "Remove",
          "Move Snapshots (12.5 MB) to Trash?\n\nDetail of Snapshots\n\n"
-         "Restorable from Recently Reclaimed / Finder Trash until you empty Trash."},
+         "Restorable from Recently Reclaimed / Trash until you empty Trash."},
         {wipe, "Wipe user data?", "Wipe",
          "Wipe User data (12.5 MB)?\n\nDetail of User data\n\nThe emulator/AVD entry is kept; next boot recreates "
-         "empty user data.\n\nRestorable from Recently Reclaimed / Finder Trash until you empty Trash."},
+         "empty user data.\n\nRestorable from Recently Reclaimed / Trash until you empty Trash."},
         {std::nullopt, "Remove from emulator?", "Remove", ""},
     };
     for (const Case &c : cases) {

@@ -90,7 +90,7 @@ TEST_F(FindingsPaneTest, MenuTextsAndStatesAndTheirActions)
     const Finding logs = fixtureFinding(QStringLiteral("system.user_logs"));
     std::unique_ptr<QMenu> menu(pane->contextMenuFor(logs.id));
     ASSERT_TRUE(menu);
-    EXPECT_EQ(titles(menu.get()), (QStringList{"Reveal in Finder", "Ignore", "Move to Trash…"}));
+    EXPECT_EQ(titles(menu.get()), (QStringList{"Show in Files", "Ignore", "Move to Trash…"}));
     menu->findChild<QAction *>(QStringLiteral("finding.menu.reveal"))->trigger();
     EXPECT_EQ(shell.revealed, QStringList{logs.path});
     menu->findChild<QAction *>(QStringLiteral("finding.menu.trash"))->trigger();
@@ -100,9 +100,9 @@ TEST_F(FindingsPaneTest, MenuTextsAndStatesAndTheirActions)
     window->controller().update([](WindowState &s) { s.confirmTrash = false; });
 
     std::unique_ptr<QMenu> protectedMenu(pane->contextMenuFor(fixtureFinding("system.pending_updates").id));
-    EXPECT_EQ(titles(protectedMenu.get()), (QStringList{"Reveal in Finder", "Ignore"}));
+    EXPECT_EQ(titles(protectedMenu.get()), (QStringList{"Show in Files", "Ignore"}));
     std::unique_ptr<QMenu> agents(pane->contextMenuFor(fixtureFinding("system.orphan_background_items").id));
-    EXPECT_EQ(titles(agents.get()), (QStringList{"Reveal in Finder", "Ignore"}));
+    EXPECT_EQ(titles(agents.get()), (QStringList{"Show in Files", "Ignore"}));
 
     menu->findChild<QAction *>(QStringLiteral("finding.menu.ignore"))->trigger();
     EXPECT_EQ(pane->model()->rowOf(logs.id), -1);

@@ -306,17 +306,17 @@ TEST(FindingMenu, ItemsAndStates)
     };
     const QList<Case> cases{
         {Safety::review, "a.rule", true, false,
-         {"Reveal in Finder", "Ignore", "Remove… (brew cleanup)", "Move folder to Trash…"}, {true, true, true, true}},
+         {"Show in Files", "Ignore", "Remove… (brew cleanup)", "Move folder to Trash…"}, {true, true, true, true}},
         {Safety::review, "a.rule", true, true,
-         {"Reveal in Finder", "Ignore", "Remove… (brew cleanup)", "Move folder to Trash…"}, {true, true, false, true}},
-        {Safety::doNotTouch, "a.rule", true, false, {"Reveal in Finder", "Ignore", "Remove… (brew cleanup)"},
+         {"Show in Files", "Ignore", "Remove… (brew cleanup)", "Move folder to Trash…"}, {true, true, false, true}},
+        {Safety::doNotTouch, "a.rule", true, false, {"Show in Files", "Ignore", "Remove… (brew cleanup)"},
          {true, true, true}},
-        {Safety::safeRegenerable, "a.rule", false, false, {"Reveal in Finder", "Ignore", "Move to Trash…"},
+        {Safety::safeRegenerable, "a.rule", false, false, {"Show in Files", "Ignore", "Move to Trash…"},
          {true, true, true}},
-        {Safety::doNotTouch, "a.rule", false, false, {"Reveal in Finder", "Ignore"}, {true, true}},
+        {Safety::doNotTouch, "a.rule", false, false, {"Show in Files", "Ignore"}, {true, true}},
         // Whole folders that hold live entries too are never offered.
-        {Safety::review, "system.orphan_background_items", false, false, {"Reveal in Finder", "Ignore"}, {true, true}},
-        {Safety::review, "brew.orphan_etc", true, false, {"Reveal in Finder", "Ignore", "Remove… (brew cleanup)"},
+        {Safety::review, "system.orphan_background_items", false, false, {"Show in Files", "Ignore"}, {true, true}},
+        {Safety::review, "brew.orphan_etc", true, false, {"Show in Files", "Ignore", "Remove… (brew cleanup)"},
          {true, true, true}},
     };
     for (const Case &c : cases) {

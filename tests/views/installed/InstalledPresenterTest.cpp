@@ -236,15 +236,15 @@ TEST(InstalledListTest, RowMenuPerSourceAndUninstallers)
             list << QString(entry.separatorBefore ? "---" : "") + entry.title + (entry.enabled ? "" : " (off)");
         return list;
     };
-    EXPECT_EQ(titles(application(), false), (QStringList{"Reveal in Finder", "Ignore"}));
+    EXPECT_EQ(titles(application(), false), (QStringList{"Show in Files", "Ignore"}));
     // Only the first remover, enabled despite dependents; off while brew runs.
-    EXPECT_EQ(titles(formula(), false), (QStringList{"Reveal in Finder", "Ignore", "Remove… (brew uninstall)"}));
-    EXPECT_EQ(titles(formula(), true), (QStringList{"Reveal in Finder", "Ignore", "Remove… (brew uninstall) (off)"}));
-    EXPECT_EQ(titles(localTool(), false), (QStringList{"Reveal in Finder", "Ignore", "Move install to Trash…"}));
+    EXPECT_EQ(titles(formula(), false), (QStringList{"Show in Files", "Ignore", "Remove… (brew uninstall)"}));
+    EXPECT_EQ(titles(formula(), true), (QStringList{"Show in Files", "Ignore", "Remove… (brew uninstall) (off)"}));
+    EXPECT_EQ(titles(localTool(), false), (QStringList{"Show in Files", "Ignore", "Move install to Trash…"}));
     InstalledItem tool = localTool().addingUninstallers(
         {Uninstaller::make(UninstallerKind::script, "/home/test/.local/lib/node/uninstall.sh", "uninstall.sh")});
     EXPECT_EQ(titles(tool, false),
-              (QStringList{"Reveal in Finder", "Ignore", "Remove… (uninstall.sh)", "---Move install to Trash…"}));
+              (QStringList{"Show in Files", "Ignore", "Remove… (uninstall.sh)", "---Move install to Trash…"}));
 }
 
 TEST(InstalledDetailTest, PanelsInOrder)
@@ -320,7 +320,7 @@ TEST(InstalledDetailTest, RoleNoteAndRemovers)
 
     const auto blocked = InstalledItemPresenter::removeNote(python);
     EXPECT_TRUE(blocked.review);
-    EXPECT_TRUE(blocked.text.startsWith("Full uninstall blocked while 3 dependent formula(s) remain."));
+    EXPECT_TRUE(blocked.text.startsWith("Full uninstall blocked while 3 dependent formulae remain."));
     EXPECT_TRUE(InstalledItemPresenter::removeNote(outdatedCask()).text.startsWith("Homebrew’s current version"));
     EXPECT_FALSE(InstalledItemPresenter::removeNote(localTool()).review);
 

@@ -33,7 +33,7 @@ TEST(SimilarPhotoActions, NoteListsFiveNamesThenTheRest)
         for (int i = 0; i < c.count; ++i)
             pending.append(photo(QStringLiteral("p%1.jpg").arg(i), 1000));
         const QString note = SimilarPhotoActions::removeNote(pending);
-        EXPECT_TRUE(note.startsWith(QStringLiteral("Remove %1 similar photo(s) (%2 KB).\n\n").arg(c.count).arg(c.count)))
+        EXPECT_TRUE(note.startsWith(QStringLiteral("Remove %1 similar photos (%2 KB).\n\n").arg(c.count).arg(c.count)))
             << note.toStdString();
         EXPECT_TRUE(note.endsWith(QStringLiteral("p0.jpg\np1.jpg\np2.jpg\np3.jpg\np4.jpg") + c.tail)) << note.toStdString();
         EXPECT_FALSE(note.contains(QStringLiteral("p5.jpg")));
@@ -45,7 +45,7 @@ TEST(SimilarPhotoActions, NoteEndsWithTheLibraryPhotosSentence)
     const QString note = SimilarPhotoActions::removeNote(
         {photo("a.jpg", 10), photo("b.jpg", 10), photo("c", 10, SimilarPhotoSource::photosLibrary)});
     EXPECT_TRUE(note.endsWith(
-        QStringLiteral("a.jpg\nb.jpg\nc\n\n1 from the Photos app go to Recently Deleted via PhotoKit (not by deleting library files).")))
+        QStringLiteral("a.jpg\nb.jpg\nc\n\n1 from the photo library go to its Recently Deleted album (not by deleting library files).")))
         << note.toStdString();
 }
 

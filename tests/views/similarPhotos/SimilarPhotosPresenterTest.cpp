@@ -65,11 +65,11 @@ TEST(SimilarPhotosPresenter, LibraryPhotosAndRows)
     const SimilarPhotosPresenter::Detail d = SimilarPhotosPresenter::detail(mixed, {});
     ASSERT_TRUE(d.libraryNote);
     EXPECT_EQ(d.cards[1].revealTitle, QStringLiteral("Open Photos"));
-    EXPECT_EQ(d.cards[1].sourceText, QStringLiteral("Photos app"));
+    EXPECT_EQ(d.cards[1].sourceText, QStringLiteral("Photo library"));
 
     const SimilarPhotosPresenter::Row row = SimilarPhotosPresenter::row(mixed);
     EXPECT_EQ(row.title, QStringLiteral("a.jpg"));
-    EXPECT_EQ(row.subtitle, QStringLiteral("2 similar · keep 1 · Photos app"));
+    EXPECT_EQ(row.subtitle, QStringLiteral("2 similar · keep 1 · Photo library"));
     EXPECT_EQ(row.reclaimLine, QStringLiteral("Reclaim 1 MB"));
 
     // A group whose keep is missing from its photos shows the first photo.

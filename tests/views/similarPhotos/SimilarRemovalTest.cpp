@@ -90,7 +90,7 @@ TEST_F(SimilarRemovalTest, ThreeOfFourRemovedCountInProportionAndRepointTheSelec
          photo(QStringLiteral("c.jpg"), true), gone});
     removeExtras(group);
     EXPECT_EQ(*window->state().statusMessage,
-              QStringLiteral("Removed 3 similar photo(s) (300 MB). File copies: restorable until Trash is emptied. "
+              QStringLiteral("Removed 3 similar photos (300 MB). File copies: restorable until Trash is emptied. "
                              "Photos library: Recently Deleted (~30 days). See Recently Reclaimed."));
     ASSERT_EQ(recorded.size(), 1);
     EXPECT_EQ(recorded.first(), (QPair<qint64, QString>(3 * kHundredMB, QStringLiteral("similar"))));

@@ -87,9 +87,9 @@ TEST(SpaceMapPresenter, SectionsAtTheirBounds)
         EXPECT_EQ(kinds(rows(c.in)), c.expected) << c.name;
 
     const QList<Row> all = rows(full);
-    EXPECT_EQ(all[0].text, QStringLiteral("Protected by macOS"));
+    EXPECT_EQ(all[0].text, QStringLiteral("Protected by the system"));
     EXPECT_EQ(all[1].selectionValue, QStringLiteral("protected:/"));
-    EXPECT_EQ(all[1].volume->sizeText, QStringLiteral("Shared APFS"));
+    EXPECT_EQ(all[1].volume->sizeText, QStringLiteral("Shared"));
     EXPECT_EQ(all[3].text, QStringLiteral("Start with Home, then largest folders (2)"));
     EXPECT_EQ(all[4].selectionValue, QStringLiteral("id:/home/u"));
     EXPECT_TRUE(all[6].text.startsWith(QStringLiteral("Home is listed first")));
@@ -150,5 +150,5 @@ TEST(SpaceMapPresenter, SelectionRules)
     EXPECT_EQ(contextMenu(true).size(), 4);
     EXPECT_EQ(contextMenu(true).last().title, QStringLiteral("Move to Trash…"));
     EXPECT_EQ(contextMenu(false).size(), 3);
-    EXPECT_EQ(contextMenu(false)[1].title, QStringLiteral("Reveal in Finder"));
+    EXPECT_EQ(contextMenu(false)[1].title, QStringLiteral("Show in Files"));
 }

@@ -74,7 +74,7 @@ TEST(ToolUninstallRequest, WholeManagerTrashNoteBySizeListsEveryPath)
     EXPECT_FALSE(state.pendingTrashRemovesInstall);
     EXPECT_EQ(state.trashNote,
               QStringLiteral("Move rustup data to Trash (1.23 GB).\n\nNo discovered project pins this manager \u2014 "
-                             "confirm nothing else on this Mac needs it.\n\n/home/u/.rustup\n/home/u/.cargo"));
+                             "confirm nothing else on this computer needs it.\n\n/home/u/.rustup\n/home/u/.cargo"));
 
     rustup.dataSize = 0;
     ASSERT_TRUE(requestTrashToolData(state, rustup, facts));

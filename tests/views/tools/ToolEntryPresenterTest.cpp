@@ -227,7 +227,7 @@ TEST(InstalledVersions, RuntimeControlsForPinnedRemovableAndWithoutCommand)
         Callbacks callbacks;
         QString controls;
     };
-    const QString blocked = QStringLiteral("Blocked \u2014 project pin(s) still reference this version");
+    const QString blocked = QStringLiteral("Blocked \u2014 a project pin still references this version");
     const QList<Case> cases = {
         {"pinned, with a command", command, true, callbacks,
          "icon:|" + blocked + "|disabled ; more:Move folder to Trash\u2026|" + blocked + "|disabled"},
@@ -265,12 +265,12 @@ TEST(InstalledVersions, RowsBlockedNoteAndManagerNote)
     // Two pins of one project: counted twice, named once.
     EXPECT_TRUE(plan.runtimes[1].blocked);
     EXPECT_EQ(plan.runtimes[1].blockedNote,
-              QStringLiteral("Remove blocked \u2014 2 project pin(s) still reference this (blog). Change or remove "
+              QStringLiteral("Remove blocked \u2014 2 project pins still reference this (blog). Change or remove "
                              "those pins first."));
 
     nvm.pins << pin(ToolManager::nvm, QStringLiteral("node"), std::nullopt, QStringLiteral("api"));
     EXPECT_EQ(blockedNote(nvm.pinsMatching(nvm.runtimes[1])),
-              QStringLiteral("Remove blocked \u2014 3 project pin(s) still reference this (blog, api). Change or "
+              QStringLiteral("Remove blocked \u2014 3 project pins still reference this (blog, api). Change or "
                              "remove those pins first."));
 
     EXPECT_TRUE(versionsNote(ToolManager::chruby).contains(QStringLiteral("No manager uninstall CLI here")));

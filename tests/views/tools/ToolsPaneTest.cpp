@@ -128,7 +128,7 @@ TEST_F(ToolsPaneTest, BlockedVersionControlsAreDisabledWithTheirTooltip)
     EXPECT_EQ(free->toolTip(), QStringLiteral("Remove \u2014 runs nvm uninstall 18.19.0 in Terminal"));
     EXPECT_FALSE(detailChild<QWidget>(QStringLiteral("toolDetail.runtime.0.blocked")));
 
-    const QString blockedHelp = QStringLiteral("Blocked \u2014 project pin(s) still reference this version");
+    const QString blockedHelp = QStringLiteral("Blocked \u2014 a project pin still references this version");
     for (const char *name : {"toolDetail.runtime.1.remove", "toolDetail.runtime.1.more"}) {
         auto *control = detailChild<QToolButton>(QString::fromLatin1(name));
         ASSERT_TRUE(control) << name;
@@ -137,7 +137,7 @@ TEST_F(ToolsPaneTest, BlockedVersionControlsAreDisabledWithTheirTooltip)
     }
     auto *note = detailChild<QLabel>(QStringLiteral("toolDetail.runtime.1.blocked"));
     ASSERT_TRUE(note);
-    EXPECT_EQ(note->text(), QStringLiteral("Remove blocked \u2014 2 project pin(s) still reference this (blog). Change "
+    EXPECT_EQ(note->text(), QStringLiteral("Remove blocked \u2014 2 project pins still reference this (blog). Change "
                                            "or remove those pins first."));
     EXPECT_TRUE(detailChild<QWidget>(QStringLiteral("toolDetail.projects")));
     EXPECT_FALSE(detailChild<QWidget>(QStringLiteral("toolDetail.remove")));

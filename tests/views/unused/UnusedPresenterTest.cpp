@@ -137,7 +137,7 @@ TEST(UnusedPresenter, TrashNotesNameFiveAndSkipVanishedIds)
         WindowState state;
         state.pendingTrashRemovesSimilar = true;
         ASSERT_TRUE(UnusedPresenter::prepareTrashUnusedFiles(state, matched));
-        EXPECT_TRUE(state.trashNote.startsWith(QStringLiteral("Move %1 personal file(s) to Trash (%2 KB).\n\nConfirm they "
+        EXPECT_TRUE(state.trashNote.startsWith(QStringLiteral("Move %1 personal files to Trash (%2 KB).\n\nConfirm they "
                                                               "are not unique personal data before continuing.\n\nf00.pdf\n")
                                                    .arg(c.count)
                                                    .arg(c.count)))
@@ -200,11 +200,11 @@ TEST(UnusedPresenter, ActionBarsByKindAndSelection)
         return list;
     };
     EXPECT_EQ(titles(UnusedFileKind::video, 1),
-              (QStringList{"Open in default app", "Open in QuickTime", "Reveal in Finder", "Ignore", "Move to Trash…"}));
+              (QStringList{"Open in default app", "Show in Files", "Ignore", "Move to Trash…"}));
     EXPECT_EQ(titles(UnusedFileKind::document, 3),
-              (QStringList{"Open in default app", "Open in Preview", "Reveal in Finder", "Ignore",
+              (QStringList{"Open in default app", "Show in Files", "Ignore",
                            "Move 3 selected to Trash…"}));
-    EXPECT_EQ(titles(UnusedFileKind::archive, 0), (QStringList{"Open", "Reveal in Finder", "Ignore", "Move to Trash…"}));
+    EXPECT_EQ(titles(UnusedFileKind::archive, 0), (QStringList{"Open", "Show in Files", "Ignore", "Move to Trash…"}));
     EXPECT_EQ(UnusedPresenter::previewKind(UnusedFileKind::archive), UnusedPresenter::Preview::none);
     EXPECT_EQ(UnusedPresenter::previewKind(UnusedFileKind::audio), UnusedPresenter::Preview::media);
 }

@@ -137,7 +137,7 @@ TEST(ConfirmationsTest, TrashRequestsWriteTheirNotesAndPendingFields)
     EXPECT_FALSE(state.pendingOneClickSafe) << "an earlier one-click request must not word this move";
     // 1,000,000 + leftovers 16,384 + buckets 1,511,000
     EXPECT_EQ(state.trashNote, QStringLiteral("Move tool to Trash (2.5 MB).\n\n/h/.local/share/tool\n\nAlso removing 2 "
-                                              "related shim(s) under ~/.local/bin.\n\nAssociated Library leftovers "
+                                              "related shims under ~/.local/bin.\n\nAssociated Library leftovers "
                                               "are not included \u2014 trash those separately if needed."));
     EXPECT_EQ(Confirmations::destructiveLabel(Kind::trash, state), "Move to Trash");
 
@@ -147,7 +147,7 @@ TEST(ConfirmationsTest, TrashRequestsWriteTheirNotesAndPendingFields)
     EXPECT_EQ(state.pendingTrash, (QStringList{"/h/.config/Editor", "/h/.local/share/Editor"}));
     EXPECT_FALSE(state.pendingTrashRemovesInstall);
     EXPECT_EQ(state.trashNote,
-              QStringLiteral("Move 2 associated leftover(s) to Trash.\n\nThese paths are attributed heuristically "
+              QStringLiteral("Move 2 associated leftovers to Trash.\n\nThese paths are attributed heuristically "
                              "\u2014 confirm they belong to Editor and are not unique data.\n\nThe main install at "
                              "/opt/Editor will not be deleted."));
 
@@ -156,7 +156,7 @@ TEST(ConfirmationsTest, TrashRequestsWriteTheirNotesAndPendingFields)
     EXPECT_EQ(state.pendingTrash, (QStringList{"/h/.cache/Editor/Cache", "/h/.cache/Editor/GPUCache",
                                                "/h/.config/Editor/logs"}));
     EXPECT_EQ(state.trashNote,
-              QStringLiteral("Move 2 Editor data bucket(s) to Trash (1.5 MB).\n\nQuit Editor first if it is "
+              QStringLiteral("Move 2 Editor data buckets to Trash (1.5 MB).\n\nQuit Editor first if it is "
                              "running.\n\n\u2022 Cache (1.5 MB)\n\u2022 Logs (2 KB)\n\nIncludes Review items \u2014 "
                              "confirm you are OK losing that data.\n\nThe app at /opt/Editor will not be deleted."));
 

@@ -8,8 +8,10 @@ using namespace ReclaimStatusTexts;
 TEST(ReclaimStatusTexts, TrashAndRemoverTexts)
 {
     EXPECT_EQ(trashMoved(2, 1'500'000, false),
-              "Moved 2 item(s) to Trash (1.5 MB). Restorable until you empty Trash — see Recently Reclaimed to Put Back.");
-    EXPECT_EQ(trashMoved(3, 0, true), "Removed 3 safe System Junk / browser item(s) (Zero KB). Apps recreate caches as "
+              "Moved 2 items to Trash (1.5 MB). Restorable until you empty Trash — see Recently Reclaimed to Put Back.");
+    EXPECT_EQ(trashMoved(1, 4096, false),
+              "Moved 1 item to Trash (4 KB). Restorable until you empty Trash — see Recently Reclaimed to Put Back.");
+    EXPECT_EQ(trashMoved(3, 0, true), "Removed 3 safe System Junk / browser items (Zero KB). Apps recreate caches as "
                                       "needed — restorable until Trash is emptied.");
     EXPECT_EQ(timedOut("brew cleanup x", true),
               (Timed{"Timed out waiting for brew cleanup x. Re-scan if Terminal already finished.", 8}));
@@ -20,7 +22,7 @@ TEST(ReclaimStatusTexts, TrashAndRemoverTexts)
               (Timed{"Finished x — reclaimed 1 GB. Permanent — cannot be restored by Sweepstead.", 6}));
     EXPECT_EQ(runtimeRemoved("conda env remove").text,
               "Finished conda env remove — env removed. Permanent — cannot be restored by Sweepstead.");
-    EXPECT_EQ(similarRemoved(2, 1000, true, true), "Removed 2 similar photo(s) (1 KB). File copies: restorable until "
+    EXPECT_EQ(similarRemoved(2, 1000, true, true), "Removed 2 similar photos (1 KB). File copies: restorable until "
                                                    "Trash is emptied. Photos library: Recently Deleted (~30 days). "
                                                    "See Recently Reclaimed.");
 }

@@ -52,7 +52,7 @@ QMap<QString, QString> SupportRequest::defaultTechnicalDetails()
         {QStringLiteral("App"), AppInfo::displayName() + QLatin1Char(' ') + AppInfo::version() + QStringLiteral(" (")
                                     + AppInfo::build() + QLatin1Char(')')},
         // The key keeps its name; its value is this system's own text.
-        {QStringLiteral("macOS"), QSysInfo::prettyProductName()},
+        {QStringLiteral("System"), QSysInfo::prettyProductName()},
         {QStringLiteral("Arch"), QSysInfo::buildCpuArchitecture()},
     };
 }

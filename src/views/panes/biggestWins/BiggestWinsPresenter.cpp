@@ -1,6 +1,7 @@
 #include "views/panes/biggestWins/BiggestWinsPresenter.h"
 
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 
 namespace BiggestWinsPresenter {
 
@@ -36,7 +37,7 @@ QList<Row> rows(const Inputs &in)
 QList<MenuItem> menu(const ReclaimInsight &insight, bool offersTrash, bool reclaimShellRunning)
 {
     using Role = MenuItem::Role;
-    QList<MenuItem> items{{Role::reveal, QStringLiteral("Reveal in Finder"), false, true},
+    QList<MenuItem> items{{Role::reveal, PlatformTerms::showInFileManager, false, true},
                           {Role::open, QStringLiteral("Open"), false, true}};
     if (insight.reclaimShell) {
         items.append({Role::reclaimShell, QStringLiteral("Remove\u2026 (") + insight.reclaimShell->label + QLatin1Char(')'),

@@ -6,13 +6,14 @@
 
 namespace ScanCompleteCardPresenter {
 
-AlsoNote alsoNote(const Inputs &in)
+AlsoNote alsoNote(const Inputs &in, qint64 namedSafeBytes)
 {
     AlsoNote note;
-    if (in.devCacheBytes < 1 && in.reviewBytes < 1)
+    const bool namesDevCaches = in.devCacheBytes >= 1 && in.devCacheBytes > namedSafeBytes;
+    if (!namesDevCaches && in.reviewBytes < 1)
         return note;
     QStringList parts;
-    if (in.devCacheBytes >= 1)
+    if (namesDevCaches)
         parts.append(QStringLiteral("~") + formatByteCount(in.devCacheBytes) + QStringLiteral(" Safe regenerable (dev)"));
     if (in.reviewBytes >= 1)
         parts.append(QStringLiteral("~") + formatByteCount(in.reviewBytes) + QStringLiteral(" Needs review"));
@@ -27,6 +28,7 @@ AlsoNote alsoNote(const Inputs &in)
 Card card(const Inputs &in)
 {
     Card c;
+    qint64 namedSafe = 0;
     if (in.safeJunkBytes >= 1) {
         c.summary = QStringLiteral("Found ") + formatByteCount(in.safeJunkBytes)
                   + QStringLiteral(" of regenerable System Junk / browser caches.");
@@ -34,11 +36,12 @@ Card card(const Inputs &in)
     } else if (in.storedSafeBytes >= 1) {
         c.summary = QStringLiteral("Found ") + formatByteCount(in.storedSafeBytes)
                   + QStringLiteral(" Safe regenerable \u2014 open Safe regenerable and remove items individually.");
+        namedSafe = in.storedSafeBytes;
     } else if (in.storedInsightBytes >= 1) {
         c.summary = QStringLiteral("Ranked ") + formatByteCount(in.storedInsightBytes)
                   + QStringLiteral(" of reclaim opportunities \u2014 review before deleting.");
     }
-    c.also = alsoNote(in);
+    c.also = alsoNote(in, namedSafe);
     c.startAtTop = in.safeJunkBytes == 0 && in.hasInsights;
     return c;
 }
@@ -53,7 +56,7 @@ Compact compact(const Inputs &in)
         c.text = formatByteCount(in.safeJunkBytes) + QStringLiteral(" regenerable System Junk / browser caches.");
         c.reviewButton = true;
     }
-    c.also = alsoNote(in);
+    c.also = alsoNote(in, in.safeJunkBytes < 1 ? in.safeInsightsBytes : 0);
     return c;
 }
 

@@ -19,7 +19,10 @@ struct Inputs {
     bool isScanning = false;
 };
 
-// The note on developer caches and Review items, with its two links.
+// The note on developer caches and Review items, with its two links. The
+// developer caches are named only when they add to `namedSafeBytes`, the
+// Safe regenerable figure the card's own text already gives (the developer
+// caches are part of it).
 struct AlsoNote {
     bool shown = false;
     QString text;
@@ -27,7 +30,7 @@ struct AlsoNote {
     bool needsReviewLink = false;
     bool operator==(const AlsoNote &) const = default;
 };
-AlsoNote alsoNote(const Inputs &in);
+AlsoNote alsoNote(const Inputs &in, qint64 namedSafeBytes = 0);
 
 struct Card {
     std::optional<QString> summary;

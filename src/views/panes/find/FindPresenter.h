@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Insight.h"
+#include "platform/PlatformTerms.h"
 
 #include <QList>
 #include <QString>
@@ -49,7 +50,7 @@ struct ListPlan {
 };
 ListPlan list(const QList<GlobalSearchHit> &hits, const QString &findText);
 
-inline const QString kRevealTitle = QStringLiteral("Reveal in Finder");
+inline const QString kRevealTitle = PlatformTerms::showInFileManager;
 inline const QString kOpenInListTitle = QStringLiteral("Open in list");
 
 } // namespace FindPresenter

@@ -199,8 +199,8 @@ Header header(const Inputs &inputs)
     case Case::orphans:
         header.panel = Header::Panel::orphans;
         header.title = QStringLiteral("Leftovers from uninstalled apps");
-        header.caption = QStringLiteral("Login items, LaunchAgents, tool homes, and Homebrew configs left behind after "
-                                        "incomplete uninstalls. Review each item before removing.");
+        header.caption = QStringLiteral("Autostart entries, user services, tool homes, and Homebrew configs left "
+                                        "behind after incomplete uninstalls. Review each item before removing.");
         break;
     case Case::safety:
         if (filter.safetyValue() != Safety::safeRegenerable)

@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "model/RuntimeFamily.h"
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 #include "views/shared/InstalledItemPresenter.h"
 #include "views/shared/ListOrderings.h"
 #include "views/shared/NotKeptState.h"
@@ -221,7 +222,7 @@ QList<Row> content(const Inputs &in)
 QList<MenuItem> menu(const InstalledItem &item, bool brewRunning)
 {
     using Action = MenuItem::Action;
-    QList<MenuItem> items{{Action::reveal, QStringLiteral("Reveal in Finder"), QStringLiteral("installed.menu.reveal")},
+    QList<MenuItem> items{{Action::reveal, PlatformTerms::showInFileManager, QStringLiteral("installed.menu.reveal")},
                           {Action::ignore, QStringLiteral("Ignore"), QStringLiteral("installed.menu.ignore")}};
     const bool remover = !item.uninstallers.isEmpty();
     if (remover)

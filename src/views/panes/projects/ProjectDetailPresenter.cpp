@@ -1,6 +1,7 @@
 #include "views/panes/projects/ProjectDetailPresenter.h"
 
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 
 using namespace ProjectPresentation;
 
@@ -83,8 +84,9 @@ Plan plan(const ProjectFacts &projectFacts, const QList<Finding> &findings, bool
                                    "top-level folder.");
     if (project.isIdle())
         out.idleNote = QStringLiteral("Marked idle because the folder\u2019s modification date is older than ~6 "
-                                      "months. Confirm in Finder before archiving \u2014 read-only use won\u2019t "
-                                      "refresh that date.");
+                                      "months. Confirm in ")
+                      + PlatformTerms::fileManager
+                      + QStringLiteral(" before archiving \u2014 read-only use won\u2019t refresh that date.");
     if (!findings.isEmpty()) {
         out.reclaimTitle = QStringLiteral("Reclaim under this project (%1)").arg(findings.size());
         for (const Finding &finding : findings.mid(0, reclaimRowLimit))

@@ -11,6 +11,7 @@
 #include "design/QBSymbolLabel.h"
 #include "design/QBText.h"
 #include "design/QBWrappingLabel.h"
+#include "platform/PlatformTerms.h"
 #include "views/shared/DetailScroll.h"
 
 #include <QFontDatabase>
@@ -185,7 +186,7 @@ QWidget *ProjectDetailView::buildActionBar(QWidget *parent)
     auto *first = new QBActionBar(actions);
     first->addWidget(button(QStringLiteral("Open"), QStringLiteral("projectDetail.open"), m_callbacks.onOpen, first));
     first->addWidget(
-        button(QStringLiteral("Reveal in Finder"), QStringLiteral("projectDetail.reveal"), m_callbacks.onReveal, first));
+        button(PlatformTerms::showInFileManager, QStringLiteral("projectDetail.reveal"), m_callbacks.onReveal, first));
     first->addWidget(button(QStringLiteral("Browse in Space"), QStringLiteral("projectDetail.browseInSpaceMap"),
                             m_callbacks.onBrowseInSpaceMap, first));
     first->addStretch();

@@ -1,6 +1,7 @@
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedPresenter.h"
 
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -53,8 +54,8 @@ List list(const QList<ReclaimJournalEntry> &entries)
 
 QString restoreLimitsText()
 {
-    return QStringLiteral("Recoverability:\n• Finder Trash — Put Back until you empty Trash\n• Photos library — "
-                          "Recently Deleted for about 30 days\n• Official uninstall / Terminal / simctl / brew — "
+    return QStringLiteral("Recoverability:\n• ") + PlatformTerms::trash
+         + QStringLiteral(" — Put Back until you empty Trash\n• Official uninstall / Terminal / simctl / brew — "
                           "permanent; Sweepstead cannot restore\n• In use — quit the holding app first; Sweepstead "
                           "will not force Trash");
 }

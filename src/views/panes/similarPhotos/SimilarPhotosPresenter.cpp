@@ -1,14 +1,14 @@
 #include "views/panes/similarPhotos/SimilarPhotosPresenter.h"
 
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 
 namespace SimilarPhotosPresenter {
 
 QString emptyMessage()
 {
-    return QStringLiteral("On-device Vision compares the Photos app library (PhotoKit) plus loose images under Desktop, "
-                          "Documents, Downloads, Pictures, Movies, and Music. Grant Photos access when prompted, then "
-                          "press Start.");
+    return QStringLiteral("Compares the images under ") + PlatformTerms::personalFolders + QStringLiteral(" on ")
+         + PlatformTerms::thisComputer + QStringLiteral(". Press Start.");
 }
 
 QString placeholderMessage()
@@ -18,8 +18,8 @@ QString placeholderMessage()
 
 QString footer()
 {
-    return QStringLiteral("Review — Photos app + folders. Keeps the largest / highest-resolution copy. Analysis stays "
-                          "on this Mac.");
+    return QStringLiteral("Review — folders. Keeps the largest / highest-resolution copy. Analysis stays on ")
+         + PlatformTerms::thisComputer + u'.';
 }
 
 Row row(const SimilarPhotoGroup &group)
@@ -30,7 +30,7 @@ Row row(const SimilarPhotoGroup &group)
     r.title = r.kept ? r.kept->displayName : QStringLiteral("Similar photos");
     r.subtitle = QString::number(group.photos.size()) + QStringLiteral(" similar · keep 1");
     if (SimilarPhoto::containsLibraryPhoto(group.photos))
-        r.subtitle += QStringLiteral(" · Photos app");
+        r.subtitle += QStringLiteral(" · Photo library");
     r.bytesText = formatByteCount(group.reclaimableBytes());
     r.reclaimLine = QStringLiteral("Reclaim ") + r.bytesText;
     return r;
@@ -71,13 +71,12 @@ Detail detail(const SimilarPhotoGroup &group, const QSet<QString> &selection)
     Detail d;
     d.title = QStringLiteral("Review — similar photos");
     d.explanation = QStringLiteral(
-        "On-device Vision matched these as near-duplicates — same shot / burst, not just the same kind of scene "
-        "(Photos app library + loose files). The recommended keep is the largest / sharpest copy; extras are selected "
-        "for removal.");
+        "Matched as near-duplicates — same shot / burst, not just the same kind of scene. The recommended keep is the "
+        "largest / sharpest copy; extras are selected for removal.");
     d.photoCount = QString::number(group.photos.size());
     d.suggestedReclaim = formatByteCount(SimilarPhoto::totalSizeExcluding(group.photos, group.keepId));
     if (SimilarPhoto::containsLibraryPhoto(group.photos))
-        d.libraryNote = QStringLiteral("Photos-app items are removed through PhotoKit → Recently Deleted. Library "
+        d.libraryNote = QStringLiteral("Photo library items go to the library’s Recently Deleted album. Library "
                                        "package files are never edited directly.");
     qint64 selectedBytes = 0;
     for (const SimilarPhoto &photo : group.photos) {
@@ -88,7 +87,7 @@ Detail detail(const SimilarPhotoGroup &group, const QSet<QString> &selection)
         card.name = photo.displayName;
         card.sizeLine = formatByteCount(photo.size) + QStringLiteral(" · ") + photo.resolutionLabel();
         const bool library = photo.source == SimilarPhotoSource::photosLibrary;
-        card.sourceText = library ? QStringLiteral("Photos app") : QStringLiteral("Folder");
+        card.sourceText = library ? QStringLiteral("Photo library") : QStringLiteral("Folder");
         card.revealTitle = library ? QStringLiteral("Open Photos") : QStringLiteral("Reveal");
         if (card.isSelected)
             selectedBytes += photo.size;

@@ -43,7 +43,7 @@ struct Card {
     bool isSelected = false;
     QString name;
     QString sizeLine;   // "2.4 MB · 4032×3024"
-    QString sourceText; // "Photos app" or "Folder"
+    QString sourceText; // "Photo library" or "Folder"
     QString revealTitle; // "Open Photos" or "Reveal"
 };
 

@@ -5,6 +5,7 @@
 #include "design/QBPanel.h"
 #include "platform/Format.h"
 #include "platform/FutureThen.h"
+#include "platform/PlatformTerms.h"
 #include "reclaim/DesktopShell.h"
 #include "rules/FileSystemPool.h"
 #include "views/panes/spaceMap/AndroidSdkPanelPresenter.h"
@@ -128,7 +129,7 @@ void AndroidSdkPanel::renderContent()
                 connect(row, &QWidget::customContextMenuRequested, row, [row, path = c.path](const QPoint &point) {
                     auto *menu = new QMenu(row);
                     menu->setAttribute(Qt::WA_DeleteOnClose);
-                    connect(menu->addAction(QStringLiteral("Reveal in Finder")), &QAction::triggered, menu,
+                    connect(menu->addAction(PlatformTerms::showInFileManager), &QAction::triggered, menu,
                             [path] { DesktopShell::shared().reveal(path); });
                     menu->popup(row->mapToGlobal(point));
                 });

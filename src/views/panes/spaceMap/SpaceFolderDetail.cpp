@@ -9,6 +9,7 @@
 #include "design/QBListMetricBar.h"
 #include "design/QBPanel.h"
 #include "design/QBSymbolLabel.h"
+#include "platform/PlatformTerms.h"
 #include "views/panes/spaceMap/AndroidSdkPanel.h"
 #include "views/panes/spaceMap/SpaceMapDelegate.h"
 
@@ -359,7 +360,7 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         return b;
     };
     button(QStringLiteral("Open"), QStringLiteral("spaceOpen"), &m_callbacks.open, 0, 0);
-    button(QStringLiteral("Reveal in Finder"), QStringLiteral("spaceReveal"), &m_callbacks.reveal, 0, 1);
+    button(PlatformTerms::showInFileManager, QStringLiteral("spaceReveal"), &m_callbacks.reveal, 0, 1);
     button(d.actions.browseTitle, QStringLiteral("spaceBrowse"), &m_callbacks.browse, 0, 2)
         ->setEnabled(d.actions.browseEnabled);
     if (d.actions.showBestList)

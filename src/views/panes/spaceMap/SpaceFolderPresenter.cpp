@@ -31,7 +31,7 @@ GuidanceCard guidanceCard(const SpaceBucket &b)
     case SpaceGuidance::leaveAlone:
         card.title = QStringLiteral("Protected");
         card.symbol = QStringLiteral("lock.shield");
-        card.description = QStringLiteral("macOS-managed or sensitive. Sweepstead will not offer to delete this.");
+        card.description = QStringLiteral("System-managed or sensitive. Sweepstead will not offer to delete this.");
         break;
     }
     card.reason = b.reason;

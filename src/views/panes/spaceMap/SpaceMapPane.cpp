@@ -25,7 +25,7 @@ SpaceMapPane::SpaceMapPane(WindowController *controller, QWidget *parent) : QWid
     ScanService *scan = &controller->scan();
     m_placeholder = new QBEmptyState(
         QStringLiteral("Space"), QStringLiteral("globe.americas.fill"),
-        QStringLiteral("Start a scan to map the largest folders on this disk. Protected macOS volumes are listed "
+        QStringLiteral("Start a scan to map the largest folders on this disk. Protected system volumes are listed "
                        "separately."),
         QStringLiteral("Start Scan"), [scan] { scan->startScan(); }, m_stack);
     m_placeholder->setObjectName(QStringLiteral("spaceMapPlaceholder"));

@@ -1,6 +1,7 @@
 #include "views/panes/spaceMap/SpaceMapPresenter.h"
 
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -41,7 +42,7 @@ BucketRow bucketRow(const SpaceBucket &bucket, qint64 volumeUsed, bool showActiv
 VolumeRow volumeRow(const ProtectedSystemVolume &volume)
 {
     return VolumeRow{volume, volume.measuredBytes ? formatByteCount(*volume.measuredBytes)
-                                                  : QStringLiteral("Shared APFS")};
+                                                  : QStringLiteral("Shared")};
 }
 
 // The locale's short time without seconds (some locales keep them).
@@ -97,7 +98,7 @@ QList<Row> rows(const Inputs &in)
     if (in.showingCachedResults)
         text(Row::Kind::banner, lastScanBanner(in.lastScanDate, in.isScanning));
     if (!in.protectedVolumes.isEmpty()) {
-        text(Row::Kind::header, QStringLiteral("Protected by macOS"));
+        text(Row::Kind::header, QStringLiteral("Protected by the system"));
         for (const ProtectedSystemVolume &volume : in.protectedVolumes) {
             Row row;
             row.kind = Row::Kind::volume;
@@ -105,8 +106,8 @@ QList<Row> rows(const Inputs &in)
             row.volume = volumeRow(volume);
             out.append(row);
         }
-        text(Row::Kind::footer, QStringLiteral("These share one APFS disk with your files. They are not three copies "
-                                               "of your SSD — Sweepstead will not delete them."));
+        text(Row::Kind::footer, QStringLiteral("These share one disk with your files. They are not copies of your "
+                                               "disk — Sweepstead will not delete them."));
     }
     if (!in.roots.isEmpty()) {
         text(Row::Kind::header, QStringLiteral("Start with Home, then largest folders (")
@@ -154,7 +155,7 @@ void browseAllContents(WindowState &state, const SpaceBucket &bucket, const QLis
 QList<MenuItem> contextMenu(bool offersTrash)
 {
     QList<MenuItem> items{{MenuItem::Action::open, QStringLiteral("Open")},
-                          {MenuItem::Action::reveal, QStringLiteral("Reveal in Finder")},
+                          {MenuItem::Action::reveal, PlatformTerms::showInFileManager},
                           {MenuItem::Action::browse, QStringLiteral("Browse all contents")}};
     if (offersTrash)
         items.append({MenuItem::Action::trash, QStringLiteral("Move to Trash…")});

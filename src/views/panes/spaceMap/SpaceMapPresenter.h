@@ -37,7 +37,7 @@ BucketRow bucketRow(const SpaceBucket &bucket, qint64 volumeUsed, bool showActiv
 
 struct VolumeRow {
     ProtectedSystemVolume volume;
-    QString sizeText; // "Shared APFS" for a volume that is not measured
+    QString sizeText; // "Shared" for a volume that is not measured
     bool operator==(const VolumeRow &) const = default;
 };
 VolumeRow volumeRow(const ProtectedSystemVolume &volume);

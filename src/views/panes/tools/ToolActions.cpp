@@ -1,6 +1,7 @@
 #include "views/panes/tools/ToolActions.h"
 
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 #include "views/window/Confirmations.h"
 
 #include <memory>
@@ -56,8 +57,8 @@ bool requestTrashToolData(WindowState &state, const ToolInventoryEntry &entry,
     QString note = QStringLiteral("Move ") + ToolManagers::displayName(entry.manager) + QStringLiteral(" data to Trash");
     if (entry.dataSize >= 1)
         note += QStringLiteral(" (") + formatByteCount(entry.dataSize) + QLatin1Char(')');
-    note += QStringLiteral(".\n\nNo discovered project pins this manager \u2014 confirm nothing else on this Mac needs "
-                           "it.\n\n")
+    note += QStringLiteral(".\n\nNo discovered project pins this manager \u2014 confirm nothing else on ")
+          + PlatformTerms::thisComputer + QStringLiteral(" needs it.\n\n")
           + paths->join(QLatin1Char('\n'));
     state.trashNote = note;
     state.confirmTrash = true;

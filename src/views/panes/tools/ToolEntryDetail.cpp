@@ -14,6 +14,7 @@
 #include "design/QBSymbols.h"
 #include "design/QBText.h"
 #include "design/QBWrappingLabel.h"
+#include "platform/PlatformTerms.h"
 #include "views/panes/tools/ToolCommands.h"
 #include "views/shared/DetailScroll.h"
 
@@ -131,7 +132,7 @@ ToolEntryDetail::ToolEntryDetail(const ToolInventoryEntry &entry, const EntryFac
         case Part::revealData: {
             auto *bar = new QBActionBar(columnWidget);
             bar->setObjectName(QStringLiteral("toolDetail.actions"));
-            auto *reveal = new QPushButton(QStringLiteral("Reveal data in Finder"), bar);
+            auto *reveal = new QPushButton(QStringLiteral("Show data in ") + PlatformTerms::fileManager, bar);
             reveal->setObjectName(QStringLiteral("toolDetail.revealData"));
             reveal->setAutoDefault(false);
             const QString path = plan.dataPath;
@@ -264,8 +265,8 @@ QWidget *ToolEntryDetail::buildRuntime(int index, const RuntimePlan &line, QWidg
     reveal->setIcon(QBSymbols::icon(QStringLiteral("folder"), QBColor::primaryText()));
     reveal->setIconSize(QSize(16, 16));
     reveal->setProperty("symbolName", QStringLiteral("folder"));
-    reveal->setToolTip(QStringLiteral("Reveal in Finder"));
-    reveal->setAccessibleName(QStringLiteral("Reveal in Finder"));
+    reveal->setToolTip(PlatformTerms::showInFileManager);
+    reveal->setAccessibleName(PlatformTerms::showInFileManager);
     const QString folder = line.runtime.path;
     connect(reveal, &QToolButton::clicked, this, [folder] { ToolCommands::reveal(folder); });
     row->addWidget(reveal, 0, Qt::AlignVCenter);

@@ -133,12 +133,13 @@ QString versionsNote(ToolManager manager, bool packageManaged)
 
 QString blockedNote(const QList<ProjectToolPin> &holdingPins)
 {
-    return QStringLiteral("Remove blocked \u2014 ") + QString::number(holdingPins.size())
-         + QStringLiteral(" project pin(s) still reference this (") + PaneOperations::pinnedProjectNames(holdingPins)
+    return QStringLiteral("Remove blocked \u2014 ") + countedWord(holdingPins.size(), QStringLiteral("project pin"))
+         + (holdingPins.size() == 1 ? QStringLiteral(" still references this (")
+                                    : QStringLiteral(" still reference this (")) + PaneOperations::pinnedProjectNames(holdingPins)
          + QStringLiteral("). Change or remove those pins first.");
 }
 
-QString blockedHelp() { return QStringLiteral("Blocked \u2014 project pin(s) still reference this version"); }
+QString blockedHelp() { return QStringLiteral("Blocked \u2014 a project pin still references this version"); }
 
 DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
 {

@@ -174,8 +174,7 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     bar->setObjectName(QStringLiteral("unusedDetail.actions"));
     for (const UnusedPresenter::ActionButton &button : UnusedPresenter::actionBar(file.kind, selectedCount)) {
         using A = UnusedPresenter::Action;
-        const bool opens = button.action == A::openDefault || button.action == A::open
-                        || button.action == A::openQuickTime || button.action == A::openPreview;
+        const bool opens = button.action == A::openDefault || button.action == A::open;
         QBActionBar *row = opens ? openBar : bar;
         if (button.destructive)
             row->addStretch();
@@ -186,8 +185,6 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
         switch (button.action) {
         case A::openDefault:
         case A::open: run = actions.onOpen; break;
-        case A::openQuickTime: run = [file] { PaneOperations::openInQuickTime(file); }; break;
-        case A::openPreview: run = [file] { PaneOperations::openInPreview(file); }; break;
         case A::reveal: run = actions.onReveal; break;
         case A::ignore: run = actions.onIgnore; break;
         case A::trash: run = actions.onTrash; push->setObjectName(QStringLiteral("unusedDetail.trash")); break;

@@ -5,6 +5,7 @@
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
+#include "platform/PlatformTerms.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/panes/unused/UnusedCommands.h"
@@ -253,11 +254,7 @@ QMenu *UnusedPane::contextMenuFor(const QString &id)
         menu->setObjectName(QStringLiteral("unused.menu"));
         WindowController *c = m_controller;
         menu->addAction(QStringLiteral("Open"), [file] { UnusedCommands::open(file); });
-        if (file.kind == UnusedFileKind::video || file.kind == UnusedFileKind::audio)
-            menu->addAction(QStringLiteral("Open in QuickTime"), [file] { PaneOperations::openInQuickTime(file); });
-        if (file.kind == UnusedFileKind::document)
-            menu->addAction(QStringLiteral("Open in Preview"), [file] { PaneOperations::openInPreview(file); });
-        menu->addAction(QStringLiteral("Reveal in Finder"), [file] { UnusedCommands::reveal(file); });
+        menu->addAction(PlatformTerms::showInFileManager, [file] { UnusedCommands::reveal(file); });
         menu->addAction(QStringLiteral("Ignore"), [c, file] { UnusedCommands::ignoreUnusedFile(*c, file); });
         QAction *trash = menu->addAction(QBSymbols::icon(QStringLiteral("trash"), QBColor::danger()),
                                          QStringLiteral("Move to Trash…"),

@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "platform/TextOrder.h"
 #include "views/shared/UnusedKinds.h"
 #include "views/window/Confirmations.h"
@@ -53,7 +54,7 @@ QString emptyTitle(bool showAllFiles)
 
 QString emptyMessage(bool showAllFiles)
 {
-    return QStringLiteral("Looks in Desktop, Documents, Downloads, Pictures, Movies, and Music")
+    return QStringLiteral("Looks in ") + PlatformTerms::personalFolders
          + (showAllFiles ? QStringLiteral(" for files above the size floors in Settings. Photos libraries and app "
                                           "packages are skipped.")
                          : QStringLiteral(" for large files older than the age thresholds in Settings. Switch to All "
@@ -158,7 +159,7 @@ QString trashNote(const QList<UnusedFile> &matched)
             names.append(NativeName::readable(lastPathComponent(file.path)));
     }
     const QString more = n >= 6 ? QStringLiteral("\n…and ") + QString::number(n - 5) + QStringLiteral(" more") : QString();
-    return QStringLiteral("Move ") + QString::number(n) + QStringLiteral(" personal file(s) to Trash (")
+    return QStringLiteral("Move ") + countedWord(n, QStringLiteral("personal file")) + QStringLiteral(" to Trash (")
          + formatByteCount(bytes)
          + QStringLiteral(").\n\nConfirm they are not unique personal data before continuing.\n\n")
          + names.join(QLatin1Char('\n')) + more;
@@ -213,14 +214,10 @@ QList<ActionButton> actionBar(UnusedFileKind kind, qsizetype selectedCount)
     const bool document = kind == UnusedFileKind::document;
     QList<ActionButton> bar;
     if (media || document)
-        bar.append({Action::openDefault, QStringLiteral("Open in default app")});
+        bar.append({Action::openDefault, PlatformTerms::openWith(QString())});
     else
         bar.append({Action::open, QStringLiteral("Open")});
-    if (media)
-        bar.append({Action::openQuickTime, QStringLiteral("Open in QuickTime")});
-    if (document)
-        bar.append({Action::openPreview, QStringLiteral("Open in Preview")});
-    bar.append({Action::reveal, QStringLiteral("Reveal in Finder")});
+    bar.append({Action::reveal, PlatformTerms::showInFileManager});
     bar.append({Action::ignore, QStringLiteral("Ignore")});
     if (selectedCount < 2)
         bar.append({Action::trash, QStringLiteral("Move to Trash…"), true});
@@ -243,14 +240,14 @@ QList<Fact> facts(const UnusedFile &file)
 
 QString whyText()
 {
-    return QStringLiteral("Large personal file under Desktop / Documents / Downloads / Pictures / Movies / Music. Age "
-                          "and size thresholds are adjustable in Settings — even recent downloads can be trash. Always "
+    return QStringLiteral("Large personal file under ") + PlatformTerms::personalFoldersSlashed
+         + QStringLiteral(". Age and size thresholds are adjustable in Settings — even recent downloads can be trash. Always "
                           "confirm before Trash — this is not regenerable cache.");
 }
 
 QString detailPlaceholderMessage()
 {
-    return QStringLiteral("⌘-click to multi-select. Large files under Desktop / Documents / Downloads and similar — "
+    return PlatformTerms::multiSelectClick + QStringLiteral(" to multi-select. Large files under Desktop / Documents / Downloads and similar — "
                           "always confirm before Trash.");
 }
 

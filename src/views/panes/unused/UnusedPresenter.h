@@ -89,7 +89,7 @@ QString heroChip(const SidebarFilter &filter, const UnusedFile &file);
 enum class Preview { none, media, document, photo };
 Preview previewKind(UnusedFileKind kind);
 
-enum class Action { openDefault, open, openQuickTime, openPreview, reveal, ignore, trash, trashSelected };
+enum class Action { openDefault, open, reveal, ignore, trash, trashSelected };
 struct ActionButton {
     Action action;
     QString title;

@@ -107,7 +107,7 @@ TEST(RecentlyReclaimedPresenter, DetailWithoutAMatchingEntryShowsTheRestoreLimit
     const QList<ReclaimJournalEntry> entries{entry("a", Kind::Trash, Status::Restorable, 8192)};
     EXPECT_FALSE(detail(entries, std::nullopt).hasEntry);
     EXPECT_FALSE(detail(entries, QStringLiteral("gone-after-clear")).hasEntry);
-    EXPECT_TRUE(restoreLimitsText().startsWith("Recoverability:\n• Finder Trash"));
+    EXPECT_TRUE(restoreLimitsText().startsWith("Recoverability:\n• Trash"));
 
     const Detail d = detail(entries, QStringLiteral("a"));
     EXPECT_EQ(d.title, "item a");

@@ -1,0 +1,36 @@
+#include "views/dialogs/FolderAccessHelp.h"
+
+#include "platform/PathUtils.h"
+
+namespace FolderAccessHelp {
+
+Texts texts(const QStringList &denied, const QString &home)
+{
+    Texts t;
+    t.title = kTitle;
+    t.explanation = QStringLiteral(
+        "Sweepstead reads your folders with your own user\u2019s permissions and never asks for administrator "
+        "rights. A folder your user may not read is skipped: its size is not counted and nothing inside it is "
+        "offered for reclaiming.");
+    const QString homeFolder = standardizePath(home);
+    for (const QString &path : denied) {
+        const QString folder = standardizePath(path);
+        t.deniedFolders.append(PathMatch::isSameOrInside(folder, homeFolder)
+                                   ? QStringLiteral("~") + folder.mid(homeFolder.size())
+                                   : folder);
+    }
+    t.deniedHeader = denied.isEmpty() ? QStringLiteral("Every folder Sweepstead looked at could be read.")
+                                      : QStringLiteral("Sweepstead had no permission to read:");
+    t.howToGrant = QStringLiteral(
+        "To include a folder, give your user read access to it: make it yours (sudo chown -R $USER FOLDER), or add "
+        "your user to the folder\u2019s group (sudo usermod -aG GROUP $USER, then log out and in again) and let that "
+        "group read it (chmod -R g+rX FOLDER). Then scan again.");
+    return t;
+}
+
+QString settingsCaption()
+{
+    return QStringLiteral("Folders your user may not read are skipped. The help lists them and how to grant access.");
+}
+
+} // namespace FolderAccessHelp

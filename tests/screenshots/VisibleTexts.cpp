@@ -1,0 +1,111 @@
+#include "screenshots/VisibleTexts.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabBar>
+#include <QTextEdit>
+
+namespace VisibleTexts {
+namespace {
+
+QString where(const QObject *object)
+{
+    return QString::fromLatin1(object->metaObject()->className()) + u' ' + object->objectName() + QStringLiteral(": ");
+}
+
+void addModel(const QAbstractItemModel *model, const QModelIndex &parent, const QString &origin, QStringList &out)
+{
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            const QModelIndex index = model->index(row, column, parent);
+            for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)}) {
+                const QVariant value = model->data(index, role);
+                if (value.canConvert<QString>() && !value.toString().isEmpty())
+                    out << origin + value.toString();
+            }
+            if (column == 0 && model->hasChildren(index))
+                addModel(model, index, origin, out);
+        }
+}
+
+void addActions(const QList<QAction *> &actions, const QString &origin, QStringList &out, QSet<const QMenu *> &seen)
+{
+    for (const QAction *action : actions) {
+        if (!action->text().isEmpty())
+            out << origin + action->text() + u' ' + action->shortcut().toString(QKeySequence::NativeText);
+        if (!action->toolTip().isEmpty())
+            out << origin + action->toolTip();
+        if (QMenu *menu = action->menu(); menu && !seen.contains(menu)) {
+            seen.insert(menu);
+            addActions(menu->actions(), where(menu), out, seen);
+        }
+    }
+}
+
+} // namespace
+
+QStringList collect(QWidget *root)
+{
+    QStringList out;
+    QSet<const QMenu *> seenMenus;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *widget : std::as_const(widgets)) {
+        const QString origin = where(widget);
+        if (widget->isWindow() && !widget->windowTitle().isEmpty())
+            out << origin + widget->windowTitle();
+        if (!widget->toolTip().isEmpty())
+            out << origin + widget->toolTip();
+        if (!widget->accessibleName().isEmpty())
+            out << origin + widget->accessibleName();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            out << origin + label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            out << origin + button->text();
+        else if (auto *line = qobject_cast<QLineEdit *>(widget))
+            out << origin + line->text() << origin + line->placeholderText();
+        else if (auto *text = qobject_cast<QTextEdit *>(widget))
+            out << origin + text->toPlainText() << origin + text->placeholderText();
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+            out << origin + plain->toPlainText();
+        else if (auto *group = qobject_cast<QGroupBox *>(widget))
+            out << origin + group->title();
+        else if (auto *tabs = qobject_cast<QTabBar *>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                out << origin + tabs->tabText(i);
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            for (int i = 0; i < combo->count(); ++i)
+                out << origin + combo->itemText(i);
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->model())
+            addModel(view->model(), view->rootIndex(), origin, out);
+        if (auto *bar = qobject_cast<QMenuBar *>(widget))
+            addActions(bar->actions(), origin, out, seenMenus);
+        else if (!widget->actions().isEmpty())
+            addActions(widget->actions(), origin, out, seenMenus);
+    }
+    return out;
+}
+
+QString foreignPlatformWord(const QString &text)
+{
+    // Paths are the data's, not the application's words: "~/Library/LaunchAgents/x.plist" may be a fixture's.
+    static const QRegularExpression paths(QStringLiteral(R"(\S*/\S*)"));
+    const QString words = QString(text).replace(paths, QStringLiteral(" "));
+    static const QRegularExpression foreign(
+        QStringLiteral(R"(\b(Finder|Mac|Macs|macOS|APFS|QuickTime|LaunchAgents?|LaunchDaemons?|PhotoKit)\b|⌘|\bCmd\+|)"
+                       R"(\bin Preview\b|System Settings|System Events|Photos app|On-device Vision)"));
+    const QRegularExpressionMatch match = foreign.match(words);
+    return match.hasMatch() ? match.captured(0) : QString();
+}
+
+} // namespace VisibleTexts

@@ -1,0 +1,50 @@
+#include "model/FolderAccess.h"
+#include "support/TestEnvironment.h"
+#include "views/dialogs/FDAHelpView.h"
+#include "views/dialogs/FolderAccessHelp.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(FolderAccessHelp, ListsTheFoldersItCouldNotReadAndHowToGrantAccess)
+{
+    using FolderAccessHelp::texts;
+    const FolderAccessHelp::Texts none = texts({}, QStringLiteral("/home/ann"));
+    EXPECT_EQ(none.title, QStringLiteral("Folder access"));
+    EXPECT_TRUE(none.deniedFolders.isEmpty());
+    EXPECT_EQ(none.deniedHeader, QStringLiteral("Every folder Sweepstead looked at could be read."));
+
+    const FolderAccessHelp::Texts some
+        = texts({QStringLiteral("/home/ann/Documents"), QStringLiteral("/home/ann"), QStringLiteral("/home/annex/x"),
+                 QStringLiteral("/srv/shared")},
+                QStringLiteral("/home/ann/"));
+    EXPECT_EQ(some.deniedHeader, QStringLiteral("Sweepstead had no permission to read:"));
+    // Inside the home folder as "~…"; a sibling that only starts with its name is not inside.
+    EXPECT_EQ(some.deniedFolders,
+              (QStringList{"~/Documents", "~", "/home/annex/x", "/srv/shared"}));
+    for (const QString &word : {QStringLiteral("chown"), QStringLiteral("usermod -aG"), QStringLiteral("g+rX")})
+        EXPECT_TRUE(some.howToGrant.contains(word)) << word.toStdString();
+}
+
+class FolderAccessHelpViewTest : public IsolatedTest {
+protected:
+    void TearDown() override
+    {
+        FolderAccess::reset();
+        FolderAccess::forgetForTesting();
+        IsolatedTest::TearDown();
+    }
+};
+
+TEST_F(FolderAccessHelpViewTest, ShowsTheStoredFailuresAndNoPrivacySettingsButton)
+{
+    FolderAccess::forgetForTesting();
+    FolderAccess::record(env.home() + QStringLiteral("/Private"), false, true);
+    FDAHelpView view;
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Folder access"));
+    auto *denied = view.findChild<QLabel *>(QStringLiteral("fdaHelp.denied"));
+    ASSERT_TRUE(denied);
+    EXPECT_EQ(denied->text(), QStringLiteral("~/Private"));
+    EXPECT_TRUE(view.privacyButton()->isHidden());
+}
