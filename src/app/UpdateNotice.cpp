@@ -1,5 +1,6 @@
 #include "app/UpdateNotice.h"
 
+#include "design/QBText.h"
 #include "reclaim/DesktopShell.h"
 #include "views/shell/AppUpdateController.h"
 
@@ -19,14 +20,15 @@ void install(QWidget *window)
                          auto *box = new QMessageBox(window);
                          box->setObjectName(QStringLiteral("updateNotice"));
                          box->setAttribute(Qt::WA_DeleteOnClose);
-                         box->setTextFormat(Qt::PlainText);
                          box->setIcon(result.kind == Kind::failed ? QMessageBox::Warning : QMessageBox::Information);
                          box->setWindowTitle(QStringLiteral("Software Update"));
                          box->setText(result.kind == Kind::newer     ? QStringLiteral("A new version of Sweepstead is available.")
                                       : result.kind == Kind::upToDate ? QStringLiteral("You’re up to date.")
                                                                       : QStringLiteral("Update check failed."));
                          box->setInformativeText(result.message);
-                         if (result.kind == Kind::newer) {
+                         // The feed's words are shown as they are, never as markup or links.
+                         QBText::plainMessageBox(box);
+                         if (result.kind == Kind::newer && AppUpdateController::isDownloadPage(result.page)) {
                              QPushButton *open = box->addButton(QStringLiteral("Open Download Page"),
                                                                 QMessageBox::AcceptRole);
                              box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);

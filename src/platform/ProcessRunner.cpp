@@ -48,6 +48,15 @@ std::optional<QString> whyNotStartable(const QString &program, const QString &wo
         return QStringLiteral("%1: Permission denied").arg(program);
     return std::nullopt;
 }
+
+// The larger of what QProcess holds of the two output channels.
+qint64 buffered(QProcess &process)
+{
+    process.setReadChannel(QProcess::StandardError);
+    const qint64 errors = process.bytesAvailable();
+    process.setReadChannel(QProcess::StandardOutput);
+    return std::max(errors, process.bytesAvailable());
+}
 } // namespace
 
 ProcessRunner &ProcessRunner::shared()
@@ -121,10 +130,14 @@ ProcessResult QProcessRunner::run(const ProcessRequest &request)
             result.timedOut = true;
             break;
         }
+        if (request.outputLimit > 0 && buffered(process) > request.outputLimit) {
+            result.outputTooLarge = true;
+            break;
+        }
         const int remaining = int(std::max<qint64>(1, request.timeoutMs - timer.elapsed()));
         process.waitForFinished(std::min(kPollMs, remaining));
     }
-    if (result.cancelled || result.timedOut) {
+    if (result.cancelled || result.timedOut || result.outputTooLarge) {
         if (const qint64 pid = process.processId(); pid > 0)
             ::kill(-pid_t(pid), SIGKILL);
         process.kill();
@@ -132,9 +145,15 @@ ProcessResult QProcessRunner::run(const ProcessRequest &request)
     }
     result.standardOutput = process.readAllStandardOutput();
     result.standardError = process.readAllStandardError();
-    if (!result.cancelled && !result.timedOut) {
+    if (!result.cancelled && !result.timedOut && !result.outputTooLarge) {
         result.crashed = process.exitStatus() == QProcess::CrashExit;
         result.exitCode = process.exitCode();
+    }
+    if (request.outputLimit > 0
+        && std::max(result.standardOutput.size(), result.standardError.size()) > request.outputLimit) {
+        result.outputTooLarge = true;
+        result.standardOutput.truncate(request.outputLimit);
+        result.standardError.truncate(request.outputLimit);
     }
     return result;
 }

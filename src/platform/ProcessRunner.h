@@ -22,6 +22,9 @@ struct ProcessRequest {
     QByteArray standardInput;
     int timeoutMs = 60'000;
     CancelToken cancel = CancelToken::never();
+    // Above zero: a child that writes more than this to either channel is
+    // killed, and the run fails (output that would fill memory is no answer).
+    qint64 outputLimit = 0;
 };
 
 struct ProcessResult {
@@ -29,14 +32,15 @@ struct ProcessResult {
     bool timedOut = false;   // killed after the time-out
     bool cancelled = false;  // killed because the cancel token was raised
     bool crashed = false;    // ended by a signal
+    bool outputTooLarge = false; // killed for writing more than the request's outputLimit
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;
     QString errorText;       // why it could not start, when it could not
 
     // Started, ran to its end on its own and exited with status 0.
-    bool succeeded() const { return started && !timedOut && !cancelled && !crashed && exitCode == 0; }
-    bool finished() const { return started && !timedOut && !cancelled && !crashed; }
+    bool succeeded() const { return finished() && exitCode == 0; }
+    bool finished() const { return started && !timedOut && !cancelled && !crashed && !outputTooLarge; }
 };
 
 class ProcessRunner {

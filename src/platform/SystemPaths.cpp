@@ -1,5 +1,6 @@
 #include "platform/SystemPaths.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QReadWriteLock>
@@ -63,6 +64,8 @@ QString defaultTool(SystemPaths::Tool which)
     case SystemPaths::Systemctl: return QStringLiteral("/usr/bin/systemctl");
     case SystemPaths::XdgEmail: return QStringLiteral("/usr/bin/xdg-email");
     case SystemPaths::Rpm: return QStringLiteral("/usr/bin/rpm");
+    case SystemPaths::MediaFrame:
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/sweepstead-media-frame");
     case SystemPaths::Env: return QStringLiteral("/usr/bin/env");
     case SystemPaths::Bash: return QStringLiteral("/bin/bash");
     case SystemPaths::ToolCount: break;

@@ -45,6 +45,7 @@ public:
         Systemctl,  // "/usr/bin/systemctl"
         XdgEmail,   // "/usr/bin/xdg-email" (xdg-utils): a mail draft with attachments
         Rpm,        // "/usr/bin/rpm": package ownership where there is no dpkg database
+        MediaFrame, // "sweepstead-media-frame" beside the application's binary: a video's first frame
         ToolCount
     };
 

@@ -216,6 +216,39 @@ TEST_F(ProcessRunnerTest, MuchOutputOnBothChannelsDoesNotHang)
     EXPECT_EQ(r.standardOutput.size(), script.standardOutput.size());
 }
 
+TEST_F(ProcessRunnerTest, OutputBeyondTheLimitEndsTheRunAsAFailure)
+{
+    const QString pidFile = env.path("child.pid");
+    struct Case {
+        const char *what, *body;
+    } cases[] = {
+        {"endless output", "echo $$ > '%1'\nexec cat /dev/zero\n"},
+        {"endless errors", "echo $$ > '%1'\nexec cat /dev/zero >&2\n"},
+        {"a burst, then exit 0", "echo $$ > '%1'\nhead -c 300000 /dev/zero\n"},
+    };
+    for (const Case &c : cases) {
+        ProcessRequest request;
+        request.program = script("noisy", QString::fromLatin1(c.body).arg(pidFile).toUtf8());
+        request.timeoutMs = 20'000;
+        request.outputLimit = 64 * 1024;
+        QElapsedTimer timer;
+        timer.start();
+        const ProcessResult r = QProcessRunner().run(request);
+        EXPECT_LT(timer.elapsed(), 10'000) << c.what;
+        EXPECT_TRUE(r.outputTooLarge) << c.what;
+        EXPECT_FALSE(r.finished() || r.succeeded()) << c.what;
+        EXPECT_LE(std::max(r.standardOutput.size(), r.standardError.size()), request.outputLimit) << c.what;
+        EXPECT_TRUE(gone(readPid(pidFile))) << c.what;
+    }
+    // Within the limit nothing changes.
+    ProcessRequest request;
+    request.program = script("quiet", "printf 1234\n");
+    request.outputLimit = 4;
+    const ProcessResult r = QProcessRunner().run(request);
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.standardOutput, "1234");
+}
+
 TEST_F(ProcessRunnerTest, CancelTokenEndsARun)
 {
     const QString tool = FakeTool::create(env.binFolder(), "slow", {"", "", 0, 30});

@@ -48,6 +48,8 @@ TestEnvironment::TestEnvironment()
     SystemPaths::reset();
     // A re-rooted test without a dpkg database never asks the machine's rpm.
     SystemPaths::setTool(SystemPaths::Rpm, binFolder() + "/no-rpm");
+    // Nor does a test run the real video-frame helper unless it asks for it.
+    SystemPaths::setTool(SystemPaths::MediaFrame, binFolder() + "/no-media-frame");
     MachineIdentity::resetForTesting();
     AppPaths::setResourceFolderForTesting(QString());
 }

@@ -1,61 +1,66 @@
 #include "views/shared/MediaPlayerFactory.h"
 
-#include <atomic>
+#include "platform/ProcessRunner.h"
+#include "platform/SystemPaths.h"
 
-#ifdef SWEEPSTEAD_HAVE_MULTIMEDIA
-#include <QEventLoop>
-#include <QMediaPlayer>
-#include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
-#endif
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutex>
+#include <atomic>
 
 namespace {
 
-#ifdef SWEEPSTEAD_HAVE_MULTIMEDIA
-constexpr int kFrameTimeoutMs = 5000;
+// Media objects are never made in this process for a thumbnail: a backend
+// without its plugins ends the process that makes a player (Qt's GStreamer
+// backend does, on any thread). The frame helper takes that risk instead.
+constexpr int kFrameTimeoutMs = 10'000;
+constexpr int kProbeTimeoutMs = 5'000;
+constexpr int kLargestFrame = 4096; // the helper's own bound
 
-// A player of its own per call, living on the calling worker for the length
-// of a local event loop: nothing is shared between threads.
-class MultimediaPlayer : public MediaPlayerFactory {
+QString frameHelper()
+{
+    const QString helper = SystemPaths::tool(SystemPaths::MediaFrame);
+    const QFileInfo info(helper);
+    return info.isFile() && info.isExecutable() ? helper : QString();
+}
+
+ProcessRequest helperRequest(const QString &helper, const QStringList &arguments, int timeoutMs)
+{
+    ProcessRequest request;
+    request.program = helper;
+    request.arguments = arguments;
+    request.timeoutMs = timeoutMs;
+    request.setEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return request;
+}
+
+#ifdef SWEEPSTEAD_HAVE_MULTIMEDIA
+class HelperFramePlayer : public MediaPlayerFactory {
 public:
     std::optional<QImage> firstFrame(const QString &path, int maxPixelSize) override
     {
-        QMediaPlayer player;
-        QVideoSink sink;
-        QEventLoop loop;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        std::optional<QImage> frame;
-        player.setVideoSink(&sink);
-        QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame &video) {
-            if (frame || !video.isValid())
-                return;
-            QImage image = video.toImage();
-            if (image.isNull())
-                return;
-            frame = std::move(image);
-            loop.quit();
-        });
-        QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-        QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
-                loop.quit();
-        });
-        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-        player.setAudioOutput(nullptr);
-        player.setSource(QUrl::fromLocalFile(path));
-        player.play();
-        timeout.start(kFrameTimeoutMs);
-        if (!frame)
-            loop.exec();
-        player.stop();
-        if (!frame)
+        const QString helper = frameHelper();
+        if (helper.isEmpty() || maxPixelSize < 1)
             return std::nullopt;
-        const int longer = std::max(frame->width(), frame->height());
-        if (maxPixelSize > 0 && longer > maxPixelSize)
-            return frame->scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const int bound = std::min(maxPixelSize, kLargestFrame);
+        ProcessRequest request = helperRequest(
+            helper, {QStringLiteral("--frame"), path, QString::number(bound)}, kFrameTimeoutMs);
+        // A PNG of the bounded frame stays below its raw size plus headers.
+        request.outputLimit = qint64(bound) * bound * 4 + 64 * 1024;
+        const ProcessResult result = ProcessRunner::shared().run(request);
+        if (!result.succeeded())
+            return std::nullopt;
+        QBuffer png;
+        png.setData(result.standardOutput);
+        png.open(QIODevice::ReadOnly);
+        QImageReader reader(&png, "png");
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > bound || size.height() > bound)
+            return std::nullopt;
+        QImage frame = reader.read();
+        if (frame.isNull())
+            return std::nullopt;
         return frame;
     }
 };
@@ -69,10 +74,24 @@ public:
 
 std::atomic<MediaPlayerFactory *> g_testing{nullptr};
 
+// The helper's answer whether players can be made, per helper (tests point
+// at fakes one after another).
+struct PlayerProbe {
+    QMutex lock;
+    QString tool;
+    std::optional<bool> canMake;
+};
+
+PlayerProbe &playerProbe()
+{
+    static PlayerProbe probe;
+    return probe;
+}
+
 MediaPlayerFactory &applicationPlayer()
 {
 #ifdef SWEEPSTEAD_HAVE_MULTIMEDIA
-    static MultimediaPlayer player;
+    static HelperFramePlayer player;
 #else
     static NoPlayer player;
 #endif
@@ -80,6 +99,41 @@ MediaPlayerFactory &applicationPlayer()
 }
 
 } // namespace
+
+bool MediaPlayerFactory::canMakePlayers()
+{
+    if (!available())
+        return false;
+    const QString tool = SystemPaths::tool(SystemPaths::MediaFrame);
+    PlayerProbe &probe = playerProbe();
+    {
+        QMutexLocker locker(&probe.lock);
+        if (probe.canMake && probe.tool == tool)
+            return *probe.canMake;
+    }
+    // Asked without the lock held, so the GUI thread's look at the answer
+    // never waits for a probe.
+    const QString helper = frameHelper();
+    const bool canMake = !helper.isEmpty()
+                         && ProcessRunner::shared()
+                                .run(helperRequest(helper, {QStringLiteral("--probe")}, kProbeTimeoutMs))
+                                .succeeded();
+    QMutexLocker locker(&probe.lock);
+    probe.tool = tool;
+    probe.canMake = canMake;
+    return canMake;
+}
+
+std::optional<bool> MediaPlayerFactory::knownCanMakePlayers() const
+{
+    if (!available())
+        return false;
+    PlayerProbe &probe = playerProbe();
+    QMutexLocker locker(&probe.lock);
+    if (probe.tool != SystemPaths::tool(SystemPaths::MediaFrame))
+        return std::nullopt;
+    return probe.canMake;
+}
 
 bool MediaPlayerFactory::available()
 {

@@ -18,20 +18,30 @@ public:
     virtual void stop() = 0;
 };
 
-// Decodes the first frame of a video. The application's player uses Qt
-// Multimedia where the build has it and gives nothing otherwise; tests put a
-// fake in its place.
+// Decodes the first frame of a video and makes the preview's players. A media
+// backend that lacks its plugins ends the process that makes a player (Qt's
+// GStreamer backend does, on any thread), so the application's factory takes
+// frames in a helper process (`SystemPaths::MediaFrame`, built with Qt
+// Multimedia) and makes preview players only after that helper showed that
+// players can be made. Tests put a fake in its place.
 class MediaPlayerFactory {
 public:
     virtual ~MediaPlayerFactory() = default;
 
-    // The frame at time zero, its orientation applied, its longer side at
-    // most `maxPixelSize`; none when it cannot be decoded. Blocks until then
-    // (bounded by a time-out): call it on a worker thread.
+    // The frame at time zero, its longer side at most `maxPixelSize`; none
+    // when there is no helper, no backend or decoder, or the helper fails.
+    // Blocks until then (bounded by a time-out): call it on a worker thread.
     virtual std::optional<QImage> firstFrame(const QString &path, int maxPixelSize) = 0;
 
+    // Whether players can be made in this process: asked of the helper once
+    // (per helper). Blocks for that run: call it on a worker thread.
+    virtual bool canMakePlayers();
+    // The answer already known, none before the first ask; never blocks.
+    virtual std::optional<bool> knownCanMakePlayers() const;
+
     // A player for the preview of the personal files' detail, its view a
-    // child of `parent`; none when this build cannot play media.
+    // child of `parent`; none when this build cannot play media. Only after
+    // players are known to be possible (`knownCanMakePlayers`).
     virtual std::unique_ptr<PreviewPlayer> makePreviewPlayer(QWidget *parent);
 
     // True when this build can decode videos at all.

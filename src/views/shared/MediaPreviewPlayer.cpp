@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProgressBar>
+#include <QtConcurrent>
 #include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -120,9 +121,28 @@ void MediaPreviewPlayer::start()
 {
     if (m_player)
         return;
-    m_player = MediaPlayerFactory::shared().makePreviewPlayer(this);
+    MediaPlayerFactory &factory = MediaPlayerFactory::shared();
+    std::optional<bool> canPlay = factory.knownCanMakePlayers();
+    if (!canPlay)
+        canPlay = m_canPlay;
+    if (!canPlay) {
+        // Asked once per process on a worker; the busy indicator shows
+        // meanwhile, and a hidden preview makes no player when it comes.
+        if (!m_probe) {
+            m_probe = new QFutureWatcher<bool>(this);
+            connect(m_probe, &QFutureWatcherBase::finished, this, [this] {
+                m_canPlay = m_probe->result();
+                if (isVisible())
+                    start();
+            });
+            m_probe->setFuture(QtConcurrent::run([] { return MediaPlayerFactory::shared().canMakePlayers(); }));
+        }
+        return;
+    }
+    if (*canPlay)
+        m_player = factory.makePreviewPlayer(this);
     if (!m_player) {
-        // Without a player this build shows the file's icon in place of playback.
+        // Without a player the preview shows the file's icon in place of playback.
         if (m_busy->objectName() != QStringLiteral("mediaPreview.icon")) {
             auto *icon = new QBFileIcon(m_path, QStringLiteral("film"), QBColor::review(), 64, true, this);
             icon->setObjectName(QStringLiteral("mediaPreview.icon"));

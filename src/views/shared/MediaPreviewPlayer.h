@@ -1,16 +1,20 @@
 #pragma once
 #include "views/shared/MediaPlayerFactory.h"
 
+#include <QFutureWatcher>
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QStackedLayout;
 
 // The video or audio preview of a personal file: the player's view while a
 // player exists, a busy indicator before. The player is made when the preview
 // is shown and starts playing at once; it stops and goes when the preview is
-// hidden; a new path replaces it while shown.
+// hidden; a new path replaces it while shown. Where players cannot be made
+// (see MediaPlayerFactory::canMakePlayers, asked on a worker the first time)
+// the preview shows the file's icon.
 class MediaPreviewPlayer : public QWidget {
     Q_OBJECT
 public:
@@ -36,4 +40,6 @@ private:
     std::unique_ptr<PreviewPlayer> m_player;
     QStackedLayout *m_stack;
     QWidget *m_busy;
+    QFutureWatcher<bool> *m_probe = nullptr;
+    std::optional<bool> m_canPlay;
 };

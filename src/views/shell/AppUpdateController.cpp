@@ -66,13 +66,18 @@ AppUpdateController::Result AppUpdateController::evaluate(const QByteArray &json
     // Only a web page is offered, and only over https: nothing is fetched or
     // run from the feed.
     const QUrl page(feed.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
-    if (!page.isValid() || page.scheme() != QLatin1String("https") || page.host().isEmpty())
+    if (!isDownloadPage(page))
         return failure(unreadable);
     result.kind = Result::Kind::newer;
     result.page = page;
     result.message = QStringLiteral("Sweepstead %1 (%2) is available. You have %3 (%4).")
                          .arg(result.version, build, AppInfo::version(), currentBuild);
     return result;
+}
+
+bool AppUpdateController::isDownloadPage(const QUrl &page)
+{
+    return page.isValid() && page.scheme() == QLatin1String("https") && !page.host().isEmpty();
 }
 
 void AppUpdateController::start()

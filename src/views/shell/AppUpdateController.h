@@ -29,6 +29,8 @@ public:
     static void setFeedURLForTesting(const QUrl &url);
     // Decides what an answer of the feed means for the running build.
     static Result evaluate(const QByteArray &json, const QString &currentBuild);
+    // The only address a newer release may be offered as: a web page over https.
+    static bool isDownloadPage(const QUrl &page);
 
     bool isStarted() const { return m_started; }
     // The updater's start: one quiet check (it only speaks when there is a

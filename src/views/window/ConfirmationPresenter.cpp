@@ -1,5 +1,6 @@
 #include "views/window/ConfirmationPresenter.h"
 
+#include "design/QBText.h"
 #include "views/dialogs/FolderAccessHelp.h"
 #include "views/window/WindowController.h"
 
@@ -96,7 +97,7 @@ QDialog *ConfirmationPresenter::build(Kind kind) const
     box->setIcon(kind == Kind::fullDiskAccessHelp ? QMessageBox::Information : QMessageBox::Warning);
     box->setText(title(kind, state));
     box->setInformativeText(noteFor(kind, state));
-    box->setTextFormat(Qt::PlainText);
+    QBText::plainMessageBox(box);
     box->setStandardButtons(kind == Kind::fullDiskAccessHelp ? QMessageBox::Close : QMessageBox::Cancel);
     return box;
 }

@@ -1,16 +1,20 @@
 #include "platform/PhotoLibrary.h"
+#include "platform/SystemPaths.h"
 #include "support/TestEnvironment.h"
 #include "views/shared/MediaPlayerFactory.h"
 #include "views/shared/MediaThumbnails.h"
 #include "views/shared/PaneOperations.h"
 #include "views/window/WindowState.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -172,17 +176,101 @@ TEST(PaneOperationsTest, PinnedProjectNamesAndClearSelection)
 
 } // namespace
 
-class MediaPlayerFactoryTest : public IsolatedTest {};
+// The application's factory: frames come from the helper process only.
+class MediaPlayerFactoryTest : public IsolatedTest {
+protected:
+    QString video() const
+    {
+        const QString path = QDir::homePath() + QStringLiteral("/clip.mp4");
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(8192, 'x'));
+        return path;
+    }
+    // Each helper under a name of its own: the factory keeps one answer per helper.
+    QString helper(const QString &name, const QByteArray &body)
+    {
+        const QString path = env.writeText(QStringLiteral("bin/") + name, "#!/bin/bash\n" + body);
+        ::chmod(QFile::encodeName(path).constData(), 0755);
+        SystemPaths::setTool(SystemPaths::MediaFrame, path);
+        return path;
+    }
+    static QByteArray png(QSize size)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        halves(size, Qt::red, Qt::blue).save(&buffer, "png");
+        return buffer.data();
+    }
+    // As the thumbnail loader asks: on a worker.
+    static std::optional<QImage> thumbnailOnWorker(const QString &path)
+    {
+        return QtConcurrent::run([path] { return MediaThumbnails::fileThumbnail(path, UnusedFileKind::video, 64); })
+            .result();
+    }
+};
 
-TEST_F(MediaPlayerFactoryTest, TheApplicationPlayerGivesNoFrameForAnUndecodableFile)
+TEST_F(MediaPlayerFactoryTest, WithoutAUsableHelperAVideoGivesNoFrameAndNothingBreaks)
 {
-    const QString path = QDir::homePath() + QStringLiteral("/garbage.mp4");
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray(8192, 'x'));
-    out.close();
-    QFuture<std::optional<QImage>> frame = QtConcurrent::run(
-        [path] { return MediaPlayerFactory::shared().firstFrame(path, 64); });
-    frame.waitForFinished();
-    EXPECT_FALSE(frame.result());
+    const QString path = video();
+    const QString pngFile = env.path("big.png");
+    QFile big(pngFile);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(png(QSize(65, 10)));
+    big.close();
+    struct Case {
+        const char *what;
+        QByteArray body; // empty: no helper at all
+        bool canMakePlayers;
+    };
+    const QList<Case> cases = {
+        {"no helper", {}, false},
+        {"a backend that ends the helper", "kill -SEGV $$\n", false},
+        {"no decoder", "[ \"$1\" = --probe ] && exit 0\necho 'no frame' >&2\nexit 1\n", true},
+        {"not a PNG", "[ \"$1\" = --probe ] && exit 0\nhead -c 5000 /dev/urandom\n", true},
+        {"a frame beyond the bound", "[ \"$1\" = --probe ] && exit 0\ncat '" + pngFile.toUtf8() + "'\n", true},
+        {"endless output", "[ \"$1\" = --probe ] && exit 0\nexec cat /dev/zero\n", true},
+    };
+    for (const Case &c : cases) {
+        if (c.body.isEmpty())
+            SystemPaths::setTool(SystemPaths::MediaFrame, env.binFolder() + QStringLiteral("/missing"));
+        else
+            helper(QStringLiteral("helper-%1").arg(&c - cases.data()), c.body);
+        EXPECT_FALSE(thumbnailOnWorker(path)) << c.what;
+        EXPECT_FALSE(MediaPlayerFactory::shared().knownCanMakePlayers()) << c.what; // not asked yet
+        EXPECT_EQ(QtConcurrent::run([] { return MediaPlayerFactory::shared().canMakePlayers(); }).result(),
+                  c.canMakePlayers)
+            << c.what;
+        EXPECT_EQ(MediaPlayerFactory::shared().knownCanMakePlayers(), c.canMakePlayers) << c.what;
+    }
+}
+
+TEST_F(MediaPlayerFactoryTest, TheHelpersFrameIsAskedByArgumentsWithinTheBound)
+{
+    const QString path = video();
+    const QString tool = FakeTool::create(env.binFolder(), QStringLiteral("frame-helper"), {png(QSize(64, 32))});
+    SystemPaths::setTool(SystemPaths::MediaFrame, tool);
+    const std::optional<QImage> frame = thumbnailOnWorker(path);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), QSize(64, 32));
+    const QList<QStringList> asked = {{QStringLiteral("--frame"), path, QStringLiteral("64")}};
+    EXPECT_EQ(FakeTool::calls(tool), asked);
+}
+
+TEST_F(MediaPlayerFactoryTest, TheRealHelperFailsAloneAndLeavesTheAccessDate)
+{
+    const QString real = QCoreApplication::applicationDirPath() + QStringLiteral("/sweepstead-media-frame");
+    if (!QFileInfo(real).isExecutable())
+        GTEST_SKIP() << "this build has no Qt Multimedia, so no frame helper";
+    SystemPaths::setTool(SystemPaths::MediaFrame, real);
+    const QString path = video();
+    const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0), 0);
+    // Whether this machine's backend lacks its plugins (the helper crashes)
+    // or has them (the bytes are no video), there is no frame, and this
+    // process goes on.
+    EXPECT_FALSE(thumbnailOnWorker(path));
+    struct stat st { };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_atim.tv_sec, 1'000'000'000);
 }

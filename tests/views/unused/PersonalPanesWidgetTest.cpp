@@ -39,7 +39,11 @@ SimilarPhoto similarPhoto(const QString &name, qint64 size)
 class RecordingPlayerFactory : public MediaPlayerFactory {
 public:
     QStringList events;
+    std::optional<bool> known = true; // asked of the helper already
+    bool probeAnswer = true;             // what asking it gives
     std::optional<QImage> firstFrame(const QString &, int) override { return std::nullopt; }
+    bool canMakePlayers() override { return probeAnswer; }
+    std::optional<bool> knownCanMakePlayers() const override { return known; }
     std::unique_ptr<PreviewPlayer> makePreviewPlayer(QWidget *parent) override
     {
         struct Player : PreviewPlayer {
@@ -145,6 +149,28 @@ TEST_F(PersonalPanesWidgetTest, APictureClickRetitlesRemove)
     ASSERT_TRUE(remove);
     EXPECT_EQ(remove->text(), QStringLiteral("Remove 3… (6 MB)"));
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("similarDetail.selectSuggested"))->isEnabled());
+}
+
+TEST_F(PersonalPanesWidgetTest, APlayerIsMadeOnlyOnceTheHelperShowedItCanBe)
+{
+    players.known = std::nullopt;
+    for (bool canMake : {false, true}) {
+        players.probeAnswer = canMake;
+        auto *preview = new MediaPreviewPlayer(QStringLiteral("/m/a.mov"));
+        preview->show();
+        EXPECT_FALSE(preview->hasPlayer()); // asked on a worker: nothing yet
+        EXPECT_FALSE(preview->findChild<QWidget *>(QStringLiteral("mediaPreview.icon")));
+        if (canMake) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return preview->hasPlayer(); }, 5000));
+            EXPECT_EQ(players.events, QStringList{QStringLiteral("play /m/a.mov")});
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return preview->findChild<QWidget *>(QStringLiteral("mediaPreview.icon")) != nullptr; }, 5000));
+            EXPECT_FALSE(preview->hasPlayer());
+            EXPECT_TRUE(players.events.isEmpty());
+        }
+        delete preview;
+    }
 }
 
 TEST_F(PersonalPanesWidgetTest, APlayerStartsOnShowAndStopsOnHide)
