@@ -53,7 +53,7 @@ public:
             return std::nullopt;
         QBuffer png;
         png.setData(result.standardOutput);
-        png.open(QIODevice::ReadOnly);
+        png.open(QBuffer::ReadOnly); // the helper's output, in memory
         QImageReader reader(&png, "png");
         const QSize size = reader.size();
         if (!size.isValid() || size.width() > bound || size.height() > bound)
