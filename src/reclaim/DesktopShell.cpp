@@ -7,6 +7,7 @@
 #include "platform/RunningApps.h"
 #include "platform/SystemPaths.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -20,6 +21,22 @@
 namespace {
 
 std::atomic<DesktopShell *> overrideShell{nullptr};
+
+DesktopShell::FailureHandler &failureHandler()
+{
+    static DesktopShell::FailureHandler handler;
+    return handler;
+}
+
+// Opens a folder or file with the desktop's default application, and says
+// so when none answered.
+bool openOrReport(const QUrl &url, const QString &target)
+{
+    if (QDesktopServices::openUrl(url))
+        return true;
+    DesktopShell::reportFailure(target);
+    return false;
+}
 
 QString execOf(const QString &desktopFile)
 {
@@ -56,20 +73,24 @@ void DesktopShell::reveal(const QString &path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{fileUrl(path).toString()} << QString();
+    const QString name = NativeName::readable(lastPathComponent(path));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QDesktopServices::openUrl(fileUrl(parent));
+        openOrReport(fileUrl(parent), name);
         return;
     }
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent, name] {
         if (watcher->isError())
-            QDesktopServices::openUrl(fileUrl(parent));
+            openOrReport(fileUrl(parent), name);
         watcher->deleteLater();
     });
 }
 
-bool DesktopShell::open(const QString &path) { return QDesktopServices::openUrl(fileUrl(path)); }
+bool DesktopShell::open(const QString &path)
+{
+    return openOrReport(fileUrl(path), NativeName::readable(lastPathComponent(path)));
+}
 
 bool DesktopShell::openWith(const QString &path, const QString &desktopId)
 {
@@ -81,14 +102,32 @@ bool DesktopShell::openWith(const QString &path, const QString &desktopId)
         const QStringList command = launchCommand(execOf(*file), path);
         if (!command.isEmpty()) {
             // Started from a worker: the GUI thread never starts a process.
-            (void)QtConcurrent::run([command] { QProcess::startDetached(command.first(), command.mid(1)); });
+            const QString name = NativeName::readable(lastPathComponent(path));
+            (void)QtConcurrent::run([command, name] {
+                if (!QProcess::startDetached(command.first(), command.mid(1)))
+                    DesktopShell::reportFailure(name);
+            });
             return true;
         }
     }
     return open(path);
 }
 
-bool DesktopShell::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+bool DesktopShell::openUrl(const QUrl &url) { return openOrReport(url, url.toDisplayString()); }
+
+void DesktopShell::setFailureHandler(FailureHandler handler) { failureHandler() = std::move(handler); }
+
+void DesktopShell::reportFailure(const QString &target)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // From a worker, the report waits for the GUI thread.
+    QMetaObject::invokeMethod(app, [target] {
+        if (const FailureHandler &handler = failureHandler())
+            handler(target);
+    }, Qt::AutoConnection);
+}
 
 DesktopShell &DesktopShell::shared()
 {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 // The desktop's file manager and launcher. None of these calls waits for the
@@ -23,6 +24,14 @@ public:
 
     static DesktopShell &shared();
     static void setSharedForTesting(DesktopShell *shell); // nullptr restores the real one
+
+    // Told when nothing answered: no file manager showed an item, no
+    // application opened a file or a link (`target`: the item's name or the
+    // link). The window says so in its status line; without a handler
+    // nothing is said. Reports are delivered on the GUI thread.
+    using FailureHandler = std::function<void(const QString &target)>;
+    static void setFailureHandler(FailureHandler handler);
+    static void reportFailure(const QString &target);
 
     // The .desktop file of `desktopId` in the XDG applications folders; none
     // for an id that is no plain name or is not installed.

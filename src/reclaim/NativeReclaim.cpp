@@ -175,15 +175,23 @@ QString buttonTitle(const QStringList &tokens, qint64 bytes)
     }
 }
 
+bool isBackgroundOnly(const QStringList &tokens)
+{
+    const QSet<Kind> kinds = kindsOf(parseTokens(tokens));
+    return !kinds.isEmpty() && onlyBackground(kinds);
+}
+
 QString confirmationText(const QStringList &tokens, const QString &sizeText)
 {
     const QSet<Kind> kinds = kindsOf(parseTokens(tokens));
     const QString selected = QStringLiteral("Selected: ") + sizeText + QStringLiteral("\n\n");
+    // What the XDG background items do here: an autostart entry stops
+    // starting once its file is in the Trash, a user unit is disabled first.
     if (!kinds.isEmpty() && onlyBackground(kinds))
         return selected
-             + QStringLiteral("Sweepstead will remove ghost login items (System Events), unload & Trash orphan "
-                              "LaunchAgent plists, and Trash leftover helper apps. System LaunchDaemons that need "
-                              "sudo are skipped — use Open Login Items for those.");
+             + QStringLiteral("Sweepstead will stop and disable the selected user units (systemctl --user disable "
+                              "--now) and move them, the selected autostart entries and leftover helper apps to the "
+                              "Trash. The system's own entries (/etc/xdg/autostart, system units) are never touched.");
     QString tool = QStringLiteral("each platform’s official CLI (safer than Trash)");
     const QSet<Kind> simulators{Kind::simctlRuntime, Kind::simctlDevice};
     if (!kinds.isEmpty() && simulators.contains(kinds))

@@ -39,6 +39,9 @@ QString rawValue(Kind kind);
 std::optional<Kind> kindFromRawValue(const QString &text);
 bool isEmulatorKind(Kind kind);
 
+// The pseudo executable of a `ReclaimShellAction` that stands for `perform`.
+inline const QString kExecutableName = QStringLiteral("sweepstead-native");
+
 struct Token {
     Kind kind;
     QString value;
@@ -52,6 +55,9 @@ struct Token {
 QList<Token> parseTokens(const QStringList &tokens);
 
 QString buttonTitle(const QStringList &tokens, qint64 bytes);
+// Only autostart entries, user units and leftover helpers: removed in
+// process, every file moved to the Trash with its own journal entry.
+bool isBackgroundOnly(const QStringList &tokens);
 QString confirmationText(const QStringList &tokens, const QString &sizeText);
 
 // Runs the selection's removers through `actions`; nothing is removed when

@@ -29,7 +29,7 @@ UninstallerActionResult removeLoginItems(const QStringList &names)
             appendOnce(distinct, trimmed);
     }
     if (distinct.isEmpty())
-        return UninstallerActionResult::failed(QStringLiteral("No login item names selected."));
+        return UninstallerActionResult::failed(QStringLiteral("No autostart entries selected."));
 
     QStringList failed;
     for (const QString &name : distinct)
@@ -37,15 +37,15 @@ UninstallerActionResult removeLoginItems(const QStringList &names)
             failed.append(name);
 
     if (failed.size() == distinct.size())
-        return UninstallerActionResult::failed(QStringLiteral("Could not remove login item(s): ")
+        return UninstallerActionResult::failed(QStringLiteral("Could not trash autostart entries: ")
                                                + failed.join(QStringLiteral(", ")));
     if (!failed.isEmpty())
-        return UninstallerActionResult::completedInProcess(QStringLiteral("Removed some login items; failed: ")
+        return UninstallerActionResult::completedInProcess(QStringLiteral("Trashed some autostart entries; failed: ")
                                                            + failed.join(QStringLiteral(", ")));
     if (distinct.size() == 1)
-        return UninstallerActionResult::completedInProcess(QStringLiteral("Removed ") + distinct.first());
-    return UninstallerActionResult::completedInProcess(QStringLiteral("Removed ") + QString::number(distinct.size())
-                                                       + QStringLiteral(" login items"));
+        return UninstallerActionResult::completedInProcess(QStringLiteral("Trashed ") + distinct.first());
+    return UninstallerActionResult::completedInProcess(QStringLiteral("Trashed ") + QString::number(distinct.size())
+                                                       + QStringLiteral(" autostart entries"));
 }
 
 UninstallerActionResult removeOrphanBackgroundItems(const QStringList &tokens)

@@ -264,7 +264,8 @@ UninstallerActionResult runInTerminal(const QString &label, const QString &execu
     QStringList quoted{shellQuote(executable)};
     for (const QString &argument : arguments)
         quoted.append(shellQuote(argument));
-    const QString text = scriptText(quoted.join(QLatin1Char(' ')), executable, brewToken, marker, note);
+    const QString commandLine = quoted.join(QLatin1Char(' '));
+    const QString text = scriptText(commandLine, executable, brewToken, marker, note);
     const QString script = folder + QLatin1Char('/') + tag + QLatin1Char('-') + uuid + QStringLiteral(".command");
 
     // The script is bytes: names in it keep the bytes they have on disk.
@@ -278,7 +279,7 @@ UninstallerActionResult runInTerminal(const QString &label, const QString &execu
     if (::chmod(NativeName::bytes(script).constData(), 0700) != 0)
         return UninstallerActionResult::failed(failedToPrepare(QString::fromLocal8Bit(std::strerror(errno))));
     if (!TerminalLauncher::shared().open(script))
-        return UninstallerActionResult::failed(QStringLiteral("Could not open Terminal for ") + label);
+        return UninstallerActionResult::noTerminal(label, commandLine);
     return UninstallerActionResult::openedBrewInTerminal(label, marker);
 }
 

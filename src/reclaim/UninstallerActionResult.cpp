@@ -36,6 +36,14 @@ UninstallerActionResult UninstallerActionResult::failed(const QString &message)
     return result;
 }
 
+UninstallerActionResult UninstallerActionResult::noTerminal(const QString &label, const QString &commandLine)
+{
+    UninstallerActionResult result = failed(QStringLiteral("Could not open Terminal for ") + label);
+    result.command = label;
+    result.manualCommand = commandLine;
+    return result;
+}
+
 QString UninstallerActionResult::message() const
 {
     switch (kind) {

@@ -9,14 +9,18 @@ struct UninstallerActionResult {
 
     Kind kind = Kind::failed;
     QString path;             // opened
-    QString command;          // openedBrewInTerminal: the label shown to the user
+    QString command;          // openedBrewInTerminal, noTerminal: the label shown to the user
     QString completionMarker; // openedBrewInTerminal: the marker the script writes
     QString text;             // completedInProcess, failed
+    QString manualCommand;    // failed for want of a terminal: the command line to run by hand
 
     static UninstallerActionResult opened(const QString &path);
     static UninstallerActionResult openedBrewInTerminal(const QString &command, const QString &completionMarker);
     static UninstallerActionResult completedInProcess(const QString &message);
     static UninstallerActionResult failed(const QString &message);
+    // No terminal could be opened for `label`: failed, with the exact
+    // command line (every value quoted) for the user to run themselves.
+    static UninstallerActionResult noTerminal(const QString &label, const QString &commandLine);
 
     QString message() const;
     bool operator==(const UninstallerActionResult &) const = default;

@@ -27,6 +27,16 @@ qint64 measureNow(const QString &path)
     }
 }
 
+PathMeasurement measureWithInside(const QString &path, const QStringList &inside)
+{
+    PathMeasurement measured;
+    measured.size = measureNow(path);
+    if (measured.size > 0)
+        for (const QString &p : inside)
+            measured.inside.insert(p, measureNow(p));
+    return measured;
+}
+
 qint64 freedBetween(qint64 before, qint64 after) { return std::max<qint64>(0, before - after); }
 
 bool isStrictlyInside(const QString &path, const QString &folder)
@@ -221,6 +231,79 @@ QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<R
         kept.append(copy);
     }
     return kept;
+}
+
+namespace {
+
+bool findBucket(const QList<SpaceBucket> &buckets, const QString &path, const QString &parent,
+                ReclaimedResults &into)
+{
+    for (qsizetype i = 0; i < buckets.size(); ++i) {
+        const SpaceBucket &bucket = buckets.at(i);
+        const QString bucketPath = standardizePath(bucket.path);
+        if (bucketPath == path) {
+            into.bucket = bucket;
+            into.bucketParent = parent;
+            into.bucketIndex = i;
+            return true;
+        }
+        if (isStrictlyInside(path, bucketPath) && findBucket(bucket.children, path, bucketPath, into))
+            return true;
+    }
+    return false;
+}
+
+QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString &path, qint64 bytes,
+                                const ReclaimedResults &remembered, const QString &parent)
+{
+    QList<SpaceBucket> result;
+    for (const SpaceBucket &bucket : buckets) {
+        const QString bucketPath = standardizePath(bucket.path);
+        SpaceBucket copy = bucket;
+        if (isStrictlyInside(path, bucketPath)) {
+            copy.size += bytes;
+            copy.children = grownBuckets(bucket.children, path, bytes, remembered, bucketPath);
+        }
+        result.append(copy);
+    }
+    if (remembered.bucket && remembered.bucketParent == parent) {
+        SpaceBucket back = *remembered.bucket;
+        back.size = bytes;
+        result.insert(std::clamp<qsizetype>(remembered.bucketIndex, 0, result.size()), back);
+    }
+    return result;
+}
+
+} // namespace
+
+ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
+                             const QList<PathSize> &largeUnknown, const QList<Project> &projects)
+{
+    ReclaimedResults taken;
+    for (const Finding &finding : findings) {
+        const QString findingPath = standardizePath(finding.path);
+        if (PathMatch::isSameOrInside(findingPath, path))
+            taken.findings.append(finding);
+        else if (isStrictlyInside(path, findingPath))
+            taken.containing.append(finding);
+    }
+    findBucket(roots, path, QString(), taken);
+    for (const PathSize &item : largeUnknown)
+        if (PathMatch::isSameOrInside(standardizePath(item.path), path))
+            taken.largeUnknown.append(item);
+    for (const Project &project : projects)
+        if (PathMatch::isSameOrInside(standardizePath(project.rootPath), path))
+            taken.projects.append(project);
+    return taken;
+}
+
+QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes,
+                                  const ReclaimedResults &remembered)
+{
+    for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
+        if (standardizePath(bucket.path) == path)
+            return roots; // listed already: a scan found it again
+    return grownBuckets(roots, path, bytes, remembered, QString());
 }
 
 DeviceChildren relistDeviceChildren(const Finding &finding)

@@ -1,10 +1,13 @@
 #pragma once
 #include "model/Finding.h"
 #include "model/IgnoreStore.h"
+#include "model/PathSize.h"
 #include "model/PersonalFiles.h"
+#include "model/Project.h"
 #include "model/SpaceMap.h"
 #include "scan/InventoryServices.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,11 +41,39 @@ QList<SimilarPhotoGroup> groupsWithoutIgnored(const QList<SimilarPhotoGroup> &gr
 // folder around one shrinks by its bytes (never below 0).
 QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed);
 
+// What a reclaim took out of the results at one path, kept so that Put Back
+// can list it again as the scan had it.
+struct ReclaimedResults {
+    qint64 bytes = 0;                // what the move measured
+    QList<Finding> findings;         // at or inside the path
+    QList<Finding> containing;       // around it, as they were (their children there included)
+    std::optional<SpaceBucket> bucket; // the space-map folder at the path
+    QString bucketParent;            // the folder holding it; empty for a top-level folder
+    qsizetype bucketIndex = 0;       // its place among its siblings
+    QList<PathSize> largeUnknown;    // at or inside the path
+    QList<Project> projects;         // at or inside the path
+};
+// Takes from the results what a reclaim of `path` (standardised) removes.
+ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
+                             const QList<PathSize> &largeUnknown, const QList<Project> &projects);
+// The space-map folders with a restored path back: each folder around it
+// grows by `bytes`, and the remembered folder (when there is one and its
+// parent is still listed) returns to its place with `bytes` as its size.
+QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes,
+                                  const ReclaimedResults &remembered);
+
 bool isStrictlyInside(const QString &path, const QString &folder);
 qint64 freedBetween(qint64 before, qint64 after);
 // What is at the path now, without entering packages; nothing there, or a
 // measurement that fails, is 0.
 qint64 measureNow(const QString &path);
+// A path measured now and, when something is there, each of the paths
+// `inside` it on its own (findings inside are sized by their own measure).
+struct PathMeasurement {
+    qint64 size = 0;
+    QHash<QString, qint64> inside;
+};
+PathMeasurement measureWithInside(const QString &path, const QStringList &inside);
 
 // What an official remover left of one finding, worked out on the upkeep thread.
 struct NativeRefresh {

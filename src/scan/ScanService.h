@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -222,12 +223,28 @@ public:
     // the bytes freed.
     QFuture<qint64> refreshFindingAfterNativeReclaim(const QUuid &findingId);
 
+    // Putting back. What a reclaim takes out of the results is remembered
+    // for this session (call `rememberReclaimed` before the results drop
+    // it, with the bytes the move measured). An item put back from the
+    // Trash is measured again on the upkeep worker and listed as the scan
+    // had it: its findings, space-map folder, large items and projects,
+    // the findings and folders around it grown by its size. The session's
+    // Deleted figure drops by what its move counted, the insights are ranked
+    // again and the last-scan cache is saved. Nothing is listed while a scan
+    // runs: the scan lists what it finds.
+    void rememberReclaimed(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
+    QFuture<void> restoreReclaimed(const QString &path);
+
     // Installed items and version managers.
     QFuture<void> applyInstalledTrash(const QString &itemId, const QStringList &trashedPaths);
     QFuture<qint64> refreshHomebrewItem(const QString &itemId);
     void removeInstalledItem(const QString &itemId);
     void removeToolEntry(const QString &entryId);
     void removeToolRuntimes(const QString &entryId, const QStringList &removedRuntimePaths);
+    // After an uninstall that left the entry's folders in place: its
+    // runtimes measured again (those gone drop out) and its data size with
+    // them; a manager without runtimes has its data folder measured again.
+    QFuture<void> remeasureToolEntry(const QString &entryId);
 
     // The ranking of the biggest wins; replaced in tests. Without one, the
     // insights stay as they are.
@@ -317,6 +334,7 @@ private:
     // older ranking never overwrites a newer list.
     quint64 m_insightsRanking = 0;
     bool m_cacheSavePending = false;
+    QHash<QString, ResultUpkeep::ReclaimedResults> m_reclaimedResults; // by standardised path
     int m_upkeepInFlight = 0;
     // Raised by every change of the results and by every scan start: the
     // cached results restored at start-up land only if it has not moved.

@@ -195,6 +195,115 @@ void ScanService::removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed)
     recomputeInsights();
 }
 
+// MARK: putting back
+
+void ScanService::rememberReclaimed(const QList<ResultUpkeep::ReclaimedPath> &reclaimed)
+{
+    assertGuiThread();
+    for (const ResultUpkeep::ReclaimedPath &r : reclaimed) {
+        const QString path = standardizePath(r.path);
+        if (path.isEmpty())
+            continue;
+        ResultUpkeep::ReclaimedResults taken = ResultUpkeep::reclaimedAt(
+            path, m_results.findings, m_results.spaceMap.roots, m_results.largeUnknown, m_results.projects);
+        taken.bytes = std::max<qint64>(0, r.bytes.value_or(0));
+        m_reclaimedResults.insert(path, taken);
+    }
+}
+
+QFuture<void> ScanService::restoreReclaimed(const QString &path)
+{
+    assertGuiThread();
+    const QString standard = standardizePath(path);
+    const ResultUpkeep::ReclaimedResults remembered = m_reclaimedResults.take(standard);
+    if (remembered.bytes > 0 && m_sessionDeletedBytes > 0) {
+        m_sessionDeletedBytes = std::max<qint64>(0, m_sessionDeletedBytes - remembered.bytes);
+        emit sessionDeletedBytesChanged();
+    }
+    if (m_isScanning || standard.isEmpty())
+        return QtFuture::makeReadyFuture();
+    // Findings inside the item are sized by their own measurement.
+    QStringList inside;
+    for (const Finding &finding : remembered.findings) {
+        const QString findingPath = standardizePath(finding.path);
+        if (findingPath != standard && !inside.contains(findingPath))
+            inside.append(findingPath);
+    }
+    const qint64 generation = m_scanGeneration;
+    return runUpkeep(
+        [standard, inside] { return ResultUpkeep::measureWithInside(standard, inside); },
+        [this, standard, remembered, generation](const ResultUpkeep::PathMeasurement &measured) {
+            if (measured.size < 1 || generation != m_scanGeneration || m_isScanning)
+                return;
+            const auto isAt = [&standard](const QString &p) { return standardizePath(p) == standard; };
+            QSet<QString> listed;
+            QList<Finding> findings;
+            for (const Finding &finding : m_results.findings) {
+                const QString findingPath = standardizePath(finding.path);
+                listed.insert(findingPath);
+                if (!ResultUpkeep::isStrictlyInside(standard, findingPath)) {
+                    findings.append(finding);
+                    continue;
+                }
+                // Around the item: it grows, and the children it had there return.
+                QList<FindingChild> children = finding.children;
+                QStringList candidates = finding.purgeCandidates;
+                for (const Finding &old : remembered.containing) {
+                    if (standardizePath(old.path) != findingPath)
+                        continue;
+                    for (const FindingChild &child : old.children)
+                        if (PathMatch::isSameOrInside(standardizePath(child.path), standard)
+                            && !std::any_of(children.cbegin(), children.cend(),
+                                            [&](const FindingChild &c) { return c.path == child.path; })) {
+                            FindingChild back = child;
+                            if (isAt(child.path))
+                                back.size = measured.size;
+                            children.append(back);
+                        }
+                    for (const QString &candidate : old.purgeCandidates)
+                        if (PathMatch::isSameOrInside(standardizePath(candidate), standard)
+                            && !candidates.contains(candidate))
+                            candidates.append(candidate);
+                }
+                ResultOrderings::sortChildrenBySize(children);
+                findings.append(finding.withChildren(children, finding.size + measured.size, candidates));
+            }
+            for (const Finding &finding : remembered.findings) {
+                const QString findingPath = standardizePath(finding.path);
+                const qint64 size = findingPath == standard ? measured.size : measured.inside.value(findingPath);
+                if (!listed.contains(findingPath) && size >= 1)
+                    findings.append(finding.withSize(size));
+            }
+            ResultOrderings::sortFindingsBySize(findings);
+            setFindings(findings);
+
+            SpaceMapReport spaceMap = m_results.spaceMap;
+            spaceMap.roots = ResultUpkeep::restoreBuckets(spaceMap.roots, standard, measured.size, remembered);
+            setSpaceMap(spaceMap);
+
+            QList<PathSize> large = m_results.largeUnknown;
+            for (PathSize item : remembered.largeUnknown)
+                if (!std::any_of(large.cbegin(), large.cend(), [&](const PathSize &l) { return l.path == item.path; })) {
+                    if (isAt(item.path))
+                        item.size = measured.size;
+                    large.append(item);
+                }
+            ResultOrderings::sortPathSizesBySize(large);
+            setLargeUnknown(large);
+
+            QList<Project> projects = m_results.projects;
+            for (const Project &project : remembered.projects)
+                if (!std::any_of(projects.cbegin(), projects.cend(),
+                                 [&](const Project &p) { return p.rootPath == project.rootPath; }))
+                    projects.append(isAt(project.rootPath) ? project.withSize(measured.size) : project);
+            ResultOrderings::sortProjectsBySizeThenName(projects);
+            setProjects(projects);
+
+            m_cacheSavePending = true;
+            recomputeInsights();
+        });
+}
+
 QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 bytesBefore)
 {
     assertGuiThread();
@@ -207,20 +316,9 @@ QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 byte
         if (ResultUpkeep::isStrictlyInside(findingPath, standard) && !inside.contains(findingPath))
             inside.append(findingPath);
     }
-    struct Measured {
-        qint64 size = 0;
-        QHash<QString, qint64> inside;
-    };
     return runUpkeep(
-        [standard, inside] {
-            Measured measured;
-            measured.size = ResultUpkeep::measureNow(standard);
-            if (measured.size > 0)
-                for (const QString &p : inside)
-                    measured.inside.insert(p, ResultUpkeep::measureNow(p));
-            return measured;
-        },
-        [this, standard, bytesBefore](const Measured &measured) {
+        [standard, inside] { return ResultUpkeep::measureWithInside(standard, inside); },
+        [this, standard, bytesBefore](const ResultUpkeep::PathMeasurement &measured) {
             const qint64 freed = ResultUpkeep::freedBetween(bytesBefore, measured.size);
             if (measured.size < 1) {
                 afterReclaim(standard, 0, freed);
@@ -476,6 +574,46 @@ void ScanService::removeToolEntry(const QString &entryId)
         if (rawValue(pin.manager) != entryId)
             report.pins.append(pin);
     setToolInventory(report);
+}
+
+QFuture<void> ScanService::remeasureToolEntry(const QString &entryId)
+{
+    assertGuiThread();
+    const auto old = ResultQueries::toolEntry(m_results, entryId);
+    if (!old)
+        return QtFuture::makeReadyFuture();
+    const qint64 generation = m_scanGeneration;
+    return runUpkeep(
+        [entry = *old] {
+            ToolInventoryEntry measured = entry;
+            measured.runtimes.clear();
+            qint64 shrunk = 0;
+            for (const InstalledRuntime &runtime : entry.runtimes) {
+                const qint64 size = ScanFiles::exists(runtime.path) ? ResultUpkeep::measureNow(runtime.path) : -1;
+                shrunk += runtime.size - std::max<qint64>(size, 0);
+                if (size < 0)
+                    continue;
+                InstalledRuntime kept = runtime;
+                kept.size = size;
+                measured.runtimes.append(kept);
+            }
+            if (entry.runtimes.isEmpty() && entry.dataPath)
+                measured.dataSize = ResultUpkeep::measureNow(*entry.dataPath);
+            else
+                measured.dataSize = std::max<qint64>(0, entry.dataSize - shrunk);
+            return measured;
+        },
+        [this, entryId, generation](const ToolInventoryEntry &measured) {
+            if (generation != m_scanGeneration)
+                return;
+            ToolInventoryReport report = m_results.toolInventory;
+            for (ToolInventoryEntry &entry : report.entries)
+                if (entry.id == entryId) {
+                    entry.runtimes = measured.runtimes;
+                    entry.dataSize = measured.dataSize;
+                }
+            setToolInventory(report);
+        });
 }
 
 void ScanService::removeToolRuntimes(const QString &entryId, const QStringList &removedRuntimePaths)

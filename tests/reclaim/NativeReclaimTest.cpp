@@ -150,11 +150,13 @@ TEST(NativeReclaimTexts, TitlesAndConfirmationsFollowTheKinds)
     for (const Case &c : cases) {
         EXPECT_EQ(buttonTitle(c.tokens, 1'500'000), c.title) << c.tokens.join(' ').toStdString();
         const QString expected = c.tool.isEmpty()
-                                   ? "Selected: 1.5 MB\n\nSweepstead will remove ghost login items (System Events), unload & "
-                                     "Trash orphan LaunchAgent plists, and Trash leftover helper apps. System LaunchDaemons "
-                                     "that need sudo are skipped — use Open Login Items for those."
+                                   ? "Selected: 1.5 MB\n\nSweepstead will stop and disable the selected user units "
+                                     "(systemctl --user disable --now) and move them, the selected autostart entries and "
+                                     "leftover helper apps to the Trash. The system's own entries (/etc/xdg/autostart, "
+                                     "system units) are never touched."
                                    : "Selected: 1.5 MB\n\nThis runs " + c.tool + ". Sweepstead refreshes when the command finishes.";
         EXPECT_EQ(confirmationText(c.tokens, "1.5 MB"), expected) << c.tokens.join(' ').toStdString();
+        EXPECT_EQ(isBackgroundOnly(c.tokens), c.tool.isEmpty()) << c.tokens.join(' ').toStdString();
     }
     EXPECT_EQ(buttonTitle({"login-item:Old"}, 0), "Remove selected…");
 }

@@ -32,7 +32,7 @@ TEST_F(OrphanBackgroundRemovalTest, UnusableSelectionsAreRefused)
     EXPECT_EQ(OrphanBackgroundRemoval::removeOrphanBackgroundItems({"simctl-device:ABC", "avdmanager:Pixel"}),
               UninstallerActionResult::failed("Nothing was removed."));
     EXPECT_EQ(OrphanBackgroundRemoval::removeLoginItems({" ", ""}),
-              UninstallerActionResult::failed("No login item names selected."));
+              UninstallerActionResult::failed("No autostart entries selected."));
 }
 
 TEST_F(OrphanBackgroundRemovalTest, LoginItemsAreAutostartEntriesMovedToTheTrash)
@@ -42,20 +42,20 @@ TEST_F(OrphanBackgroundRemovalTest, LoginItemsAreAutostartEntriesMovedToTheTrash
     autostart("three.desktop", "/gone/three");
 
     EXPECT_EQ(OrphanBackgroundRemoval::removeLoginItems({" one.desktop "}),
-              UninstallerActionResult::completedInProcess("Removed one.desktop"));
+              UninstallerActionResult::completedInProcess("Trashed one.desktop"));
     EXPECT_FALSE(exists(one));
     EXPECT_TRUE(exists(trashFiles() + "/one.desktop"));
 
     EXPECT_EQ(OrphanBackgroundRemoval::removeLoginItems({"two.desktop", "three.desktop", "two.desktop"}),
-              UninstallerActionResult::completedInProcess("Removed 2 login items"));
+              UninstallerActionResult::completedInProcess("Trashed 2 autostart entries"));
 
     autostart("four.desktop", "/gone/four");
     // Only plain .desktop names in the user's autostart folder count.
     EXPECT_EQ(OrphanBackgroundRemoval::removeLoginItems({"four.desktop", "../autostart/four.desktop", "missing.desktop"}),
               UninstallerActionResult::completedInProcess(
-                  "Removed some login items; failed: ../autostart/four.desktop, missing.desktop"));
+                  "Trashed some autostart entries; failed: ../autostart/four.desktop, missing.desktop"));
     EXPECT_EQ(OrphanBackgroundRemoval::removeLoginItems({"-x.desktop", "passwd"}),
-              UninstallerActionResult::failed("Could not remove login item(s): -x.desktop, passwd"));
+              UninstallerActionResult::failed("Could not trash autostart entries: -x.desktop, passwd"));
     QCoreApplication::processEvents();
     EXPECT_EQ(journal->entries().size(), 4);
 }

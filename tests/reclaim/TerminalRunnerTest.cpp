@@ -102,8 +102,12 @@ TEST_F(TerminalRunnerTest, FailuresOpenNothingOrReportTheLabel)
 {
     const QString tool = writeTool("tools/t", "exit 0");
     launcher.accept = false;
-    const UninstallerActionResult refused = runInTerminal("my label", tool, {}, kReclaimTag, DoneNote::refreshFinding);
-    EXPECT_EQ(refused, UninstallerActionResult::failed("Could not open Terminal for my label"));
+    const UninstallerActionResult refused
+        = runInTerminal("my label", tool, {"it's", "-x"}, kReclaimTag, DoneNote::refreshFinding);
+    EXPECT_EQ(refused.kind, UninstallerActionResult::Kind::failed);
+    EXPECT_EQ(refused.message(), "Could not open Terminal for my label");
+    // The command for the user to run by hand, exactly as the script has it.
+    EXPECT_EQ(refused.manualCommand, "'" + tool + "' 'it'\\''s' '-x'");
 
     launcher.accept = true;
     const UninstallerActionResult relative = runInTerminal("rel", "tool", {}, kReclaimTag, DoneNote::refreshFinding);

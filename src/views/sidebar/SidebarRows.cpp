@@ -98,6 +98,15 @@ void appendProjectRow(QList<SidebarRow> &rows, const SidebarSources &sources, co
 
 } // namespace
 
+qint64 reclaimedJournalBytes(const QList<ReclaimJournalEntry> &entries)
+{
+    qint64 total = 0;
+    for (const ReclaimJournalEntry &entry : entries)
+        if (entry.status != ReclaimJournalEntry::Status::Restored)
+            total += entry.bytes;
+    return total;
+}
+
 QString categorySymbol(const QString &key)
 {
     static const QHash<QString, QString> symbols{

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/SidebarFilter.h"
+#include "reclaim/ReclaimJournal.h"
 #include "scan/ScanResults.h"
 #include "views/sidebar/ProjectSidebarRow.h"
 #include "views/sidebar/ProjectTree.h"
@@ -81,6 +82,9 @@ constexpr double disabledOpacity = 0.45;
 QList<SidebarSection> buildSidebarRows(const SidebarSources &sources);
 
 QList<SidebarRow> browseRows(const SidebarSources &sources);
+// The Recently Reclaimed row's figure: the bytes of the journal's entries,
+// without those put back (they are on disk again).
+qint64 reclaimedJournalBytes(const QList<ReclaimJournalEntry> &entries);
 QString categorySymbol(const QString &key);
 QString unusedKindTitle(UnusedFileKind kind);
 QString unusedKindSymbol(UnusedFileKind kind);

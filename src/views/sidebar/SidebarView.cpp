@@ -46,15 +46,6 @@ ProjectListAnswers answerProjectList(const QList<Project> &projects)
     return answers;
 }
 
-qint64 journalBytes(const ReclaimJournalStore *journal)
-{
-    qint64 total = 0;
-    if (journal)
-        for (const ReclaimJournalEntry &entry : journal->entries())
-            total += entry.bytes;
-    return total;
-}
-
 } // namespace
 
 SidebarView::SidebarView(WindowController *controller, ReclaimJournalStore *journal, QAction *startScan,
@@ -164,7 +155,7 @@ SidebarSources SidebarView::sources() const
     SidebarSources sources;
     sources.results = &scan.results();
     sources.isScanning = scan.isScanning();
-    sources.journalBytes = journalBytes(m_journal);
+    sources.journalBytes = m_journal ? SidebarRows::reclaimedJournalBytes(m_journal->entries()) : 0;
     sources.filter = state.filter;
     sources.collapsedSidebarGroups = state.collapsedSidebarGroups;
     sources.expandedNestedProjects = state.expandedNestedProjects;

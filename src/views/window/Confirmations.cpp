@@ -2,6 +2,8 @@
 
 #include "platform/Format.h"
 #include "platform/NativeName.h"
+#include "reclaim/NativeReclaim.h"
+#include "reclaim/NpmOpenClawRemovers.h"
 
 #include <QLocale>
 
@@ -24,6 +26,17 @@ void writeTrashRequest(WindowState &state, const QStringList &paths, const QStri
 }
 
 QString withPermanentLine(const QString &note) { return note + QStringLiteral("\n\n") + kPermanentLine; }
+
+// The in-process removers move what they remove to the Trash, each item
+// with its own journal entry: restorable, not permanent.
+bool movesToTrash(const std::optional<ReclaimShellAction> &action)
+{
+    if (!action)
+        return false;
+    if (action->executable == OpenClawRemover::kExecutableName)
+        return true;
+    return action->executable == NativeReclaim::kExecutableName && NativeReclaim::isBackgroundOnly(action->arguments);
+}
 
 } // namespace
 
@@ -188,7 +201,12 @@ QString trashConfirmationText(const WindowState &state)
 QString trashAlertMessage(const WindowState &state) { return trashConfirmationText(state); }
 QString brewAlertMessage(const WindowState &state) { return withPermanentLine(state.brewConfirmNote); }
 QString toolUninstallAlertMessage(const WindowState &state) { return withPermanentLine(state.toolUninstallNote); }
-QString reclaimShellAlertMessage(const WindowState &state) { return withPermanentLine(state.reclaimShellNote); }
+QString reclaimShellAlertMessage(const WindowState &state)
+{
+    if (movesToTrash(state.pendingReclaimShell))
+        return state.reclaimShellNote + QStringLiteral("\n\n") + kTrashRestoreLine;
+    return withPermanentLine(state.reclaimShellNote);
+}
 
 QString alertMessage(ConfirmationPresenter::Kind kind, const WindowState &state)
 {

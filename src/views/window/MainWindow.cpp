@@ -1,9 +1,11 @@
 #include "views/window/MainWindow.h"
 
+#include "reclaim/DesktopShell.h"
 #include "reclaim/ReclaimJournal.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/dialogs/FDAHelpView.h"
+#include "views/dialogs/NoTerminalAlert.h"
 #include "views/panes/biggestWins/BiggestWinsDetailPane.h"
 #include "views/panes/biggestWins/BiggestWinsPane.h"
 #include "views/panes/find/FindDetail.h"
@@ -42,6 +44,7 @@
 #include "views/window/WindowController.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -117,7 +120,22 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     toolbar->addWidget(m_chip);
     addToolBar(Qt::TopToolBarArea, toolbar);
 
-    m_overlay = new StatusOverlay(central);
+    // Over the whole window, so a message reaches the user behind the
+    // terms gate too.
+    m_overlay = new StatusOverlay(this);
+    DesktopShell::setFailureHandler([window = QPointer<WindowController>(m_controller)](const QString &target) {
+        if (window)
+            window->showNoApplication(target);
+    });
+    connect(m_reclaim, &ReclaimController::terminalMissing, this, [this](const QString &label, const QString &command) {
+        auto *alert = new NoTerminalAlert(label, command, this);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+    });
+    connect(m_overlay, &StatusOverlay::cancelRequested, this, [this] {
+        if (const auto wait = m_controller->state().statusWait)
+            m_reclaim->cancelWait(wait->id);
+    });
 
     connect(m_controller, &WindowController::stateChanged, this, &MainWindow::render);
     for (auto signal : {&ScanService::isScanningChanged, &ScanService::isPausedChanged,
@@ -270,7 +288,7 @@ void MainWindow::render()
         m_findField->setText(state.globalSearch);
     m_startScan->setEnabled(m_commandsAllowed && !m_scan->isScanning());
     m_chip->setChip(StatusChip::make(m_scan->isScanning(), m_scan->isPaused(), ResultQueries::safeInsightsBytes(m_scan->results())));
-    m_overlay->setMessage(state.statusMessage);
+    m_overlay->setMessage(state.statusMessage, state.statusWait && state.statusMessage == state.statusWait->text);
 }
 
 void MainWindow::renderDetail(ContentMode mode)

@@ -253,6 +253,11 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         standardMoved.append(standardizePath(path));
 
     if (!moved.isEmpty()) {
+        // Kept for Put Back, before the lists below drop them.
+        QList<ResultUpkeep::ReclaimedPath> reclaimed;
+        for (const TrashedItem &item : outcome.moved)
+            reclaimed.append({item.originalPath, item.bytes});
+        scan.rememberReclaimed(reclaimed);
         // Replaces a result list with what lies outside the moved paths, when that changes it.
         const auto dropMoved = [&moved](const auto &list, auto pathOf, auto set) {
             std::remove_cvref_t<decltype(list)> kept;

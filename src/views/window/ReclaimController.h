@@ -7,6 +7,8 @@
 #include "reclaim/UninstallerActionResult.h"
 #include "views/window/ReclaimExecutors.h"
 
+#include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -71,6 +73,18 @@ public:
                                           const QList<InstalledItem> &installedItems);
     void runBrewUninstaller(const BrewCommand &command);
 
+    // How a removal judged by its item ended: the marker's exit status
+    // decides at once, the item's presence tells a success from a command
+    // that left it; no status (the marker never came) counts as done only
+    // when the item is gone.
+    enum class RemovalOutcome { removed, stillThere, failed, timedOut };
+    static RemovalOutcome judgeRemoval(std::optional<qint64> status, bool gone);
+
+    // Stops following a command run in the terminal (the status line's
+    // Cancel): nothing more is measured or recorded for it, and the command
+    // goes on in its terminal window.
+    void cancelWait(quint64 id);
+
     // The standardised paths that removing a version manager frees: its
     // trashable folders, then its binary.
     // Duplicates stay: each path is waited on as given.
@@ -102,6 +116,9 @@ public:
 
 signals:
     void trashRunningChanged(bool running);
+    // No terminal could be opened for a remover: the window tells the user
+    // and offers the command to run by hand.
+    void terminalMissing(const QString &label, const QString &command);
 
 private:
     struct TrashOutcome;
@@ -110,7 +127,10 @@ private:
     void runSimilarRemoval(const QList<SimilarPhoto> &photos, const std::optional<QString> &keepId, qint64 total);
     void showTimed(const QString &text, double seconds);
     void showResultMessage(const UninstallerActionResult &result);
-    void setWaiting(const QString &label);
+    // Shows the waiting text with its Cancel and keeps the marker's wait to
+    // cancel; the wait's continuation calls `endWait` first.
+    quint64 beginWait(const QString &label, QFuture<std::optional<qint64>> marker);
+    void endWait(quint64 id);
     void recordPermanentReclaim(const QString &label, const std::optional<QString> &path, qint64 bytes,
                                 const QString &kind, bool countStatistics);
     void fixInsightSelection();
@@ -124,15 +144,21 @@ private:
                                    const QStringList &paths, const QString &label,
                                    const std::optional<QString> &runtimePath, qint64 size);
     void finishToolRemoval(const QString &entryId, const QStringList &paths, const QString &label,
-                           const std::optional<QString> &runtimePath, qint64 size, bool gone);
+                           const std::optional<QString> &runtimePath, qint64 size, std::optional<qint64> status);
     void handleBrewResult(const UninstallerActionResult &result, const BrewCommand &command);
-    void finishBrewUninstall(const BrewCommand &command, bool gone);
+    void finishBrewUninstall(const BrewCommand &command, std::optional<qint64> status);
+    // After a Homebrew item was read again: the cleanup selection keeps what
+    // is still offered, and an item no longer listed is deselected.
+    void fixInstalledSelections(const BrewCommand &command);
     void finishBrewMaintenance(const BrewCommand &command, std::optional<qint64> status, bool unchanged,
                                bool allGone);
-    // Polls every 1.5 s until one of `paths` is gone or 1800 s have passed.
-    void waitForAnyPathToDisappear(const QStringList &paths, std::function<void(bool)> done);
-
     WindowController *m_window;
     RecordReclaim m_recordReclaim;
     bool m_trashRunning = false;
+    struct Wait {
+        QString label;
+        QFuture<std::optional<qint64>> marker;
+    };
+    QHash<quint64, Wait> m_waits;
+    quint64 m_nextWait = 1;
 };

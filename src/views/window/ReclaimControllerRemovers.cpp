@@ -3,7 +3,6 @@
 #include "platform/NativeName.h"
 #include "views/window/ReclaimController.h"
 
-#include "platform/Clock.h"
 #include "platform/DelayedCalls.h"
 #include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
@@ -28,10 +27,7 @@
 
 namespace {
 
-const QString kNativeExecutable = QStringLiteral("sweepstead-native");
 constexpr double kSettleSeconds = 0.4;
-constexpr double kToolPathTimeoutSeconds = 1800;
-constexpr double kToolPathPollSeconds = 1.5;
 
 bool isInstalledListed(const ScanService &scan, const std::optional<QString> &itemId)
 {
@@ -46,7 +42,7 @@ bool isInstalledListed(const ScanService &scan, const std::optional<QString> &it
 UninstallerActionResult runShellAction(const ReclaimShellAction &action, const QString &path,
                                        const QStringList &untrustedFolders)
 {
-    if (action.executable == kNativeExecutable)
+    if (action.executable == NativeReclaim::kExecutableName)
         return NativeReclaim::perform(action.arguments);
     if (action.executable == OpenClawRemover::kExecutableName)
         return OpenClawRemover::removeLeftovers();
@@ -65,14 +61,58 @@ UninstallerActionResult runShellAction(const ReclaimShellAction &action, const Q
 
 void ReclaimController::showResultMessage(const UninstallerActionResult &result)
 {
+    if (result.kind == UninstallerActionResult::Kind::failed && !result.manualCommand.isEmpty()) {
+        // An alert in place of a text that would fade: the command is the
+        // user's to run now. The opening text no longer holds.
+        m_window->update([](WindowState &state) { state.statusMessage.reset(); });
+        emit terminalMissing(result.command, result.manualCommand);
+        return;
+    }
     showTimed(result.message(), result.kind == UninstallerActionResult::Kind::failed
                                     ? ReclaimStatusTexts::kFailureSeconds
                                     : ReclaimStatusTexts::kSuccessSeconds);
 }
 
-void ReclaimController::setWaiting(const QString &label)
+quint64 ReclaimController::beginWait(const QString &label, QFuture<std::optional<qint64>> marker)
 {
-    m_window->update([&](WindowState &state) { state.statusMessage = ReclaimStatusTexts::waiting(label); });
+    const quint64 id = m_nextWait++;
+    m_waits.insert(id, Wait{label, marker});
+    const QString text = ReclaimStatusTexts::waiting(label);
+    m_window->update([&](WindowState &state) {
+        state.statusMessage = text;
+        state.statusWait = WindowState::StatusWait{id, text};
+    });
+    return id;
+}
+
+void ReclaimController::endWait(quint64 id)
+{
+    m_waits.remove(id);
+    if (m_window->state().statusWait && m_window->state().statusWait->id == id)
+        m_window->update([](WindowState &state) { state.statusWait.reset(); });
+}
+
+void ReclaimController::cancelWait(quint64 id)
+{
+    const auto found = m_waits.constFind(id);
+    if (found == m_waits.constEnd())
+        return;
+    const Wait wait = *found;
+    endWait(id);
+    // The marker's wait ends without a value, so its follow-up never runs.
+    QFuture<std::optional<qint64>> marker = wait.marker;
+    marker.cancel();
+    const auto text = ReclaimStatusTexts::stoppedWaiting(wait.label);
+    showTimed(text.text, text.seconds);
+}
+
+ReclaimController::RemovalOutcome ReclaimController::judgeRemoval(std::optional<qint64> status, bool gone)
+{
+    if (!status)
+        return gone ? RemovalOutcome::removed : RemovalOutcome::timedOut;
+    if (*status != 0)
+        return RemovalOutcome::failed;
+    return gone ? RemovalOutcome::removed : RemovalOutcome::stillThere;
 }
 
 void ReclaimController::recordPermanentReclaim(const QString &label, const std::optional<QString> &path, qint64 bytes,
@@ -121,11 +161,12 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
     switch (result.kind) {
     case UninstallerActionResult::Kind::openedBrewInTerminal: {
         const QString label = result.command;
-        setWaiting(label);
+        const auto marker = TerminalRunner::waitForCompletionMarker(
+            result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds, TerminalRunner::kMarkerPollSeconds, this);
+        const quint64 wait = beginWait(label, marker);
         thenOn(
-            TerminalRunner::waitForCompletionMarker(result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds,
-                                                    TerminalRunner::kMarkerPollSeconds, this),
-            this, [this, label, path, findingId, previousSize](std::optional<qint64> status) {
+            marker, this, [this, wait, label, path, findingId, previousSize](std::optional<qint64> status) {
+                endWait(wait);
                 DelayedCalls::shared().schedule(kSettleSeconds, this, [=, this] {
                     finishReclaimShellCommand(label, status, path, findingId, previousSize);
                 });
@@ -141,7 +182,7 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
         const QString kind = action.executable == OpenClawRemover::kExecutableName ? QStringLiteral("tool-leftovers")
                                                                                    : QStringLiteral("orphan-background");
         thenOn(m_window->scan().refreshFindingAfterNativeReclaim(*findingId), this,
-               [this, message, findingId, path, action, kind](qint64 freed) {
+               [this, message, findingId, kind](qint64 freed) {
                    bool listed = false;
                    for (const Finding &finding : m_window->scan().findings())
                        listed = listed || finding.id == *findingId;
@@ -151,7 +192,10 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
                        showTimed(message, ReclaimStatusTexts::kSuccessSeconds);
                        return;
                    }
-                   recordPermanentReclaim(action.label, path, freed, kind, true);
+                   // Counted, but journalled by the Trash moves themselves:
+                   // one restorable entry per item, named after it.
+                   m_window->scan().recordReclaimed(freed);
+                   m_recordReclaim(freed, kind);
                    const auto text = ReclaimStatusTexts::inProcessReclaimed(message, freed);
                    showTimed(text.text, text.seconds);
                });
@@ -242,58 +286,47 @@ void ReclaimController::handleToolUninstallResult(const UninstallerActionResult 
         showResultMessage(result);
         return;
     }
-    setWaiting(label);
     const QString id = *entryId;
-    thenOn(
-        TerminalRunner::waitForCompletionMarker(result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds,
-                                                TerminalRunner::kMarkerPollSeconds, this),
-        this, [this, id, paths, label, runtimePath, size](std::optional<qint64>) {
-            waitForAnyPathToDisappear(paths, [this, id, paths, label, runtimePath, size](bool gone) {
-                finishToolRemoval(id, paths, label, runtimePath, size, gone);
-            });
-        });
-}
-
-void ReclaimController::waitForAnyPathToDisappear(const QStringList &paths, std::function<void(bool)> done)
-{
-    if (paths.isEmpty()) {
-        done(false);
-        return;
-    }
-    const qint64 deadline = Clock::current().monotonicMs() + qint64(kToolPathTimeoutSeconds * 1000);
-    auto anyGone = [paths] {
-        for (const QString &path : paths)
-            if (!existsNoFollow(standardizePath(path)))
-                return true;
-        return false;
-    };
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [this, anyGone, deadline, done, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        if (anyGone()) {
-            done(true);
-            return;
-        }
-        if (Clock::current().monotonicMs() >= deadline) {
-            done(false);
-            return;
-        }
-        if (auto next = weak.lock())
-            DelayedCalls::shared().schedule(kToolPathPollSeconds, this, [next] { (*next)(); });
-    };
-    // The scheduled call holds the poll alive between passes.
-    (*poll)();
+    const auto marker = TerminalRunner::waitForCompletionMarker(
+        result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds, TerminalRunner::kMarkerPollSeconds, this);
+    const quint64 wait = beginWait(label, marker);
+    thenOn(marker, this, [this, wait, id, paths, label, runtimePath, size](std::optional<qint64> status) {
+        endWait(wait);
+        finishToolRemoval(id, paths, label, runtimePath, size, status);
+    });
 }
 
 void ReclaimController::finishToolRemoval(const QString &entryId, const QStringList &paths, const QString &label,
-                                          const std::optional<QString> &runtimePath, qint64 size, bool gone)
+                                          const std::optional<QString> &runtimePath, qint64 size,
+                                          std::optional<qint64> status)
 {
     ScanService &scan = m_window->scan();
     if (!ResultQueries::toolEntry(scan.results(), entryId))
         return; // a new scan replaced the results
-    if (!gone) {
-        const auto text = ReclaimStatusTexts::timedOut(label, false);
+    // The marker is written once the command has exited: what is on disk
+    // now is what it left.
+    const auto left = std::find_if(paths.cbegin(), paths.cend(),
+                                   [](const QString &path) { return existsNoFollow(standardizePath(path)); });
+    const bool gone = std::any_of(paths.cbegin(), paths.cend(),
+                                  [](const QString &path) { return !existsNoFollow(standardizePath(path)); });
+    switch (judgeRemoval(status, gone)) {
+    case RemovalOutcome::timedOut: {
+        const auto text = ReclaimStatusTexts::timedOut(label, true);
         showTimed(text.text, text.seconds);
         return;
+    }
+    case RemovalOutcome::failed:
+    case RemovalOutcome::stillThere: {
+        const auto text = *status != 0 ? ReclaimStatusTexts::exitedWithStatus(label, *status)
+                                       : ReclaimStatusTexts::stillThere(left != paths.cend() ? *left : label);
+        showTimed(text.text, text.seconds);
+        // Measured again, so the listing shows what the command left;
+        // nothing of it counts as reclaimed.
+        scan.remeasureToolEntry(entryId);
+        return;
+    }
+    case RemovalOutcome::removed:
+        break;
     }
     recordPermanentReclaim(label, runtimePath ? *runtimePath : paths.value(0), size, QStringLiteral("tool"), true);
     if (runtimePath) {
@@ -365,18 +398,18 @@ void ReclaimController::handleBrewResult(const UninstallerActionResult &result, 
         showResultMessage(result);
         return;
     }
-    setWaiting(command.label);
     auto marker = TerminalRunner::waitForCompletionMarker(result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds,
                                                           TerminalRunner::kMarkerPollSeconds, this);
+    const quint64 wait = beginWait(command.label, marker);
     if (!command.maintenance) {
-        thenOn(marker, this, [this, command](std::optional<qint64>) {
-            thenOn(TerminalRunner::waitForPathToDisappear(*command.itemPath, TerminalRunner::kPathTimeoutSeconds,
-                                                          TerminalRunner::kPathPollSeconds, this),
-                   this, [this, command](bool gone) { finishBrewUninstall(command, gone); });
+        thenOn(marker, this, [this, wait, command](std::optional<qint64> status) {
+            endWait(wait);
+            finishBrewUninstall(command, status);
         });
         return;
     }
-    thenOn(marker, this, [this, command](std::optional<qint64> status) {
+    thenOn(marker, this, [this, wait, command](std::optional<qint64> status) {
+        endWait(wait);
         DelayedCalls::shared().schedule(kSettleSeconds, this, [this, command, status] {
             const bool unchanged = visibleChildNames(*command.itemPath) == command.kegSnapshot;
             bool allGone = !command.cleanupPaths.isEmpty();
@@ -390,14 +423,29 @@ void ReclaimController::handleBrewResult(const UninstallerActionResult &result, 
     });
 }
 
-void ReclaimController::finishBrewUninstall(const BrewCommand &command, bool gone)
+void ReclaimController::finishBrewUninstall(const BrewCommand &command, std::optional<qint64> status)
 {
     if (!isInstalledListed(m_window->scan(), command.itemId))
         return;
-    if (!gone) {
-        const auto text = ReclaimStatusTexts::timedOut(command.label, false);
+    switch (judgeRemoval(status, !existsNoFollow(standardizePath(*command.itemPath)))) {
+    case RemovalOutcome::timedOut: {
+        const auto text = ReclaimStatusTexts::timedOut(command.label, true);
         showTimed(text.text, text.seconds);
         return;
+    }
+    case RemovalOutcome::failed:
+    case RemovalOutcome::stillThere: {
+        const auto text = *status != 0 ? ReclaimStatusTexts::exitedWithStatus(command.label, *status)
+                                       : ReclaimStatusTexts::stillThere(*command.itemPath);
+        showTimed(text.text, text.seconds);
+        // Read again, so the listing shows what the command left; nothing
+        // of it counts as reclaimed.
+        thenOn(m_window->scan().refreshHomebrewItem(*command.itemId), this,
+               [this, command](qint64) { fixInstalledSelections(command); });
+        return;
+    }
+    case RemovalOutcome::removed:
+        break;
     }
     recordPermanentReclaim(command.label, command.itemPath, command.size, QStringLiteral("brew"), true);
     m_window->scan().removeInstalledItem(*command.itemId);
@@ -427,27 +475,10 @@ void ReclaimController::finishBrewMaintenance(const BrewCommand &command, std::o
     }
     thenOn(m_window->scan().refreshHomebrewItem(*command.itemId), this,
            [this, command, unchanged, allGone](qint64 freed) {
-               ScanService &scan = m_window->scan();
+               const ScanService &scan = m_window->scan();
                if (freed > 0)
                    recordPermanentReclaim(command.label, command.itemPath, freed, QStringLiteral("brew"), true);
-               std::optional<InstalledItem> visible;
-               for (const InstalledItem &item : ResultQueries::visibleInstalledItems(scan.results()))
-                   if (item.id == *command.itemId)
-                       visible = item;
-               m_window->update([&](WindowState &state) {
-                   if (visible) {
-                       QSet<QString> keep;
-                       for (const CleanupSuggestion &suggestion : visible->cleanupSuggestions)
-                           if (state.cleanupSelection.contains(suggestion.id))
-                               keep.insert(suggestion.id);
-                       state.cleanupSelection = keep;
-                   } else {
-                       state.cleanupSelection.clear();
-                       state.leftoverSelection.clear();
-                       if (state.installedSelection == command.itemId)
-                           state.installedSelection.reset();
-                   }
-               });
+               fixInstalledSelections(command);
                QString shortName;
                std::optional<QString> latest;
                for (const InstalledItem &item : scan.installedItems())
@@ -459,4 +490,26 @@ void ReclaimController::finishBrewMaintenance(const BrewCommand &command, std::o
                                                                      unchanged, allGone, shortName, latest);
                showTimed(text.text, text.seconds);
            });
+}
+
+void ReclaimController::fixInstalledSelections(const BrewCommand &command)
+{
+    std::optional<InstalledItem> visible;
+    for (const InstalledItem &item : ResultQueries::visibleInstalledItems(m_window->scan().results()))
+        if (item.id == *command.itemId)
+            visible = item;
+    m_window->update([&](WindowState &state) {
+        if (visible) {
+            QSet<QString> keep;
+            for (const CleanupSuggestion &suggestion : visible->cleanupSuggestions)
+                if (state.cleanupSelection.contains(suggestion.id))
+                    keep.insert(suggestion.id);
+            state.cleanupSelection = keep;
+        } else {
+            state.cleanupSelection.clear();
+            state.leftoverSelection.clear();
+            if (state.installedSelection == command.itemId)
+                state.installedSelection.reset();
+        }
+    });
 }

@@ -1,6 +1,7 @@
 #include "views/window/ReclaimStatusTexts.h"
 
 #include "platform/Format.h"
+#include "platform/PathUtils.h"
 #include "reclaim/ReclaimJournal.h"
 
 namespace ReclaimStatusTexts {
@@ -36,6 +37,22 @@ Timed exitedWithStatus(const QString &label, qint64 status)
     return {label + " exited with status " + QString::number(status) + ".", kFailureSeconds};
 }
 
+Timed stillThere(const QString &path)
+{
+    const QString standard = standardizePath(path);
+    const QString home = homeFolderPath();
+    const QString shown = home.size() > 1 && PathMatch::isSameOrInside(standard, home) && standard != home
+                              ? QStringLiteral("~/") + standard.mid(home.size() + 1)
+                              : standard;
+    return {"Finished, but " + shown + " is still there.", kFailureSeconds};
+}
+
+Timed stoppedWaiting(const QString &label)
+{
+    return {"Stopped waiting for " + label + ". Its terminal window stays open; re-scan once it has finished.",
+            kSuccessSeconds};
+}
+
 Timed reclaimed(const QString &label, qint64 bytes)
 {
     return {"Finished " + label + " — reclaimed " + formatByteCount(bytes) + ". " + permanent(), kSuccessSeconds};
@@ -52,7 +69,9 @@ Timed nothingFreed(const QString &label)
 
 Timed inProcessReclaimed(const QString &message, qint64 bytes)
 {
-    return {message + " — reclaimed " + formatByteCount(bytes) + ". " + permanent(), kSuccessSeconds};
+    return {message + " — reclaimed " + formatByteCount(bytes)
+                + ". Restorable from Recently Reclaimed until you empty Trash.",
+            kSuccessSeconds};
 }
 
 Timed runtimeRemoved(const QString &label) { return {"Finished " + label + " — env removed. " + permanent(), kSuccessSeconds}; }

@@ -26,11 +26,17 @@ QString waiting(const QString &label);
 // path-judged ones "if it already finished".
 Timed timedOut(const QString &label, bool markerJudged);
 Timed exitedWithStatus(const QString &label, qint64 status);
+// A remover that exited with status 0 and left its item in place; the path
+// is shown against the home folder ("~/…").
+Timed stillThere(const QString &path);
+// The user stopped waiting; the command goes on in its terminal window.
+Timed stoppedWaiting(const QString &label);
 // "Finished <label> — reclaimed <size>. Permanent — …"
 Timed reclaimed(const QString &label, qint64 bytes);
 // A finding command that freed nothing measurable.
 Timed nothingFreed(const QString &label);
-// An in-process remover that freed bytes.
+// An in-process remover that freed bytes: here it moves what it removes to
+// the Trash, each item with its own journal entry.
 Timed inProcessReclaimed(const QString &message, qint64 bytes);
 Timed runtimeRemoved(const QString &label);
 Timed managerRemoved(const QString &label);

@@ -125,6 +125,11 @@ void WindowController::showStatus(const QString &message, double seconds)
     });
 }
 
+void WindowController::showNoApplication(const QString &target)
+{
+    showStatus(QStringLiteral("No application could open ") + target + QLatin1Char('.'), 8);
+}
+
 void WindowController::clearStatus()
 {
     update([](WindowState &state) { state.statusMessage.reset(); });

@@ -52,6 +52,9 @@ public:
     // replaced it meanwhile.
     void showStatus(const QString &message, double seconds);
     void clearStatus();
+    // Nothing answered a reveal or an open: "No application could open
+    // <target>." for 8 s.
+    void showNoApplication(const QString &target);
 
     // Hides the scan-complete card, then starts a new scan.
     void startScan();

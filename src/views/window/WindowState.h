@@ -78,6 +78,14 @@ struct WindowState {
     bool pendingTrashRemovesTool = false;
     std::optional<QString> pendingToolEntryId;
     std::optional<QString> statusMessage;
+    // A wait for a command run in the terminal, offered to stop while the
+    // status line still shows its waiting text (another message hides it).
+    struct StatusWait {
+        quint64 id = 0;
+        QString text;
+        bool operator==(const StatusWait &) const = default;
+    };
+    std::optional<StatusWait> statusWait;
     bool showFDAHelp = false;
     QSet<QString> leftoverSelection;
     QSet<QString> cleanupSelection;

@@ -1,3 +1,4 @@
+#include "reclaim/NativeReclaim.h"
 #include "views/window/Confirmations.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +360,21 @@ TEST(ConfirmationsTest, RemoverAlertsTitlesAndMessages)
               QStringLiteral("Runs the remover.\n\nPermanent \u2014 cannot be restored by Sweepstead."));
     EXPECT_EQ(Confirmations::destructiveLabel(Kind::toolUninstall, state), "Remove");
     EXPECT_EQ(Confirmations::destructiveLabel(Kind::reclaimShell, state), "Remove");
+
+    // Orphan autostart entries, user units and helpers go to the Trash here:
+    // the alert says they can be put back, in this system's terms.
+    const QStringList background{"login-item:ghost.desktop", "launch-agent:/h/.config/systemd/user/ghost.service"};
+    state.pendingReclaimShell = ReclaimShellAction{NativeReclaim::buttonTitle(background, 8192),
+                                                   NativeReclaim::kExecutableName, background};
+    state.reclaimShellNote = NativeReclaim::confirmationText(background, "Ghost, ghost.service");
+    const QString trashed = Confirmations::reclaimShellAlertMessage(state);
+    EXPECT_EQ(trashed, state.reclaimShellNote + "\n\n" + Confirmations::kTrashRestoreLine);
+    EXPECT_TRUE(trashed.contains("autostart entries"));
+    for (const char *macOnly : {"Permanent", "login item", "LaunchAgent", "System Events", "LaunchDaemon"})
+        EXPECT_FALSE(trashed.contains(QLatin1String(macOnly), Qt::CaseInsensitive)) << macOnly;
+    // An emulator's remover among them runs in the terminal and is permanent.
+    state.pendingReclaimShell->arguments.append("avdmanager:Pixel");
+    EXPECT_TRUE(Confirmations::reclaimShellAlertMessage(state).endsWith(Confirmations::kPermanentLine));
 
     // The in-use sheet without a held report.
     const TrashOccupancy::Report fallback = Confirmations::trashInUseReport(state);

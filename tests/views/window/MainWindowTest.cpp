@@ -1,18 +1,27 @@
 #include "design/QBDetailHero.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanServiceTestSupport.h"
+#include "views/dialogs/NoTerminalAlert.h"
 #include "views/shared/ReportExportController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/window/AppNotifications.h"
+#include "reclaim/DesktopShell.h"
+#include "reclaim/TerminalLauncher.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/MainWindow.h"
 #include "views/window/PlaceholderPage.h"
+#include "views/window/ReclaimController.h"
+#include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
@@ -217,6 +226,96 @@ TEST_F(MainWindowTest, WarningBannerOnEveryListButTheJournalAndTheStatusOverlay)
     EXPECT_GT(overlay->geometry().center().y(), window->centralWidget()->height() / 2);
     delays.runAll();
     EXPECT_FALSE(overlay->isVisible());
+}
+
+// A command run in the terminal is followed until its marker appears; the
+// waiting text's Cancel stops that, and only while it is the text shown.
+TEST_F(MainWindowTest, TheWaitingStatusOffersACancelThatStopsFollowingTheCommand)
+{
+    struct OpensNothing : TerminalLauncher {
+        bool open(const QString &) override { return true; }
+    } launcher;
+    TerminalLauncher::setSharedForTesting(&launcher);
+    FakeTool::create(env.binFolder(), QStringLiteral("sweepclean"), {});
+    window->show();
+    auto *overlay = child<QWidget>(QStringLiteral("statusOverlay"));
+    auto *cancel = child<QPushButton>(QStringLiteral("statusCancelButton"));
+
+    window->reclaim().runReclaimShell(ReclaimShellAction{"sweepclean purge", "sweepclean", {}}, env.home(),
+                                      std::nullopt, 0);
+    ASSERT_TRUE(waitUntil([&] { return state().statusWait.has_value(); }));
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    window->controller().showStatus(QStringLiteral("Exported sweepstead-report.json"), 3);
+    EXPECT_FALSE(cancel->isVisible()); // another message hides the offer
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    window->controller().update([](WindowState &s) { s.statusMessage = s.statusWait->text; });
+    ASSERT_TRUE(cancel->isVisible());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(state().statusMessage, ReclaimStatusTexts::stoppedWaiting("sweepclean purge").text);
+    EXPECT_FALSE(state().statusWait);
+    EXPECT_FALSE(cancel->isVisible());
+    TerminalLauncher::setSharedForTesting(nullptr);
+}
+
+// No terminal to run a remover in: an alert that stays, names what was
+// tried and how to choose, and hands over the exact command.
+TEST_F(MainWindowTest, NoTerminalRaisesAnAlertWithTheCommandToCopy)
+{
+    struct OpensNone : TerminalLauncher {
+        bool open(const QString &) override { return false; }
+    } launcher;
+    TerminalLauncher::setSharedForTesting(&launcher);
+    qputenv("TERMINAL", "kitty");
+    const QString tool = FakeTool::create(env.binFolder(), QStringLiteral("sweepclean"), {});
+    window->show();
+    window->reclaim().runReclaimShell(ReclaimShellAction{"sweepclean purge", "sweepclean", {"it's"}}, env.home(),
+                                      std::nullopt, 0);
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<NoTerminalAlert *>() != nullptr; }));
+    qunsetenv("TERMINAL");
+    auto *alert = window->findChild<NoTerminalAlert *>();
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_FALSE(state().statusMessage); // nothing fades in its place
+    const QString command = "'" + tool + "' 'it'\\''s'";
+    EXPECT_EQ(alert->command(), command);
+    EXPECT_EQ(alert->findChild<QLabel *>("noTerminalAlert.command")->text(), command);
+    const QString message = alert->findChild<QLabel *>("noTerminalAlert.message")->text();
+    EXPECT_TRUE(message.startsWith("Sweepstead could not open a terminal to run sweepclean purge."));
+    EXPECT_TRUE(message.contains("Tried: kitty, x-terminal-emulator, gnome-terminal, konsole, xfce4-terminal, xterm."));
+    EXPECT_TRUE(message.contains("TERMINAL environment variable"));
+
+    QGuiApplication::clipboard()->clear();
+    ASSERT_EQ(alert->copyButton()->text(), "Copy Command");
+    alert->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
+    EXPECT_TRUE(alert->isVisible()); // copying leaves it up
+    alert->findChild<QPushButton *>("noTerminalAlert.ok")->click();
+    EXPECT_FALSE(alert->isVisible());
+    TerminalLauncher::setSharedForTesting(nullptr);
+}
+
+// The offscreen platform has no application for anything: every reveal and
+// open goes unanswered, and the status line says so instead of nothing.
+TEST_F(MainWindowTest, AnOpenNothingAnsweredSaysSoInTheStatusLine)
+{
+    EXPECT_FALSE(DesktopShell::shared().open(env.home() + "/notes.txt"));
+    EXPECT_EQ(state().statusMessage, "No application could open notes.txt.");
+    ASSERT_FALSE(delays.pending().isEmpty());
+    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, 8);
+
+    EXPECT_FALSE(DesktopShell::shared().openUrl(QUrl("https://sweepstead.example/terms")));
+    EXPECT_EQ(state().statusMessage, "No application could open https://sweepstead.example/terms.");
+
+    // "Open in …" an application whose program cannot start.
+    env.writeText("home/.local/share/applications/org.example.Broken.desktop",
+                  "[Desktop Entry]\nType=Application\nExec=/nonexistent/player %f\n");
+    EXPECT_TRUE(DesktopShell::shared().openWith(env.home() + "/movie.mkv", "org.example.Broken"));
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open movie.mkv."; }));
+
+    DesktopShell::shared().reveal(env.home() + "/Downloads/big.iso");
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open big.iso."; }, 10'000));
 }
 
 TEST_F(MainWindowTest, ExportNotificationsOpenTheSaveDialogThroughOneExporter)

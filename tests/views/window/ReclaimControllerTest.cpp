@@ -5,16 +5,21 @@
 #include "platform/Clock.h"
 #include "platform/DelayedCalls.h"
 #include "platform/PathUtils.h"
+#include "reclaim/NativeReclaim.h"
 #include "reclaim/ReclaimError.h"
+#include "scan/ResultOrderings.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanResultCache.h"
 #include "rules/FileSizer.h"
+#include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
+#include "views/sidebar/SidebarRows.h"
 #include "views/window/ReclaimController.h"
 #include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QThread>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -269,28 +274,90 @@ TEST_F(ReclaimControllerTest, MissingProgramFailsForEightSeconds)
     EXPECT_DOUBLE_EQ(delays.pending().last().seconds, 8);
 }
 
-TEST_F(ReclaimControllerTest, RuntimeRemovalFinishesWhenItsFolderIsGone)
+// A runtime's uninstall run in the terminal: the marker's exit status ends
+// the wait at once, and only a clean exit that removed the folder counts.
+TEST_F(ReclaimControllerTest, RuntimeRemovalEndsAsItsCommandEnded)
 {
+    const QString label = QStringLiteral("nvm uninstall 18.19.0");
+    const QString runtime = home(".nvm/versions/node/v18.19.0");
+    struct Case {
+        const char *name;
+        QByteArray body;
+        QString status;
+        bool recorded;
+        bool listed; // the runtime stays in the inventory
+    };
+    const QList<Case> cases{
+        {"exit 0, folder gone", "rm -rf \"$1\"", ReclaimStatusTexts::runtimeRemoved(label).text, true, false},
+        {"exit 0, folder still there", "exit 0",
+         ReclaimStatusTexts::stillThere(runtime).text, false, true},
+        {"exit 1, folder still there", "exit 1", ReclaimStatusTexts::exitedWithStatus(label, 1).text, false, true},
+        // Not counted, but measured again: the listing drops what is gone.
+        {"exit 2, folder gone", "rm -rf \"$1\"\nexit 2", ReclaimStatusTexts::exitedWithStatus(label, 2).text, false,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanFixture::fill(scan, ScanFixture::load("developer-home.json")); // lists the runtime
+        const qsizetype journalled = journal->entries().size();
+        recorded.clear();
+        QDir(runtime).removeRecursively();
+        makeFile(".nvm/versions/node/v18.19.0/bin/node");
+        const QString tool = writeTool("tools/uninstall", c.body);
+        window->update([](WindowState &s) { s.statusMessage.reset(); });
+
+        reclaim->runToolUninstall(ToolPreferredUninstall::shell(label, tool, {runtime}), QStringLiteral("nvm"),
+                                  {runtime}, label, runtime, 805306368);
+        ASSERT_TRUE(settle([&] { return status() && !status()->startsWith("Waiting"); }));
+        EXPECT_EQ(status(), c.status);
+        ASSERT_TRUE(settle([&] { return !scan.hasUpkeepInFlight(); }, false));
+
+        EXPECT_FALSE(window->state().statusWait);
+        EXPECT_EQ(recorded.isEmpty(), !c.recorded);
+        EXPECT_EQ(journal->entries().size() - journalled, c.recorded ? 1 : 0);
+        if (c.recorded) {
+            EXPECT_EQ(recorded, (QList<QPair<qint64, QString>>{{805306368, "tool"}}));
+            EXPECT_EQ(journal->entries().first().originalPath, runtime);
+        }
+        bool listed = false;
+        if (const auto entry = ResultQueries::toolEntry(scan.results(), "nvm"))
+            for (const InstalledRuntime &r : entry->runtimes)
+                if (r.path == runtime) {
+                    listed = true;
+                    EXPECT_EQ(r.size, FileSizer::directorySize(runtime, true).bytes); // measured afresh
+                }
+        EXPECT_EQ(listed, c.listed);
+    }
+}
+
+TEST_F(ReclaimControllerTest, CancellingAWaitStopsFollowingTheCommand)
+{
+    SilentLauncher silent;
+    TerminalLauncher::setSharedForTesting(&silent);
     const QString runtime = home(".nvm/versions/node/v18.19.0");
     makeFile(".nvm/versions/node/v18.19.0/bin/node");
     const QString tool = writeTool("tools/uninstall", "rm -rf \"$1\"");
-    window->update([](WindowState &s) { s.brewRunning = true; });
+    const QString label = QStringLiteral("nvm uninstall 18.19.0");
+    reclaim->runToolUninstall(ToolPreferredUninstall::shell(label, tool, {runtime}), QStringLiteral("nvm"), {runtime},
+                              label, runtime, 805306368);
+    ASSERT_TRUE(settle([&] { return window->state().statusWait.has_value(); }, false));
+    EXPECT_EQ(status(), ReclaimStatusTexts::waiting(label));
+    EXPECT_EQ(window->state().statusWait->text, ReclaimStatusTexts::waiting(label));
 
-    reclaim->runToolUninstall(ToolPreferredUninstall::shell("nvm uninstall 18.19.0", tool, {runtime}),
-                              QStringLiteral("nvm"), {runtime}, QStringLiteral("nvm uninstall 18.19.0"), runtime,
-                              805306368);
-    ASSERT_TRUE(settle([&] { return status() && status()->startsWith("Finished"); }));
-
-    EXPECT_FALSE(window->state().brewRunning);
-    EXPECT_EQ(status(), ReclaimStatusTexts::runtimeRemoved("nvm uninstall 18.19.0").text);
-    EXPECT_EQ(recorded, (QList<QPair<qint64, QString>>{{805306368, "tool"}}));
-    ASSERT_EQ(journal->entries().size(), 1);
-    EXPECT_EQ(journal->entries().first().originalPath, runtime);
-    // The runtime leaves the inventory (its manager too once nothing is left).
-    if (const auto entry = ResultQueries::toolEntry(scan.results(), "nvm")) {
-        for (const auto &r : entry->runtimes)
-            EXPECT_NE(r.path, runtime);
-    }
+    reclaim->cancelWait(window->state().statusWait->id);
+    EXPECT_EQ(status(), ReclaimStatusTexts::stoppedWaiting(label).text);
+    EXPECT_FALSE(window->state().statusWait);
+    // The command finishes later in its window: nothing follows it up.
+    QDir(runtime).removeRecursively();
+    clock.advanceMs(3'600'000);
+    delays.runAll();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(delays.pending().isEmpty());
+    EXPECT_TRUE(status() != ReclaimStatusTexts::timedOut(label, true).text);
+    EXPECT_TRUE(journal->entries().isEmpty());
+    EXPECT_TRUE(recorded.isEmpty());
+    TerminalLauncher::setSharedForTesting(&launcher);
 }
 
 TEST_F(ReclaimControllerTest, ManagerRemovalWaitsOnlyOnPathsThatExistAtConfirmation)
@@ -366,4 +433,113 @@ TEST_F(ReclaimControllerTest, ReplacedResultsSilenceTheHomebrewFinisher)
     EXPECT_EQ(status(), ReclaimStatusTexts::waiting("brew uninstall ghost"));
     EXPECT_TRUE(journal->entries().isEmpty());
     EXPECT_TRUE(recorded.isEmpty());
+}
+
+// Put Back undoes a move in the results too: the item is measured again and
+// listed as before, and the reclaimed figures no longer count it.
+TEST_F(ReclaimControllerTest, PutBackListsTheItemAgainAsBeforeItsMove)
+{
+    const QString folder = home("Developer/shop-app/node_modules");
+    makeFile("Developer/shop-app/node_modules/pad/a.bin");
+    makeFile("Developer/shop-app/node_modules/left/b.bin");
+    const qint64 onDisk = FileSizer::directorySize(folder, true).bytes;
+    // The results hold what is on disk, as a fresh scan would list it: the
+    // finding and the space map's folder.
+    QList<Finding> findings = scan.findings();
+    for (Finding &f : findings)
+        if (f.path == folder)
+            f = f.withSize(onDisk);
+    ResultOrderings::sortFindingsBySize(findings);
+    scan.setFindings(findings);
+    SpaceMapReport map = scan.spaceMap();
+    std::function<void(QList<SpaceBucket> &)> addFolder = [&](QList<SpaceBucket> &buckets) {
+        for (SpaceBucket &bucket : buckets) {
+            if (bucket.path == home("Developer/shop-app")) {
+                SpaceBucket modules;
+                modules.id = modules.path = folder;
+                modules.title = QStringLiteral("node_modules");
+                modules.size = onDisk;
+                bucket.children.append(modules);
+            }
+            addFolder(bucket.children);
+        }
+    };
+    addFolder(map.roots);
+    scan.setSpaceMap(map);
+    scan.recomputeInsights();
+    ASSERT_TRUE(settle([&] { return !scan.hasUpkeepInFlight(); }, false));
+    const ScanResults before = scan.results();
+    const auto listed = [&] {
+        return std::any_of(scan.findings().cbegin(), scan.findings().cend(),
+                           [&](const Finding &f) { return f.path == folder; });
+    };
+    ASSERT_TRUE(listed());
+
+    pend({folder});
+    reclaim->performTrash();
+    ASSERT_TRUE(settle([&] { return !reclaim->isTrashRunning() && !scan.hasUpkeepInFlight(); }, false));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(listed());
+    EXPECT_EQ(ResultQueries::visibleFindingsBytes(scan.results()), ResultQueries::visibleFindingsBytes(before) - onDisk);
+    EXPECT_EQ(scan.sessionDeletedBytes(), onDisk);
+    ASSERT_EQ(journal->entries().size(), 1);
+    EXPECT_EQ(SidebarRows::reclaimedJournalBytes(journal->entries()), onDisk);
+
+    RecentlyReclaimedDetail detail(journal.get(), window.get());
+    window->update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
+    auto *putBack = detail.findChild<QPushButton *>(QStringLiteral("putBackButton"));
+    ASSERT_TRUE(putBack);
+    putBack->click();
+    ASSERT_TRUE(settle([&] { return listed() && !scan.hasUpkeepInFlight(); }, false));
+
+    EXPECT_TRUE(QFileInfo::exists(folder));
+    EXPECT_EQ(scan.findings(), before.findings);
+    EXPECT_EQ(scan.spaceMap(), before.spaceMap);
+    EXPECT_EQ(scan.insights(), before.insights);
+    EXPECT_EQ(ResultQueries::visibleFindingsBytes(scan.results()), ResultQueries::visibleFindingsBytes(before));
+    EXPECT_EQ(ResultQueries::safeBytes(scan.results()), ResultQueries::safeBytes(before));
+    EXPECT_EQ(scan.sessionDeletedBytes(), 0);
+    EXPECT_EQ(SidebarRows::reclaimedJournalBytes(journal->entries()), 0);
+    // The last-scan cache holds it again.
+    ScanResultCache::waitForBackgroundSaves();
+    const auto cached = ScanResultCache::load();
+    ASSERT_TRUE(cached);
+    EXPECT_TRUE(std::any_of(cached->findings.cbegin(), cached->findings.cend(),
+                            [&](const Finding &f) { return f.path == folder && f.size == onDisk; }));
+}
+
+// An orphan autostart entry goes to the Trash: one restorable journal entry,
+// named after the entry, and a status that says it can be put back.
+TEST_F(ReclaimControllerTest, RemovingAnOrphanAutostartEntryJournalsOneRestorableEntry)
+{
+    const QString folder = appendingPath(configHomePath(), "autostart");
+    const QString entry = env.writeText(folder.mid(env.root().size() + 1) + "/ghost.desktop",
+                                        "[Desktop Entry]\nType=Application\nName=Ghost\nExec=/gone/ghost\n");
+    const qint64 size = allocatedBytesOf(entry);
+    const Finding orphans = Finding::make(
+        QUuid::createUuid(), folder, size, "system.orphan_background_items", "system", Safety::review, "Orphans",
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {},
+        {FindingChild::make(entry, size, "Ghost", QDateTime(), std::nullopt, "login-item:ghost.desktop",
+                            std::nullopt)});
+    QList<Finding> findings = scan.findings();
+    findings.append(orphans);
+    scan.setFindings(findings);
+    const ReclaimShellAction action{NativeReclaim::buttonTitle({"login-item:ghost.desktop"}, size),
+                                    NativeReclaim::kExecutableName, {"login-item:ghost.desktop"}};
+
+    reclaim->runReclaimShell(action, folder, orphans.id, size);
+    ASSERT_TRUE(settle([&] { return status().has_value() && !scan.hasUpkeepInFlight(); }, false));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(status(), ReclaimStatusTexts::inProcessReclaimed("Trashed ghost.desktop", size).text);
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    ASSERT_EQ(journal->entries().size(), 1);
+    const ReclaimJournalEntry &journalled = journal->entries().first();
+    EXPECT_EQ(journalled.kind, ReclaimJournalEntry::Kind::Trash);
+    EXPECT_EQ(journalled.status, ReclaimJournalEntry::Status::Restorable);
+    EXPECT_EQ(journalled.displayName, "ghost.desktop");
+    EXPECT_EQ(journalled.originalPath, entry);
+    EXPECT_TRUE(journalled.canPutBack());
+    EXPECT_EQ(recorded, (QList<QPair<qint64, QString>>{{size, "orphan-background"}}));
 }

@@ -1,4 +1,5 @@
 #include "platform/Format.h"
+#include "platform/PathUtils.h"
 #include "views/window/ReclaimStatusTexts.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,12 @@ TEST(ReclaimStatusTexts, TrashAndRemoverTexts)
     EXPECT_EQ(exitedWithStatus("rm", 1), (Timed{"rm exited with status 1.", 8}));
     EXPECT_EQ(reclaimed("x", 1'000'000'000),
               (Timed{"Finished x — reclaimed 1 GB. Permanent — cannot be restored by Sweepstead.", 6}));
+    EXPECT_EQ(inProcessReclaimed("Trashed ghost.desktop", 8192),
+              (Timed{"Trashed ghost.desktop — reclaimed 8 KB. Restorable from Recently Reclaimed until you empty Trash.",
+                     6}));
+    EXPECT_EQ(stillThere(homeFolderPath() + "/.pyenv/versions/3.11.4"),
+              (Timed{"Finished, but ~/.pyenv/versions/3.11.4 is still there.", 8}));
+    EXPECT_EQ(stillThere("/opt/tool"), (Timed{"Finished, but /opt/tool is still there.", 8}));
     EXPECT_EQ(runtimeRemoved("conda env remove").text,
               "Finished conda env remove — env removed. Permanent — cannot be restored by Sweepstead.");
     EXPECT_EQ(similarRemoved(2, 1000, true, true), "Removed 2 similar photos (1 KB). File copies: restorable until "

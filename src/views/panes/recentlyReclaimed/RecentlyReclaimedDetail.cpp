@@ -191,11 +191,16 @@ void RecentlyReclaimedDetail::putBack()
         if (entry.id != id)
             continue;
         try {
-            m_journal->restore(entry);
+            const ReclaimJournalEntry restored = m_journal->restore(entry);
             showMessage(kRestoredMessage);
-            // The Trash figure of the disk panel shrinks by what came back.
-            if (m_window && !m_window->scan().isScanning())
-                m_window->refreshVolumeStats();
+            if (m_window) {
+                // Listed again as the scan had it, measured afresh.
+                if (restored.originalPath)
+                    m_window->scan().restoreReclaimed(*restored.originalPath);
+                // The Trash figure of the disk panel shrinks by what came back.
+                if (!m_window->scan().isScanning())
+                    m_window->refreshVolumeStats();
+            }
         } catch (const ReclaimError &error) {
             m_alert = new QMessageBox(QMessageBox::Warning, kRestoreErrorTitle, error.description(), QMessageBox::Ok,
                                       window());
