@@ -3,9 +3,13 @@
 // last-scan cache and the statistics it leaves.
 #include "PipelineTestSupport.h"
 
+#include "model/ProjectIconLocator.h"
 #include "platform/Preferences.h"
+#include "platform/SystemPaths.h"
+#include "scan/DeveloperCacheListings.h"
 #include "scan/HomeTopLevel.h"
 #include "scan/ScanResultCache.h"
+#include "support/HostileFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -343,3 +347,48 @@ TEST(HomeTopLevelTest, SkipNamesAreTheFixedCloudProjectAndRootNames)
 }
 
 } // namespace
+
+// Tools of other systems (the simulators' xcrun) are missing here: asking for
+// them in every scan must cost nothing that stays, however long the session.
+TEST_F(FullScanTest, ManyScansWithMissingToolsKeepTheDescriptorCountFlat)
+{
+    SystemPaths::setRoot(env.path("sys")); // no tool of the system is there
+    SystemPaths::setTool(SystemPaths::Xcrun, env.path("sys/usr/bin/xcrun"));
+    // A simulator device makes every scan ask the (missing) simulator tool
+    // which devices are available, as the application's own scans do.
+    homeFile("Library/Developer/CoreSimulator/Devices/5C1F0B4E-2B7A-4D4C-9E51-3A0A4E1F2C77/data/blob", 1 << 20);
+    env.writeText("home/Projects/web/package.json", "{}");
+    ScanServiceEnvironment environment = volume.environment();
+    environment.clearSimulatorAvailability = [] { DeveloperCacheListings::clearSimulatorAvailability(); };
+    makeService(environment);
+    const auto descriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+    ASSERT_TRUE(scanToEnd()); // the first scan sets up what lasts
+    ASSERT_TRUE(findingAt(home("Library/Developer/CoreSimulator")));
+    const qsizetype before = descriptors();
+    for (int round = 0; round < 50; ++round) {
+        start();
+        ASSERT_TRUE(waitForEnd()) << round;
+        ASSERT_EQ(service->progress().phase, "Done");
+    }
+    EXPECT_EQ(descriptors(), before);
+}
+
+// A pipe named like a web project's icon: the scan lists the project and ends,
+// and looking for the project's icon passes the pipe by.
+TEST_F(FullScanTest, APipeNamedLikeAProjectIconHoldsNothing)
+{
+    env.writeText("home/Projects/web/package.json", "{}");
+    const QString pipe = home("Projects/web/public/favicon.png");
+    placeHostileFile(HostileFile::pipe, pipe, 0);
+    const bool ended = scanToEnd();
+    if (!ended)
+        releasePipeReaders(pipe);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(service->progress().phase, "Done");
+    ASSERT_EQ(service->projects().size(), 1);
+    EXPECT_EQ(ProjectIconLocator::icon(service->projects().first().rootPath, service->projects().first().kinds),
+              std::nullopt);
+    EXPECT_EQ(footprintOf(pipe).type, mode_t(S_IFIFO));
+}

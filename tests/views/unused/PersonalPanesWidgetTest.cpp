@@ -1,5 +1,7 @@
 #include "design/QBDetailHero.h"
 #include "scan/ScanServiceTestSupport.h"
+#include "support/AccessDates.h"
+#include "views/shared/ThumbnailLoader.h"
 #include "views/panes/similarPhotos/SimilarPhotosDetail.h"
 #include "views/panes/unused/UnusedDetail.h"
 #include "views/shared/MediaPlayerFactory.h"
@@ -9,6 +11,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QThreadPool>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -186,4 +192,90 @@ TEST_F(PersonalPanesWidgetTest, APlayerStartsOnShowAndStopsOnHide)
     EXPECT_FALSE(preview->hasPlayer());
     delete preview;
     EXPECT_EQ(players.events.size(), 3);
+}
+
+namespace {
+
+// Writes a small picture in `format` ("JPG", "PNG") at `path`.
+void writePicture(const QString &path, const char *format)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_TRUE(image.save(path, format));
+}
+
+void writePdf(const QString &path)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Minutes"));
+}
+
+// Lets thumbnails, previews and their answers arrive.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QTest::qWait(40);
+        ThumbnailLoader::pool().waitForDone(5000);
+        QThreadPool::globalInstance()->waitForDone(5000);
+    }
+    QTest::qWait(40);
+}
+
+} // namespace
+
+TEST_F(PersonalPanesWidgetTest, ThumbnailsPreviewsAndTypeChecksLeaveAccessDatesAlone)
+{
+    if (!AccessDates::readsAreRecorded(env.writeText("home/probe", "probe")))
+        GTEST_SKIP() << "this file system does not record reads";
+    const QString movies = QDir::homePath() + QStringLiteral("/Movies/");
+    const QString pictures = QDir::homePath() + QStringLiteral("/Pictures/");
+    writePicture(movies + "photo.jpg", "JPG");
+    writePicture(movies + "scan", "PNG"); // a type told only by its content
+    writePicture(movies + "clip.mov", "JPG"); // no frame from the player: the image decoder tries
+    writePdf(movies + "minutes.pdf");
+    env.writeText("home/Movies/notes.txt", "Plain notes\n");
+    writePicture(pictures + "keep.jpg", "JPG");
+    writePicture(pictures + "copy.jpg", "JPG");
+    const QStringList files = {movies + "photo.jpg", movies + "scan",       movies + "clip.mov",
+                               movies + "minutes.pdf", movies + "notes.txt", pictures + "keep.jpg",
+                               pictures + "copy.jpg"};
+    for (const QString &file : files)
+        AccessDates::age(file);
+
+    scan->setUnusedFiles({unusedFile("photo.jpg", UnusedFileKind::photo), unusedFile("scan", UnusedFileKind::other),
+                          unusedFile("clip.mov", UnusedFileKind::video),
+                          unusedFile("minutes.pdf", UnusedFileKind::document),
+                          unusedFile("notes.txt", UnusedFileKind::document)});
+    window->controller().update([](WindowState &s) { s.filter = SidebarFilter::unusedFiles(); });
+    auto *list = window->findChild<QListView *>(QStringLiteral("unused.list"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->model()->rowCount(), 5);
+    settle();
+    QStringList shown;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        clickRow(list, row);
+        settle();
+        for (const char *name : {"unusedDetail.photoPreview", "documentPreview.pdf", "documentPreview.text"})
+            if (window->findChild<QWidget *>(QLatin1String(name)))
+                shown.append(QLatin1String(name));
+    }
+    // The previews were made, so the files were read (a build without Qt
+    // PDF shows the PDF's icon, whose type is told by its content).
+    EXPECT_TRUE(shown.contains("unusedDetail.photoPreview"));
+    EXPECT_TRUE(shown.contains("documentPreview.text"));
+
+    SimilarPhoto keep = similarPhoto("keep.jpg", 3'000'000);
+    SimilarPhoto copy = similarPhoto("copy.jpg", 2'000'000);
+    const SimilarPhotoGroup group = SimilarPhotoGroup::make({keep, copy});
+    scan->setSimilarPhotoGroups({group});
+    window->controller().update([&](WindowState &s) {
+        s.filter = SidebarFilter::similarPhotos();
+        s.similarGroupSelection = group.id;
+    });
+    settle();
+
+    EXPECT_EQ(AccessDates::touched(files), QStringList());
 }
