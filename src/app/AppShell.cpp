@@ -6,6 +6,8 @@
 #include "app/SingleInstance.h"
 #include "app/UpdateNotice.h"
 #include "design/QBAppearance.h"
+#include "design/QBControlStyle.h"
+#include "design/QBFocusRing.h"
 #include "platform/AppPaths.h"
 #include "reclaim/ReclaimJournal.h"
 #include "scan/FullScanPipeline.h"
@@ -64,6 +66,8 @@ int runSweepstead(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Sweepstead"));
     QApplication::setDesktopFileName(QStringLiteral("sweepstead"));
     QApplication::setWindowIcon(AppShell::windowIcon());
+    // Check boxes with outlines that show in the dark scheme too.
+    QApplication::setStyle(new QBControlStyle);
     // Before anything reads or writes our files: a second start hands over
     // to the running one and ends.
     SingleInstance instance(AppPaths::privateRuntimeFolder(), QDBusConnection::sessionBus());
@@ -72,6 +76,7 @@ int runSweepstead(int argc, char **argv)
     if (instance.start() != SingleInstance::Start::first)
         return 0;
     QBAppearance::instance().followDesktop();
+    QBFocusRing::install();
     // The uploader exists from the start; it sends nothing before the terms
     // are accepted.
     InstallStatsUploader::shared();

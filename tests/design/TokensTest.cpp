@@ -1,5 +1,6 @@
 #include "DesignTestSupport.h"
 #include "design/QBColor.h"
+#include "design/QBControlStyle.h"
 #include "design/QBFont.h"
 
 #include <QApplication>
@@ -64,6 +65,22 @@ TEST_P(QBColorSchemes, LabelsFollowTheAppearance)
     EXPECT_EQ(QBColor::controlBackground().lightnessF() > 0.5, !dark);
     EXPECT_LT(QBColor::secondaryText().alphaF(), 0.75);
     EXPECT_GT(QBColor::secondaryText().alphaF(), 0.3);
+}
+
+TEST_P(QBColorSchemes, ControlsKeepTheirContrast)
+{
+    using QBControlColor::contrast;
+    const QPalette palette = QBAppearance::standardPalette(GetParam());
+    const QColor window = palette.color(QPalette::Window), base = palette.color(QPalette::Base);
+    EXPECT_NEAR(contrast(Qt::white, Qt::black), 21.0, 0.01);
+    // Outlines of unchecked boxes and switches: 3:1 on the window and in fields.
+    EXPECT_GE(contrast(QBControlColor::outline(), window), 3.0);
+    EXPECT_GE(contrast(QBControlColor::outline(), base), 3.0);
+    // Text: 4.5:1 (WCAG AA) for Stop, the chosen side of a switch and the other side.
+    EXPECT_GE(contrast(QBControlColor::dangerText(), window), 4.5);
+    EXPECT_GE(contrast(Qt::white, QBColor::accentDeep()), 4.5);
+    EXPECT_GE(contrast(palette.color(QPalette::WindowText), window), 4.5);
+    EXPECT_GE(contrast(palette.color(QPalette::Text), base), 4.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, QBColorSchemes, ::testing::Values(ColorScheme::light, ColorScheme::dark), schemeName);

@@ -2,6 +2,7 @@
 // for pixel comparison. With --check-words it renders nothing and fails when
 // a state shows a text that names another system's places or tools.
 //   sweepstead_screenshots [--out DIR] [--list] [--check-words] [names...]
+#include "design/QBControlStyle.h"
 #include "design/QBIconCache.h"
 #include "screenshots/ScreenshotState.h"
 #include "screenshots/VisibleTexts.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QStyleFactory>
 #include <QTextStream>
 #include <cstdio>
 
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Sweepstead"));
     QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new QBControlStyle(QStringLiteral("Fusion")));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(10);
     QApplication::setFont(font);

@@ -223,8 +223,11 @@ QWidget *DiskStatsPanel::buildProgressBlock()
     m_stop->setAutoDefault(false);
     for (QPushButton *button : {m_pauseResume, m_stop})
         button->setFont(QBFont::caption());
-    // Stop ends the scan: drawn in the destructive colour.
-    setTextColor(m_stop, QBColor::danger());
+    // Stop ends the scan: drawn as a destructive command (readable and
+    // plainly enabled in both schemes), again when the scheme changes.
+    auto styleStop = [this] { QBButtonStyle::destructive(m_stop, 5, QStringLiteral("1px 6px")); };
+    styleStop();
+    connect(&QBAppearance::instance(), &QBAppearance::changed, m_stop, styleStop);
     connect(m_pauseResume, &QPushButton::clicked, this, [this] {
         if (m_scan->isPaused())
             m_scan->resume();

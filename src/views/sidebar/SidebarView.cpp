@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFutureWatcher>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -81,7 +82,9 @@ SidebarView::SidebarView(WindowController *controller, ReclaimJournalStore *jour
     m_list->setItemsExpandable(false);
     m_list->setUniformRowHeights(false);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; the arrow keys move the chosen row (stepRow).
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->installEventFilter(this);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -341,6 +344,24 @@ void SidebarView::clickRow(int entry, bool onToggle)
     }
 }
 
+void SidebarView::stepRow(int step)
+{
+    // From the window's filter: the rows may not be rebuilt yet after the last step.
+    const SidebarFilter &current = m_controller->state().filter;
+    int at = -1;
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (!m_entries.at(i).isHeader && m_entries.at(i).row.target && *m_entries.at(i).row.target == current)
+            at = i;
+    for (int i = at + step; i >= 0 && i < m_entries.size(); i += step) {
+        const SidebarEntry &entry = m_entries.at(i);
+        if (entry.isHeader || entry.row.disabled || entry.row.kind == SidebarRow::Kind::disclosure)
+            continue;
+        clickRow(i, false);
+        m_list->scrollTo(m_model->index(i, 0));
+        return;
+    }
+}
+
 void SidebarView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -367,5 +388,12 @@ bool SidebarView::eventFilter(QObject *watched, QEvent *event)
     // Row heights follow the width (wrapped subtitles).
     if (watched == m_list->viewport() && event->type() == QEvent::Resize)
         m_list->doItemsLayout();
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            stepRow(key == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -45,6 +45,8 @@ private:
     void collapseSampleGroups();
     SidebarSources sources() const;
     void clickRow(int entry, bool onToggle);
+    // Chooses the next (1) or previous (-1) row that can be chosen.
+    void stepRow(int step);
     // `entries` with the rows that left since `previous` put back where they
     // were; entering and leaving rows are noted for the motion. False when
     // nothing moves.

@@ -1,7 +1,9 @@
 #include "design/QBDetailHero.h"
+#include "design/QBFocusRing.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanServiceTestSupport.h"
 #include "views/dialogs/NoTerminalAlert.h"
+#include "views/panes/findings/FindingsModel.h"
 #include "views/shared/ReportExportController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/window/AppNotifications.h"
@@ -14,7 +16,10 @@
 #include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -336,4 +341,74 @@ TEST_F(MainWindowTest, ExportNotificationsOpenTheSaveDialogThroughOneExporter)
     ASSERT_FALSE(dialogs.isEmpty());
     EXPECT_TRUE(dialogs.last()->selectedFiles().value(0).endsWith(QStringLiteral("sweepstead-report.md")));
     dialogs.last()->reject();
+}
+
+TEST_F(MainWindowTest, TabWalksFindSidebarListDetailWithAVisibleRingAndArrowsMoveTheRows)
+{
+    QBFocusRing::install();
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    window->controller().update([](WindowState &s) { s.filter = SidebarFilter::allLarge(); });
+    auto inside = [](QWidget *widget, const char *name) {
+        for (QWidget *w = widget; w; w = w->parentWidget())
+            if (w->objectName() == QLatin1String(name))
+                return true;
+        return false;
+    };
+    QAbstractItemView *findings = nullptr;
+    for (auto *view : window->findChildren<QAbstractItemView *>())
+        if (dynamic_cast<FindingsModel *>(view->model()))
+            findings = view;
+    ASSERT_TRUE(findings);
+    // The first finding row of the list is chosen: the detail shows its buttons.
+    QModelIndex firstRow;
+    for (int row = 0; row < findings->model()->rowCount() && !firstRow.isValid(); ++row)
+        if (findings->model()->index(row, 0).data(FindingsModel::IdRole).isValid())
+            firstRow = findings->model()->index(row, 0);
+    ASSERT_TRUE(firstRow.isValid());
+    const QUuid first = firstRow.data(FindingsModel::IdRole).toUuid();
+    window->controller().update([&](WindowState &s) { s.selection = first; });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    (void)QTest::qWaitForWindowActive(window.get());
+    // A click elsewhere first: the window gave the find field the focus when it opened.
+    child<QAbstractItemView>(QStringLiteral("sidebarList"))->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(QBFocusRing::of(window.get()) && QBFocusRing::of(window.get())->isVisible());
+    window->focusFindField();
+
+    // The first stop of each kind along the Tab chain, and the ring on every stop.
+    int find = -1, sidebar = -1, list = -1, detailButton = -1;
+    for (int step = 0; step < 80 && detailButton < 0; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << step;
+        QBFocusRing *ring = QBFocusRing::of(window.get());
+        ASSERT_TRUE(ring) << step;
+        EXPECT_EQ(ring->target(), focus) << focus->objectName().toStdString();
+        EXPECT_TRUE(ring->isVisible()) << focus->objectName().toStdString();
+        if (find < 0 && focus->objectName() == QLatin1String("findField"))
+            find = step;
+        if (sidebar < 0 && inside(focus, "sidebarList"))
+            sidebar = step;
+        if (list < 0 && focus == findings)
+            list = step;
+        if (detailButton < 0 && qobject_cast<QAbstractButton *>(focus) && inside(focus, "detailStack"))
+            detailButton = step;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(find, 0);
+    EXPECT_GT(sidebar, find);
+    EXPECT_GT(list, sidebar);
+    EXPECT_GT(detailButton, list);
+
+    // In the list the arrows move the chosen row; in the sidebar, the chosen filter.
+    findings->setFocus(Qt::TabFocusReason);
+    findings->setCurrentIndex(firstRow);
+    QTest::keyClick(findings, Qt::Key_Down);
+    EXPECT_TRUE(state().selection && *state().selection != first);
+    auto *sidebarList = child<QAbstractItemView>(QStringLiteral("sidebarList"));
+    sidebarList->setFocus(Qt::TabFocusReason);
+    const SidebarFilter before = state().filter;
+    QTest::keyClick(sidebarList, Qt::Key_Down);
+    EXPECT_NE(state().filter, before);
+    QTest::keyClick(sidebarList, Qt::Key_Up);
+    EXPECT_EQ(state().filter, before);
 }

@@ -1,5 +1,7 @@
 #include "views/panes/unused/UnusedPane.h"
 
+#include "design/QBAppearance.h"
+#include "design/QBButtonStyle.h"
 #include "design/QBColor.h"
 #include "design/QBEmptyState.h"
 #include "design/QBFont.h"
@@ -80,6 +82,11 @@ UnusedPane::UnusedPane(WindowController *controller, QWidget *parent) : QWidget(
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_picker->addButton(button, i);
         segmentLayout->addWidget(button);
+        // Which side is chosen shows in both schemes (again when the scheme changes).
+        const bool first = i == 0, last = i == options.size() - 1;
+        QBButtonStyle::segment(button, first, last);
+        connect(&QBAppearance::instance(), &QBAppearance::changed, button,
+                [button, first, last] { QBButtonStyle::segment(button, first, last); });
     }
     ageLayout->addWidget(segments);
     m_ageNote = captionLabel(QStringLiteral("unused.ageNote"), ageRow, &QBColor::secondaryText);
