@@ -1,5 +1,6 @@
 #include "views/panes/unused/UnusedPresenter.h"
 #include "views/window/WindowState.h"
+#include "platform/NativeName.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -117,6 +118,24 @@ TEST(UnusedPresenter, RowsHideTheKindUnderAKindFilter)
     EXPECT_EQ(rows[1].symbol, QStringLiteral("waveform"));
     in.filter = SidebarFilter::unusedKind(QStringLiteral("video"));
     EXPECT_FALSE(UnusedPresenter::content(in).rows[0].kindChip);
+}
+
+// A name that is not UTF-8 shows its odd bytes spelt out, apart from its
+// twin spelt with U+FFFD, and the Trash is asked for its own path.
+TEST(UnusedPresenter, ANameThatIsNotUtf8IsShownReadablyAndTrashedByItsOwnPath)
+{
+    const QString odd = QStringLiteral("/h/") + NativeName::text("r\xE9sum\xE9.pdf");
+    UnusedPresenter::Inputs in;
+    in.files = {file(odd, 3000), file(QStringLiteral("/h/r\uFFFDsum\uFFFD.pdf"), 2000)};
+    const QList<UnusedPresenter::Row> rows = UnusedPresenter::content(in).rows;
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].name, QStringLiteral("r\\xE9sum\\xE9.pdf"));
+    EXPECT_EQ(rows[1].name, QStringLiteral("r\uFFFDsum\uFFFD.pdf"));
+
+    WindowState state;
+    ASSERT_TRUE(UnusedPresenter::prepareTrashUnusedFiles(state, {in.files[0]}));
+    EXPECT_TRUE(state.trashNote.endsWith(QStringLiteral("\n\nr\\xE9sum\\xE9.pdf"))) << state.trashNote.toStdString();
+    EXPECT_EQ(state.pendingTrash, QStringList{odd});
 }
 
 TEST(UnusedPresenter, TrashNotesNameFiveAndSkipVanishedIds)
