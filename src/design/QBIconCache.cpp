@@ -218,7 +218,15 @@ QBIconCache::~QBIconCache() { waitForWorkers(); }
 
 QBIconCache &QBIconCache::shared()
 {
-    static QBIconCache *instance = new QBIconCache();
+    // Never destroyed, but its decoders are waited for as the application
+    // ends (post routines run first thing in QApplication's destructor, while
+    // the GUI a worker may wait for is still whole): a decode still running
+    // while Qt tears itself down crashes the exit.
+    static QBIconCache *instance = [] {
+        auto *cache = new QBIconCache();
+        qAddPostRoutine([] { QBIconCache::shared().waitForWorkers(); });
+        return cache;
+    }();
     return *instance;
 }
 
