@@ -8,6 +8,7 @@
 //       writes the frame at time zero of the regular file PATH, its longer
 //       side at most MAX_PIXELS, as PNG on standard output and exits 0;
 //       exits 1 with nothing on standard output when there is no frame
+#include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 
 #include <QAudioOutput>
@@ -70,20 +71,6 @@ std::optional<QImage> firstFrame(QFile &video, const QString &path)
     return frame;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,5 +115,5 @@ int main(int argc, char **argv)
     png.open(QIODevice::WriteOnly);
     if (!QImageWriter(&png, "png").write(*frame))
         return 1;
-    return writeAll(out, png.data()) ? 0 : 1;
+    return writeAllToDescriptor(out, png.data()) ? 0 : 1;
 }
