@@ -1,4 +1,7 @@
 #pragma once
+#include "views/shell/AppUpdateController.h"
+
+class QMessageBox;
 class QWidget;
 
 // Tells the user what an update check found: a newer release (with its web
@@ -6,4 +9,6 @@ class QWidget;
 // start) speaks only about a newer release.
 namespace UpdateNotice {
 void install(QWidget *window);
+// The alert for one result, not yet shown; it deletes itself when closed.
+QMessageBox *alert(QWidget *window, const AppUpdateController::Result &result);
 } // namespace UpdateNotice

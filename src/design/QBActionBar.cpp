@@ -1,13 +1,14 @@
 #include "design/QBActionBar.h"
 
-#include <QHBoxLayout>
+#include "design/QBFlowLayout.h"
 
-QBActionBar::QBActionBar(QWidget *parent) : QWidget(parent), m_row(new QHBoxLayout(this))
+QBActionBar::QBActionBar(QWidget *parent) : QWidget(parent), m_row(new QBFlowLayout(this))
 {
     m_row->setContentsMargins(0, 4, 0, 0);
     m_row->setSpacing(8);
+    m_row->setLineSpacing(8);
 }
 
-void QBActionBar::addWidget(QWidget *widget) { m_row->addWidget(widget, 0, Qt::AlignVCenter); }
+void QBActionBar::addWidget(QWidget *widget) { m_row->addWidget(widget); }
 
-void QBActionBar::addStretch() { m_row->addStretch(1); }
+void QBActionBar::addStretch() { m_row->addBreak(); }

@@ -1,8 +1,10 @@
 #pragma once
 // A row of actions, vertically centred, 8 points apart, with 4 points above.
+// In a column too narrow for the row it goes on onto further lines; what
+// follows addStretch() stands at the right end of its line.
 #include <QWidget>
 
-class QHBoxLayout;
+class QBFlowLayout;
 
 class QBActionBar : public QWidget
 {
@@ -12,8 +14,8 @@ public:
 
     void addWidget(QWidget *widget);
     void addStretch();
-    QHBoxLayout *rowLayout() const { return m_row; }
+    QBFlowLayout *rowLayout() const { return m_row; }
 
 private:
-    QHBoxLayout *m_row;
+    QBFlowLayout *m_row;
 };

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <algorithm>
 
 namespace QBFont {
 // The usual ratios of the platform's text styles to body text, with the
@@ -28,6 +30,13 @@ QFont style(QBTextStyle textStyle, QFont::Weight weight)
     font.setPointSizeF(base * ratio(textStyle));
     font.setWeight(weight);
     return font;
+}
+
+double textScale()
+{
+    // In pixels, so a larger font DPI counts as well as a larger point size.
+    constexpr double tenPointPixels = 10.0 * 96.0 / 72.0;
+    return std::max(1.0, QFontInfo(QApplication::font()).pixelSize() / tenPointPixels);
 }
 
 QFont heroTitle() { return style(QBTextStyle::title2, QFont::DemiBold); }

@@ -12,6 +12,11 @@ QFont style(QBTextStyle textStyle, QFont::Weight weight = QFont::Normal);
 // The ratio of a style's size to the body size.
 double ratio(QBTextStyle textStyle);
 
+// How much larger than a 10-point body at 96 dots per inch the user's text
+// is drawn (never below 1): sizes laid out for such text are multiplied by
+// it, so a larger text setting widens the columns instead of cutting texts.
+double textScale();
+
 QFont heroTitle();
 QFont panelTitle();
 QFont bodyMedium();

@@ -1,7 +1,41 @@
 #include "design/QBWrappingLabel.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
 #include <QtMath>
+
+namespace {
+
+// Lays `text` out in lines of `width`, breaking words only where they do not
+// fit; draws it at `origin` when a painter is given. Answers the height.
+qreal layOut(const QString &text, const QFont &font, qreal width, QPainter *painter = nullptr,
+             QPointF origin = QPointF())
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax<qreal>(1, width));
+        if (height > 0)
+            height += qMax<qreal>(0, leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    if (painter)
+        layout.draw(painter, origin);
+    return height;
+}
+
+} // namespace
 
 QBWrappingLabel::QBWrappingLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
@@ -19,6 +53,44 @@ QBWrappingLabel *QBWrappingLabel::named(const QString &text, const QString &name
     if (selectable)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+void QBWrappingLabel::setBreakAnywhere(bool on)
+{
+    if (m_breakAnywhere == on)
+        return;
+    m_breakAnywhere = on;
+    if (on && (textInteractionFlags() & Qt::TextSelectableByMouse)) {
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        auto *copy = new QAction(QStringLiteral("Copy"), this);
+        copy->setObjectName(QStringLiteral("copyText"));
+        connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(text()); });
+        addAction(copy);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    updateGeometry();
+    update();
+}
+
+int QBWrappingLabel::heightForWidth(int width) const
+{
+    if (!m_breakAnywhere)
+        return QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    const int inner = width - m.left() - m.right() - 2 * margin();
+    return qCeil(layOut(text(), font(), inner)) + m.top() + m.bottom() + 2 * margin();
+}
+
+void QBWrappingLabel::paintEvent(QPaintEvent *event)
+{
+    if (!m_breakAnywhere) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    layOut(text(), font(), area.width(), &painter, area.topLeft());
 }
 
 QSize QBWrappingLabel::sizeHint() const

@@ -1,6 +1,9 @@
 #pragma once
 // A plain-text label that takes its one-line width when there is room and
-// wraps onto more lines, rather than truncating, when there is not.
+// wraps onto more lines, rather than truncating, when there is not. Paths,
+// rule ids and file names have words longer than a narrow column: with
+// breakAnywhere such a word is broken where the line ends instead of
+// running past the column's edge.
 #include <QLabel>
 
 class QBWrappingLabel : public QLabel
@@ -11,9 +14,21 @@ public:
     // One named `name`; `selectable` lets the mouse select its text.
     static QBWrappingLabel *named(const QString &text, const QString &name, QWidget *parent, bool selectable = false);
 
+    // Breaks words that do not fit a line wherever the line ends. Such a
+    // label draws itself; if it was selectable, its context menu copies the
+    // whole text instead (a selection would have to be drawn across breaks
+    // QLabel does not know of).
+    void setBreakAnywhere(bool on);
+    bool breaksAnywhere() const { return m_breakAnywhere; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_breakAnywhere = false;
 };

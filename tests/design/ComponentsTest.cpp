@@ -15,7 +15,11 @@
 #include "design/QBSizeBadge.h"
 #include "design/QBSymbolLabel.h"
 #include "design/QBText.h"
+#include "design/QBWrappingLabel.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -245,4 +249,46 @@ TEST(ComponentTextColours, FollowASchemeSwitchWhileShown)
     EXPECT_EQ(textColor(message), QBColor::secondaryText());
     EXPECT_EQ(textColor(title), QBColor::secondaryText());
     EXPECT_EQ(textColor(&warning), QBColor::danger());
+}
+
+TEST(QBWrappingLabel, AWordLongerThanTheColumnBreaksWhereTheLineEndsAndIsDrawnInside)
+{
+    // A name with no place a line could wrap at, as autostart files are named.
+    const QString path = QStringLiteral("vendor_updater_helper_for_legacy_devices_and_printers.desktop");
+    QBWrappingLabel plain(path);
+    QBWrappingLabel breaking(path);
+    breaking.setBreakAnywhere(true);
+    const int narrow = plain.fontMetrics().horizontalAdvance(path) / 3;
+    const int line = plain.fontMetrics().lineSpacing();
+
+    // A plain label keeps the long word on one line, wider than the column.
+    EXPECT_LT(plain.heightForWidth(narrow), 2 * line);
+    // Broken where lines end: at least three lines, each inside the width.
+    EXPECT_GE(breaking.heightForWidth(narrow), 3 * line - 2);
+    EXPECT_EQ(breaking.sizeHint().width(), plain.sizeHint().width());
+    EXPECT_LE(breaking.minimumSizeHint().width(), narrow);
+
+    breaking.resize(narrow, breaking.heightForWidth(narrow));
+    QImage image(breaking.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    breaking.render(&image);
+    int lowest = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                lowest = y;
+    EXPECT_GT(lowest, 2 * line) << "the text was drawn on fewer lines than it was measured for";
+}
+
+TEST(QBWrappingLabel, ASelectablePathThatBreaksAnywhereCopiesItsWholeTextFromItsMenu)
+{
+    const QString path = QStringLiteral("/home/u/node_modules/left_pad");
+    auto *label = QBWrappingLabel::named(path, QStringLiteral("path"), nullptr, true);
+    label->setBreakAnywhere(true);
+    EXPECT_EQ(label->contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_EQ(label->actions().size(), 1);
+    QApplication::clipboard()->clear();
+    label->actions().first()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), path);
+    delete label;
 }

@@ -3,7 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBListMetricBar.h"
 
-#include <QHBoxLayout>
+#include <QLayout>
 #include <cmath>
 
 TEST(QBListMetricBar, FillWidthIsClampedWithAStub)
@@ -50,9 +50,43 @@ TEST(DiskUsageRing, ColoursTextsAndAccessibleNamesAtTheBounds)
     EXPECT_EQ(ring.accessibleName(), "Disk 91 percent used");
 }
 
-TEST(QBActionBar, RowWithSpaceAbove)
+TEST(QBActionBar, GoesOnOntoFurtherLinesInANarrowColumnWithTheStretchedPartAtTheRight)
 {
     QBActionBar bar;
-    EXPECT_EQ(bar.rowLayout()->spacing(), 8);
-    EXPECT_EQ(bar.rowLayout()->contentsMargins(), QMargins(0, 4, 0, 0));
+    auto button = [&](int width) {
+        auto *b = new QWidget(&bar);
+        b->setFixedSize(width, 20);
+        bar.addWidget(b);
+        return b;
+    };
+    QWidget *first = button(100);
+    QWidget *second = button(100);
+    bar.addStretch();
+    QWidget *last = button(80);
+
+    struct Case {
+        int width;
+        QPoint first, second, last;
+        int height;
+    } cases[] = {
+        // One line: the part after the stretch at the right end.
+        {400, {0, 4}, {108, 4}, {320, 4}, 24},
+        // The last button goes onto a line of its own, still at the right.
+        {250, {0, 4}, {108, 4}, {170, 32}, 52},
+        // Each on its own line; nothing is ever pushed past the edge.
+        {150, {0, 4}, {0, 32}, {70, 60}, 80},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(bar.heightForWidth(c.width), c.height) << c.width;
+        bar.resize(c.width, c.height);
+        bar.layout()->setGeometry(bar.rect());
+        EXPECT_EQ(first->pos(), c.first) << c.width;
+        EXPECT_EQ(second->pos(), c.second) << c.width;
+        EXPECT_EQ(last->pos(), c.last) << c.width;
+        for (QWidget *b : {first, second, last})
+            EXPECT_LE(b->geometry().right(), c.width - 1) << c.width;
+    }
+    // As narrow as its widest button, and one line wide when there is room.
+    EXPECT_EQ(bar.minimumSizeHint().width(), 100);
+    EXPECT_EQ(bar.sizeHint().width(), 296);
 }

@@ -1,9 +1,11 @@
 // Renders named states offscreen into PNG files: for people to look at, not
 // for pixel comparison. With --check-words it renders nothing and fails when
-// a state shows a text that names another system's places or tools.
-//   sweepstead_screenshots [--out DIR] [--list] [--check-words] [names...]
+// a state shows a text that names another system's places or tools; with
+// --check-labels it fails when a state shows a text it cannot show whole.
+//   sweepstead_screenshots [--out DIR] [--list] [--check-words] [--check-labels] [names...]
 #include "design/QBControlStyle.h"
 #include "design/QBIconCache.h"
+#include "screenshots/LabelFit.h"
 #include "screenshots/ScreenshotState.h"
 #include "screenshots/VisibleTexts.h"
 #include "support/TestEnvironment.h"
@@ -14,9 +16,9 @@
 #include <QTextStream>
 #include <cstdio>
 
-ScreenshotState::ScreenshotState(const char *name, ColorScheme scheme, Factory factory)
+ScreenshotState::ScreenshotState(const char *name, ColorScheme scheme, Factory factory, double textScale)
 {
-    all()[QString::fromUtf8(name)] = Entry{scheme, std::move(factory)};
+    all()[QString::fromUtf8(name)] = Entry{scheme, std::move(factory), textScale};
 }
 
 std::map<QString, ScreenshotState::Entry> &ScreenshotState::all()
@@ -36,8 +38,14 @@ void settle(int milliseconds)
     } while (timer.elapsed() < milliseconds);
 }
 
+// The desktop's text size the states are drawn with, before any scaling.
+constexpr double kBodyPointSize = 10;
+
 std::unique_ptr<QWidget> shown(const QString &name, const ScreenshotState::Entry &entry)
 {
+    QFont font = QApplication::font();
+    font.setPointSizeF(kBodyPointSize * entry.textScale);
+    QApplication::setFont(font);
     QBAppearance::instance().forceScheme(entry.scheme);
     QApplication::setPalette(QBAppearance::standardPalette(entry.scheme));
     std::unique_ptr<QWidget> widget(entry.factory());
@@ -70,6 +78,17 @@ bool checkWords(const QString &name, const ScreenshotState::Entry &entry)
     return clean;
 }
 
+bool checkLabels(const QString &name, const ScreenshotState::Entry &entry)
+{
+    std::unique_ptr<QWidget> widget = shown(name, entry);
+    if (!widget)
+        return false;
+    const QStringList cramped = LabelFit::cramped(widget.get());
+    for (const QString &text : cramped)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(text));
+    return cramped.isEmpty();
+}
+
 bool render(const QString &name, const ScreenshotState::Entry &entry, const QString &outDir)
 {
     std::unique_ptr<QWidget> widget = shown(name, entry);
@@ -94,19 +113,19 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Sweepstead"));
     QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
     QApplication::setStyle(new QBControlStyle(QStringLiteral("Fusion")));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(10);
-    QApplication::setFont(font);
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
 
     QStringList args = app.arguments().mid(1);
     QString outDir = QStringLiteral("screenshots");
     QStringList names;
-    bool wordsOnly = false;
+    enum class Mode { render, words, labels } mode = Mode::render;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--out") && i + 1 < args.size()) {
             outDir = args[++i];
         } else if (args[i] == QLatin1String("--check-words")) {
-            wordsOnly = true;
+            mode = Mode::words;
+        } else if (args[i] == QLatin1String("--check-labels")) {
+            mode = Mode::labels;
         } else if (args[i] == QLatin1String("--list")) {
             for (const auto &[name, entry] : ScreenshotState::all())
                 std::printf("%s\n", qPrintable(name));
@@ -119,7 +138,7 @@ int main(int argc, char **argv)
     if (names.isEmpty())
         for (const auto &[name, entry] : states)
             names << name;
-    if (!wordsOnly)
+    if (mode == Mode::render)
         QDir().mkpath(outDir);
     int failures = 0;
     for (const QString &name : names) {
@@ -129,7 +148,10 @@ int main(int argc, char **argv)
             ++failures;
             continue;
         }
-        if (!(wordsOnly ? checkWords(name, it->second) : render(name, it->second, outDir)))
+        const bool passed = mode == Mode::words    ? checkWords(name, it->second)
+                            : mode == Mode::labels ? checkLabels(name, it->second)
+                                                   : render(name, it->second, outDir);
+        if (!passed)
             ++failures;
     }
     return failures == 0 ? 0 : 1;

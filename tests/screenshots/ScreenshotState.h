@@ -8,6 +8,8 @@
 // The program sets the scheme and its palette before it calls the factory,
 // shows the returned widget offscreen at the size it was given (or its size
 // hint), lets pending events run, and saves build/screenshots/<name>.png.
+// A state made with a text scale is built with the desktop's text set that
+// much larger (1.5 is a large-text accessibility setting).
 #include "design/QBAppearance.h"
 
 #include <QString>
@@ -20,9 +22,10 @@ struct ScreenshotState {
     struct Entry {
         ColorScheme scheme;
         Factory factory;
+        double textScale = 1.0;
     };
 
-    ScreenshotState(const char *name, ColorScheme scheme, Factory factory);
+    ScreenshotState(const char *name, ColorScheme scheme, Factory factory, double textScale = 1.0);
     // Every registered state by name (sorted).
     static std::map<QString, Entry> &all();
 };

@@ -40,6 +40,15 @@ namespace ScreenshotStates {
 // The developer-home fixture most states start from.
 inline ScanFixture::Results fixture() { return ScanFixture::load(QStringLiteral("developer-home.json")); }
 
+// The id of the fixture's finding of `ruleId`, if it has one.
+inline std::optional<QUuid> idOf(const ScanFixture::Results &results, const QString &ruleId)
+{
+    for (const Finding &finding : results.findings)
+        if (finding.ruleId == ruleId)
+            return finding.id;
+    return std::nullopt;
+}
+
 // The window over a service filled with `results`, its state then changed by
 // `change`.
 inline ScreenshotWindow *windowWith(const ScanFixture::Results &results,

@@ -4,6 +4,7 @@
 #include "design/QBFileIcon.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
+#include "design/QBFlowLayout.h"
 #include "design/QBWrappingLabel.h"
 #include "platform/Format.h"
 #include "reclaim/DesktopShell.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,15 +25,26 @@ using namespace FindingChildrenPresenter;
 
 namespace {
 
-QLabel *textLabel(const QString &text, QBTextStyle style, QWidget *parent, bool secondary = false,
-                  QFont::Weight weight = QFont::Normal)
+// Names, paths and ids of children are long words: they break where the
+// column ends rather than run past it.
+QBWrappingLabel *textLabel(const QString &text, QBTextStyle style, QWidget *parent, bool secondary = false,
+                           QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QBWrappingLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(QBFont::style(style, weight));
+    label->setBreakAnywhere(true);
     if (secondary)
         QBPaint::followTextColor(label, &QBColor::secondaryText);
     return label;
+}
+
+// A path the user may want to copy.
+void copyable(QBWrappingLabel *label)
+{
+    label->setBreakAnywhere(false);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setBreakAnywhere(true);
 }
 
 QPushButton *borderless(const QString &title, const QString &name, QWidget *parent)
@@ -62,20 +75,31 @@ QWidget *vertical(QWidget *parent, int spacing, QVBoxLayout **layout)
 
 FindingChildrenBox::FindingChildrenBox(const Finding &finding, FindingDetailView::Callbacks callbacks,
                                        bool reclaimShellRunning, FindingDetailController *state, QWidget *parent)
-    : QGroupBox(literal(childrenTitle(finding.ruleId)), parent),
+    : QWidget(parent),
       m_finding(finding),
       m_callbacks(std::move(callbacks)),
       m_reclaimShellRunning(reclaimShellRunning),
       m_state(state)
 {
     setObjectName(QStringLiteral("findingDetail.childrenBox"));
-    m_layout = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    m_title = QBWrappingLabel::named(childrenTitle(finding.ruleId), QStringLiteral("children.title"), this);
+    m_title->setBreakAnywhere(true);
+    outer->addWidget(m_title);
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("children.frame"));
+    outer->addWidget(frame);
+    m_layout = new QVBoxLayout(frame);
     rebuild();
     if (m_state) {
         // Queued: a control may change the state from inside its own signal.
         connect(m_state, &FindingDetailController::changed, this, &FindingChildrenBox::rebuild, Qt::QueuedConnection);
     }
 }
+
+QString FindingChildrenBox::title() const { return m_title->text(); }
 
 void FindingChildrenBox::rebuild()
 {
@@ -92,14 +116,15 @@ void FindingChildrenBox::rebuild()
     delete m_body; // queued from the state's signal, so no control of it is on the stack
     const auto &state = m_state->state();
     QVBoxLayout *stack = nullptr;
-    m_body = vertical(this, 10, &stack);
+    m_body = vertical(m_layout->parentWidget(), 10, &stack);
     m_layout->addWidget(m_body);
 
     stack->addWidget(textLabel(guidance(m_finding), QBTextStyle::caption, m_body, true));
 
     const SelectionButtons buttons = selectionButtons(m_finding, state.selectedChildren);
-    auto *buttonRow = new QHBoxLayout;
+    auto *buttonRow = new QBFlowLayout;
     buttonRow->setSpacing(12);
+    buttonRow->setLineSpacing(0);
     FindingDetailController *controller = m_state;
     if (buttons.showsSelectSuggested) {
         auto *suggested = borderless(QStringLiteral("Select suggested"), QStringLiteral("children.selectSuggested"), m_body);
@@ -115,7 +140,6 @@ void FindingChildrenBox::rebuild()
     clear->setEnabled(buttons.clearEnabled);
     connect(clear, &QPushButton::clicked, this, [controller] { controller->setSelectedChildren({}); });
     buttonRow->addWidget(clear);
-    buttonRow->addStretch(1);
     stack->addLayout(buttonRow);
 
     if (m_finding.ruleId == QStringLiteral("xcode.core_simulator")) {
@@ -135,8 +159,9 @@ void FindingChildrenBox::rebuild()
                 return;
             QVBoxLayout *inner = nullptr;
             QWidget *content = vertical(m_body, 6, &inner);
-            QLabel *text = textLabel(explanation, QBTextStyle::caption2, content, true);
+            QBWrappingLabel *text = textLabel(explanation, QBTextStyle::caption2, content, true);
             text->setTextFormat(format);
+            text->setBreakAnywhere(format == Qt::PlainText);
             inner->addWidget(text);
             auto *selectAll = borderless(selectTitle, name + QStringLiteral(".selectAll"), content);
             connect(selectAll, &QPushButton::clicked, this, [controller, members] {
@@ -235,8 +260,8 @@ QWidget *FindingChildrenBox::childRow(const FindingChild &child, int kindValue, 
     if (label.secondLine)
         texts->addWidget(textLabel(*label.secondLine, QBTextStyle::caption2, textColumn, true));
     if (label.pathLine) {
-        QLabel *path = textLabel(*label.pathLine, QBTextStyle::caption2, textColumn, true);
-        path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QBWrappingLabel *path = textLabel(*label.pathLine, QBTextStyle::caption2, textColumn, true);
+        copyable(path);
         texts->addWidget(path);
     }
     line->addWidget(textColumn, 1);
@@ -329,8 +354,8 @@ QWidget *FindingChildrenBox::deviceContents(const QString &devicePath, QWidget *
         titleRow->addWidget(textLabel(itemKindLabel(item), QBTextStyle::caption2, textColumn, true));
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
-        QLabel *detail = textLabel(item.detail, QBTextStyle::caption2, textColumn, true);
-        detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QBWrappingLabel *detail = textLabel(item.detail, QBTextStyle::caption2, textColumn, true);
+        copyable(detail);
         texts->addWidget(detail);
         line->addWidget(textColumn, 1);
         line->addWidget(textLabel(formatByteCount(item.size), QBTextStyle::caption, row), 0, Qt::AlignTop);
@@ -389,7 +414,7 @@ QWidget *FindingChildrenBox::actionBar(QWidget *parent)
                                                                bool(m_callbacks.onReclaimSelectedChildren));
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("children.actionBar"));
-    auto *row = new QHBoxLayout(bar);
+    auto *row = new QBFlowLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto *reveal = borderless(QStringLiteral("Reveal selected"), QStringLiteral("children.reveal"), bar);
@@ -399,7 +424,7 @@ QWidget *FindingChildrenBox::actionBar(QWidget *parent)
             DesktopShell::shared().reveal(*path);
     });
     row->addWidget(reveal);
-    row->addStretch(1);
+    row->addBreak();
     if (plan.nativeReclaim) {
         auto *native = new QPushButton(plan.nativeReclaim->title, bar);
         native->setObjectName(QStringLiteral("children.reclaim"));

@@ -5,6 +5,7 @@
 #include "design/QBPaint.h"
 #include "design/QBReclaimControls.h"
 #include "design/QBSymbolLabel.h"
+#include "design/QBFlowLayout.h"
 #include "design/QBWrappingLabel.h"
 #include "platform/PlatformTerms.h"
 #include "reclaim/BackgroundItems.h"
@@ -80,6 +81,7 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
         facts->addWidget(label, i, 0, Qt::AlignLeft | Qt::AlignTop);
         auto *value =
             QBWrappingLabel::named(plan.facts[i].value, QStringLiteral("findingDetail.fact"), columnWidget, true);
+        value->setBreakAnywhere(true);
         value->setProperty("factLabel", plan.facts[i].label);
         facts->addWidget(value, i, 1, Qt::AlignLeft | Qt::AlignTop);
     }
@@ -94,9 +96,9 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
                               QBWrappingLabel::named(*plan.howToReclaim, QStringLiteral("findingDetail.howTo"),
                                                      columnWidget, true),
                               QStringLiteral("findingDetail.howToBox"), columnWidget));
-    column->addWidget(box(QStringLiteral("Path"),
-                          QBWrappingLabel::named(plan.path, QStringLiteral("findingDetail.path"), columnWidget, true),
-                          QStringLiteral("findingDetail.pathBox"), columnWidget));
+    auto *path = QBWrappingLabel::named(plan.path, QStringLiteral("findingDetail.path"), columnWidget, true);
+    path->setBreakAnywhere(true);
+    column->addWidget(box(QStringLiteral("Path"), path, QStringLiteral("findingDetail.pathBox"), columnWidget));
     m_childrenSlot = new QVBoxLayout;
     m_childrenSlot->setSpacing(10);
     column->addLayout(m_childrenSlot);
@@ -131,13 +133,14 @@ void FindingDetailView::runReturnAction()
 
 QWidget *FindingDetailView::buildActionsRow()
 {
+    // One line where the column is wide enough; in a narrow one the reclaim
+    // buttons go on onto the next line, at its right end.
     auto *row = new QWidget(this);
     row->setObjectName(QStringLiteral("findingDetail.actions"));
-    auto *layout = new QGridLayout(row);
+    auto *layout = new QBFlowLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(6);
-    layout->setVerticalSpacing(8);
-    int column = 0;
+    layout->setSpacing(6);
+    layout->setLineSpacing(8);
     auto addButton = [&](const QString &title, const QString &name, std::function<void()> action) {
         auto *button = new QPushButton(title, row);
         button->setObjectName(name);
@@ -146,7 +149,7 @@ QWidget *FindingDetailView::buildActionsRow()
             if (action)
                 action();
         });
-        layout->addWidget(button, 0, column++, Qt::AlignVCenter);
+        layout->addWidget(button);
         return button;
     };
     addButton(PlatformTerms::showInFileManager, QStringLiteral("findingDetail.reveal"), m_callbacks.onReveal);
@@ -156,8 +159,7 @@ QWidget *FindingDetailView::buildActionsRow()
                                [] { BackgroundItems::shared().openLoginItemsSettings(); });
         open->setVisible(SettingsPanes::loginItemsAvailable);
     }
-    layout->setColumnStretch(column++, 1);
-    m_actionColumns = column;
+    layout->addBreak();
     auto *controls = new QBReclaimControls(
         FindingDetailPresenter::reclaimControls(m_finding, m_reclaimShellRunning, m_callbacks.onReclaimShell,
                                                 m_callbacks.onTrash),
@@ -171,32 +173,6 @@ QWidget *FindingDetailView::buildActionsRow()
             widget->setObjectName(QString::fromLatin1(to));
     if (QAction *item = controls->findChild<QAction *>(QStringLiteral("reclaimMoreTrash")))
         item->setObjectName(QStringLiteral("findingDetail.moreTrash"));
-    m_actionsLayout = layout;
-    m_reclaimControls = controls;
-    placeReclaimControls(false);
+    layout->addWidget(controls);
     return row;
-}
-
-void FindingDetailView::placeReclaimControls(bool ownLine)
-{
-    m_actionsLayout->removeWidget(m_reclaimControls);
-    if (ownLine)
-        m_actionsLayout->addWidget(m_reclaimControls, 1, 0, 1, m_actionColumns + 1, Qt::AlignRight | Qt::AlignVCenter);
-    else
-        m_actionsLayout->addWidget(m_reclaimControls, 0, m_actionColumns, Qt::AlignVCenter);
-    m_controlsOnOwnLine = ownLine;
-}
-
-void FindingDetailView::resizeEvent(QResizeEvent *event)
-{
-    QScrollArea::resizeEvent(event);
-    // In a narrow column the reclaim buttons take a line of their own
-    // rather than push the pane wider than the column.
-    int oneLine = m_reclaimControls->sizeHint().width() + 48 + 24;
-    for (int i = 0; i < m_actionColumns; ++i)
-        if (QLayoutItem *item = m_actionsLayout->itemAtPosition(0, i); item && item->widget() && !item->widget()->isHidden())
-            oneLine += item->widget()->sizeHint().width() + m_actionsLayout->horizontalSpacing();
-    const bool ownLine = viewport()->width() < oneLine;
-    if (ownLine != m_controlsOnOwnLine)
-        placeReclaimControls(ownLine);
 }

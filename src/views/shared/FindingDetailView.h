@@ -34,20 +34,12 @@ public:
     // What Return does anywhere in the detail.
     void runReturnAction();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     QWidget *buildActionsRow();
-    void placeReclaimControls(bool ownLine);
 
     Finding m_finding;
     Callbacks m_callbacks;
     bool m_reclaimShellRunning;
     FindingDetailController *m_state;
     QVBoxLayout *m_childrenSlot = nullptr;
-    class QGridLayout *m_actionsLayout = nullptr;
-    QWidget *m_reclaimControls = nullptr;
-    int m_actionColumns = 0;
-    bool m_controlsOnOwnLine = false;
 };

@@ -58,12 +58,12 @@ void paint(QPainter *painter, const QRect &rect, const FindingRowPresenter::RowP
 
     painter->setFont(QBFont::rowTitle());
     painter->setPen(primary);
-    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       titleMetrics.elidedText(plan.title, Qt::ElideRight, textWidth));
     y += titleMetrics.height() + lineGap;
     painter->setFont(QBFont::caption2());
     painter->setPen(secondary);
-    painter->drawText(QRect(textLeft, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       captionMetrics.elidedText(plan.summary, Qt::ElideMiddle, textWidth));
     y += captionMetrics.height() + lineGap;
 

@@ -29,9 +29,11 @@ const Point kPoints[] = {
     {"No responsibility for damage or disruption",
      "We bear no responsibility \u2014 including legal responsibility \u2014 for system damage, data loss, broken "
      "projects, or any disruption of your computer\u2019s operation from using this software."},
+    // This platform has no photo library whose Recently Deleted album could
+    // take items back: only the Trash restores.
     {"Restore has limits",
-     "Trash items are restorable until you empty Trash. Photos library items: Recently Deleted (~30 days). Official "
-     "uninstall / Terminal / simctl / brew: permanent \u2014 cannot restore."},
+     "Trash items are restorable until you empty Trash. Official uninstall / Terminal / simctl / brew: permanent "
+     "\u2014 cannot restore."},
     {"Acceptance is recorded",
      "When you accept, we store your install id, terms version, app version, and the time on our servers as proof "
      "that you agreed before using the app."},

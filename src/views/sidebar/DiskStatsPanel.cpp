@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -215,11 +216,15 @@ QWidget *DiskStatsPanel::buildProgressBlock()
     controls->setSpacing(8);
     m_pauseResume = new QPushButton(m_progressBlock);
     m_pauseResume->setObjectName(QStringLiteral("pauseResumeButton"));
-    m_pauseResume->setFixedWidth(72);
+    // One width for both of its words, so the button does not jump as it
+    // toggles; wider with larger text.
+    const QFontMetrics captionMetrics(QBFont::caption());
+    m_pauseResume->setFixedWidth(std::max({72, captionMetrics.horizontalAdvance(QStringLiteral("Pause")) + 24,
+                                           captionMetrics.horizontalAdvance(QStringLiteral("Resume")) + 24}));
     m_pauseResume->setAutoDefault(false);
     m_stop = new QPushButton(QStringLiteral("Stop"), m_progressBlock);
     m_stop->setObjectName(QStringLiteral("stopScanButton"));
-    m_stop->setFixedWidth(56);
+    m_stop->setFixedWidth(std::max(56, captionMetrics.horizontalAdvance(QStringLiteral("Stop")) + 24));
     m_stop->setAutoDefault(false);
     for (QPushButton *button : {m_pauseResume, m_stop})
         button->setFont(QBFont::caption());

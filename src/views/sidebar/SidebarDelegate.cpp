@@ -193,7 +193,7 @@ void SidebarDelegate::paintLabelRow(QPainter *painter, const QRect &rect, const 
         painter->setFont(sizeFont());
         painter->setPen(QBColor::withOpacity(tint, 0.9));
         const int width = painter->fontMetrics().horizontalAdvance(size);
-        painter->drawText(QRect(right - width, rect.top(), width, rect.height()), Qt::AlignRight | Qt::AlignVCenter,
+        painter->drawText(QRect(right - width, rect.top(), width, rect.height()), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
                           size);
         right -= width + 4;
     }
@@ -201,7 +201,7 @@ void SidebarDelegate::paintLabelRow(QPainter *painter, const QRect &rect, const 
     painter->setPen(QBColor::primaryText());
     const int left = int(iconRect.right()) + gap;
     const QRect titleRect(left, rect.top(), qMax(0, right - left), rect.height());
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       painter->fontMetrics().elidedText(row.title, Qt::ElideRight, titleRect.width()));
 }
 
@@ -231,7 +231,7 @@ void SidebarDelegate::paintProject(QPainter *painter, const QRect &rect, const S
     painter->setPen(QBColor::secondaryText());
     const int sizeWidth = painter->fontMetrics().horizontalAdvance(project.sizeText);
     const QRect sizeRect(rect.right() - trailing - sizeWidth, rect.top(), sizeWidth, rect.height());
-    painter->drawText(sizeRect, Qt::AlignRight | Qt::AlignVCenter, project.sizeText);
+    painter->drawText(sizeRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, project.sizeText);
 
     const int textLeft = int(iconRect.right()) + gap;
     const int textRight = sizeRect.left() - 4;
@@ -242,7 +242,7 @@ void SidebarDelegate::paintProject(QPainter *painter, const QRect &rect, const S
     painter->setFont(projectTitleFont());
     painter->setPen(QBColor::primaryText());
     painter->drawText(QRect(textLeft, titleTop, qMax(0, titleRight - textLeft), titleMetrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       titleMetrics.elidedText(project.displayName, Qt::ElideRight, qMax(0, titleRight - textLeft)));
 
     if (!capsule.isNull()) {
@@ -266,7 +266,7 @@ void SidebarDelegate::paintProject(QPainter *painter, const QRect &rect, const S
     const QFontMetrics smallMetrics(small);
     int y = titleTop + titleMetrics.height() + 2;
     for (const QString &line : wrappedLines(project.subtitle, small, textRight - textLeft, 2)) {
-        painter->drawText(QRect(textLeft, y, textRight - textLeft, smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(textLeft, y, textRight - textLeft, smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                           line);
         y += smallMetrics.lineSpacing();
     }
@@ -283,7 +283,7 @@ void SidebarDelegate::paintDisclosure(QPainter *painter, const QRect &rect, cons
     const int textRight = rect.right() - trailing - 14;
     painter->setFont(titleFont());
     painter->setPen(QBColor::primaryText());
-    painter->drawText(QRect(textLeft, top, textRight - textLeft, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, top, textRight - textLeft, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       titleMetrics.elidedText(row.title, Qt::ElideRight, textRight - textLeft));
     const QRectF chevron(rect.right() - trailing - 9, top + (titleMetrics.height() - 9) / 2.0, 9, 9);
     painter->save();
@@ -299,7 +299,7 @@ void SidebarDelegate::paintDisclosure(QPainter *painter, const QRect &rect, cons
     painter->setPen(QBColor::secondaryText());
     int y = top + titleMetrics.height() + 2;
     for (const QString &line : wrappedLines(row.detail, small, textRight - textLeft, 0)) {
-        painter->drawText(QRect(textLeft, y, textRight - textLeft, smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(textLeft, y, textRight - textLeft, smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                           line);
         y += smallMetrics.lineSpacing();
     }

@@ -1,5 +1,6 @@
 #include "views/window/MainWindow.h"
 
+#include "design/QBFont.h"
 #include "reclaim/DesktopShell.h"
 #include "reclaim/ReclaimJournal.h"
 #include "scan/ResultQueries.h"
@@ -55,11 +56,14 @@ using ContentRouting::ContentMode;
 
 namespace {
 
+// Widths are laid out for 10-point text and grow with a larger text setting.
+int scaled(int width) { return int(width * QBFont::textScale()); }
+
 void applyWidth(QWidget *column, MainWindow::ColumnWidth width)
 {
-    column->setMinimumWidth(width.minimum);
+    column->setMinimumWidth(scaled(width.minimum));
     if (width.maximum > 0)
-        column->setMaximumWidth(width.maximum);
+        column->setMaximumWidth(scaled(width.maximum));
 }
 
 } // namespace
@@ -76,8 +80,8 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     setObjectName(QStringLiteral("mainWindow"));
     m_confirmationActions->installDialogs(*m_confirmations);
     setWindowTitle(QStringLiteral("Sweepstead"));
-    setMinimumSize(980, 640);
-    resize(1180, 760);
+    setMinimumSize(std::max(980, scaled(sidebarWidth.minimum + contentWidth.minimum + detailWidth.minimum) + 2), 640);
+    resize(std::max(1180, minimumWidth() + 200), 760);
     setUnifiedTitleAndToolBarOnMac(true);
 
     m_startScan->setObjectName(QStringLiteral("startScanAction"));
@@ -106,7 +110,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 1);
-    m_splitter->setSizes({sidebarWidth.ideal, contentWidth.ideal, detailWidth.ideal});
+    m_splitter->setSizes({scaled(sidebarWidth.ideal), scaled(contentWidth.ideal), scaled(detailWidth.ideal)});
 
     auto *toolbar = new QToolBar(QStringLiteral("Status"), this);
     toolbar->setObjectName(QStringLiteral("mainToolBar"));

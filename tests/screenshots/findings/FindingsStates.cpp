@@ -16,15 +16,8 @@
 namespace {
 
 using ScreenshotStates::fixture;
+using ScreenshotStates::idOf;
 using ScreenshotStates::windowWith;
-
-std::optional<QUuid> idOf(const ScanFixture::Results &results, const QString &ruleId)
-{
-    for (const Finding &finding : results.findings)
-        if (finding.ruleId == ruleId)
-            return finding.id;
-    return std::nullopt;
-}
 
 QWidget *xcodeSections()
 {

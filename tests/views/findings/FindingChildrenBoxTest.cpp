@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPromise>
 #include <QPushButton>
@@ -86,12 +87,13 @@ TEST(FindingChildrenBoxWidget, TicksChangeTheBarTitles)
     FindingChildrenBox box(finding, callbacks, false, &controller);
 
     EXPECT_EQ(box.title(), QStringLiteral("Contents — pick what to delete"));
-    // "&" in a title is a literal, not a mnemonic marker.
+    // "&" in a title is a literal: the title is plain text.
     Shape avd;
     avd.ruleId = QStringLiteral("android.avd");
     avd.children = {child(avd.path + "/P.avd", 1, "P")};
     FindingChildrenBox avdBox(FindingTestData::make(avd), {}, false, &controller);
-    EXPECT_EQ(avdBox.title(), QStringLiteral("Android AVDs — apps && reclaim"));
+    EXPECT_EQ(avdBox.title(), QStringLiteral("Android AVDs — apps & reclaim"));
+    EXPECT_EQ(named<QLabel>(avdBox, "children.title")->textFormat(), Qt::PlainText);
     QPushButton *trash = named<QPushButton>(box, "children.trash");
     EXPECT_EQ(trash->text(), QStringLiteral("Move selected to Trash…"));
     EXPECT_FALSE(trash->isEnabled());

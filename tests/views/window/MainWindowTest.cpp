@@ -99,6 +99,26 @@ TEST_F(MainWindowTest, ThreeFixedColumnsAroundTheStacks)
     EXPECT_EQ(child<PlaceholderPage>(QStringLiteral("detailBiggestWins"))->title(), QStringLiteral("Select a win"));
 }
 
+TEST_F(MainWindowTest, LargerTextWidensTheColumnsAndTheLeastWindowWidth)
+{
+    // Text drawn 1.5 times larger than a 10-point body at 96 dots per inch.
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPixelSize(20);
+    window.reset();
+    QApplication::setFont(large);
+    window = std::make_unique<MainWindow>(scan.get());
+    QApplication::setFont(before);
+
+    auto *splitter = child<QSplitter>(QStringLiteral("mainSplitter"));
+    EXPECT_EQ(splitter->widget(0)->minimumWidth(), 330);
+    EXPECT_EQ(splitter->widget(0)->maximumWidth(), 480);
+    EXPECT_EQ(splitter->widget(1)->minimumWidth(), 480);
+    EXPECT_EQ(splitter->widget(2)->minimumWidth(), 450);
+    EXPECT_GE(window->minimumWidth(), 330 + 480 + 450);
+    EXPECT_EQ(window->minimumHeight(), 640);
+}
+
 TEST_F(MainWindowTest, TypingTwoCharactersShowsFindAndDeletingOneRestoresThePanes)
 {
     ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));

@@ -54,12 +54,12 @@ void FindDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 
     painter->setFont(QBFont::rowTitle());
     painter->setPen(primary);
-    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       titleMetrics.elidedText(row.title, Qt::ElideRight, textWidth));
     y += titleMetrics.height() + lineGap;
     painter->setFont(QBFont::caption2());
     painter->setPen(secondary);
-    painter->drawText(QRect(textLeft, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       captionMetrics.elidedText(row.subtitle, Qt::ElideMiddle, textWidth));
     y += captionMetrics.height() + lineGap;
 
@@ -70,7 +70,7 @@ void FindDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->setFont(QBFont::caption2());
         painter->setPen(secondary);
         painter->drawText(QRect(sizeLeft, y, std::max(0, inner.right() - sizeLeft), chip.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, *row.sizeText);
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, *row.sizeText);
     }
     painter->restore();
 }

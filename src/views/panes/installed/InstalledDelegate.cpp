@@ -143,7 +143,7 @@ void InstalledDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     painter->setFont(QBFont::rowTitle());
     painter->setPen(selected ? onSelection : QBColor::primaryText());
-    painter->drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       QFontMetrics(QBFont::rowTitle()).elidedText(plan.title, Qt::ElideRight, g.title.width()));
     if (!g.remover.isEmpty())
         QBSymbols::paint(painter, g.remover, QStringLiteral("wrench.and.screwdriver"),
@@ -164,7 +164,7 @@ void InstalledDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawText(g.description, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     }
     painter->setPen(tone(InstalledPresenter::Tone::secondary));
-    painter->drawText(g.path, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(plan.path, Qt::ElideMiddle, g.path.width()));
+    painter->drawText(g.path, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, metrics.elidedText(plan.path, Qt::ElideMiddle, g.path.width()));
 
     // Hint, then "·" and the last use when the hint leaves room for it.
     int x = g.metrics.left();
@@ -174,7 +174,7 @@ void InstalledDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             return;
         const QString shown = metrics.elidedText(text, Qt::ElideRight, end - x);
         painter->setPen(color);
-        painter->drawText(QRect(x, g.metrics.top(), end - x, g.metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        painter->drawText(QRect(x, g.metrics.top(), end - x, g.metrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, shown);
         x += metrics.horizontalAdvance(shown) + 6;
     };
     drawPart(plan.hint.text, tone(plan.hint.tone));

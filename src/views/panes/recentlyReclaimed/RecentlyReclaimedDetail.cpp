@@ -3,6 +3,7 @@
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbolLabel.h"
+#include "design/QBWrappingLabel.h"
 #include "platform/DelayedCalls.h"
 #include "platform/EntryValues.h"
 #include "platform/SystemPaths.h"
@@ -24,13 +25,14 @@ using namespace RecentlyReclaimedPresenter;
 
 namespace {
 
-QLabel *text(const QString &value, const QFont &font, QColor (*color)(), QWidget *parent, const QString &name)
+// Names and paths of reclaimed items are long words: they break where the
+// column ends rather than run past it.
+QBWrappingLabel *text(const QString &value, const QFont &font, QColor (*color)(), QWidget *parent,
+                      const QString &name, bool copyable = false)
 {
-    auto *label = new QLabel(value, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto *label = QBWrappingLabel::named(value, name, parent, copyable);
     label->setFont(font);
+    label->setBreakAnywhere(true);
     QBPaint::followTextColor(label, color);
     return label;
 }
@@ -47,10 +49,7 @@ QWidget *pathBlock(const QString &heading, const QString &path, QWidget *parent,
     QFont mono = QBFont::caption();
     mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);
-    QLabel *value = text(path, mono, QBColor::primaryText, block, name + QStringLiteral("Path"));
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    value->setWordWrap(true);
-    column->addWidget(value);
+    column->addWidget(text(path, mono, QBColor::primaryText, block, name + QStringLiteral("Path"), true));
     return block;
 }
 
@@ -103,10 +102,8 @@ void RecentlyReclaimedDetail::render()
     }
 
     column->setSpacing(14);
-    QLabel *title = text(model.title, QBFont::style(QBTextStyle::title2, QFont::DemiBold), QBColor::primaryText, m_body,
-                         QStringLiteral("reclaimDetailTitle"));
-    title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(title);
+    column->addWidget(text(model.title, QBFont::style(QBTextStyle::title2, QFont::DemiBold), QBColor::primaryText,
+                           m_body, QStringLiteral("reclaimDetailTitle"), true));
 
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
@@ -116,7 +113,6 @@ void RecentlyReclaimedDetail::render()
     statusRow->addWidget(symbol);
     QLabel *statusText = text(model.status.text, QBFont::style(QBTextStyle::body),
                               recentlyReclaimedColor(model.status.tone), m_body, QStringLiteral("reclaimDetailStatus"));
-    statusText->setWordWrap(false);
     statusRow->addWidget(statusText);
     statusRow->addStretch(1);
     column->addLayout(statusRow);

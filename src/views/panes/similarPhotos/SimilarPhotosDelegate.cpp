@@ -47,7 +47,7 @@ void SimilarPhotosDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const int bytesWidth = bytesMetrics.horizontalAdvance(row.bytesText);
     painter->setFont(bytesFont);
     painter->setPen(primary);
-    painter->drawText(QRect(box.right() - bytesWidth, box.top(), bytesWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter,
+    painter->drawText(QRect(box.right() - bytesWidth, box.top(), bytesWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
                       row.bytesText);
 
     const int width = std::max(0, box.right() - bytesWidth - 12 - textLeft);
@@ -58,16 +58,16 @@ void SimilarPhotosDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const int stack = t.height() + 2 + c.height() + 2 + c.height();
     int y = box.center().y() - stack / 2;
     painter->setFont(titleFont);
-    painter->drawText(QRect(textLeft, y, width, t.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, width, t.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       t.elidedText(row.title, Qt::ElideMiddle, width));
     y += t.height() + 2;
     painter->setFont(captionFont);
     painter->setPen(secondary);
-    painter->drawText(QRect(textLeft, y, width, c.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, width, c.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       c.elidedText(row.subtitle, Qt::ElideRight, width));
     y += c.height() + 2;
     painter->setPen(tertiary);
-    painter->drawText(QRect(textLeft, y, width, c.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, width, c.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       c.elidedText(row.reclaimLine, Qt::ElideRight, width));
     painter->restore();
 }

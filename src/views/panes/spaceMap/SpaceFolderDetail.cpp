@@ -9,11 +9,11 @@
 #include "design/QBListMetricBar.h"
 #include "design/QBPanel.h"
 #include "design/QBSymbolLabel.h"
+#include "design/QBWrappingLabel.h"
 #include "platform/PlatformTerms.h"
 #include "views/panes/spaceMap/AndroidSdkPanel.h"
 #include "views/panes/spaceMap/SpaceMapDelegate.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,12 +27,20 @@ namespace {
 
 const QColor orange(255, 149, 0);
 
+// A wrapping text keeps every line in view however narrow the column and
+// breaks a path or name that is longer than a line.
 QLabel *text(const QString &value, const QFont &font, const QColor &color, QWidget *parent, bool wrap = true)
 {
-    auto *l = new QLabel(value, parent);
+    QLabel *l = nullptr;
+    if (wrap) {
+        auto *wrapping = new QBWrappingLabel(value, parent);
+        wrapping->setBreakAnywhere(true);
+        l = wrapping;
+    } else {
+        l = new QLabel(value, parent);
+    }
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    l->setWordWrap(wrap);
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, color);
     l->setPalette(palette);
@@ -66,10 +74,10 @@ public:
     {
         setObjectName(QStringLiteral("spaceChildRow"));
         setProperty("bucketPath", row.bucket.path);
-        setMinimumHeight(SpaceMapDelegate::bucketRowHeight);
+        setMinimumHeight(SpaceMapDelegate::bucketRowHeight());
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return QSize(320, SpaceMapDelegate::bucketRowHeight); }
+    QSize sizeHint() const override { return QSize(320, SpaceMapDelegate::bucketRowHeight()); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -163,6 +171,8 @@ SpaceFolderDetail::SpaceFolderDetail(QWidget *parent) : QScrollArea(parent)
     setObjectName(QStringLiteral("spaceFolderDetail"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // Everything wraps or goes onto a further line: nothing to scroll sideways to.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("spaceFolderDetailPage"));
     m_column = new QVBoxLayout(page);
@@ -341,34 +351,27 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
     }
     bottom->addWidget(children);
 
-    // Two rows, so that the five buttons fit the detail column.
+    // As many lines as the detail column needs; the Trash stands at the right end.
     auto *bar = new QBActionBar(m_bottom);
     bar->setObjectName(QStringLiteral("spaceFolderActions"));
-    auto *buttons = new QWidget(bar);
-    auto *grid = new QGridLayout(buttons);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setColumnStretch(3, 1);
-    auto button = [&](const QString &title, const QString &name, const std::function<void()> *action, int row,
-                      int column, int span = 1) {
-        auto *b = new QPushButton(title, buttons);
+    auto button = [&](const QString &title, const QString &name, const std::function<void()> *action) {
+        auto *b = new QPushButton(title, bar);
         b->setObjectName(name);
         connect(b, &QPushButton::clicked, this, [action] {
             if (*action)
                 (*action)();
         });
-        grid->addWidget(b, row, column, 1, span);
+        bar->addWidget(b);
         return b;
     };
-    button(QStringLiteral("Open"), QStringLiteral("spaceOpen"), &m_callbacks.open, 0, 0);
-    button(PlatformTerms::showInFileManager, QStringLiteral("spaceReveal"), &m_callbacks.reveal, 0, 1);
-    button(d.actions.browseTitle, QStringLiteral("spaceBrowse"), &m_callbacks.browse, 0, 2)
-        ->setEnabled(d.actions.browseEnabled);
+    button(QStringLiteral("Open"), QStringLiteral("spaceOpen"), &m_callbacks.open);
+    button(PlatformTerms::showInFileManager, QStringLiteral("spaceReveal"), &m_callbacks.reveal);
+    button(d.actions.browseTitle, QStringLiteral("spaceBrowse"), &m_callbacks.browse)->setEnabled(d.actions.browseEnabled);
     if (d.actions.showBestList)
-        button(QStringLiteral("Open best reclaim list"), QStringLiteral("spaceBestList"), &m_callbacks.openBestList, 1,
-               0, 2);
+        button(QStringLiteral("Open best reclaim list"), QStringLiteral("spaceBestList"), &m_callbacks.openBestList);
+    bar->addStretch();
     if (d.actions.showTrash)
-        button(QStringLiteral("Move to Trash…"), QStringLiteral("spaceTrash"), &m_callbacks.trash, 1, 4);
-    bar->addWidget(buttons);
+        button(QStringLiteral("Move to Trash…"), QStringLiteral("spaceTrash"), &m_callbacks.trash);
     bottom->addWidget(bar);
     m_column->insertWidget(m_column->indexOf(m_sdk) + 1, m_bottom);
 }

@@ -45,6 +45,18 @@ QColor SpaceMapDelegate::guidanceColor(SpaceGuidance guidance)
     return QBColor::neutral();
 }
 
+int SpaceMapDelegate::bucketRowHeight()
+{
+    // What paintBucket stacks: margins, the title line, the share bar and the path line.
+    const int titleLine = std::max(QFontMetrics(QBFont::rowTitle()).height(),
+                                   QBSizeBadge::badgeSize(QStringLiteral("0 KB"), true).height());
+    const int pathLine = std::max(QFontMetrics(QBFont::caption2()).lineSpacing(),
+                                  QBChip::chipSize(QStringLiteral("Protected"), std::nullopt).height());
+    return std::max(66, 5 + titleLine + 5 + 5 + 5 + pathLine + 5 + 2);
+}
+
+int SpaceMapDelegate::volumeRowHeight() { return int(62 * QBFont::textScale()); }
+
 void SpaceMapDelegate::paintBucket(QPainter *painter, const QRect &rect, const SpaceMapPresenter::BucketRow &row)
 {
     const SpaceBucket &b = row.bucket;
@@ -68,7 +80,7 @@ void SpaceMapDelegate::paintBucket(QPainter *painter, const QRect &rect, const S
     const QString titleText = titleMetrics.elidedText(b.title, Qt::ElideRight, titleRoom);
     painter->setFont(title);
     painter->setPen(QBColor::primaryText());
-    painter->drawText(QRect(left, box.top(), titleRoom, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, titleText);
+    painter->drawText(QRect(left, box.top(), titleRoom, lineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, titleText);
     if (row.idleLabel) {
         const QSize chip = QBChip::chipSize(*row.idleLabel, std::nullopt);
         QBChip::paintChip(painter,
@@ -97,7 +109,7 @@ void SpaceMapDelegate::paintBucket(QPainter *painter, const QRect &rect, const S
     painter->setFont(pathFont);
     painter->setPen(QBColor::secondaryText());
     const QFontMetrics pathMetrics(pathFont);
-    painter->drawText(QRect(pathLeft, pathTop, box.right() - pathLeft, pathHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(pathLeft, pathTop, box.right() - pathLeft, pathHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       pathMetrics.elidedText(b.path, Qt::ElideMiddle, box.right() - pathLeft));
     painter->restore();
 }
@@ -114,7 +126,7 @@ void SpaceMapDelegate::paintVolume(QPainter *painter, const QRect &rect, const S
     painter->setFont(title);
     painter->setPen(QBColor::primaryText());
     const int titleRoom = box.right() - left - badge.width() - 8;
-    painter->drawText(QRect(left, box.top(), titleRoom, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(left, box.top(), titleRoom, lineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       QFontMetrics(title).elidedText(row.volume.title, Qt::ElideRight, titleRoom));
     QBSizeBadge::paintBadge(painter, QPointF(box.right() - badge.width(), box.top() + (lineHeight - badge.height()) / 2.0),
                             row.sizeText, false);
@@ -187,9 +199,9 @@ QSize SpaceMapDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     case Kind::note:
         return QSize(width, wrappedHeight(row.text, textFont(row.kind), width - 2 * inset) + 10);
     case Kind::bucket:
-        return QSize(width, bucketRowHeight);
+        return QSize(width, bucketRowHeight());
     case Kind::volume:
-        return QSize(width, volumeRowHeight);
+        return QSize(width, volumeRowHeight());
     case Kind::placeholder:
         break;
     }

@@ -14,8 +14,10 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static QColor guidanceColor(SpaceGuidance guidance);
-    static constexpr int bucketRowHeight = 66;
-    static constexpr int volumeRowHeight = 62;
+    // Row heights for the fonts in use: a larger text setting makes rows
+    // taller rather than lay their lines over each other.
+    static int bucketRowHeight();
+    static int volumeRowHeight();
     static void paintBucket(QPainter *painter, const QRect &rect, const SpaceMapPresenter::BucketRow &row);
     static void paintVolume(QPainter *painter, const QRect &rect, const SpaceMapPresenter::VolumeRow &row);
 

@@ -67,12 +67,12 @@ void ToolsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     int y = inner.top();
     painter->setFont(QBFont::rowTitle());
     painter->setPen(primary);
-    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
     y += titleMetrics.height() + lineGap;
     painter->setFont(QBFont::caption2());
     painter->setPen(secondary);
-    painter->drawText(QRect(textLeft, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       captionMetrics.elidedText(index.data(ToolsModel::StatusRole).toString(), Qt::ElideRight,
                                                 textWidth));
     y += captionMetrics.height() + lineGap;

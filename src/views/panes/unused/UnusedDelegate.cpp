@@ -62,12 +62,12 @@ void UnusedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
 
     painter->setFont(titleFont);
     painter->setPen(primary);
-    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       titleMetrics.elidedText(row.name, Qt::ElideRight, textWidth));
     y += titleMetrics.height() + 4;
     painter->setFont(captionFont);
     painter->setPen(secondary);
-    painter->drawText(QRect(textLeft, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       captionMetrics.elidedText(row.path, Qt::ElideMiddle, textWidth));
     y += captionMetrics.height() + 4;
     int x = textLeft;
@@ -80,7 +80,7 @@ void UnusedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     painter->setFont(captionFont);
     painter->setPen(selected ? secondary : QBColor::withOpacity(QBColor::secondaryText(), 0.75));
     const int rest = std::max(0, textLeft + textWidth - x);
-    painter->drawText(QRect(x, y, rest, lineThree), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(x, y, rest, lineThree), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                       captionMetrics.elidedText(row.lastUsed, Qt::ElideRight, rest));
     painter->restore();
 }

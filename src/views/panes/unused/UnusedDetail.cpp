@@ -6,6 +6,7 @@
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBPanel.h"
+#include "design/QBWrappingLabel.h"
 #include "platform/BoundedFile.h"
 #include "platform/Format.h"
 #include "platform/FutureThen.h"
@@ -161,8 +162,7 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     }
 
     auto *why = new QBPanel(QStringLiteral("Why"), nullptr, this);
-    auto *whyText = new QLabel(UnusedPresenter::whyText(), why);
-    whyText->setWordWrap(true);
+    auto *whyText = new QBWrappingLabel(UnusedPresenter::whyText(), why);
     why->addContent(whyText);
     column->addWidget(why);
 

@@ -1,0 +1,92 @@
+#include "screenshots/LabelFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QWidget>
+#include <algorithm>
+
+namespace LabelFit {
+namespace {
+
+QString describe(const QWidget *widget, const QString &text)
+{
+    QString shown = text.simplified();
+    if (shown.size() > 60)
+        shown = shown.left(57) + QStringLiteral("...");
+    return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName() + QStringLiteral(": \"")
+         + shown + QStringLiteral("\"");
+}
+
+QString size(const QSize &s) { return QString::number(s.width()) + u'x' + QString::number(s.height()); }
+
+// The size the widget's text needs at the width it was given.
+QSize needed(const QWidget *widget)
+{
+    if (auto *label = qobject_cast<const QLabel *>(widget); label && label->wordWrap()) {
+        // A wrapping label needs its lines' height; its width is whatever
+        // the longest word asks, which the sides check below answers.
+        return QSize(0, label->heightForWidth(label->width()));
+    }
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        // The style's least button width is a look, not a need: a button
+        // needs its text, its icon and a little room on either side.
+        QString text = button->text();
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        const int width = button->fontMetrics().horizontalAdvance(text) + icon + 8;
+        return QSize(std::min(width, button->minimumSizeHint().width()), 0);
+    }
+    return widget->minimumSizeHint().expandedTo(QSize(0, 0));
+}
+
+// The widget whose visible part cuts `widget` at a side, if any: a scroll
+// area's viewport may cut above and below (that is scrolling), nothing may
+// cut left or right.
+const QWidget *cutter(const QWidget *widget, const QWidget *root)
+{
+    const QRect own(widget->mapTo(root, QPoint(0, 0)), widget->size());
+    bool scrolled = false;
+    for (const QWidget *outer = widget->parentWidget(); outer; outer = outer->parentWidget()) {
+        const QRect area(outer->mapTo(root, QPoint(0, 0)), outer->size());
+        const auto *scroll = qobject_cast<const QAbstractScrollArea *>(outer->parentWidget());
+        scrolled = scrolled || (scroll && scroll->viewport() == outer);
+        if (own.left() < area.left() || own.right() > area.right())
+            return outer;
+        if (!scrolled && (own.top() < area.top() || own.bottom() > area.bottom()))
+            return outer;
+        if (outer == root)
+            break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QStringList cramped(QWidget *root)
+{
+    QStringList out;
+    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    for (const QWidget *widget : widgets) {
+        if (!widget->isVisibleTo(root))
+            continue;
+        QString text;
+        if (auto *label = qobject_cast<const QLabel *>(widget); label && label->pixmap().isNull())
+            text = label->text();
+        else if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+            text = button->text();
+        if (text.trimmed().isEmpty())
+            continue;
+        const QSize needs = needed(widget);
+        if (widget->width() < needs.width() || widget->height() < needs.height()) {
+            out << describe(widget, text) + u' ' + size(widget->size()) + QStringLiteral(" needs ") + size(needs);
+            continue;
+        }
+        if (const QWidget *outer = cutter(widget, root))
+            out << describe(widget, text) + QStringLiteral(" cut by ") + QString::fromLatin1(outer->metaObject()->className())
+                       + u' ' + outer->objectName();
+    }
+    return out;
+}
+
+} // namespace LabelFit
