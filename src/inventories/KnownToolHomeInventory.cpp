@@ -82,8 +82,9 @@ const QList<Recipe> &recipes()
             QStringLiteral("openclaw uninstall --all  (preview first with: openclaw uninstall --dry-run --all)"),
             QStringList{
                 QStringLiteral("CLI not found — remove leftovers manually:"),
-                QStringLiteral("1. Stop any leftover gateway: launchctl bootout gui/$UID/ai.openclaw.gateway"),
-                QStringLiteral("2. Remove LaunchAgent: rm -f ~/Library/LaunchAgents/ai.openclaw.gateway.plist"),
+                QStringLiteral("1. Stop any leftover gateway: systemctl --user disable --now <unit> for each "
+                               "OpenClaw unit that systemctl --user list-unit-files lists"),
+                QStringLiteral("2. Remove those unit files from ~/.config/systemd/user"),
                 QStringLiteral("3. Trash ~/.openclaw (and ~/.openclaw-* profile dirs if present)"),
                 QStringLiteral("4. Trash /Applications/OpenClaw.app if present"),
                 QStringLiteral("5. If it was a global npm install: npm rm -g openclaw"),

@@ -132,7 +132,7 @@ UninstallerActionResult removeLeftovers()
     const QStringList agents = items.userAgentsNamed(QStringLiteral("openclaw"));
     items.stopLabel(QStringLiteral("ai.openclaw.gateway"));
     if (agents.isEmpty())
-        summary.done.append(QStringLiteral("No OpenClaw LaunchAgent plist found"));
+        summary.done.append(QStringLiteral("No OpenClaw user service found"));
     for (const QString &agent : agents) {
         items.stopAgent(agent);
         summary.trash(agent, lastPathComponent(agent));

@@ -186,14 +186,14 @@ TEST_F(OpenClawRemoverTest, NoTracesGiveTheTwoNothingLines)
     const QByteArray realHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(env.makeFolder("a/b/c/d/e/f/home")));
     EXPECT_EQ(OpenClawRemover::removeLeftovers(),
-              UninstallerActionResult::completedInProcess("No OpenClaw LaunchAgent plist found"));
+              UninstallerActionResult::completedInProcess("No OpenClaw user service found"));
     EXPECT_EQ(NpmGlobalRemover::uninstall("openclaw"), UninstallerActionResult::failed("Could not find npm"));
     qputenv("HOME", realHome);
 
     fakeNpm(0);
     EXPECT_EQ(OpenClawRemover::removeLeftovers(),
               UninstallerActionResult::completedInProcess(
-                  "No OpenClaw LaunchAgent plist found · No global npm openclaw package"));
+                  "No OpenClaw user service found · No global npm openclaw package"));
 }
 
 TEST_F(OpenClawRemoverTest, EverythingItLeftIsRemovedInOrder)
@@ -234,7 +234,7 @@ TEST_F(OpenClawRemoverTest, NpmFailuresAndTheGuardBecomeSummaryLines)
     TrashMounts::setSharedForTesting(&mounts);
     const UninstallerActionResult result = OpenClawRemover::removeLeftovers();
     EXPECT_EQ(result.kind, UninstallerActionResult::Kind::completedInProcess);
-    EXPECT_TRUE(result.message().startsWith("No OpenClaw LaunchAgent plist found — Could not trash .openclaw: "))
+    EXPECT_TRUE(result.message().startsWith("No OpenClaw user service found — Could not trash .openclaw: "))
         << result.message().toStdString();
     EXPECT_TRUE(result.message().endsWith("; boom")) << result.message().toStdString();
     EXPECT_TRUE(exists(env.path("home/.openclaw/config")));

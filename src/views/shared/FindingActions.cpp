@@ -2,6 +2,7 @@
 
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "reclaim/NativeReclaim.h"
 #include "views/shared/FindingRowPresenter.h"
 #include "views/window/Confirmations.h"
@@ -28,9 +29,13 @@ QString trimmedOfSpacesAndTabs(const QString &text)
 
 QString openClawLeftoversNote()
 {
+    // On this platform the gateway is a user service: it is stopped with
+    // systemctl and its unit files go to the Trash.
     return QStringLiteral("Sweepstead will remove OpenClaw leftovers (CLI already gone):\n\n"
-                          "1. Stop any leftover gateway (launchctl bootout)\n"
-                          "2. Remove OpenClaw LaunchAgents\n"
+                          "1. Stop any leftover gateway (systemctl --user disable --now)\n"
+                          "2. Remove OpenClaw ")
+         + PlatformTerms::backgroundAgents
+         + QStringLiteral("\n"
                           "3. Trash ~/.openclaw and ~/.openclaw-* profile dirs\n"
                           "4. Trash OpenClaw.app if present\n"
                           "5. npm rm -g openclaw if a global package remains\n\nSee ")
@@ -39,7 +44,8 @@ QString openClawLeftoversNote()
 
 QString noOfficialRemoverMessage()
 {
-    return QStringLiteral("No official remover for the selection — use Open Login Items, or Trash after review.");
+    return QStringLiteral("No official remover for the selection — use ") + PlatformTerms::loginItemsPlace
+         + QStringLiteral(", or Trash after review.");
 }
 
 bool prepareTrashFinding(WindowState &state, const Finding &finding)
