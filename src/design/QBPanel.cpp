@@ -3,6 +3,7 @@
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
+#include "design/QBWrappingLabel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -21,9 +22,10 @@ QBPanel::QBPanel(const std::optional<QString> &title, QWidget *content, QWidget 
     column->setContentsMargins(shadowSide + padding, shadowTop + padding, shadowSide + padding, shadowBottom + padding);
     column->setSpacing(8);
     if (title) {
-        m_title = new QLabel(*title, this);
-        m_title->setObjectName(QStringLiteral("panelTitle"));
-        m_title->setTextFormat(Qt::PlainText);
+        // A long title wraps in a narrow column rather than widen the panel past it.
+        auto *wrapping = QBWrappingLabel::named(*title, QStringLiteral("panelTitle"), this);
+        wrapping->setBreakAnywhere(true);
+        m_title = wrapping;
         column->addWidget(m_title);
     }
     m_content = new QVBoxLayout;

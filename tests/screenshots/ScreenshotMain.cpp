@@ -2,7 +2,8 @@
 // for pixel comparison. With --check-words it renders nothing and fails when
 // a state shows a text that names another system's places or tools; with
 // --check-labels it fails when a state shows a text it cannot show whole.
-//   sweepstead_screenshots [--out DIR] [--list] [--check-words] [--check-labels] [names...]
+// --text-scale F builds every state with its text F times larger.
+//   sweepstead_screenshots [--out DIR] [--list] [--check-words] [--check-labels] [--text-scale F] [names...]
 #include "design/QBControlStyle.h"
 #include "design/QBIconCache.h"
 #include "screenshots/LabelFit.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 ScreenshotState::ScreenshotState(const char *name, ColorScheme scheme, Factory factory, double textScale)
@@ -40,11 +42,13 @@ void settle(int milliseconds)
 
 // The desktop's text size the states are drawn with, before any scaling.
 constexpr double kBodyPointSize = 10;
+// --text-scale: a scale over every state's own.
+double extraTextScale = 1.0;
 
 std::unique_ptr<QWidget> shown(const QString &name, const ScreenshotState::Entry &entry)
 {
     QFont font = QApplication::font();
-    font.setPointSizeF(kBodyPointSize * entry.textScale);
+    font.setPointSizeF(kBodyPointSize * entry.textScale * extraTextScale);
     QApplication::setFont(font);
     QBAppearance::instance().forceScheme(entry.scheme);
     QApplication::setPalette(QBAppearance::standardPalette(entry.scheme));
@@ -126,6 +130,8 @@ int main(int argc, char **argv)
             mode = Mode::words;
         } else if (args[i] == QLatin1String("--check-labels")) {
             mode = Mode::labels;
+        } else if (args[i] == QLatin1String("--text-scale") && i + 1 < args.size()) {
+            extraTextScale = std::max(0.5, args[++i].toDouble());
         } else if (args[i] == QLatin1String("--list")) {
             for (const auto &[name, entry] : ScreenshotState::all())
                 std::printf("%s\n", qPrintable(name));

@@ -168,7 +168,9 @@ QWidget *DiskStatsPanel::buildProgressBlock()
 {
     m_progressBlock = new QWidget(this);
     m_progressBlock->setObjectName(QStringLiteral("scanProgressBlock"));
-    m_progressBlock->setFixedHeight(100);
+    // Sizes for 10-point text, grown with a larger text setting.
+    const double scale = QBFont::textScale();
+    m_progressBlock->setFixedHeight(int(100 * scale));
     auto *column = new QVBoxLayout(m_progressBlock);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -181,10 +183,10 @@ QWidget *DiskStatsPanel::buildProgressBlock()
     m_statusSymbol->setObjectName(QStringLiteral("scanStatusSymbol"));
     m_statusSymbol->setFixedSize(14, 14);
     m_statusText = plainLabel(QStringLiteral("scanStatus"), weighted(QBTextStyle::caption, QFont::DemiBold), m_progressBlock);
-    m_statusText->setFixedWidth(64);
+    m_statusText->setFixedWidth(int(64 * scale));
     m_bytesSeen = plainLabel(QStringLiteral("scanBytesSeen"), QBFont::sizeBadge(), m_progressBlock);
     m_bytesSeen->setFont(QBFont::style(QBTextStyle::caption2));
-    m_bytesSeen->setFixedWidth(72);
+    m_bytesSeen->setFixedWidth(int(72 * scale));
     m_bytesSeen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QBPaint::followTextColor(m_bytesSeen, QBColor::secondaryText);
     status->addWidget(m_statusSymbol);
@@ -194,7 +196,7 @@ QWidget *DiskStatsPanel::buildProgressBlock()
     column->addLayout(status);
 
     m_phase = plainLabel(QStringLiteral("scanPhase"), weighted(QBTextStyle::caption2, QFont::Medium), m_progressBlock);
-    m_phase->setFixedHeight(14);
+    m_phase->setFixedHeight(std::max(14, m_phase->fontMetrics().height()));
     m_phase->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QBPaint::followTextColor(m_phase, QBColor::secondaryText);
     column->addWidget(m_phase);

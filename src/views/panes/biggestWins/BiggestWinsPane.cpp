@@ -64,15 +64,20 @@ QPushButton *homeRow(const BiggestWinsPresenter::Row &row, QWidget *parent)
     layout->addWidget(new QBIconWell(QStringLiteral("house.fill"), QBColor::info(), 30, button), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    // Title and caption stay together in the middle of a row made taller
+    // for a caption that wraps.
+    texts->addStretch(1);
     auto *title = new QLabel(row.title, button);
     title->setObjectName(QStringLiteral("biggestWins.homeTitle"));
     title->setFont(QBFont::style(QBTextStyle::body, QFont::DemiBold));
     texts->addWidget(title);
     auto *caption = new QLabel(row.subtitle, button);
+    caption->setWordWrap(true);
     caption->setObjectName(QStringLiteral("biggestWins.homeCaption"));
     caption->setFont(QBFont::style(QBTextStyle::caption2));
     QBPaint::followTextColor(caption, QBColor::secondaryText);
     texts->addWidget(caption);
+    texts->addStretch(1);
     layout->addLayout(texts, 1);
     layout->addWidget(new QBChip(QStringLiteral("Drill down"), QStringLiteral("chevron.right"), QBColor::info(), button),
                       0, Qt::AlignVCenter);
@@ -290,9 +295,10 @@ void BiggestWinsPane::fitRowHeights()
         if (!widget)
             continue;
         const bool win = item->data(idRole).isValid();
+        const bool home = widget->objectName() == QLatin1String("biggestWins.homeRow");
         int height = std::max(widget->sizeHint().height(), widget->minimumHeight());
-        // A win's headline may take a second line at this width.
-        if (win && widget->hasHeightForWidth())
+        // A win's headline, and the Home row's caption, may take a second line at this width.
+        if ((win || home) && widget->hasHeightForWidth())
             height = std::max(height, widget->heightForWidth(width));
         if (win)
             height += 8;

@@ -149,8 +149,8 @@ QWidget *projectRow(const ProjectLine &p, std::function<void()> onClick, QWidget
                                   p.sdkBadge ? QBColor::forCategory(QStringLiteral("flutter")) : orange, row, false));
     titleLine->addStretch(1);
     texts->addLayout(titleLine);
-    texts->addWidget(text(p.inParent, QBFont::caption2(), QBColor::secondaryText(), row, false));
-    texts->addWidget(text(p.detail, QBFont::caption2(), QBColor::withOpacity(QBColor::secondaryText(), 0.7), row, false));
+    texts->addWidget(text(p.inParent, QBFont::caption2(), QBColor::secondaryText(), row));
+    texts->addWidget(text(p.detail, QBFont::caption2(), QBColor::withOpacity(QBColor::secondaryText(), 0.7), row));
     line->addLayout(texts, 1);
     if (p.sizeText)
         line->addWidget(text(*p.sizeText, QBFont::caption(), QBColor::secondaryText(), row, false), 0, Qt::AlignTop);
