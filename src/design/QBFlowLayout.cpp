@@ -91,8 +91,10 @@ int QBFlowLayout::arrange(const QRect &rect, bool apply) const
         QLayoutItem *item = m_items[i];
         if (item->isEmpty())
             continue;
-        const QSize size = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX))
-                               .expandedTo(item->minimumSize());
+        QSize size = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX)).expandedTo(item->minimumSize());
+        // An item that flows itself (or wraps) is as tall as it needs at the width it gets.
+        if (item->hasHeightForWidth())
+            size.setHeight(std::max(size.height(), item->heightForWidth(size.width())));
         const int needed = lines.last().isEmpty() ? size.width() : used + spacing() + size.width();
         if (!lines.last().isEmpty() && needed > area.width()) {
             lines.append(QList<Placed>());

@@ -2,10 +2,10 @@
 
 #include "design/QBAppearance.h"
 #include "design/QBColor.h"
+#include "design/QBFlowLayout.h"
 #include "design/QBSymbols.h"
 #include "design/QBText.h"
 
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -27,10 +27,16 @@ QString objectNameOf(const ReclaimControl &control)
 QBReclaimControls::QBReclaimControls(const Config &config, QWidget *parent)
     : QWidget(parent), m_config(config), m_plan(planReclaimControls(config))
 {
-    auto *row = new QHBoxLayout(this);
+    // One row where there is room; in a narrow column the buttons go on
+    // onto further lines, right-aligned, rather than run past its edge.
+    auto *row = new QBFlowLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(m_plan.spacing);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->setLineSpacing(6);
+    row->addBreak();
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     for (const ReclaimControl &control : m_plan.controls) {
         const std::function<void()> action =
@@ -93,6 +99,6 @@ QBReclaimControls::QBReclaimControls(const Config &config, QWidget *parent)
         widget->setProperty("destructive", control.destructive);
         if (!control.symbolName.isEmpty())
             widget->setProperty("symbolName", control.symbolName);
-        row->addWidget(widget, 0, Qt::AlignVCenter);
+        row->addWidget(widget);
     }
 }
