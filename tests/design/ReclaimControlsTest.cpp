@@ -1,5 +1,6 @@
 #include "design/QBReclaimControls.h"
 
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -134,4 +135,33 @@ TEST(QBReclaimControls, WiresTheActions)
     EXPECT_EQ(button->toolTip(), "Move to Trash");
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(alone.findChild<QToolButton *>(QStringLiteral("reclaimMore")), nullptr);
+}
+
+TEST(QBReclaimControls, InANarrowColumnTheMoreButtonGoesOnOntoALineOfItsOwnInsideTheColumn)
+{
+    QBReclaimControls::Config config;
+    config.preferredTitle = QStringLiteral("Remove… (xcrun simctl delete unavailable)");
+    config.onPreferred = [] {};
+    config.showTrash = true;
+    config.trashTitleWhenPreferred = QStringLiteral("Move to Trash instead");
+    config.trashTitleAlone = QStringLiteral("Move to Trash");
+    config.onTrash = [] {};
+    QBReclaimControls controls(config);
+    auto *preferred = controls.findChild<QPushButton *>(QStringLiteral("reclaimPreferred"));
+    auto *more = controls.findChild<QToolButton *>(QStringLiteral("reclaimMore"));
+    ASSERT_NE(preferred, nullptr);
+    ASSERT_NE(more, nullptr);
+
+    // Wide enough: one line. As narrow as the long button: two lines, both inside.
+    const int oneLine = controls.sizeHint().width();
+    const int narrow = preferred->sizeHint().width();
+    EXPECT_EQ(controls.minimumSizeHint().width(), narrow);
+    for (const int width : {oneLine, narrow}) {
+        const int height = controls.heightForWidth(width);
+        controls.resize(width, height);
+        controls.layout()->setGeometry(controls.rect());
+        EXPECT_LE(preferred->geometry().right(), width - 1) << width;
+        EXPECT_LE(more->geometry().right(), width - 1) << width;
+        EXPECT_EQ(more->y() > preferred->y(), width == narrow) << width;
+    }
 }
