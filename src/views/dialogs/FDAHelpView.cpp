@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBFont.h"
+#include "design/QBWrappingLabel.h"
 #include "model/FolderAccess.h"
 #include "platform/PathUtils.h"
 #include "reclaim/DesktopShell.h"
@@ -19,7 +20,7 @@ FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("fdaHelpView"));
     const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::deniedFolders(), homeFolderPath());
     setWindowTitle(texts.title);
-    setFixedWidth(sheetWidth);
+    setFixedWidth(int(sheetWidth * QBFont::textScale()));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -31,11 +32,8 @@ FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
     column->addWidget(title);
 
     auto paragraph = [this, column](const QString &text, const char *name, bool secondaryText) {
-        auto *label = new QLabel(text, this);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Keeps every line in view: the sheet grows with its paragraphs.
+        QLabel *label = QBWrappingLabel::named(text, QString::fromLatin1(name), this, true);
         if (secondaryText) {
             QPalette secondary = label->palette();
             secondary.setColor(QPalette::WindowText, QBColor::secondaryText());

@@ -215,7 +215,9 @@ void TrashInUseSheet::render()
     buttons->addWidget(again);
     column->addLayout(buttons);
 
-    setFixedSize(TrashInUsePresenter::kWidth, model.height);
+    // The sheet's size is laid out for 10-point text and grows with larger text.
+    const double scale = QBFont::textScale();
+    setFixedSize(int(TrashInUsePresenter::kWidth * scale), int(model.height * scale));
 }
 
 void TrashInUseSheet::keyPressEvent(QKeyEvent *event)

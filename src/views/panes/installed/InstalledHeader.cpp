@@ -32,7 +32,8 @@ QWidget *picker(const QString &name, const QString &title, const Enum (&values)[
     auto *box = new QWidget(parent);
     box->setObjectName(name);
     box->setAccessibleName(title);
-    box->setMaximumWidth(maximum);
+    // Laid out for 10-point text; grows with larger text so its words fit.
+    box->setMaximumWidth(int(maximum * QBFont::textScale()));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

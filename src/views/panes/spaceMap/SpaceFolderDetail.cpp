@@ -35,6 +35,10 @@ QLabel *text(const QString &value, const QFont &font, const QColor &color, QWidg
     if (wrap) {
         auto *wrapping = new QBWrappingLabel(value, parent);
         wrapping->setBreakAnywhere(true);
+        // Takes the room a row gives it, so what follows stands at the row's end.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        wrapping->setSizePolicy(policy);
         l = wrapping;
     } else {
         l = new QLabel(value, parent);
@@ -97,9 +101,7 @@ QWidget *lineRow(const QString &title, const std::optional<QString> &badge, cons
     auto *row = new ClickRow(std::move(onClick), parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto *name = text(title, QBFont::style(QBTextStyle::body), QBColor::primaryText(), row, false);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    line->addWidget(name, 1);
+    line->addWidget(text(title, QBFont::style(QBTextStyle::body), QBColor::primaryText(), row), 1);
     if (badge)
         line->addWidget(text(*badge, QBFont::caption2(), orange, row, false));
     line->addWidget(text(size, QBFont::caption(), QBColor::secondaryText(), row, false));
@@ -116,12 +118,8 @@ QWidget *childLineRow(const ChildLine &c, bool idleBox, std::function<void()> on
     line->addWidget(new QBSymbolLabel(QStringLiteral("moon.zzz"), orange, 13, row), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = text(c.title, QBFont::bodyMedium(), QBColor::primaryText(), row, false);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(title);
-    auto *path = text(c.path, QBFont::caption2(), QBColor::secondaryText(), row, false);
-    path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(path);
+    texts->addWidget(text(c.title, QBFont::bodyMedium(), QBColor::primaryText(), row));
+    texts->addWidget(text(c.path, QBFont::caption2(), QBColor::secondaryText(), row));
     texts->addWidget(text(c.idleText.value_or(QStringLiteral("Idle")), QBFont::caption2(),
                           QBColor::withOpacity(QBColor::secondaryText(), 0.7), row, false));
     line->addLayout(texts, 1);
@@ -303,7 +301,7 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(0, 2, 0, 2);
             line->addWidget(new QBSymbolLabel(w.symbol, QBColor::accent(), 13, row));
-            line->addWidget(text(w.text, QBFont::style(QBTextStyle::body), QBColor::primaryText(), row, false), 1);
+            line->addWidget(text(w.text, QBFont::style(QBTextStyle::body), QBColor::primaryText(), row), 1);
             line->addWidget(new QBSymbolLabel(QStringLiteral("chevron.right"), QBColor::secondaryText(), 10, row));
             addFull(panel, row);
         }
