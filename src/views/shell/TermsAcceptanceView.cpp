@@ -94,8 +94,9 @@ TermsAcceptanceView::TermsAcceptanceView(TermsAcceptanceStore &store, QWidget *p
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("termsBody"));
-    // Lines stay short enough to read in a wide window.
-    body->setMaximumWidth(760);
+    // Lines stay short enough to read in a wide window (as many characters
+    // with larger text).
+    body->setMaximumWidth(int(760 * QBFont::textScale()));
     auto *points = new QVBoxLayout(body);
     points->setContentsMargins(24, 24, 24, 24);
     points->setSpacing(16);

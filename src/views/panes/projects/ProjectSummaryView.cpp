@@ -7,6 +7,7 @@
 #include "design/QBMiddleElidedLabel.h"
 #include "design/QBPaint.h"
 #include "design/QBText.h"
+#include "design/QBWrappingLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,10 +51,13 @@ ProjectSummaryView::ProjectSummaryView(const ProjectSummaryRow &row, const QStri
     text->setSpacing(6);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    auto *name = plainLabel(row.displayName, QStringLiteral("projectFindings.summaryName"),
-                            QBFont::style(QBTextStyle::body, QFont::DemiBold), this);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setMinimumWidth(40);
+    // A long project name wraps (and breaks where a line ends) rather than being cut beside its chips.
+    auto *name = QBWrappingLabel::named(row.displayName, QStringLiteral("projectFindings.summaryName"), this);
+    name->setFont(QBFont::style(QBTextStyle::body, QFont::DemiBold));
+    name->setBreakAnywhere(true);
+    QSizePolicy namePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    namePolicy.setHeightForWidth(true);
+    name->setSizePolicy(namePolicy);
     titleLine->addWidget(name, 1);
     if (row.sdkChip) {
         auto *chip = new QBChip(row.sdkChip->title, row.sdkChip->symbol, row.sdkChip->color, this);
