@@ -62,11 +62,14 @@ void QBWrappingLabel::setBreakAnywhere(bool on)
     m_breakAnywhere = on;
     if (on && (textInteractionFlags() & Qt::TextSelectableByMouse)) {
         setTextInteractionFlags(Qt::NoTextInteraction);
-        auto *copy = new QAction(QStringLiteral("Copy"), this);
-        copy->setObjectName(QStringLiteral("copyText"));
-        connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(text()); });
-        addAction(copy);
-        setContextMenuPolicy(Qt::ActionsContextMenu);
+        // One Copy item, however often the mode is switched.
+        if (!findChild<QAction *>(QStringLiteral("copyText"), Qt::FindDirectChildrenOnly)) {
+            auto *copy = new QAction(QStringLiteral("Copy"), this);
+            copy->setObjectName(QStringLiteral("copyText"));
+            connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(text()); });
+            addAction(copy);
+            setContextMenuPolicy(Qt::ActionsContextMenu);
+        }
     }
     updateGeometry();
     update();

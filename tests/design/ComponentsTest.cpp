@@ -290,5 +290,10 @@ TEST(QBWrappingLabel, ASelectablePathThatBreaksAnywhereCopiesItsWholeTextFromIts
     QApplication::clipboard()->clear();
     label->actions().first()->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), path);
+    // Switched off and on again (as a row made copyable after it was built): still one Copy item.
+    label->setBreakAnywhere(false);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setBreakAnywhere(true);
+    EXPECT_EQ(label->actions().size(), 1);
     delete label;
 }

@@ -2,9 +2,9 @@
 
 #include "design/QBColor.h"
 #include "design/QBFileIcon.h"
+#include "design/QBFlowLayout.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
-#include "design/QBFlowLayout.h"
 #include "design/QBWrappingLabel.h"
 #include "platform/Format.h"
 #include "reclaim/DesktopShell.h"
@@ -13,8 +13,8 @@
 
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
