@@ -1,6 +1,6 @@
 #include "inventories/KnownToolHomeInventory.h"
 
-#include "platform/DirectoryReader.h"
+#include "inventories/InstalledListing.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 #include "platform/ProcessRunner.h"
@@ -20,14 +20,6 @@ QString inHome(const QString &relative) { return appendingPath(homePath(), relat
 QString systemFolder(SystemPaths::Location location, const QString &relative = QString())
 {
     return appendingPath(SystemPaths::location(location), relative);
-}
-
-// Entry names of a folder, hidden ones included; empty when it cannot be listed.
-QStringList entryNames(const QString &folder)
-{
-    QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 bool isExecutableFile(const QString &path)
@@ -223,15 +215,15 @@ QStringList nodeBinFolders()
 {
     QStringList folders;
     const QString nvm = inHome(QStringLiteral(".nvm/versions/node"));
-    for (const QString &entry : entryNames(nvm))
+    for (const QString &entry : InstalledListing::names(nvm, true))
         folders.append(nvm + QLatin1Char('/') + entry + QStringLiteral("/bin"));
     const QString fnm = inHome(QStringLiteral(".local/share/fnm/node-versions"));
-    for (const QString &entry : entryNames(fnm))
+    for (const QString &entry : InstalledListing::names(fnm, true))
         folders.append(fnm + QLatin1Char('/') + entry + QStringLiteral("/installation/bin"));
     const QString mise = inHome(QStringLiteral(".local/share/mise/installs"));
-    for (const QString &tool : entryNames(mise)) {
+    for (const QString &tool : InstalledListing::names(mise, true)) {
         const QString toolFolder = mise + QLatin1Char('/') + tool;
-        for (const QString &version : entryNames(toolFolder))
+        for (const QString &version : InstalledListing::names(toolFolder, true))
             folders.append(toolFolder + QLatin1Char('/') + version + QStringLiteral("/bin"));
     }
     return folders;
@@ -290,7 +282,7 @@ QStringList findApps(const QStringList &names)
             if (exists(candidate))
                 found.append(standardizePath(candidate));
         }
-        for (const QString &entry : entryNames(folder)) {
+        for (const QString &entry : InstalledListing::names(folder, true)) {
             if (!entry.endsWith(QLatin1String(".app")))
                 continue;
             const QString lower = entry.toLower();
@@ -321,7 +313,7 @@ QStringList findLaunchAgents(const QStringList &hints)
                               config + QStringLiteral("/autostart")};
     QStringList found;
     for (const QString &folder : folders) {
-        for (const QString &entry : entryNames(folder)) {
+        for (const QString &entry : InstalledListing::names(folder, true)) {
             const QString lower = entry.toLower();
             const bool matches = std::any_of(lowered.begin(), lowered.end(),
                                              [&](const QString &hint) { return lower.contains(hint); });
@@ -340,7 +332,7 @@ QStringList findNpmPackages(const QStringList &names, ToolProbes &probes)
         return {};
     QStringList roots{inHome(QStringLiteral(".npm-global/lib/node_modules"))};
     const QString nvm = inHome(QStringLiteral(".nvm/versions/node"));
-    for (const QString &entry : entryNames(nvm))
+    for (const QString &entry : InstalledListing::names(nvm, true))
         roots.append(nvm + QLatin1Char('/') + entry + QStringLiteral("/lib/node_modules"));
     roots << systemFolder(SystemPaths::Linuxbrew, QStringLiteral("lib/node_modules"))
           << systemFolder(SystemPaths::HomebrewArm, QStringLiteral("lib/node_modules"))
@@ -553,7 +545,7 @@ QList<Finding> findings(const IgnoreStore &ignore, const CancelToken &cancel)
     QSet<QString> recipeHomes;
     for (const Recipe &recipe : recipes())
         recipeHomes.insert(recipe.homeName);
-    for (const QString &name : entryNames(home)) {
+    for (const QString &name : InstalledListing::names(home, true)) {
         if (!name.startsWith(QLatin1Char('.')) || name.size() < 2)
             continue;
         if (protectedHomeNames().contains(name) || handledElsewhereNames().contains(name) || recipeHomes.contains(name))

@@ -1,10 +1,10 @@
 #include "inventories/LocalToolsInventory.h"
 
+#include "inventories/InstalledListing.h"
 #include "inventories/InstalledInventory.h"
 #include "platform/AppPaths.h"
 #include "platform/BoundedFile.h"
 #include "platform/LinkTarget.h"
-#include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 
@@ -20,14 +20,6 @@ namespace {
 constexpr qsizetype kShimTextLimit = 8192;
 // Enough bytes for any text below that limit (at most four bytes a character).
 constexpr BoundedFile::Limit kShimRead{4 * kShimTextLimit, true};
-
-QStringList visibleNames(const QString &folder)
-{
-    QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
-    names.removeIf([](const QString &name) { return name.startsWith(QLatin1Char('.')); });
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 QString trimSpacesAndTabs(const QString &line)
 {
@@ -132,7 +124,7 @@ QHash<QString, QString> shimTargets(const QString &binFolder)
     QHash<QString, QString> map;
     if (!QFileInfo(binFolder).isDir())
         return map;
-    for (const QString &name : visibleNames(binFolder)) {
+    for (const QString &name : InstalledListing::names(binFolder, false)) {
         const QString shim = binFolder + QLatin1Char('/') + name;
         if (const std::optional<QString> target = resolveShim(shim))
             map.insert(shim, standardizePath(*target));
@@ -169,7 +161,7 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel)
     for (const QString &root : {base + QStringLiteral("/lib"), share}) {
         if (!QFileInfo(root).isDir())
             continue;
-        for (const QString &name : visibleNames(root)) {
+        for (const QString &name : InstalledListing::names(root, false)) {
             const QString path = standardizePath(root + QLatin1Char('/') + name);
             if (ignore.isIgnored(path) || handled.contains(path))
                 continue;

@@ -88,13 +88,6 @@ void blurGrid(Grid &rgb)
 
 } // namespace
 
-int openWithoutTouching(const QString &path)
-{
-    // Never through a link, and never waiting on a FIFO or device that took
-    // a photo's place since the walk saw it.
-    return BoundedFile::openDescriptor(path, BoundedFile::kUserFile);
-}
-
 std::optional<float> distance(const FeaturePrint &a, const FeaturePrint &b)
 {
     if (a.version != b.version || a.values.size() != b.values.size() || a.values.empty())

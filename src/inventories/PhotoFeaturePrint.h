@@ -37,10 +37,4 @@ std::optional<FeaturePrint> ofFile(const QString &path);
 // The stored pixel size from the file's header; 0 × 0 when unreadable.
 QSize pixelSize(const QString &path);
 
-// A read-only descriptor of the regular file `path` that leaves its access
-// date alone (O_NOATIME; a plain open where the system refuses that, as it
-// does for files of other users). Links are not followed. -1 on failure or
-// for anything but a regular file. The caller closes it.
-int openWithoutTouching(const QString &path);
-
 } // namespace PhotoFeaturePrint

@@ -34,14 +34,7 @@ std::optional<QStringList> entryNames(const QString &folder, FolderLink link)
 {
     if (folder.isEmpty())
         return std::nullopt;
-    DirectoryReader reader = DirectoryReader::open(folder, link == FolderLink::followed);
-    if (!reader)
-        return std::nullopt;
-    QStringList names;
-    DirectoryReader::Entry entry;
-    while (reader.next(entry))
-        names.append(NativeName::text(entry.name));
-    return names;
+    return DirectoryReader::entryNames(folder, link == FolderLink::followed);
 }
 
 std::optional<QString> readText(const QString &path)

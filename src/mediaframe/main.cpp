@@ -21,25 +21,14 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kLargestPixels = 4096;
-
-// Opens the video as the thumbnails open a user's file: a regular file only,
-// never through a link, never waiting on a pipe, and without changing its
-// access date where the system allows it (the Unused files list depends on
-// that date).
-int openVideo(const QString &path)
-{
-    return BoundedFile::openDescriptor(path, BoundedFile::kUserFile);
-}
 
 std::optional<QImage> firstFrame(QFile &video, const QString &path)
 {
@@ -98,14 +87,13 @@ int main(int argc, char **argv)
     if (!sized || maxPixels < 1 || maxPixels > kLargestPixels)
         return 2;
     const QString path = arguments[2];
-    const int fd = openVideo(path);
-    if (fd < 0)
-        return 1;
+    // Opened as the thumbnails open a user's file: a regular file only, never
+    // through a link, never waiting on a pipe, and without changing its
+    // access date where the system allows it (the Unused files list depends
+    // on that date).
     QFile video;
-    if (!video.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!BoundedFile::open(video, path, BoundedFile::kUserFile))
         return 1;
-    }
     std::optional<QImage> frame = firstFrame(video, path);
     if (!frame)
         return 1;

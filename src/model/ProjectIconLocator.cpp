@@ -1,14 +1,13 @@
 #include "model/ProjectIconLocator.h"
 
 #include "model/Project.h"
+#include "platform/EntryValues.h"
 #include "platform/Graphemes.h"
 #include "platform/PathUtils.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -169,8 +168,8 @@ bool exists(const QString &path) { return QFileInfo::exists(path); }
 // A built application is a real folder.
 bool isBundleFolder(const QString &path)
 {
-    struct stat st { };
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const std::optional<struct stat> values = entryValues(path);
+    return values && S_ISDIR(values->st_mode);
 }
 
 bool startsWithAny(const QString &text, std::initializer_list<const char *> prefixes)
@@ -368,8 +367,8 @@ std::optional<QString> flutterSDKIcon(const QString &folder)
 
 bool isIconFile(const QString &path)
 {
-    struct stat st { };
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::optional<struct stat> values = entryValues(path);
+    return values && S_ISREG(values->st_mode);
 }
 
 bool isIconLikeFileName(const QString &name)

@@ -115,9 +115,9 @@ std::vector<DirectoryReader::ListedEntry> DirectoryReader::listWithValues()
     return listed;
 }
 
-std::optional<QStringList> DirectoryReader::entryNames(const QString &path)
+std::optional<QStringList> DirectoryReader::entryNames(const QString &path, bool followLink)
 {
-    DirectoryReader reader = open(path, true);
+    DirectoryReader reader = open(path, followLink);
     if (!reader)
         return std::nullopt;
     QStringList names;

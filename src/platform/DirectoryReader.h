@@ -71,8 +71,9 @@ public:
 
     // The names in the folder at `path`, hidden ones included, in listing
     // order; none when it cannot be listed. A link at the path itself is
-    // followed (a folder named by its path), none below it.
-    static std::optional<QStringList> entryNames(const QString &path);
+    // followed (a folder named by its path) unless `followLink` is false;
+    // none below it is.
+    static std::optional<QStringList> entryNames(const QString &path, bool followLink = true);
 
     void close();
 

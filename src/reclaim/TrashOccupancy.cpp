@@ -4,6 +4,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "platform/ProcessRunner.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemPaths.h"
@@ -382,7 +383,7 @@ std::optional<Report> report(const QStringList &paths)
 QString Report::userMessage() const
 {
     QStringList paragraphs{
-        QStringLiteral("This is safe to reclaim, but the system still has it open."),
+        QStringLiteral("This is safe to reclaim, but ") + PlatformTerms::system + QStringLiteral(" still has it open."),
         QStringLiteral("Quit (or Force Quit) the apps below, then Check again. Sweepstead will not move items while they "
                        "are in use.")};
     if (!appsToQuit.isEmpty()) {

@@ -169,7 +169,7 @@ bool prepareNativeReclaim(WindowState &state, const QList<FindingChild> &childre
     if (tokens.isEmpty())
         return false;
     // Each token stays one argument, exactly as the child carries it.
-    state.pendingReclaimShell = ReclaimShellAction{nativeReclaimLabel(tokens), QString::fromLatin1(nativeExecutable), tokens};
+    state.pendingReclaimShell = ReclaimShellAction{nativeReclaimLabel(tokens), NativeReclaim::kExecutableName, tokens};
     state.pendingReclaimShellPath = finding.path;
     state.pendingReclaimShellFindingId = finding.id;
     state.pendingReclaimShellPreviousSize = total;

@@ -48,7 +48,6 @@ bool prepareFindingReclaimShell(WindowState &state, const Finding &finding);
 // whether every token names a login item, agent or helper.
 QString nativeReclaimLabel(const QStringList &tokens);
 bool nativeReclaimLoginOnly(const QStringList &tokens);
-inline constexpr const char *nativeExecutable = "sweepstead-native";
 // False, state unchanged, when no child carries a reclaim token.
 bool prepareNativeReclaim(WindowState &state, const QList<FindingChild> &children, const Finding &finding);
 

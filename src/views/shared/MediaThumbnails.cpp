@@ -1,12 +1,11 @@
 #include "views/shared/MediaThumbnails.h"
 
-#include "inventories/PhotoFeaturePrint.h"
+#include "platform/BoundedFile.h"
 #include "views/shared/MediaPlayerFactory.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <cmath>
-#include <unistd.h>
 
 namespace MediaThumbnails {
 
@@ -31,15 +30,11 @@ std::optional<QImage> urlImageThumbnail(const QUrl &url, double maxPixelSize)
     const int bound = pixelBound(maxPixelSize);
     if (!url.isLocalFile() || bound < 1)
         return std::nullopt;
-    // A regular file only, never through a link or into a pipe.
-    const int fd = PhotoFeaturePrint::openWithoutTouching(url.toLocalFile());
-    if (fd < 0)
-        return std::nullopt;
+    // A regular file only, never through a link or into a pipe, its access
+    // date left alone.
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!BoundedFile::open(file, url.toLocalFile(), BoundedFile::kUserFile))
         return std::nullopt;
-    }
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
@@ -68,10 +63,10 @@ std::optional<QImage> videoFirstFrame(const QUrl &url, double maxPixelSize)
         return std::nullopt;
     // The player opens the file itself: hand it regular files only, so a
     // pipe or a device in a video's place never holds a worker.
-    const int fd = PhotoFeaturePrint::openWithoutTouching(url.toLocalFile());
-    if (fd < 0)
+    QFile probe;
+    if (!BoundedFile::open(probe, url.toLocalFile(), BoundedFile::kUserFile))
         return std::nullopt;
-    ::close(fd);
+    probe.close();
     std::optional<QImage> frame = MediaPlayerFactory::shared().firstFrame(url.toLocalFile(), bound);
     if (!frame || frame->isNull())
         return std::nullopt;
