@@ -1,9 +1,9 @@
 #include "app/AppMenus.h"
 
 #include "app/AppCommandStates.h"
-#include "platform/AppInfo.h"
 #include "scan/ScanService.h"
 #include "views/dialogs/FolderAccessHelp.h"
+#include "views/settings/SettingsAboutModel.h"
 #include "views/shell/AppUpdateController.h"
 #include "views/shell/TermsAcceptanceStore.h"
 #include "views/shell/WhatsNewView.h"
@@ -44,8 +44,7 @@ QDialog *aboutBox(QWidget *parent)
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setWindowTitle(QStringLiteral("About Sweepstead"));
     box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    box->setText(QStringLiteral("Sweepstead ") + AppInfo::version() + QStringLiteral(" (") + AppInfo::build()
-                 + QLatin1Char(')'));
+    box->setText(QStringLiteral("Sweepstead ") + SettingsAboutModel::versionText());
     box->setInformativeText(
         QStringLiteral("Shows where your disk space goes and reclaims it safely, through the Trash."));
     box->setStandardButtons(QMessageBox::Close);

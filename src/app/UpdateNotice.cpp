@@ -27,7 +27,7 @@ void giveRoom(QMessageBox *box)
     QFont titleFont = box->font();
     titleFont.setBold(true);
     const QFontMetrics title(titleFont);
-    const int width = std::max(int(440 * QBFont::textScale()), title.horizontalAdvance(box->windowTitle()) + 8 * title.height());
+    const int width = std::max(QBFont::scaled(440), title.horizontalAdvance(box->windowTitle()) + 8 * title.height());
     grid->setContentsMargins(20, 20, 20, 16);
     grid->setVerticalSpacing(12);
     grid->setColumnStretch(1, 1);

@@ -14,7 +14,6 @@ public:
 
     void addWidget(QWidget *widget);
     void addStretch();
-    QBFlowLayout *rowLayout() const { return m_row; }
 
 private:
     QBFlowLayout *m_row;

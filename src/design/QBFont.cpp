@@ -39,6 +39,8 @@ double textScale()
     return std::max(1.0, QFontInfo(QApplication::font()).pixelSize() / tenPointPixels);
 }
 
+int scaled(int pixels) { return int(pixels * textScale()); }
+
 QFont heroTitle() { return style(QBTextStyle::title2, QFont::DemiBold); }
 QFont panelTitle() { return style(QBTextStyle::subheadline, QFont::DemiBold); }
 QFont bodyMedium() { return style(QBTextStyle::body, QFont::Medium); }

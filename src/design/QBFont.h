@@ -16,6 +16,8 @@ double ratio(QBTextStyle textStyle);
 // is drawn (never below 1): sizes laid out for such text are multiplied by
 // it, so a larger text setting widens the columns instead of cutting texts.
 double textScale();
+// A size laid out for such 10-point text, at the user's text size.
+int scaled(int pixels);
 
 QFont heroTitle();
 QFont panelTitle();

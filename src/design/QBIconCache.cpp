@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -285,7 +286,12 @@ std::optional<QImage> QBIconCache::imageWithoutWaiting(const QString &reference,
         if (m_failedWhileWaiting.contains(key))
             return std::nullopt;
         const bool asked = m_waiting.contains(key);
-        m_waiting[key].append({context, std::move(ready)});
+        QList<Waiter> &waiters = m_waiting[key];
+        // A view repaints while it waits: one answer per view is enough.
+        const bool known = std::any_of(waiters.cbegin(), waiters.cend(),
+                                       [context](const Waiter &waiter) { return context && waiter.context == context; });
+        if (!known)
+            waiters.append({context, std::move(ready)});
         if (asked)
             return std::nullopt;
     }

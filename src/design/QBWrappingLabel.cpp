@@ -81,7 +81,9 @@ int QBWrappingLabel::heightForWidth(int width) const
         return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
     const int inner = width - m.left() - m.right() - 2 * margin();
-    return qCeil(layOut(text(), font(), inner)) + m.top() + m.bottom() + 2 * margin();
+    if (m_measured.width != inner || m_measured.text != text() || m_measured.font != font())
+        m_measured = {text(), font(), inner, qCeil(layOut(text(), font(), inner))};
+    return m_measured.height + m.top() + m.bottom() + 2 * margin();
 }
 
 void QBWrappingLabel::paintEvent(QPaintEvent *event)

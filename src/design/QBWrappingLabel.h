@@ -31,4 +31,13 @@ protected:
 
 private:
     bool m_breakAnywhere = false;
+    // Layouts ask the height for a width many times over: the last text
+    // height, with the text, font and inner width it was worked out for.
+    struct Measured {
+        QString text;
+        QFont font;
+        int width = -1;
+        int height = 0;
+    };
+    mutable Measured m_measured;
 };

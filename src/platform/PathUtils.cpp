@@ -22,6 +22,15 @@ QString configHomePath()
     return homeFolderPath() + QStringLiteral("/.config");
 }
 
+QString tildePath(const QString &path, const QString &home)
+{
+    const QString standard = standardizePath(path);
+    const QString homeFolder = standardizePath(home);
+    if (homeFolder.size() <= 1 || !PathMatch::isSameOrInside(standard, homeFolder))
+        return standard;
+    return QStringLiteral("~") + standard.mid(homeFolder.size());
+}
+
 QString standardizePath(const QString &input)
 {
     if (input.isEmpty())

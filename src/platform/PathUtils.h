@@ -15,6 +15,10 @@ QString homeFolderPath();
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; standardised.
 QString configHomePath();
 
+// `path` standardised, shown from the home folder `home` as "~" or "~/…"
+// when it is there; unchanged otherwise.
+QString tildePath(const QString &path, const QString &home = homeFolderPath());
+
 // `path` joined with a relative `component`, standardised.
 QString appendingPath(const QString &base, const QString &component);
 

@@ -17,9 +17,7 @@ class ProcessRunnerTest : public IsolatedTest {
 protected:
     QString script(const QString &name, const QByteArray &body)
     {
-        const QString path = env.writeText("bin/" + name, "#!/bin/bash\n" + body);
-        ::chmod(QFile::encodeName(path).constData(), 0755);
-        return path;
+        return env.writeScript("bin/" + name, body);
     }
 
     static ProcessResult run(const QString &program, const QStringList &arguments = {}, int timeoutMs = 30'000)

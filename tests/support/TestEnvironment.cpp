@@ -105,6 +105,14 @@ QString TestEnvironment::writeText(const QString &relative, const QByteArray &te
     return p;
 }
 
+QString TestEnvironment::writeScript(const QString &relative, const QByteArray &body)
+{
+    const QString p = writeText(relative, "#!/bin/bash\n" + body);
+    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return p;
+}
+
 static QByteArray shellQuote(const QByteArray &s)
 {
     QByteArray out = "'";

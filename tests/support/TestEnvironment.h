@@ -27,6 +27,8 @@ public:
     // with the given text. Returns its absolute path.
     QString makeFile(const QString &relativeToRoot, qint64 bytes);
     QString writeText(const QString &relativeToRoot, const QByteArray &text);
+    // A bash script of `body` (mode 0755).
+    QString writeScript(const QString &relativeToRoot, const QByteArray &body);
     QString makeFolder(const QString &relativeToRoot);
     QString path(const QString &relativeToRoot) const;
 

@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "design/QBFont.h"
+#include "design/QBPaint.h"
 #include "design/QBWrappingLabel.h"
 #include "model/FolderAccess.h"
 #include "platform/PathUtils.h"
@@ -20,7 +21,7 @@ FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("fdaHelpView"));
     const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::deniedFolders(), homeFolderPath());
     setWindowTitle(texts.title);
-    setFixedWidth(int(sheetWidth * QBFont::textScale()));
+    setFixedWidth(QBFont::scaled(sheetWidth));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -34,11 +35,8 @@ FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
     auto paragraph = [this, column](const QString &text, const char *name, bool secondaryText) {
         // Keeps every line in view: the sheet grows with its paragraphs.
         QLabel *label = QBWrappingLabel::named(text, QString::fromLatin1(name), this, true);
-        if (secondaryText) {
-            QPalette secondary = label->palette();
-            secondary.setColor(QPalette::WindowText, QBColor::secondaryText());
-            label->setPalette(secondary);
-        }
+        if (secondaryText)
+            QBPaint::followTextColor(label, &QBColor::secondaryText);
         column->addWidget(label);
         return label;
     };

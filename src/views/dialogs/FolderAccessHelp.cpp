@@ -12,13 +12,8 @@ Texts texts(const QStringList &denied, const QString &home)
         "Sweepstead reads your folders with your own user\u2019s permissions and never asks for administrator "
         "rights. A folder your user may not read is skipped: its size is not counted and nothing inside it is "
         "offered for reclaiming.");
-    const QString homeFolder = standardizePath(home);
-    for (const QString &path : denied) {
-        const QString folder = standardizePath(path);
-        t.deniedFolders.append(PathMatch::isSameOrInside(folder, homeFolder)
-                                   ? QStringLiteral("~") + folder.mid(homeFolder.size())
-                                   : folder);
-    }
+    for (const QString &path : denied)
+        t.deniedFolders.append(tildePath(path, home));
     t.deniedHeader = denied.isEmpty() ? QStringLiteral("Every folder Sweepstead looked at could be read.")
                                       : QStringLiteral("Sweepstead had no permission to read:");
     t.howToGrant = QStringLiteral(

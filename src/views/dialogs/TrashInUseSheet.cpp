@@ -216,8 +216,7 @@ void TrashInUseSheet::render()
     column->addLayout(buttons);
 
     // The sheet's size is laid out for 10-point text and grows with larger text.
-    const double scale = QBFont::textScale();
-    setFixedSize(int(TrashInUsePresenter::kWidth * scale), int(model.height * scale));
+    setFixedSize(QBFont::scaled(TrashInUsePresenter::kWidth), QBFont::scaled(model.height));
 }
 
 void TrashInUseSheet::keyPressEvent(QKeyEvent *event)

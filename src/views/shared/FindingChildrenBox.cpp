@@ -26,25 +26,17 @@ using namespace FindingChildrenPresenter;
 namespace {
 
 // Names, paths and ids of children are long words: they break where the
-// column ends rather than run past it.
+// column ends rather than run past it. A `copyable` one (a path) offers its
+// text to copy.
 QBWrappingLabel *textLabel(const QString &text, QBTextStyle style, QWidget *parent, bool secondary = false,
-                           QFont::Weight weight = QFont::Normal)
+                           QFont::Weight weight = QFont::Normal, bool copyable = false)
 {
-    auto *label = new QBWrappingLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = QBWrappingLabel::named(text, QString(), parent, copyable);
     label->setFont(QBFont::style(style, weight));
     label->setBreakAnywhere(true);
     if (secondary)
         QBPaint::followTextColor(label, &QBColor::secondaryText);
     return label;
-}
-
-// A path the user may want to copy.
-void copyable(QBWrappingLabel *label)
-{
-    label->setBreakAnywhere(false);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setBreakAnywhere(true);
 }
 
 QPushButton *borderless(const QString &title, const QString &name, QWidget *parent)
@@ -260,9 +252,7 @@ QWidget *FindingChildrenBox::childRow(const FindingChild &child, int kindValue, 
     if (label.secondLine)
         texts->addWidget(textLabel(*label.secondLine, QBTextStyle::caption2, textColumn, true));
     if (label.pathLine) {
-        QBWrappingLabel *path = textLabel(*label.pathLine, QBTextStyle::caption2, textColumn, true);
-        copyable(path);
-        texts->addWidget(path);
+        texts->addWidget(textLabel(*label.pathLine, QBTextStyle::caption2, textColumn, true, QFont::Normal, true));
     }
     line->addWidget(textColumn, 1);
     auto *size = textLabel(label.size, QBTextStyle::caption, row);
@@ -354,9 +344,7 @@ QWidget *FindingChildrenBox::deviceContents(const QString &devicePath, QWidget *
         titleRow->addWidget(textLabel(itemKindLabel(item), QBTextStyle::caption2, textColumn, true));
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
-        QBWrappingLabel *detail = textLabel(item.detail, QBTextStyle::caption2, textColumn, true);
-        copyable(detail);
-        texts->addWidget(detail);
+        texts->addWidget(textLabel(item.detail, QBTextStyle::caption2, textColumn, true, QFont::Normal, true));
         line->addWidget(textColumn, 1);
         line->addWidget(textLabel(formatByteCount(item.size), QBTextStyle::caption, row), 0, Qt::AlignTop);
         auto *remove = new QPushButton(itemButtonTitle(item), row);

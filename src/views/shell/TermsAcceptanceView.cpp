@@ -96,7 +96,7 @@ TermsAcceptanceView::TermsAcceptanceView(TermsAcceptanceStore &store, QWidget *p
     body->setObjectName(QStringLiteral("termsBody"));
     // Lines stay short enough to read in a wide window (as many characters
     // with larger text).
-    body->setMaximumWidth(int(760 * QBFont::textScale()));
+    body->setMaximumWidth(QBFont::scaled(760));
     auto *points = new QVBoxLayout(body);
     points->setContentsMargins(24, 24, 24, 24);
     points->setSpacing(16);

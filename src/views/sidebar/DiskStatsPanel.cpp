@@ -169,8 +169,7 @@ QWidget *DiskStatsPanel::buildProgressBlock()
     m_progressBlock = new QWidget(this);
     m_progressBlock->setObjectName(QStringLiteral("scanProgressBlock"));
     // Sizes for 10-point text, grown with a larger text setting.
-    const double scale = QBFont::textScale();
-    m_progressBlock->setFixedHeight(int(100 * scale));
+    m_progressBlock->setFixedHeight(QBFont::scaled(100));
     auto *column = new QVBoxLayout(m_progressBlock);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -183,10 +182,10 @@ QWidget *DiskStatsPanel::buildProgressBlock()
     m_statusSymbol->setObjectName(QStringLiteral("scanStatusSymbol"));
     m_statusSymbol->setFixedSize(14, 14);
     m_statusText = plainLabel(QStringLiteral("scanStatus"), weighted(QBTextStyle::caption, QFont::DemiBold), m_progressBlock);
-    m_statusText->setFixedWidth(int(64 * scale));
+    m_statusText->setFixedWidth(QBFont::scaled(64));
     m_bytesSeen = plainLabel(QStringLiteral("scanBytesSeen"), QBFont::sizeBadge(), m_progressBlock);
     m_bytesSeen->setFont(QBFont::style(QBTextStyle::caption2));
-    m_bytesSeen->setFixedWidth(int(72 * scale));
+    m_bytesSeen->setFixedWidth(QBFont::scaled(72));
     m_bytesSeen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QBPaint::followTextColor(m_bytesSeen, QBColor::secondaryText);
     status->addWidget(m_statusSymbol);

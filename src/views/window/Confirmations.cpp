@@ -166,8 +166,7 @@ bool requestTrashCleanup(WindowState &state, const InstalledItem &item)
                      + formatByteCount(suggestion.size) + QStringLiteral(")"));
     }
     writeTrashRequest(state, paths, item.id, false);
-    QString note = QStringLiteral("Move ") + number(selected.size()) + QStringLiteral(" ") + item.displayName
-        + (selected.size() == 1 ? QStringLiteral(" data bucket") : QStringLiteral(" data buckets"))
+    QString note = QStringLiteral("Move ") + countedWord(selected.size(), item.displayName + QStringLiteral(" data bucket"))
         + QStringLiteral(" to Trash (") + formatByteCount(bytes) + QStringLiteral(").\n\nQuit ")
         + item.displayName + QStringLiteral(" first if it is running.\n\n") + lines.join(QLatin1Char('\n'));
     if (includesReview)

@@ -57,13 +57,11 @@ using ContentRouting::ContentMode;
 namespace {
 
 // Widths are laid out for 10-point text and grow with a larger text setting.
-int scaled(int width) { return int(width * QBFont::textScale()); }
-
 void applyWidth(QWidget *column, MainWindow::ColumnWidth width)
 {
-    column->setMinimumWidth(scaled(width.minimum));
+    column->setMinimumWidth(QBFont::scaled(width.minimum));
     if (width.maximum > 0)
-        column->setMaximumWidth(scaled(width.maximum));
+        column->setMaximumWidth(QBFont::scaled(width.maximum));
 }
 
 } // namespace
@@ -80,7 +78,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     setObjectName(QStringLiteral("mainWindow"));
     m_confirmationActions->installDialogs(*m_confirmations);
     setWindowTitle(QStringLiteral("Sweepstead"));
-    setMinimumSize(std::max(980, scaled(sidebarWidth.minimum + contentWidth.minimum + detailWidth.minimum) + 2), 640);
+    setMinimumSize(std::max(980, QBFont::scaled(sidebarWidth.minimum + contentWidth.minimum + detailWidth.minimum) + 2), 640);
     resize(std::max(1180, minimumWidth() + 200), 760);
     setUnifiedTitleAndToolBarOnMac(true);
 
@@ -110,7 +108,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 1);
-    m_splitter->setSizes({scaled(sidebarWidth.ideal), scaled(contentWidth.ideal), scaled(detailWidth.ideal)});
+    m_splitter->setSizes({QBFont::scaled(sidebarWidth.ideal), QBFont::scaled(contentWidth.ideal), QBFont::scaled(detailWidth.ideal)});
 
     auto *toolbar = new QToolBar(QStringLiteral("Status"), this);
     toolbar->setObjectName(QStringLiteral("mainToolBar"));

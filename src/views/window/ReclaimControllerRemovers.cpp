@@ -305,10 +305,11 @@ void ReclaimController::finishToolRemoval(const QString &entryId, const QStringL
         return; // a new scan replaced the results
     // The marker is written once the command has exited: what is on disk
     // now is what it left.
-    const auto left = std::find_if(paths.cbegin(), paths.cend(),
-                                   [](const QString &path) { return existsNoFollow(standardizePath(path)); });
-    const bool gone = std::any_of(paths.cbegin(), paths.cend(),
-                                  [](const QString &path) { return !existsNoFollow(standardizePath(path)); });
+    QStringList left;
+    for (const QString &path : paths)
+        if (existsNoFollow(standardizePath(path)))
+            left.append(path);
+    const bool gone = left.size() < paths.size();
     switch (judgeRemoval(status, gone)) {
     case RemovalOutcome::timedOut: {
         const auto text = ReclaimStatusTexts::timedOut(label, true);
@@ -318,7 +319,7 @@ void ReclaimController::finishToolRemoval(const QString &entryId, const QStringL
     case RemovalOutcome::failed:
     case RemovalOutcome::stillThere: {
         const auto text = *status != 0 ? ReclaimStatusTexts::exitedWithStatus(label, *status)
-                                       : ReclaimStatusTexts::stillThere(left != paths.cend() ? *left : label);
+                                       : ReclaimStatusTexts::stillThere(left.isEmpty() ? label : left.first());
         showTimed(text.text, text.seconds);
         // Measured again, so the listing shows what the command left;
         // nothing of it counts as reclaimed.

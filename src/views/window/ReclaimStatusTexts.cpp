@@ -39,12 +39,7 @@ Timed exitedWithStatus(const QString &label, qint64 status)
 
 Timed stillThere(const QString &path)
 {
-    const QString standard = standardizePath(path);
-    const QString home = homeFolderPath();
-    const QString shown = home.size() > 1 && PathMatch::isSameOrInside(standard, home) && standard != home
-                              ? QStringLiteral("~/") + standard.mid(home.size() + 1)
-                              : standard;
-    return {"Finished, but " + shown + " is still there.", kFailureSeconds};
+    return {"Finished, but " + tildePath(path) + " is still there.", kFailureSeconds};
 }
 
 Timed stoppedWaiting(const QString &label)

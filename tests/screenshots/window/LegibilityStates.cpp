@@ -1,7 +1,8 @@
 // The views whose texts must stay whole in a narrow column: the Orphans
 // finding detail, a space-map folder's boxes, the list rows' path lines and
-// the software-update alert. Each at the window's minimum width, light and
-// dark, and again with the desktop's text 1.5 times larger. The screenshot
+// the software-update alert. The window views at the window's minimum width
+// (the alert at its own size), light and dark, and again with the desktop's
+// text 1.5 times larger. The screenshot
 // program's --check-labels runs over the same states.
 #include "app/UpdateNotice.h"
 #include "platform/PathUtils.h"

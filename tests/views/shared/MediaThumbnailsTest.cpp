@@ -1,5 +1,6 @@
 #include "platform/PhotoLibrary.h"
 #include "platform/SystemPaths.h"
+#include "support/AccessDates.h"
 #include "support/TestEnvironment.h"
 #include "views/shared/MediaPlayerFactory.h"
 #include "views/shared/MediaThumbnails.h"
@@ -179,19 +180,11 @@ TEST(PaneOperationsTest, PinnedProjectNamesAndClearSelection)
 // The application's factory: frames come from the helper process only.
 class MediaPlayerFactoryTest : public IsolatedTest {
 protected:
-    QString video() const
-    {
-        const QString path = QDir::homePath() + QStringLiteral("/clip.mp4");
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray(8192, 'x'));
-        return path;
-    }
+    QString video() { return env.makeFile(QStringLiteral("home/clip.mp4"), 8192); }
     // Each helper under a name of its own: the factory keeps one answer per helper.
     QString helper(const QString &name, const QByteArray &body)
     {
-        const QString path = env.writeText(QStringLiteral("bin/") + name, "#!/bin/bash\n" + body);
-        ::chmod(QFile::encodeName(path).constData(), 0755);
+        const QString path = env.writeScript(QStringLiteral("bin/") + name, body);
         SystemPaths::setTool(SystemPaths::MediaFrame, path);
         return path;
     }
@@ -213,11 +206,7 @@ protected:
 TEST_F(MediaPlayerFactoryTest, WithoutAUsableHelperAVideoGivesNoFrameAndNothingBreaks)
 {
     const QString path = video();
-    const QString pngFile = env.path("big.png");
-    QFile big(pngFile);
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    big.write(png(QSize(65, 10)));
-    big.close();
+    const QString pngFile = env.writeText(QStringLiteral("big.png"), png(QSize(65, 10)));
     struct Case {
         const char *what;
         QByteArray body; // empty: no helper at all
@@ -262,15 +251,14 @@ TEST_F(MediaPlayerFactoryTest, TheRealHelperFailsAloneAndLeavesTheAccessDate)
     const QString real = QCoreApplication::applicationDirPath() + QStringLiteral("/sweepstead-media-frame");
     if (!QFileInfo(real).isExecutable())
         GTEST_SKIP() << "this build has no Qt Multimedia, so no frame helper";
+    if (!AccessDates::readsAreRecorded(env.makeFile(QStringLiteral("probe"), 16)))
+        GTEST_SKIP() << "reads do not move access dates here";
     SystemPaths::setTool(SystemPaths::MediaFrame, real);
     const QString path = video();
-    const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0), 0);
+    AccessDates::age(path);
     // Whether this machine's backend lacks its plugins (the helper crashes)
     // or has them (the bytes are no video), there is no frame, and this
     // process goes on.
     EXPECT_FALSE(thumbnailOnWorker(path));
-    struct stat st { };
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_atim.tv_sec, 1'000'000'000);
+    EXPECT_EQ(AccessDates::touched({path}), QStringList());
 }

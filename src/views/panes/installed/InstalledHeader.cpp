@@ -33,7 +33,7 @@ QWidget *picker(const QString &name, const QString &title, const Enum (&values)[
     box->setObjectName(name);
     box->setAccessibleName(title);
     // Laid out for 10-point text; grows with larger text so its words fit.
-    box->setMaximumWidth(int(maximum * QBFont::textScale()));
+    box->setMaximumWidth(QBFont::scaled(maximum));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

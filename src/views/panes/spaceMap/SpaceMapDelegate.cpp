@@ -55,7 +55,7 @@ int SpaceMapDelegate::bucketRowHeight()
     return std::max(66, 5 + titleLine + 5 + 5 + 5 + pathLine + 5 + 2);
 }
 
-int SpaceMapDelegate::volumeRowHeight() { return int(62 * QBFont::textScale()); }
+int SpaceMapDelegate::volumeRowHeight() { return QBFont::scaled(62); }
 
 void SpaceMapDelegate::paintBucket(QPainter *painter, const QRect &rect, const SpaceMapPresenter::BucketRow &row)
 {
