@@ -26,6 +26,8 @@
 #include "views/panes/unused/UnusedPane.h"
 #include "views/panes/projects/ProjectDetailPane.h"
 #include "views/panes/projects/ProjectFindingsPane.h"
+#include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
+#include "views/panes/recentlyReclaimed/RecentlyReclaimedPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/InstalledDetailWiring.h"
 #include "views/shared/InstalledItemDetailView.h"
@@ -103,8 +105,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     m_splitter->addWidget(buildSidebar());
     buildStacks();
     m_confirmationActions->setExecutors(m_reclaim);
-    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations, m_contentStack, m_detailStack,
-                           &ReclaimJournalStore::shared());
+    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 1);
@@ -209,12 +210,14 @@ void MainWindow::buildStacks()
         placeholder->setContent(title, ContentRouting::modeSymbol(mode), QString());
         column->addWidget(placeholder, 1);
         m_contentStack->addWidget(content);
+        m_contentPages[size_t(i)] = content;
 
         auto *detail = new PlaceholderPage(m_detailStack);
         detail->setObjectName(QStringLiteral("detail") + key);
         detail->setContent(title, ContentRouting::modeSymbol(mode), QString());
         m_detailPlaceholders[size_t(i)] = detail;
         m_detailStack->addWidget(detail);
+        m_detailPages[size_t(i)] = detail;
     }
     auto *findings = new FindingsPane(m_controller, m_startScan);
     findings->setMoveSafeJunkAction([c = m_controller] { SafeJunkActions::prepareOneClickSafeTrash(*c); });
@@ -242,19 +245,22 @@ void MainWindow::buildStacks()
     installPane(ContentMode::find, new FindPane(m_controller), findDetail);
     installPane(ContentMode::projectFindings, new ProjectFindingsPane(m_controller),
                 new ProjectDetailPane(m_controller));
+    installPane(ContentMode::recentlyReclaimed, new RecentlyReclaimedPane(&ReclaimJournalStore::shared(), m_controller),
+                new RecentlyReclaimedDetail(&ReclaimJournalStore::shared(), m_controller));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
 {
     // The pane takes the placeholder's place below the scan warning.
-    QWidget *page = m_contentStack->widget(int(mode));
+    QWidget *page = m_contentPages[size_t(mode)];
     auto *placeholder = page->findChild<PlaceholderPage *>(QString(), Qt::FindDirectChildrenOnly);
     content->setParent(page);
     delete page->layout()->replaceWidget(placeholder, content);
     delete placeholder;
-    QWidget *old = m_detailStack->widget(int(mode));
+    QWidget *old = m_detailPages[size_t(mode)];
+    m_detailStack->insertWidget(m_detailStack->indexOf(old), detail);
     m_detailStack->removeWidget(old);
-    m_detailStack->insertWidget(int(mode), detail);
+    m_detailPages[size_t(mode)] = detail;
     m_detailPlaceholders[size_t(mode)] = nullptr;
     delete old;
 }
@@ -283,8 +289,8 @@ void MainWindow::render()
 {
     const WindowState &state = m_controller->state();
     const ContentMode mode = m_controller->contentMode();
-    m_contentStack->setCurrentIndex(int(mode));
-    m_detailStack->setCurrentIndex(int(mode));
+    m_contentStack->setCurrentWidget(m_contentPages[size_t(mode)]);
+    m_detailStack->setCurrentWidget(m_detailPages[size_t(mode)]);
     renderDetail(mode);
     if (m_findField->text() != state.globalSearch)
         m_findField->setText(state.globalSearch);

@@ -70,6 +70,9 @@ private:
     QLineEdit *m_findField = nullptr;
     QStackedWidget *m_contentStack = nullptr;
     QStackedWidget *m_detailStack = nullptr;
+    // Each mode's pages, chosen by widget: a stack's order is no promise.
+    std::array<QWidget *, ContentRouting::contentModeCount> m_contentPages{};
+    std::array<QWidget *, ContentRouting::contentModeCount> m_detailPages{};
     std::array<PlaceholderPage *, ContentRouting::contentModeCount> m_detailPlaceholders{};
     StatusChipView *m_chip = nullptr;
     StatusOverlay *m_overlay = nullptr;
