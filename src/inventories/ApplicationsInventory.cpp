@@ -38,7 +38,7 @@ QString fileBaseName(const QString &bundlePath)
 qint64 bundleSize(const QString &path, const CancelToken &cancel)
 {
     try {
-        return FileSizer::directorySize(path, true, {}, cancel).bytes;
+        return FileSizer::directorySize(path, {}, cancel).bytes;
     } catch (const CancelledError &) {
         return 0;
     }

@@ -503,7 +503,7 @@ namespace {
 std::optional<qint64> measuredSize(const QString &path, const CancelToken &cancel)
 {
     try {
-        return FileSizer::directorySize(path, true, {}, cancel).bytes;
+        return FileSizer::directorySize(path, {}, cancel).bytes;
     } catch (const CancelledError &) {
         return std::nullopt;
     }

@@ -35,7 +35,7 @@ qint64 trashSize()
     if (!QFileInfo::exists(files))
         return 0;
     try {
-        return FileSizer::directorySize(files, true).bytes;
+        return FileSizer::directorySize(files).bytes;
     } catch (const CancelledError &) {
         return 0;
     }

@@ -41,7 +41,7 @@ qint64 measure(const QString &path, const struct stat &st)
 {
     if (S_ISDIR(st.st_mode)) {
         try {
-            return FileSizer::directorySize(path, true).bytes;
+            return FileSizer::directorySize(path).bytes;
         } catch (...) {
             return 0;
         }

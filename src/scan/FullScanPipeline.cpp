@@ -236,9 +236,8 @@ ScanPipelineServices ScanPipelineServices::defaults()
         return ToolInventory::buildReport(projects, cancel);
     };
 
-    s.directorySize = [](const QString &path, bool skipsPackageDescendants, const StepProgress &progress,
-                         const CancelToken &cancel) {
-        return FileSizer::directorySize(path, skipsPackageDescendants, progress, cancel).bytes;
+    s.directorySize = [](const QString &path, const StepProgress &progress, const CancelToken &cancel) {
+        return FileSizer::directorySize(path, progress, cancel).bytes;
     };
     s.listFolder = [](const QString &folder, const CancelToken &cancel) {
         return FileSizer::listFolder(folder, nullptr, cancel);

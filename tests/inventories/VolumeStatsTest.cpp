@@ -69,10 +69,14 @@ TEST_F(VolumeStatsReading, TheTrashIsMeasuredOnlyWhenAskedFor)
     EXPECT_EQ(VolumeStatsReader::current(true).trashBytes, 0); // no Trash folder at all
     allocateFile(AppPaths::trashFilesFolder() + "/old.iso", 3 * kMiB);
     allocateFile(AppPaths::trashFilesFolder() + "/folder/.hidden", 4096);
+    // Folders named like macOS packages (gio and trash-put put them here as
+    // they were) count like any other.
+    for (const char *name : {"Docs.docset/index", "Game.app/bin/game", "gems/.bundle/lib", "Disk.sparsebundle/b"})
+        allocateFile(AppPaths::trashFilesFolder() + "/" + name, kMiB);
     allocateFile(AppPaths::trashInfoFolder() + "/old.iso.trashinfo", kMiB); // not the Trash's contents
     EXPECT_EQ(VolumeStatsReader::current(false).trashBytes, 0);
-    EXPECT_EQ(VolumeStatsReader::current(true).trashBytes, 3 * kMiB + 4096);
-    EXPECT_EQ(VolumeStatsReader::trashSize(), 3 * kMiB + 4096);
+    EXPECT_EQ(VolumeStatsReader::current(true).trashBytes, 7 * kMiB + 4096);
+    EXPECT_EQ(VolumeStatsReader::trashSize(), 7 * kMiB + 4096);
 }
 
 TEST(VolumeCapacity, TheSystemReportsTheHomeVolume)

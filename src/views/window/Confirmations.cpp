@@ -40,6 +40,12 @@ bool movesToTrash(const std::optional<ReclaimShellAction> &action)
 
 } // namespace
 
+QString hardLinkSharedLine(qint64 bytes)
+{
+    return QStringLiteral("About ") + formatByteCount(bytes) +
+           QStringLiteral(" of this is shared through hard links with files outside it and stays on disk.");
+}
+
 void resetPendingTrash(WindowState &state)
 {
     state.pendingTrash.clear();
@@ -49,6 +55,7 @@ void resetPendingTrash(WindowState &state)
     state.pendingTrashRemovesInstall = false;
     state.pendingTrashRemovesUnused = false;
     state.pendingTrashRemovesSimilar = false;
+    state.pendingTrashSharedBytes.reset();
     state.pendingTrashRemovesTool = false;
     state.pendingToolEntryId.reset();
     state.pendingOneClickSafe = false;
@@ -180,6 +187,8 @@ bool requestTrashCleanup(WindowState &state, const InstalledItem &item)
 QString trashConfirmationText(const WindowState &state)
 {
     QStringList lines{NativeName::readable(state.trashNote), QString()};
+    if (state.pendingTrashSharedBytes.value_or(0) >= 1 && !state.pendingTrashRemovesSimilar)
+        lines.append(hardLinkSharedLine(*state.pendingTrashSharedBytes));
     bool libraryItems = false;
     bool fileCopies = false;
     if (state.pendingTrashRemovesSimilar) {

@@ -330,6 +330,12 @@ void ReclaimController::finishToolRemoval(const QString &entryId, const QStringL
         break;
     }
     recordPermanentReclaim(label, runtimePath ? *runtimePath : paths.value(0), size, QStringLiteral("tool"), true);
+    // What the command removed leaves the space map and the size cache.
+    QList<ResultUpkeep::ReclaimedPath> removed;
+    for (const QString &path : paths)
+        if (!left.contains(path))
+            removed.append({path, paths.size() == 1 ? std::optional<qint64>(size) : std::nullopt});
+    scan.removeFromSpaceMap(removed);
     if (runtimePath) {
         scan.removeToolRuntimes(entryId, {*runtimePath});
         const auto text = ReclaimStatusTexts::runtimeRemoved(label);

@@ -169,7 +169,7 @@ TEST_F(ReclaimControllerTest, AProjectTheScanNeverSizedIsMeasuredBeforeItMovesAn
 {
     const QString folder = home("Developer/demo-app");
     makeFile("Developer/demo-app/node_modules/pad/blob.bin");
-    const qint64 onDisk = FileSizer::directorySize(folder, true).bytes;
+    const qint64 onDisk = FileSizer::directorySize(folder).bytes;
     ASSERT_GT(onDisk, 0);
     Project project;
     project.id = project.rootPath = folder;
@@ -324,7 +324,7 @@ TEST_F(ReclaimControllerTest, RuntimeRemovalEndsAsItsCommandEnded)
             for (const InstalledRuntime &r : entry->runtimes)
                 if (r.path == runtime) {
                     listed = true;
-                    EXPECT_EQ(r.size, FileSizer::directorySize(runtime, true).bytes); // measured afresh
+                    EXPECT_EQ(r.size, FileSizer::directorySize(runtime).bytes); // measured afresh
                 }
         EXPECT_EQ(listed, c.listed);
     }
@@ -442,7 +442,7 @@ TEST_F(ReclaimControllerTest, PutBackListsTheItemAgainAsBeforeItsMove)
     const QString folder = home("Developer/shop-app/node_modules");
     makeFile("Developer/shop-app/node_modules/pad/a.bin");
     makeFile("Developer/shop-app/node_modules/left/b.bin");
-    const qint64 onDisk = FileSizer::directorySize(folder, true).bytes;
+    const qint64 onDisk = FileSizer::directorySize(folder).bytes;
     // The results hold what is on disk, as a fresh scan would list it: the
     // finding and the space map's folder.
     QList<Finding> findings = scan.findings();
