@@ -3,8 +3,14 @@
 # Sourced by the benchmarks. Expects `build` to name the build folder.
 
 # `bench_build TARGET`: builds one benchmark target of an existing build, or
-# stops the run when there is no build yet.
+# stops the run when there is no build yet. With SWEEPSTEAD_BENCH_PREBUILT=1
+# the binaries already in "$build/bin" are used as they are (to time a copy
+# kept from an earlier commit in the same sitting).
 bench_build() {
+  if [ -n "${SWEEPSTEAD_BENCH_PREBUILT:-}" ]; then
+    [ -x "$build/bin/$1" ] || { echo "No $build/bin/$1." >&2; exit 1; }
+    return 0
+  fi
   if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
     echo "No build in $build: run scripts/dev build first." >&2
     exit 1
