@@ -506,6 +506,17 @@ const GuidanceRule kGuidanceRules[] = {
                                     "node_modules as Review only when the project is idle."),
                      QStringLiteral("folder"));
      }},
+    // The home's cache folder: every application's, not one tool's
+    {[](const Facts &f) { return isApplicationCacheFolder(f.p, f.context.home); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Every application’s cache folder on this computer, not one tool’s — "
+                                    "open it to see whose caches are largest."),
+                     QStringLiteral("Reclaim the caches Sweepstead found inside it (Developer caches, Biggest wins) "
+                                    "rather than the whole folder: running applications keep their working files "
+                                    "here."),
+                     QStringLiteral("internaldrive"));
+     }},
     // Build product under home
     {[](const Facts &f) { return f.underHome && buildArtifactNames().contains(f.name); },
      [](const Facts &f) { return buildProductMeta(f.name); }},

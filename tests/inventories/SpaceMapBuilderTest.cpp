@@ -134,7 +134,8 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
         "      cache.bin | /home/bob/Projects/shop/.next/cache.bin | " + next +
             " | move | folder | Inside a project tree.",
         ".cache | /home/bob/.cache | " + size({"home/bob/.cache/pip/wheel.bin"}) +
-            " | remove | hammer | Bundler/dev cache — safe to delete; next run rebuilds it.",
+            " | remove | internaldrive | Every application’s cache folder on this computer, not one tool’s — open "
+            "it to see whose caches are largest.",
         "Library | /home/bob/Library | " + size({"home/bob/Library/Caches/app/blob.bin"}) +
             " | remove | books.vertical | User Library — caches, SDKs, Application Support, and developer data.",
         "build | /home/bob/build | " + size({"home/bob/build/out.bin"}) +

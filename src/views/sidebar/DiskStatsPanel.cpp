@@ -73,6 +73,7 @@ DiskStatsModel::Inputs inputsOf(const ScanService &scan)
     inputs.safeReclaimableBytes = ResultQueries::safeReclaimableBytes(results);
     inputs.reviewBytes = ResultQueries::reviewBytes(results);
     inputs.sessionDeletedBytes = scan.sessionDeletedBytes();
+    inputs.sessionTrashedBytes = scan.sessionTrashedBytes();
     return inputs;
 }
 
@@ -339,6 +340,13 @@ void DiskStatsPanel::renderStats(const DiskStatsModel &model)
             m_statsLayout->addWidget(value, line, 1);
         }
         ++line;
+    }
+    if (model.reclaimNote) {
+        auto *note = plainLabel(QStringLiteral("reclaimNote"), QBFont::caption2(), m_stats);
+        note->setText(*model.reclaimNote);
+        note->setWordWrap(true);
+        QBPaint::followTextColor(note, QBColor::secondaryText);
+        m_statsLayout->addWidget(note, line, 0, 1, 2);
     }
 }
 

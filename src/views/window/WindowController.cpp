@@ -5,6 +5,7 @@
 #include "scan/GlobalSearch.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
+#include "views/window/TrashRefusalWatch.h"
 
 #include <QThread>
 #include <utility>
@@ -29,6 +30,7 @@ WindowController::WindowController(ScanService *scan, QObject *parent) : QObject
             if (ContentRouting::isFindActive(m_state.globalSearch))
                 emit globalSearchHitsChanged();
         });
+    m_trashRefusals = new TrashRefusalWatch(*this);
 }
 
 void WindowController::update(const std::function<void(WindowState &)> &change)
@@ -54,7 +56,15 @@ void WindowController::apply(const std::function<void(WindowState &)> &change,
     const WindowState before = m_state;
     if (change)
         change(m_state);
-    WindowReactions::settle(before, m_state, reactionSources(), scanning);
+    const QList<WindowReactions::Reaction> ran = WindowReactions::settle(before, m_state, reactionSources(), scanning);
+    if (ran.contains(WindowReactions::Reaction::trashRefused)) {
+        // The refusal stays in the status line for a while, like other notes.
+        const std::optional<QString> message = m_state.statusMessage;
+        DelayedCalls::shared().schedule(kRefusalSeconds, this, [this, message] {
+            if (m_state.statusMessage == message)
+                clearStatus();
+        });
+    }
     if (!(m_state == before))
         emit stateChanged();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class ScanService;
+class TrashRefusalWatch;
 
 // Owns the state of one main window on the GUI thread. Every change goes
 // through `update`, which applies it, runs the window's reactions for the
@@ -39,6 +40,8 @@ public:
     // reads in between (every repaint, both columns) share that answer.
     QList<GlobalSearchHit> globalSearchHits() const;
     static constexpr int globalSearchLimit = 60;
+    // How long a refused Trash request's reason stays in the status line.
+    static constexpr double kRefusalSeconds = 10;
 
     void setFindText(const QString &text);
 
@@ -61,6 +64,9 @@ public:
     // Reads the volume now; the Trash is measured on a worker.
     void refreshVolumeStats();
 
+    // Asks the Trash guard about the results' paths on a worker.
+    TrashRefusalWatch &trashRefusals() const { return *m_trashRefusals; }
+
     // What the reactions read of the service.
     WindowReactions::Sources reactionSources() const;
 
@@ -75,6 +81,7 @@ private:
                std::optional<WindowReactions::ScanningChange> scanning);
 
     ScanService *m_scan; // outlives the window
+    TrashRefusalWatch *m_trashRefusals = nullptr; // a child
     WindowState m_state;
     std::optional<QBMotion::Animation> m_animation;
     bool m_wasScanning = false;

@@ -6,6 +6,7 @@
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
 #include "screenshots/ScreenshotWindow.h"
+#include "model/FolderAccess.h"
 #include "views/dialogs/FDAHelpView.h"
 #include "views/shared/ReclaimInsightRow.h"
 #include "views/window/MainWindow.h"
@@ -92,5 +93,20 @@ const ScreenshotState removerDark("finding-detail-reclaim-shell-dark", ColorSche
 const ScreenshotState insightsLight("insight-rows", ColorScheme::light, insightRows);
 const ScreenshotState insightsDark("insight-rows-dark", ColorScheme::dark, insightRows);
 const ScreenshotState fda("fda-help", ColorScheme::light, [] { return new FDAHelpView; });
+// After a scan that could not open some folders: the largest places first,
+// and how many more.
+const ScreenshotState fdaSkipped("fda-help-skipped-folders", ColorScheme::light, [] {
+    QStringList skipped{QStringLiteral("/root"), QStringLiteral("/lost+found"), QStringLiteral("/var/lib/docker")};
+    for (int i = 1; i <= 14; ++i)
+        skipped.append(QStringLiteral("/var/cache/private/service-") + QString::number(i));
+    FolderAccess::setScanDenials(skipped, 65);
+    auto *view = new FDAHelpView;
+    FolderAccess::setScanDenials({}, 0);
+    return view;
+});
+// A view emptied after a scan: nothing left, not "Ready to scan".
+const ScreenshotState emptied("findings-emptied-after-scan", ColorScheme::light, [] {
+    return windowWith(fixture(), [](WindowState &s) { s.filter = SidebarFilter::category(QStringLiteral("ruby")); });
+});
 
 } // namespace

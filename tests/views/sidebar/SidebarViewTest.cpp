@@ -153,6 +153,18 @@ TEST_F(SidebarViewTest, ClickChangesTheFilterAndTheHighlightThenClosesTheBrowse)
     EXPECT_EQ(state().filter, SidebarFilter::recentlyReclaimed());
 }
 
+// After a move to the Trash the panel says so, and when the space returns.
+TEST_F(SidebarViewTest, ATrashMoveIsNotCalledDeleted)
+{
+    scan->recordReclaimed(1'650'000'000, ScanService::ReclaimedTo::trash);
+    auto *link = child<QAbstractButton>(QStringLiteral("deletedLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->accessibleName(), QStringLiteral("Moved to Trash 1.65 GB"));
+    auto *note = child<QLabel>(QStringLiteral("reclaimNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Space comes back when you empty the Trash")));
+}
+
 TEST_F(SidebarViewTest, RecentlyReclaimedIgnoresClicksDuringAScanAndManagersStillWork)
 {
     startScan();

@@ -177,6 +177,14 @@ QList<Row> content(const Inputs &inputs)
                                                "Safe regenerable items are under Safe regenerable.")));
         break;
     default:
+        // After a scan an empty view is empty, not waiting for a first scan.
+        if (inputs.scanHasFindings || inputs.scanState == ScanState::finished) {
+            rows.append(placeholder(
+                QStringLiteral("Nothing here now"), QStringLiteral("checkmark.circle"),
+                QStringLiteral("Nothing from the last scan is left in this view: it was reclaimed or ignored, or the "
+                               "scan found none. Scan Again to look afresh.")));
+            break;
+        }
         rows.append(placeholder(QStringLiteral("Ready to scan"), QStringLiteral("internaldrive"),
                                 QStringLiteral("Press Start Scan for a full SSD space map, then system junk, developer "
                                                "caches, installed apps, and unused files.")));

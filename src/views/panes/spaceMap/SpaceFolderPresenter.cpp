@@ -324,6 +324,8 @@ Detail build(const Inputs &in)
     d.actions.browseEnabled = !(d.browseMode && in.isBrowsingFolder);
     d.actions.showBestList = b.guidance != SpaceGuidance::leaveAlone && !in.liveBrowse;
     d.actions.showTrash = b.guidance != SpaceGuidance::leaveAlone && !in.probes.trashRefused;
+    if (b.guidance != SpaceGuidance::leaveAlone && in.probes.trashRefused)
+        d.actions.trashRefusal = in.probes.trashRefusal;
     return d;
 }
 
