@@ -9,6 +9,13 @@
 #include <QThread>
 #include <utility>
 
+namespace {
+bool showsWait(const WindowState &state)
+{
+    return state.statusMessage && state.statusWait && state.statusMessage == state.statusWait->text;
+}
+} // namespace
+
 WindowController::WindowController(ScanService *scan, QObject *parent) : QObject(parent), m_scan(scan)
 {
     Q_ASSERT(scan);
@@ -55,8 +62,22 @@ void WindowController::apply(const std::function<void(WindowState &)> &change,
     if (change)
         change(m_state);
     WindowReactions::settle(before, m_state, reactionSources(), scanning);
+    if (m_state.statusMessage != before.statusMessage || showsWait(m_state) != showsWait(before))
+        timeStatus(std::exchange(m_nextStatusSeconds, std::nullopt));
     if (!(m_state == before))
         emit stateChanged();
+}
+
+void WindowController::timeStatus(std::optional<double> seconds)
+{
+    DelayedCalls::shared().cancel(std::exchange(m_statusExpiry, 0));
+    // A wait's text lasts as long as the wait; it offers Cancel meanwhile.
+    if (!m_state.statusMessage || showsWait(m_state))
+        return;
+    m_statusExpiry = DelayedCalls::shared().schedule(seconds.value_or(statusSeconds), this, [this] {
+        m_statusExpiry = 0;
+        clearStatus();
+    });
 }
 
 WindowReactions::Sources WindowController::reactionSources() const
@@ -118,11 +139,14 @@ void WindowController::openSimilarGroups(const QList<SimilarPhotoGroup> &groups)
 
 void WindowController::showStatus(const QString &message, double seconds)
 {
+    if (m_state.statusMessage == message) {
+        // The same text again starts its time afresh.
+        timeStatus(seconds);
+        return;
+    }
+    m_nextStatusSeconds = seconds;
     update([&](WindowState &state) { state.statusMessage = message; });
-    DelayedCalls::shared().schedule(seconds, this, [this, message] {
-        if (m_state.statusMessage == message)
-            clearStatus();
-    });
+    m_nextStatusSeconds.reset();
 }
 
 void WindowController::showNoApplication(const QString &target)
