@@ -74,6 +74,7 @@ void mapVolume(FullScanRun &run)
 void publishVolumeMap(FullScanRun &run)
 {
     const SpaceMapReport report = run.spaceMap;
+    run.notePhase(ScanPhases::text(Phase::volumeMapReady));
     run.apply([report](ScanService &s) {
         s.setSpaceMap(report);
         s.setShowingCachedResults(false);
@@ -107,6 +108,7 @@ void discoverProjects(FullScanRun &run)
 void attributeVersionManagers(FullScanRun &run)
 {
     const QList<Project> projects = run.projects;
+    run.notePhase(ScanPhases::text(Phase::attributingVersionManagers));
     run.apply([projects](ScanService &s) {
         s.setProjects(projects);
         s.setPhase(ScanPhases::text(Phase::attributingVersionManagers));
@@ -118,6 +120,7 @@ void attributeVersionManagers(FullScanRun &run)
 void scanKnownCaches(FullScanRun &run)
 {
     const ToolInventoryReport report = run.toolInventory;
+    run.notePhase(ScanPhases::text(Phase::scanningKnownCaches));
     run.apply([report](ScanService &s) {
         s.setToolInventory(report);
         s.markListed(ScanService::UnkeptList::toolInventory);
