@@ -52,8 +52,12 @@ public:
     void openSimilarGroups(const QList<SimilarPhotoGroup> &groups);
 
     // Shows `message` and clears it after `seconds`, unless another message
-    // replaced it meanwhile.
+    // replaced it meanwhile. A message set through `update` goes after
+    // `statusSeconds` (most are failures, which may stay a little longer);
+    // only a wait's text stays until its wait ends. The user may dismiss any
+    // message sooner (`clearStatus`).
     void showStatus(const QString &message, double seconds);
+    static constexpr double statusSeconds = 20;
     void clearStatus();
     // Nothing answered a reveal or an open: "No application could open
     // <target>." for 8 s.
@@ -80,9 +84,14 @@ private:
     void apply(const std::function<void(WindowState &)> &change,
                std::optional<WindowReactions::ScanningChange> scanning);
 
+    // Starts the time of the message now shown: `seconds`, else statusSeconds.
+    void timeStatus(std::optional<double> seconds);
+
     ScanService *m_scan; // outlives the window
     TrashRefusalWatch *m_trashRefusals = nullptr; // a child
     WindowState m_state;
+    quint64 m_statusExpiry = 0;
+    std::optional<double> m_nextStatusSeconds;
     std::optional<QBMotion::Animation> m_animation;
     bool m_wasScanning = false;
     struct SearchCache {

@@ -1,7 +1,7 @@
-// The findings panes from the developer-home fixture: grouped Xcode rows, the
-// safe junk list with its header, the empty Orphans list, the detail of a
-// finding with an official remover, Biggest-wins rows and the Full Disk
-// Access sheet.
+// The findings panes from the Linux home fixture: the safe junk list with its
+// header, the empty Orphans list, the detail of a finding with an official
+// remover, Biggest-wins rows and the folder access sheet; grouped Xcode rows
+// from the other system's fixture (they exist only there).
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
@@ -18,11 +18,12 @@ namespace {
 
 using ScreenshotStates::fixture;
 using ScreenshotStates::idOf;
+using ScreenshotStates::macFixture;
 using ScreenshotStates::windowWith;
 
 QWidget *xcodeSections()
 {
-    const auto results = fixture();
+    const auto results = macFixture();
     return windowWith(results, [&](WindowState &s) {
         s.filter = SidebarFilter::category(QStringLiteral("xcode"));
         s.selection = idOf(results, QStringLiteral("xcode.core_simulator"));
@@ -38,14 +39,14 @@ QWidget *detailWithRemover()
 {
     auto results = fixture();
     for (Finding &finding : results.findings)
-        if (finding.ruleId == QLatin1String("xcode.core_simulator"))
-            finding.reclaimShell = ReclaimShellAction{QStringLiteral("xcrun simctl delete unavailable"),
-                                                      QStringLiteral("xcrun"),
-                                                      {QStringLiteral("simctl"), QStringLiteral("delete"),
-                                                       QStringLiteral("unavailable")}};
+        if (finding.ruleId == QLatin1String("android.avd"))
+            finding.reclaimShell = ReclaimShellAction{QStringLiteral("avdmanager delete avd -n Pixel_4_API_30"),
+                                                      QStringLiteral("avdmanager"),
+                                                      {QStringLiteral("delete"), QStringLiteral("avd"),
+                                                       QStringLiteral("-n"), QStringLiteral("Pixel_4_API_30")}};
     return windowWith(results, [&](WindowState &s) {
         s.filter = SidebarFilter::allLarge();
-        s.selection = idOf(results, QStringLiteral("xcode.core_simulator"));
+        s.selection = idOf(results, QStringLiteral("android.avd"));
     });
 }
 
@@ -61,9 +62,9 @@ QWidget *insightRows()
     longOne.kind = ReclaimInsightKind::regenerableBuild;
     longOne.safety = Safety::review;
     longOne.size = 12'884'901'888;
-    longOne.headline = QStringLiteral("Build products of 14 Flutter and Xcode projects that have not been opened for "
-                                      "more than three months, kept across several branches and simulator targets");
-    longOne.path = homeFolderPath() + QStringLiteral("/Developer/clients/northwind/mobile/apps/storefront-ios/build/"
+    longOne.headline = QStringLiteral("Build products of 14 Flutter and Gradle projects that have not been opened for "
+                                      "more than three months, kept across several branches and emulator targets");
+    longOne.path = homeFolderPath() + QStringLiteral("/Projects/clients/northwind/mobile/apps/storefront-android/build/"
                                                      "intermediates/very/deep/folder/structure");
     insights.append(longOne);
     ReclaimInsight idle;
