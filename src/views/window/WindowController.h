@@ -40,8 +40,9 @@ public:
     // reads in between (every repaint, both columns) share that answer.
     QList<GlobalSearchHit> globalSearchHits() const;
     static constexpr int globalSearchLimit = 60;
-    // How long a refused Trash request's reason stays in the status line.
-    static constexpr double kRefusalSeconds = 10;
+    // How long a refused Trash request's reason stays in the status line:
+    // longer than a note, as errors are.
+    static constexpr double kRefusalSeconds = 30;
 
     void setFindText(const QString &text);
 
