@@ -1,5 +1,6 @@
 #include "rules/TreeSizeWalk.h"
 
+#include "platform/DeniedFolders.h"
 #include "rules/FileSizer.h"
 
 #include "platform/DirectoryReader.h"
@@ -337,6 +338,7 @@ void Walker::descend(const char *name)
     m_offerNextFolder = false;
     DirectoryReader child = openChild(parentFd, name);
     if (!child) {
+        DeniedFolders::note(m_path, child.openError()); // for the folder access help
         m_path.resize(parentLength); // unreadable: left out
         return;
     }
@@ -509,6 +511,8 @@ void Walker::offer(Task task)
 Result sumTree(const std::string &root, const Options &options)
 {
     DirectoryReader dir = DirectoryReader::open(root.c_str());
+    if (!dir)
+        DeniedFolders::note(root, dir.openError());
     if (!dir)
         return {};
     auto shared = std::make_shared<Shared>(options);
