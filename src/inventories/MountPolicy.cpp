@@ -1,6 +1,7 @@
 #include "inventories/MountPolicy.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -27,7 +28,7 @@ QString decodeMountField(const QByteArray &field)
         }
         out.append(c);
     }
-    return QString::fromUtf8(out);
+    return NativeName::text(out);
 }
 } // namespace
 

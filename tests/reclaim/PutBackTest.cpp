@@ -88,4 +88,41 @@ TEST_F(PutBackTest, NeverOverwritesNorRestoresWhatIsNotOurs)
     EXPECT_EQ(read(*item.trashPath), "someone else's");
 }
 
+TEST_F(PutBackTest, RefusesWhenALinkTookThePlaceOfAFolderOnTheWay)
+{
+    const struct {
+        const char *label;
+        const char *replaced; // the folder a link took the place of
+        const char *missing;  // what Put Back would have made at the link's target
+    } cases[] = {
+        {"the item's own folder", "shared/build", nullptr},
+        {"a folder further up", "shared", "build"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString original = env.makeFile("home/shared/build/key.pem", 4096);
+        const TrashedItem item = trash(original);
+        ASSERT_TRUE(item.trashPath);
+        const QString elsewhere = env.makeFolder("elsewhere");
+        const QString replaced = env.home() + "/" + c.replaced;
+        ASSERT_TRUE(QDir(replaced).removeRecursively());
+        ASSERT_TRUE(QFile::link(elsewhere, replaced));
+
+        EXPECT_EQ(codeOf(*item.trashPath, original), int(ReclaimError::CannotRestore));
+        EXPECT_EQ(lastError, "Sweepstead will not put back “key.pem”: “" + replaced
+                                 + "” is now a link, so the item would land elsewhere. Make it a folder again, then "
+                                   "try Put Back again.");
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing restored or made through the link";
+        EXPECT_TRUE(exists(*item.trashPath));
+        EXPECT_TRUE(Reclaimer::trashCopyMatches(*item.trashPath, original));
+
+        // With the folder back, the item goes home.
+        QFile::remove(replaced);
+        EXPECT_EQ(codeOf(*item.trashPath, original), 0) << lastError.toStdString();
+        EXPECT_TRUE(exists(original));
+        QDir(env.home() + "/shared").removeRecursively();
+        QDir(elsewhere).removeRecursively();
+    }
+}
+
 } // namespace
