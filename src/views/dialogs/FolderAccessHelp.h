@@ -19,11 +19,14 @@ struct Texts {
     QString deniedHeader;
     QStringList deniedFolders; // as shown: "~/…" inside the home folder
     QString howToGrant;
+    QString leftOutHeader;      // empty when every personal folder is searched
+    QStringList leftOutFolders; // as shown, like `deniedFolders`
 };
 
-// The help over the folders a scan could not list (`denied`), `home` being
-// the user's home folder.
-Texts texts(const QStringList &denied, const QString &home);
+// The help over the folders a scan could not list (`denied`) and the
+// personal folders the desktop's settings name that it does not search
+// (`leftOut`), `home` being the user's home folder.
+Texts texts(const QStringList &denied, const QStringList &leftOut, const QString &home);
 
 // The Settings card's caption.
 QString settingsCaption();

@@ -1,7 +1,9 @@
 // The findings panes from the developer-home fixture: grouped Xcode rows, the
 // safe junk list with its header, the empty Orphans list, the detail of a
-// finding with an official remover, Biggest-wins rows and the Full Disk
-// Access sheet.
+// finding with an official remover, Biggest-wins rows and the folder access
+// help (also naming personal folders the scan leaves out).
+#include "platform/PathUtils.h"
+#include "platform/XdgUserDirs.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
@@ -11,6 +13,8 @@
 #include "views/window/MainWindow.h"
 #include "views/window/WindowController.h"
 
+#include <QDir>
+#include <QFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,5 +96,18 @@ const ScreenshotState removerDark("finding-detail-reclaim-shell-dark", ColorSche
 const ScreenshotState insightsLight("insight-rows", ColorScheme::light, insightRows);
 const ScreenshotState insightsDark("insight-rows-dark", ColorScheme::dark, insightRows);
 const ScreenshotState fda("fda-help", ColorScheme::light, [] { return new FDAHelpView; });
+// Personal folders that user-dirs.dirs places outside the home folder.
+const ScreenshotState fdaLeftOut("fda-help-left-out", ColorScheme::light, [] {
+    QDir().mkpath(configHomePath());
+    QFile file(configHomePath() + QStringLiteral("/user-dirs.dirs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("XDG_DOCUMENTS_DIR=\"/srv/shared/documents\"\nXDG_MUSIC_DIR=\"/\"\n");
+    file.close();
+    XdgUserDirs::reload();
+    auto *view = new FDAHelpView;
+    file.remove();
+    XdgUserDirs::reload();
+    return view;
+});
 
 } // namespace
