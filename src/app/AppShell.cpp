@@ -23,6 +23,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <csignal>
 
 namespace AppShell {
@@ -124,6 +125,8 @@ int runSweepstead(int argc, char **argv)
                          },
                      .quit = {}});
     instance.serve(&window);
+    if (const QScreen *screen = window.screen())
+        window.placeOnScreen(screen->availableGeometry());
     window.show();
     const int status = app.exec();
     delete settings;

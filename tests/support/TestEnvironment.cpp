@@ -50,6 +50,8 @@ TestEnvironment::TestEnvironment()
     SystemPaths::setTool(SystemPaths::Rpm, binFolder() + "/no-rpm");
     // Nor does a test run the real video-frame helper unless it asks for it.
     SystemPaths::setTool(SystemPaths::MediaFrame, binFolder() + "/no-media-frame");
+    // Nor the desktop's opener: an open goes unanswered unless a test fakes one.
+    SystemPaths::setTool(SystemPaths::XdgOpen, binFolder() + "/no-xdg-open");
     MachineIdentity::resetForTesting();
     AppPaths::setResourceFolderForTesting(QString());
 }

@@ -20,7 +20,9 @@
 FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fdaHelpView"));
-    const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::deniedFolders(), XdgUserDirs::leftOutFolders(), homeFolderPath());
+    const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::helpFolders(), homeFolderPath(),
+                                                                  FolderAccess::scanDenialsBeyondList(),
+                                                                  XdgUserDirs::leftOutFolders());
     setWindowTitle(texts.title);
     setFixedWidth(QBFont::scaled(sheetWidth));
 
