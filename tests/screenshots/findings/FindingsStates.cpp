@@ -1,17 +1,22 @@
 // The findings panes from the Linux home fixture: the safe junk list with its
 // header, the empty Orphans list, the detail of a finding with an official
-// remover, Biggest-wins rows and the folder access sheet; grouped Xcode rows
-// from the other system's fixture (they exist only there).
+// remover, Biggest-wins rows and the folder access sheet (also naming personal
+// folders the scan leaves out); grouped Xcode rows from the other system's
+// fixture (they exist only there).
+#include "model/FolderAccess.h"
+#include "platform/PathUtils.h"
+#include "platform/XdgUserDirs.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
 #include "screenshots/ScreenshotWindow.h"
-#include "model/FolderAccess.h"
 #include "views/dialogs/FDAHelpView.h"
 #include "views/shared/ReclaimInsightRow.h"
 #include "views/window/MainWindow.h"
 #include "views/window/WindowController.h"
 
+#include <QDir>
+#include <QFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +113,19 @@ const ScreenshotState fdaSkipped("fda-help-skipped-folders", ColorScheme::light,
 // A view emptied after a scan: nothing left, not "Ready to scan".
 const ScreenshotState emptied("findings-emptied-after-scan", ColorScheme::light, [] {
     return windowWith(fixture(), [](WindowState &s) { s.filter = SidebarFilter::category(QStringLiteral("ruby")); });
+});
+// Personal folders that user-dirs.dirs places outside the home folder.
+const ScreenshotState fdaLeftOut("fda-help-left-out", ColorScheme::light, [] {
+    QDir().mkpath(configHomePath());
+    QFile file(configHomePath() + QStringLiteral("/user-dirs.dirs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("XDG_DOCUMENTS_DIR=\"/srv/shared/documents\"\nXDG_MUSIC_DIR=\"/\"\n");
+    file.close();
+    XdgUserDirs::reload();
+    auto *view = new FDAHelpView;
+    file.remove();
+    XdgUserDirs::reload();
+    return view;
 });
 
 } // namespace
