@@ -22,6 +22,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 
 namespace AppShell {
 
@@ -110,6 +111,8 @@ int runSweepstead(int argc, char **argv)
                          },
                      .quit = {}});
     instance.serve(&window);
+    if (const QScreen *screen = window.screen())
+        window.placeOnScreen(screen->availableGeometry());
     window.show();
     const int status = app.exec();
     delete settings;

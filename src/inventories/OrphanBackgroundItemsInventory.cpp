@@ -31,7 +31,7 @@ using KeyFileText::valuesInOrder;
 constexpr int kOsascriptTimeoutMs = 30'000;
 
 const QString kReason = QStringLiteral("Autostart entries and user services left behind after an incomplete "
-                                        "uninstall (for example FigmaAgent after Figma is gone). Ghosts use 0 bytes "
+                                        "uninstall (for example an updater whose application is gone). Ghosts use 0 bytes "
                                         "but still show in ")
                          + PlatformTerms::loginItemsPlace + u'.';
 const QString kHint = QStringLiteral("Prefer Remove selected for ") + PlatformTerms::loginItems + QStringLiteral(" and ")
@@ -416,7 +416,7 @@ std::optional<Finding> finding(const QStringList &ignoredPaths)
     for (const LoginItem &item : loginItems()) {
         if (!item.path) {
             add(child(placeholderPath(item.name), 0, item.name,
-                      QStringLiteral("Login item — path missing (ghost after uninstall)"),
+                      QStringLiteral("Autostart entry — path missing (ghost after uninstall)"),
                       QStringLiteral("login-item:") + item.name),
                 {login(item.name)});
             continue;
@@ -424,7 +424,7 @@ std::optional<Finding> finding(const QStringList &ignoredPaths)
         const QString target = standardizePath(*item.path);
         if (!QFileInfo::exists(target)) {
             add(child(placeholderPath(item.name), 0, item.name,
-                      QStringLiteral("Login item — target missing (") + target + QLatin1Char(')'),
+                      QStringLiteral("Autostart entry — target missing (") + target + QLatin1Char(')'),
                       QStringLiteral("login-item:") + item.name),
                 {login(item.name), pathKey(target)});
         } else if (!isRegularTarget(target)) {
@@ -436,7 +436,7 @@ std::optional<Finding> finding(const QStringList &ignoredPaths)
     }
     for (const OrphanEntry &entry : userOrphanAutostartEntries()) {
         add(child(entry.path, FileSizer::allocatedSize(entry.path), entry.name,
-                  QStringLiteral("Login item — target missing (") + entry.missingProgram + QLatin1Char(')'),
+                  QStringLiteral("Autostart entry — target missing (") + entry.missingProgram + QLatin1Char(')'),
                   QStringLiteral("login-item:") + entry.fileName),
             {login(entry.fileName), pathKey(entry.path)});
     }

@@ -1,5 +1,7 @@
 #include "inventories/SpaceMapMeasure.h"
 
+#include "platform/DeniedFolders.h"
+
 #include "model/PackageNames.h"
 #include "platform/Clock.h"
 #include "platform/DirectoryReader.h"
@@ -220,6 +222,8 @@ void SpaceMapMeasure::Walk::read(Node *node)
     if (owner->m_cancel.isCancelled())
         cancelled.store(true, std::memory_order_relaxed);
     DirectoryReader dir = cancelled.load(std::memory_order_relaxed) ? DirectoryReader() : openFolder(node);
+    if (!dir && dir.openError() != 0)
+        DeniedFolders::note(node->path, dir.openError()); // for the folder access help
 
     std::vector<Node *> subfolders;
     qint64 bytes = 0;

@@ -64,6 +64,7 @@ QString defaultTool(SystemPaths::Tool which)
     case SystemPaths::Which: return QStringLiteral("/usr/bin/which");
     case SystemPaths::Systemctl: return QStringLiteral("/usr/bin/systemctl");
     case SystemPaths::XdgEmail: return QStringLiteral("/usr/bin/xdg-email");
+    case SystemPaths::XdgOpen: return QStringLiteral("/usr/bin/xdg-open");
     case SystemPaths::Rpm: return QStringLiteral("/usr/bin/rpm");
     case SystemPaths::MediaFrame:
         return QCoreApplication::applicationDirPath() + QStringLiteral("/sweepstead-media-frame");

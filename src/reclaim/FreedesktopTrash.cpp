@@ -168,7 +168,15 @@ QByteArray infoText(const QString &originalPath, const QDateTime &when)
 
 QString deletionDateText(const QDateTime &when)
 {
-    return when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    // Every item of a batch shares one moment: the local time (which reads
+    // the zone files each time) is worked out once for it.
+    thread_local QDateTime lastWhen;
+    thread_local QString lastText;
+    if (!lastWhen.isValid() || when != lastWhen || when.timeSpec() != lastWhen.timeSpec()) {
+        lastText = when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        lastWhen = when;
+    }
+    return lastText;
 }
 
 std::optional<QString> originalPathFromInfo(const QByteArray &text, const QString &top)
@@ -266,6 +274,22 @@ bool isSameItem(const QString &trashPath, const ItemIdentity &identity)
     const auto info = readInfo(trashPath);
     const auto date = info ? infoValue(*info, "DeletionDate") : std::nullopt;
     return date && QString::fromLatin1(*date) == identity.deletionDate;
+}
+
+std::optional<ItemRecord> itemRecord(const QString &trashPath)
+{
+    struct stat st {};
+    if (::lstat(native(trashPath).constData(), &st) != 0)
+        return std::nullopt;
+    const auto info = readInfo(trashPath);
+    if (!info)
+        return std::nullopt;
+    const auto original =
+        originalPathFromInfo(*info, deletingLastPathComponent(deletingLastPathComponent(trashPath)));
+    if (!original)
+        return std::nullopt;
+    const auto date = infoValue(*info, "DeletionDate");
+    return ItemRecord{*original, {date ? QString::fromLatin1(*date) : QString(), quint64(st.st_dev), quint64(st.st_ino)}};
 }
 
 } // namespace FreedesktopTrash

@@ -85,4 +85,15 @@ std::optional<QString> recordedOriginalPath(const QString &trashPath);
 // device and inode, and a ".trashinfo" with the same DeletionDate.
 bool isSameItem(const QString &trashPath, const ItemIdentity &identity);
 
+// What the Trash holds of one item, read with one look at the item (without
+// following a link) and one read of its ".trashinfo": the original path it
+// names and the item's identity (its DeletionDate empty when it has none).
+// None when the item is missing, or its ".trashinfo" is missing, unreadable
+// or names no original path.
+struct ItemRecord {
+    QString originalPath;
+    ItemIdentity identity;
+};
+std::optional<ItemRecord> itemRecord(const QString &trashPath);
+
 } // namespace FreedesktopTrash

@@ -1,5 +1,7 @@
 #include "rules/TreeSizeWalk.h"
 
+#include "platform/DeniedFolders.h"
+
 #include "model/PackageNames.h"
 #include "platform/DirectoryReader.h"
 #include "platform/WorkerPriority.h"
@@ -340,6 +342,7 @@ void Walker::descend(const char *name)
     m_offerNextFolder = false;
     DirectoryReader child = openChild(parentFd, name);
     if (!child) {
+        DeniedFolders::note(m_path, child.openError()); // for the folder access help
         m_path.resize(parentLength); // unreadable: left out
         return;
     }
@@ -512,6 +515,8 @@ void Walker::offer(Task task)
 Result sumTree(const std::string &root, const Options &options)
 {
     DirectoryReader dir = DirectoryReader::open(root.c_str());
+    if (!dir)
+        DeniedFolders::note(root, dir.openError());
     if (!dir)
         return {};
     auto shared = std::make_shared<Shared>(options);

@@ -295,12 +295,14 @@ void ScanService::finishScan(qint64 generation)
     refreshVolumeStats(true);
 }
 
-void ScanService::recordReclaimed(qint64 bytes)
+void ScanService::recordReclaimed(qint64 bytes, ReclaimedTo to)
 {
     assertGuiThread();
     if (bytes < 1)
         return;
     m_sessionDeletedBytes += bytes;
+    if (to == ReclaimedTo::trash)
+        m_sessionTrashedBytes += bytes;
     emit sessionDeletedBytesChanged();
     refreshVolumeStats(true);
 }

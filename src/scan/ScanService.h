@@ -104,6 +104,8 @@ public:
     const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
     const VolumeStats &volumeStats() const { return m_volumeStats; }
     qint64 sessionDeletedBytes() const { return m_sessionDeletedBytes; }
+    // The part of `sessionDeletedBytes` that was moved to the Trash.
+    qint64 sessionTrashedBytes() const { return m_sessionTrashedBytes; }
     bool showingCachedResults() const { return m_showingCachedResults; }
     const std::optional<QString> &browsePath() const { return m_browsePath; }
     const QList<SpaceBucket> &browseChildren() const { return m_browseChildren; }
@@ -132,7 +134,10 @@ public:
     void pause();
     void resume();
     void stop();
-    void recordReclaimed(qint64 bytes);
+    // Where reclaimed bytes went: into the Trash (the space returns when it
+    // is emptied) or off the disk.
+    enum class ReclaimedTo { gone, trash };
+    void recordReclaimed(qint64 bytes, ReclaimedTo to = ReclaimedTo::gone);
     // The end of every scan (called through the scan's run, so only for the
     // current generation).
     void finishScan(qint64 generation);
@@ -308,6 +313,7 @@ private:
     std::optional<QDateTime> m_lastScanDate;
     VolumeStats m_volumeStats;
     qint64 m_sessionDeletedBytes = 0;
+    qint64 m_sessionTrashedBytes = 0;
     qint64 m_scanGeneration = 0;
     qint64 m_largeThreshold = defaultLargeThreshold;
     QString m_phaseBeforePause = QStringLiteral("Idle");

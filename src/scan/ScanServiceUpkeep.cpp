@@ -218,6 +218,8 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
     const ResultUpkeep::ReclaimedResults remembered = m_reclaimedResults.take(standard);
     if (remembered.bytes > 0 && m_sessionDeletedBytes > 0) {
         m_sessionDeletedBytes = std::max<qint64>(0, m_sessionDeletedBytes - remembered.bytes);
+        // Put Back undoes a Trash move: the Trash share drops with it.
+        m_sessionTrashedBytes = std::clamp<qint64>(m_sessionTrashedBytes - remembered.bytes, 0, m_sessionDeletedBytes);
         emit sessionDeletedBytesChanged();
     }
     if (m_isScanning || standard.isEmpty())

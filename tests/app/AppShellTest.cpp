@@ -69,7 +69,8 @@ protected:
     {
         QList<QAction *> list = {window.startScanAction()};
         for (const char *name : {"checkForUpdatesAction", "exportJSONAction", "exportMarkdownAction",
-                                 "pauseScanAction", "stopScanAction", "fdaHelpAction"})
+                                 "pauseScanAction", "stopScanAction", "fdaHelpAction", "findAction",
+                                 "whatsNewAction", "aboutAction"})
             list.append(action(window, name));
         return list;
     }
@@ -182,6 +183,8 @@ TEST_F(AppShellTest, EmptyPreferencesShowTheGateUntilAcceptance)
     EXPECT_EQ(window.centralWidget(), gate->stack());
     for (QAction *command : shellCommands(window))
         EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_TRUE(action(window, "settingsAction")->isEnabled());
+    EXPECT_TRUE(action(window, "quitAction")->isEnabled());
     EXPECT_TRUE(Preferences::contains("Analytics.installId"));
     EXPECT_TRUE(Preferences::contains("Analytics.firstSeenAtMs"));
     EXPECT_EQ(InstallStatsStore::shared().funnelEvents().size(), 1);
@@ -197,7 +200,8 @@ TEST_F(AppShellTest, EmptyPreferencesShowTheGateUntilAcceptance)
     EXPECT_TRUE(gate->showsContent());
     EXPECT_FALSE(settings.showsGate());
     EXPECT_TRUE(window.startScanAction()->isEnabled());
-    EXPECT_TRUE(action(window, "checkForUpdatesAction")->isEnabled());
+    for (const char *name : {"checkForUpdatesAction", "findAction", "whatsNewAction", "aboutAction"})
+        EXPECT_TRUE(action(window, name)->isEnabled()) << name;
     EXPECT_TRUE(AppUpdateController::shared().isStarted());
     // The acceptance's upload and the start-up's collapse into one.
     ASSERT_EQ(delayed.pending().size(), 1);

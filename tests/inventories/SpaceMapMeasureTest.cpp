@@ -2,10 +2,12 @@
 
 #include "SpaceMapFixture.h"
 #include "platform/Clock.h"
+#include "platform/DeniedFolders.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 #include "rules/PathSizeCache.h"
 #include "support/DeepFolderChain.h"
+#include "support/PermissionRefusals.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
@@ -198,4 +200,27 @@ TEST_F(SpaceMapMeasure_, WalksReportTheFilesAndBytesCountedSoFarAndTheFolderRead
     EXPECT_EQ(throttled.reports[1].currentPath, env.path("t/share"));
     EXPECT_EQ(throttled.reports[1].bytesSeen, measure.totalSize(env.path("t/a")) + 4 * kMiB + 6 * kMiB);
     EXPECT_EQ(throttled.reports[1].filesVisited, 5 + 1);
+}
+
+// A folder the user may not open is left out of the sizes and noted for the
+// folder access help: once, whichever walk met it.
+TEST_F(SpaceMapMeasure_, FoldersItMayNotOpenAreNotedOnceForTheHelp)
+{
+    const QString locked = env.path("t/d/locked");
+    allocateFile(locked + "/secret.bin", kMiB);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    DeniedFolders::clear();
+    qint64 whole = 0;
+    {
+        PermissionRefusals refusals(env.path("t"));
+        SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
+        whole = measure.totalSize(env.path("t"));
+        FileSizer::directorySize(env.path("t/d"), true);
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const DeniedFolders::Snapshot skipped = DeniedFolders::snapshot();
+    DeniedFolders::clear();
+    EXPECT_EQ(skipped.folders, QStringList{locked});
+    EXPECT_EQ(skipped.more, 0);
+    EXPECT_EQ(whole, FileSizer::directorySize(env.path("t"), true).bytes - allocatedBytesOf(locked + "/secret.bin"));
 }

@@ -53,6 +53,8 @@ TestEnvironment::TestEnvironment()
     // Nor a scan the machine's own Flatpak installation, nor a remover its flatpak.
     SystemPaths::setLocation(SystemPaths::FlatpakSystem, root() + "/var/lib/flatpak");
     SystemPaths::setTool(SystemPaths::Flatpak, binFolder() + "/flatpak");
+    // Nor the desktop's opener: an open goes unanswered unless a test fakes one.
+    SystemPaths::setTool(SystemPaths::XdgOpen, binFolder() + "/no-xdg-open");
     MachineIdentity::resetForTesting();
     AppPaths::setResourceFolderForTesting(QString());
 }

@@ -19,7 +19,8 @@
 FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fdaHelpView"));
-    const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::deniedFolders(), homeFolderPath());
+    const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::helpFolders(), homeFolderPath(),
+                                                                  FolderAccess::scanDenialsBeyondList());
     setWindowTitle(texts.title);
     setFixedWidth(QBFont::scaled(sheetWidth));
 

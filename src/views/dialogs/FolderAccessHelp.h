@@ -13,6 +13,9 @@ inline const QString kTitle = QStringLiteral("Folder access");
 // The Help menu's item and the Settings button that open the help.
 inline const QString kCommand = QStringLiteral("Folder Access Help\u2026");
 
+// Beyond this many, the help lists the first ones and counts the rest.
+inline constexpr int kListedFolders = 12;
+
 struct Texts {
     QString title;
     QString explanation;
@@ -21,9 +24,10 @@ struct Texts {
     QString howToGrant;
 };
 
-// The help over the folders a scan could not list (`denied`), `home` being
-// the user's home folder.
-Texts texts(const QStringList &denied, const QString &home);
+// The help over the folders a scan could not list (`denied`, largest places
+// first), `home` being the user's home folder; `more` counts the folders met
+// beyond those listed in `denied`.
+Texts texts(const QStringList &denied, const QString &home, int more = 0);
 
 // The Settings card's caption.
 QString settingsCaption();

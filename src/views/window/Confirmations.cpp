@@ -26,15 +26,21 @@ void writeTrashRequest(WindowState &state, const QStringList &paths, const QStri
 
 QString withPermanentLine(const QString &note) { return note + QStringLiteral("\n\n") + kPermanentLine; }
 
-// The in-process removers move what they remove to the Trash, each item
-// with its own journal entry: restorable, not permanent.
-bool movesToTrash(const std::optional<ReclaimShellAction> &action)
+// What a remover's confirmation ends with. The in-process removers move
+// files to the Trash, each with its own journal entry, but some of their
+// steps are commands the Trash cannot undo: those are named as permanent.
+QString reclaimShellClosingLines(const std::optional<ReclaimShellAction> &action)
 {
     if (!action)
-        return false;
+        return kPermanentLine;
     if (action->executable == OpenClawRemover::kExecutableName)
-        return true;
-    return action->executable == NativeReclaim::kExecutableName && NativeReclaim::isBackgroundOnly(action->arguments);
+        return kTrashedStepsLine + QLatin1Char('\n') + kOpenClawPermanentLine;
+    if (action->executable != NativeReclaim::kExecutableName || !NativeReclaim::isBackgroundOnly(action->arguments))
+        return kPermanentLine;
+    for (const NativeReclaim::Token &token : NativeReclaim::parseTokens(action->arguments))
+        if (token.kind == NativeReclaim::Kind::launchAgent)
+            return kTrashedStepsLine + QLatin1Char('\n') + kUserUnitsPermanentLine;
+    return kTrashRestoreLine;
 }
 
 } // namespace
@@ -221,9 +227,7 @@ QString brewAlertMessage(const WindowState &state) { return withPermanentLine(st
 QString toolUninstallAlertMessage(const WindowState &state) { return withPermanentLine(state.toolUninstallNote); }
 QString reclaimShellAlertMessage(const WindowState &state)
 {
-    if (movesToTrash(state.pendingReclaimShell))
-        return state.reclaimShellNote + QStringLiteral("\n\n") + kTrashRestoreLine;
-    return withPermanentLine(state.reclaimShellNote);
+    return state.reclaimShellNote + QStringLiteral("\n\n") + reclaimShellClosingLines(state.pendingReclaimShell);
 }
 
 QString alertMessage(ConfirmationPresenter::Kind kind, const WindowState &state)

@@ -21,6 +21,17 @@ inline const QString kPermanentLine = QStringLiteral("Permanent \u2014 cannot be
 inline const QString kTrashRestoreLine
     = QStringLiteral("Restorable from Recently Reclaimed / ") + PlatformTerms::trash
                                       + QStringLiteral(" until you empty Trash.");
+// A remover some of whose steps move files to the Trash and others cannot
+// be undone: the Trash line for the moved files, then the permanent steps.
+inline const QString kTrashedStepsLine = QStringLiteral("What it moves to the ") + PlatformTerms::trash
+                                       + QStringLiteral(" is restorable from Recently Reclaimed / ")
+                                       + PlatformTerms::trash + QStringLiteral(" until you empty Trash.");
+inline const QString kOpenClawPermanentLine = QStringLiteral(
+    "Permanent \u2014 steps 1 and 5 (systemctl --user disable --now, npm rm -g openclaw) cannot be undone from the ")
+    + PlatformTerms::trash + QStringLiteral(".");
+inline const QString kUserUnitsPermanentLine = QStringLiteral(
+    "Permanent \u2014 disabling the user units (systemctl --user disable --now): Put Back restores their files but "
+    "does not enable them again.");
 inline const QString kPhotosLine = QStringLiteral(
     "Photos library items go to Photos \u2192 Recently Deleted (~30 days), then are permanently gone.");
 

@@ -41,7 +41,8 @@
 #include "views/window/ReclaimWiring.h"
 #include "views/window/ReportExportCommand.h"
 #include "views/window/StatusChipView.h"
-#include "views/window/StatusOverlay.h"
+#include "views/window/StatusMessageBar.h"
+#include "views/window/WindowPlacement.h"
 #include "views/window/WindowController.h"
 
 #include <QAction>
@@ -49,6 +50,8 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -78,7 +81,9 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     setObjectName(QStringLiteral("mainWindow"));
     m_confirmationActions->installDialogs(*m_confirmations);
     setWindowTitle(QStringLiteral("Sweepstead"));
-    setMinimumSize(std::max(980, QBFont::scaled(sidebarWidth.minimum + contentWidth.minimum + detailWidth.minimum) + 2), 640);
+    // The columns' least widths, and a height that leaves a small laptop
+    // screen at 1.25x scale room: every pane scrolls below that.
+    setMinimumSize(QBFont::scaled(sidebarWidth.minimum + contentWidth.minimum + detailWidth.minimum) + 2, minimumHeight);
     resize(std::max(1180, minimumWidth() + 200), 760);
     setUnifiedTitleAndToolBarOnMac(true);
 
@@ -122,9 +127,15 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     toolbar->addWidget(m_chip);
     addToolBar(Qt::TopToolBarArea, toolbar);
 
-    // Over the whole window, so a message reaches the user behind the
-    // terms gate too.
-    m_overlay = new StatusOverlay(this);
+    // Below the central area, so a message reaches the user behind the
+    // terms gate too, and lies over nothing.
+    m_message = new StatusMessageBar(this);
+    auto *bottom = new QStatusBar(this);
+    bottom->setObjectName(QStringLiteral("statusLine"));
+    bottom->setSizeGripEnabled(false);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(m_message, 1);
+    setStatusBar(bottom);
     DesktopShell::setFailureHandler([window = QPointer<WindowController>(m_controller)](const QString &target) {
         if (window)
             window->showNoApplication(target);
@@ -134,10 +145,11 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();
     });
-    connect(m_overlay, &StatusOverlay::cancelRequested, this, [this] {
+    connect(m_message, &StatusMessageBar::cancelRequested, this, [this] {
         if (const auto wait = m_controller->state().statusWait)
             m_reclaim->cancelWait(wait->id);
     });
+    connect(m_message, &StatusMessageBar::dismissRequested, m_controller, &WindowController::clearStatus);
 
     connect(m_controller, &WindowController::stateChanged, this, &MainWindow::render);
     for (auto signal : {&ScanService::isScanningChanged, &ScanService::isPausedChanged,
@@ -259,6 +271,16 @@ void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail
     delete old;
 }
 
+void MainWindow::placeOnScreen(const QRect &available)
+{
+    // The frame's title bar lies above the area the window's size counts.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QRect area = available.adjusted(0, 0, 0, -titleBar);
+    const QRect placed = WindowPlacement::initialGeometry(area, size(), minimumSize());
+    resize(placed.size());
+    move(placed.topLeft());
+}
+
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -290,7 +312,8 @@ void MainWindow::render()
         m_findField->setText(state.globalSearch);
     m_startScan->setEnabled(m_commandsAllowed && !m_scan->isScanning());
     m_chip->setChip(StatusChip::make(m_scan->isScanning(), m_scan->isPaused(), ResultQueries::safeInsightsBytes(m_scan->results())));
-    m_overlay->setMessage(state.statusMessage, state.statusWait && state.statusMessage == state.statusWait->text);
+    m_message->setMessage(state.statusMessage, state.statusWait && state.statusMessage == state.statusWait->text);
+    statusBar()->setVisible(state.statusMessage.has_value());
 }
 
 void MainWindow::renderDetail(ContentMode mode)

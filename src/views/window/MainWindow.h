@@ -15,7 +15,7 @@ class QStackedWidget;
 class ReclaimController;
 class ScanService;
 class StatusChipView;
-class StatusOverlay;
+class StatusMessageBar;
 class WindowController;
 
 // The three-column main window: sidebar, content and detail. It renders the
@@ -38,6 +38,10 @@ public:
     void setCommandsAllowed(bool allowed);
     // Edit → Find: the find field takes the keyboard with its text selected.
     void focusFindField();
+    // Sizes and moves the window, before it is first shown, to lie inside
+    // `available` (a screen's area without its panels).
+    void placeOnScreen(const QRect &available);
+    static constexpr int minimumHeight = 560;
 
     // Column widths in points: minimum, ideal, maximum (0: none).
     struct ColumnWidth {
@@ -72,5 +76,5 @@ private:
     QStackedWidget *m_detailStack = nullptr;
     std::array<PlaceholderPage *, ContentRouting::contentModeCount> m_detailPlaceholders{};
     StatusChipView *m_chip = nullptr;
-    StatusOverlay *m_overlay = nullptr;
+    StatusMessageBar *m_message = nullptr;
 };

@@ -360,7 +360,7 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
     });
     // Something must have left the disk before it counts as reclaimed.
     if (!moved.isEmpty()) {
-        scan.recordReclaimed(bytes);
+        scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash);
         m_recordReclaim(bytes, QStringLiteral("trash"));
     }
     // The Trash's text goes after its time whatever the line shows by then.
@@ -410,7 +410,9 @@ void ReclaimController::finishSimilarRemoval(const QStringList &removedIds, cons
         state.statusMessage = text;
     });
     if (!removedIds.isEmpty()) {
-        scan.recordReclaimed(bytes);
+        // Copies go to the Trash (library photos, where there is a library,
+        // to its Recently Deleted album: neither frees space yet).
+        scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash);
         m_recordReclaim(bytes, QStringLiteral("similar"));
     }
     DelayedCalls::shared().schedule(ReclaimStatusTexts::kSuccessSeconds, this, [this] { clearStatus(); });

@@ -194,7 +194,7 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
                    }
                    // Counted, but journalled by the Trash moves themselves:
                    // one restorable entry per item, named after it.
-                   m_window->scan().recordReclaimed(freed);
+                   m_window->scan().recordReclaimed(freed, ScanService::ReclaimedTo::trash);
                    m_recordReclaim(freed, kind);
                    const auto text = ReclaimStatusTexts::inProcessReclaimed(message, freed);
                    showTimed(text.text, text.seconds);

@@ -5,6 +5,7 @@
 #include "model/ReclaimShellAction.h"
 #include "model/SidebarFilter.h"
 #include "model/SpaceMap.h"
+#include "model/TrashRefusal.h"
 
 #include <QList>
 #include <QSet>
@@ -37,6 +38,10 @@ struct WindowState {
     std::optional<QString> similarGroupSelection;
     QSet<QString> similarPhotoSelection;
     std::optional<QString> insightSelection;
+
+    // What the Trash guard refuses among the results' paths, asked on a
+    // worker as the results arrive: no Trash control is offered for them.
+    TrashRefusalTable trashRefusals;
 
     bool confirmTrash = false;
     bool confirmTrashInUse = false;

@@ -50,7 +50,7 @@ QList<InstalledItem> items()
                                               home + QStringLiteral("/src/storefront"), QStringLiteral("ruby 3.3"),
                                               QStringLiteral(".ruby-version")}};
     InstalledItem editor = item(InstalledSource::application, QStringLiteral("Sketchbook Editor With A Long Name"),
-                                home + QStringLiteral("/Applications/Sketchbook Editor"), 820'000'000);
+                                home + QStringLiteral("/.local/opt/Sketchbook Editor"), 820'000'000);
     editor.lastUsed = QDateTime::currentDateTime().addDays(-40);
     return {application(), formula(), outdatedCask(), localTool(), node, ruby, editor, flatpakApp(), appImage(),
             unusedRuntimes()};

@@ -25,6 +25,19 @@ TEST(FolderAccessHelp, ListsTheFoldersItCouldNotReadAndHowToGrantAccess)
               (QStringList{"~/Documents", "~", "/home/annex/x", "/srv/shared"}));
     for (const QString &word : {QStringLiteral("chown"), QStringLiteral("usermod -aG"), QStringLiteral("g+rX")})
         EXPECT_TRUE(some.howToGrant.contains(word)) << word.toStdString();
+
+    // Many: the count, the first ones as given (largest places first), and
+    // how many more there are, those the scan kept and those it only counted.
+    QStringList many;
+    for (int i = 0; i < 30; ++i)
+        many.append(QStringLiteral("/srv/f") + QString::number(i));
+    const FolderAccessHelp::Texts lots = texts(many, QStringLiteral("/home/ann"), 52);
+    EXPECT_EQ(lots.deniedHeader,
+              QStringLiteral("Sweepstead had no permission to read 82 folders, the largest places first:"));
+    ASSERT_EQ(lots.deniedFolders.size(), 13);
+    EXPECT_EQ(lots.deniedFolders.first(), QStringLiteral("/srv/f0"));
+    EXPECT_EQ(lots.deniedFolders.at(11), QStringLiteral("/srv/f11"));
+    EXPECT_EQ(lots.deniedFolders.last(), QStringLiteral("\u2026and 70 more"));
 }
 
 class FolderAccessHelpViewTest : public IsolatedTest {
@@ -47,4 +60,24 @@ TEST_F(FolderAccessHelpViewTest, ShowsTheStoredFailuresAndNoPrivacySettingsButto
     ASSERT_TRUE(denied);
     EXPECT_EQ(denied->text(), QStringLiteral("~/Private"));
     EXPECT_TRUE(view.privacyButton()->isHidden());
+}
+
+// What the last scan could not open is listed before the desktop folders
+// probed at start, each once.
+TEST_F(FolderAccessHelpViewTest, ListsWhatTheLastScanSkipped)
+{
+    FolderAccess::forgetForTesting();
+    FolderAccess::record(env.home() + QStringLiteral("/Private"), false, true);
+    FolderAccess::setScanDenials({QStringLiteral("/root"), QStringLiteral("/lost+found"),
+                                  env.home() + QStringLiteral("/Private")},
+                                 0);
+    FDAHelpView view;
+    auto *denied = view.findChild<QLabel *>(QStringLiteral("fdaHelp.denied"));
+    ASSERT_TRUE(denied);
+    EXPECT_EQ(denied->text(), QStringLiteral("/root\n/lost+found\n~/Private"));
+
+    // A later scan that could read everything leaves only the desktop's probe.
+    FolderAccess::setScanDenials({}, 0);
+    FDAHelpView again;
+    EXPECT_EQ(again.findChild<QLabel *>(QStringLiteral("fdaHelp.denied"))->text(), QStringLiteral("~/Private"));
 }

@@ -1,5 +1,6 @@
 #include "reclaim/NativeReclaim.h"
-#include "platform/PathUtils.h"
+#include "reclaim/NpmOpenClawRemovers.h"
+#include "views/shared/FindingActions.h"
 #include "views/window/Confirmations.h"
 
 #include <gtest/gtest.h>
@@ -432,25 +433,66 @@ TEST(ConfirmationsTest, RemoverAlertsTitlesAndMessages)
     EXPECT_EQ(Confirmations::destructiveLabel(Kind::toolUninstall, state), "Remove");
     EXPECT_EQ(Confirmations::destructiveLabel(Kind::reclaimShell, state), "Remove");
 
-    // Orphan autostart entries, user units and helpers go to the Trash here:
-    // the alert says they can be put back, in this system's terms.
-    const QStringList background{"login-item:ghost.desktop", "launch-agent:/h/.config/systemd/user/ghost.service"};
-    state.pendingReclaimShell = ReclaimShellAction{NativeReclaim::buttonTitle(background, 8192),
-                                                   NativeReclaim::kExecutableName, background};
-    state.reclaimShellNote = NativeReclaim::confirmationText(background, "Ghost, ghost.service");
-    const QString trashed = Confirmations::reclaimShellAlertMessage(state);
-    EXPECT_EQ(trashed, state.reclaimShellNote + "\n\n" + Confirmations::kTrashRestoreLine);
-    EXPECT_TRUE(trashed.contains("autostart entries"));
-    for (const char *macOnly : {"Permanent", "login item", "LaunchAgent", "System Events", "LaunchDaemon"})
-        EXPECT_FALSE(trashed.contains(QLatin1String(macOnly), Qt::CaseInsensitive)) << macOnly;
-    // An emulator's remover among them runs in the terminal and is permanent.
-    state.pendingReclaimShell->arguments.append("avdmanager:Pixel");
-    EXPECT_TRUE(Confirmations::reclaimShellAlertMessage(state).endsWith(Confirmations::kPermanentLine));
-
     // The in-use sheet without a held report.
     const TrashOccupancy::Report fallback = Confirmations::trashInUseReport(state);
     EXPECT_TRUE(fallback.appsToQuit.isEmpty());
     EXPECT_TRUE(fallback.samplePaths.isEmpty());
     EXPECT_FALSE(fallback.involvesICloud);
     EXPECT_TRUE(fallback.hasOpaqueSystemHold);
+}
+
+// A remover's confirmation never promises that the Trash undoes a step it
+// cannot: its last line names the permanent steps, or says that everything
+// can be put back only when every step is a Trash move.
+TEST(ConfirmationsTest, EachRemoversLastLineSaysWhatTheTrashCannotUndo)
+{
+    const QString restorable = Confirmations::kTrashRestoreLine;
+    const QString permanent = Confirmations::kPermanentLine;
+    auto native = [](const QStringList &tokens) {
+        return ReclaimShellAction{NativeReclaim::buttonTitle(tokens, 8192), NativeReclaim::kExecutableName, tokens};
+    };
+    const QString entry = QStringLiteral("login-item:ghost.desktop");
+    const QString unit = QStringLiteral("launch-agent:/h/.config/systemd/user/ghost.service");
+    const QString helper = QStringLiteral("trash-helper:/h/.local/share/ghost/helper");
+    struct Case {
+        const char *remover;
+        ReclaimShellAction action;
+        QString lastLine;
+    };
+    const QList<Case> cases = {
+        {"OpenClaw leftovers", ReclaimShellAction{"OpenClaw leftovers", OpenClawRemover::kExecutableName, {}},
+         Confirmations::kOpenClawPermanentLine},
+        {"autostart entries only", native({entry}), restorable},
+        {"leftover helpers only", native({entry, helper}), restorable},
+        {"a user unit", native({entry, unit}), Confirmations::kUserUnitsPermanentLine},
+        {"an emulator's remover", native({"avdmanager:Pixel"}), permanent},
+        {"background items with an emulator", native({entry, "avdmanager:Pixel"}), permanent},
+        {"a tool's own remover", ReclaimShellAction{"rustup self uninstall", "/h/.cargo/bin/rustup", {"self", "uninstall"}},
+         permanent},
+    };
+    for (const Case &c : cases) {
+        WindowState state;
+        state.pendingReclaimShell = c.action;
+        state.reclaimShellNote = c.action.executable == OpenClawRemover::kExecutableName
+                                     ? FindingActions::openClawLeftoversNote()
+                                     : QStringLiteral("Runs the remover.");
+        const QString message = Confirmations::reclaimShellAlertMessage(state);
+        EXPECT_EQ(message.section(QLatin1Char('\n'), -1), c.lastLine) << c.remover;
+        EXPECT_TRUE(message.startsWith(state.reclaimShellNote + "\n\n")) << c.remover;
+        // Where some steps go to the Trash and others cannot be undone, both are said.
+        if (c.lastLine != restorable && c.lastLine != permanent)
+            EXPECT_TRUE(message.contains(Confirmations::kTrashedStepsLine)) << c.remover;
+        else
+            EXPECT_FALSE(message.contains(restorable) && message.contains(QLatin1String("Permanent"))) << c.remover;
+    }
+    // The OpenClaw steps it names as permanent are the ones its note lists.
+    EXPECT_TRUE(Confirmations::kOpenClawPermanentLine.contains("systemctl --user disable --now"));
+    EXPECT_TRUE(Confirmations::kOpenClawPermanentLine.contains("npm rm -g openclaw"));
+    EXPECT_TRUE(FindingActions::openClawLeftoversNote().contains("5. npm rm -g openclaw"));
+
+    WindowState state;
+    state.toolUninstallNote = QStringLiteral("Removes nvm.");
+    state.brewConfirmNote = QStringLiteral("Runs brew.");
+    EXPECT_EQ(Confirmations::toolUninstallAlertMessage(state).section(QLatin1Char('\n'), -1), permanent);
+    EXPECT_EQ(Confirmations::brewAlertMessage(state).section(QLatin1Char('\n'), -1), permanent);
 }
