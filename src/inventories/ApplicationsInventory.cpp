@@ -1,4 +1,6 @@
 #include "inventories/InstalledInventory.h"
+#include "inventories/AppImageInventory.h"
+#include "inventories/FlatpakInventory.h"
 #include "inventories/InstalledListing.h"
 
 #include "platform/FileUsage.h"
@@ -86,6 +88,9 @@ QList<InstalledItem> scanApplications(const IgnoreStore &ignore, const CancelTok
             items.append(applicationItem(path, cancel));
         }
     }
+    // What a Linux user installs without the system's package manager.
+    items += FlatpakInventory::scan(ignore, cancel);
+    items += AppImageInventory::scan(ignore);
     sortItems(items);
     return items;
 }

@@ -45,6 +45,7 @@ QString defaultLocation(SystemPaths::Location which)
     case SystemPaths::RunMedia: return QStringLiteral("/run/media");
     case SystemPaths::Linuxbrew: return QStringLiteral("/home/linuxbrew/.linuxbrew");
     case SystemPaths::DpkgInfo: return QStringLiteral("/var/lib/dpkg/info");
+    case SystemPaths::FlatpakSystem: return QStringLiteral("/var/lib/flatpak");
     case SystemPaths::LocationCount: break;
     }
     return QString();
@@ -69,6 +70,7 @@ QString defaultTool(SystemPaths::Tool which)
         return QCoreApplication::applicationDirPath() + QStringLiteral("/sweepstead-media-frame");
     case SystemPaths::Env: return QStringLiteral("/usr/bin/env");
     case SystemPaths::Bash: return QStringLiteral("/bin/bash");
+    case SystemPaths::Flatpak: return QStringLiteral("/usr/bin/flatpak");
     case SystemPaths::ToolCount: break;
     }
     return QString();

@@ -80,6 +80,7 @@ void ReclaimController::runBrewUninstaller(const BrewUninstallRun &run)
     command.kegSnapshot = run.kegSnapshot;
     command.cleanupPaths = run.cleanupPaths;
     command.maintenance = run.isRefresh;
+    command.removedPaths = run.removedPaths;
     runBrewUninstaller(command);
 }
 
