@@ -85,7 +85,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     setWindowTitle(QStringLiteral("Sweepstead"));
     // The columns' least widths, and a height that leaves a small laptop
     // screen at 1.25x scale room: every pane scrolls below that.
-    setMinimumSize(QBFont::scaled(sidebarWidth.minimum + contentWidth.minimum + detailWidth.minimum) + 2, minimumHeight);
+    setMinimumSize(QBFont::scaled(sidebarWidth.minimum + contentWidth.minimum + detailWidth.minimum) + 2, leastHeight);
     resize(std::max(1180, minimumWidth() + 200), 760);
     setUnifiedTitleAndToolBarOnMac(true);
 

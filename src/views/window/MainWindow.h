@@ -41,7 +41,7 @@ public:
     // Sizes and moves the window, before it is first shown, to lie inside
     // `available` (a screen's area without its panels).
     void placeOnScreen(const QRect &available);
-    static constexpr int minimumHeight = 560;
+    static constexpr int leastHeight = 560;
 
     // Column widths in points: minimum, ideal, maximum (0: none).
     struct ColumnWidth {

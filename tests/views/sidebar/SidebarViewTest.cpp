@@ -234,11 +234,13 @@ TEST_F(SidebarViewTest, DeletedLinkOpensRecentlyReclaimedAndMovesNothing)
     EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("deletedLink")), nullptr);
     auto *panel = view->findChild<DiskStatsPanel *>();
     ASSERT_NE(panel, nullptr);
-    QApplication::processEvents();
+    // The volume's figures arrive first; the panel then has all its lines.
+    ASSERT_TRUE(waitUntil([&] { return view->findChild<QLabel *>(QStringLiteral("statValue_trash")) != nullptr; }));
+    QTest::qWait(50);
     const int before = panel->height();
     const QPoint list = view->list()->mapTo(view.get(), QPoint(0, 0));
     scan->recordReclaimed(4096);
-    QApplication::processEvents();
+    QTest::qWait(50);
     EXPECT_EQ(panel->height(), before);
     EXPECT_EQ(view->list()->mapTo(view.get(), QPoint(0, 0)), list);
     auto *link = child<QAbstractButton>(QStringLiteral("deletedLink"));

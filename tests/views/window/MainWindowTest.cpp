@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, LargerTextWidensTheColumnsAndTheLeastWindowWidth)
     EXPECT_EQ(splitter->widget(1)->minimumWidth(), 480);
     EXPECT_EQ(splitter->widget(2)->minimumWidth(), 450);
     EXPECT_GE(window->minimumWidth(), 330 + 480 + 450);
-    EXPECT_EQ(window->minimumHeight(), MainWindow::minimumHeight);
+    EXPECT_EQ(window->minimumHeight(), MainWindow::leastHeight);
 }
 
 // At the desktop's own scale the least window fits 1920x1080 at 1.5x
