@@ -204,7 +204,7 @@ QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage
 qint64 measured(const QString &path, const CancelToken &cancel)
 {
     try {
-        return FileSizer::directorySize(path, false, {}, cancel).bytes;
+        return FileSizer::directorySize(path, {}, cancel).bytes;
     } catch (const CancelledError &) {
         return 0;
     }
