@@ -1,5 +1,6 @@
 #include "views/window/ReclaimWiring.h"
 
+#include "reclaim/ReclaimJournal.h"
 #include "views/dialogs/TrashInUseSheet.h"
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedPane.h"
@@ -7,6 +8,7 @@
 #include "views/window/ContentRouting.h"
 #include "views/window/ConfirmationActions.h"
 #include "views/window/ReclaimController.h"
+#include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
 
 #include <QStackedWidget>
@@ -35,6 +37,12 @@ void install(WindowController *window, ConfirmationActions *actions, Confirmatio
         replacePage(contentStack, index, new RecentlyReclaimedPane(journal, window, contentStack));
     if (detailStack)
         replacePage(detailStack, index, new RecentlyReclaimedDetail(journal, window, detailStack));
+
+    if (journal)
+        QObject::connect(journal, &ReclaimJournalStore::saveFailed, window, [window](const QString &reason) {
+            const ReclaimStatusTexts::Timed status = ReclaimStatusTexts::journalNotSaved(reason);
+            window->showStatus(status.text, status.seconds);
+        });
 
     confirmations->setBuilder(
         ConfirmationPresenter::Kind::trashInUse,

@@ -7,7 +7,8 @@ class ReclaimJournalStore;
 class WindowController;
 
 // Puts the reclaim views into the window: Recently Reclaimed in place of
-// its placeholder pages, and the in-use sheet for the window's flag.
+// its placeholder pages, the in-use sheet for the window's flag, and a
+// journal save that failed in the status line.
 namespace ReclaimWiring {
 void install(WindowController *window, ConfirmationActions *actions, ConfirmationPresenter *confirmations,
              QStackedWidget *contentStack, QStackedWidget *detailStack, ReclaimJournalStore *journal);

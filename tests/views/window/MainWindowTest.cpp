@@ -8,6 +8,7 @@
 #include "views/shared/ScanWarningBanner.h"
 #include "views/window/AppNotifications.h"
 #include "reclaim/DesktopShell.h"
+#include "reclaim/ReclaimJournal.h"
 #include "reclaim/TerminalLauncher.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/MainWindow.h"
@@ -341,6 +342,15 @@ TEST_F(MainWindowTest, AnOpenNothingAnsweredSaysSoInTheStatusLine)
 
     DesktopShell::shared().reveal(env.home() + "/Downloads/big.iso");
     ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open big.iso."; }, 10'000));
+}
+
+// What was reclaimed since lasts only in memory: the user hears of it.
+TEST_F(MainWindowTest, AJournalSaveThatFailedIsShownInTheStatusLine)
+{
+    emit ReclaimJournalStore::shared().saveFailed("No space left on device");
+    EXPECT_EQ(state().statusMessage, ReclaimStatusTexts::journalNotSaved("No space left on device").text);
+    ASSERT_FALSE(delays.pending().isEmpty());
+    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, ReclaimStatusTexts::kHintSeconds);
 }
 
 TEST_F(MainWindowTest, ExportNotificationsOpenTheSaveDialogThroughOneExporter)
