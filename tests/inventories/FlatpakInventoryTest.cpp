@@ -60,7 +60,7 @@ TEST_F(FlatpakInventoryTest, ListsBothInstallationsWithTheirDataRemoversAndUnuse
     EXPECT_EQ(app->shortName(), "Writer");
     EXPECT_EQ(app->bundleId, "org.example.Writer");
     EXPECT_EQ(app->source, InstalledSource::application);
-    EXPECT_EQ(app->primarySize, FileSizer::directorySize(writer, false).bytes);
+    EXPECT_EQ(app->primarySize, FileSizer::directorySize(writer).bytes);
     EXPECT_GE(app->primarySize, 40960);
     ASSERT_EQ(app->uninstallers.size(), 1);
     EXPECT_EQ(app->uninstallers.first().label, "flatpak uninstall --user org.example.Writer");
@@ -94,7 +94,7 @@ TEST_F(FlatpakInventoryTest, ListsBothInstallationsWithTheirDataRemoversAndUnuse
     ASSERT_TRUE(unused);
     EXPECT_EQ(unused->displayName, "Unused Flatpak runtimes (user)");
     EXPECT_EQ(unused->relatedPaths, QStringList{old});
-    EXPECT_EQ(unused->primarySize, FileSizer::directorySize(old, false).bytes);
+    EXPECT_EQ(unused->primarySize, FileSizer::directorySize(old).bytes);
     EXPECT_GE(unused->primarySize, 65536);
     EXPECT_EQ(unused->uninstallers.first().commandText(), "flatpak uninstall --user --unused");
     EXPECT_FALSE(itemAt(items, system() + "/runtime"));

@@ -110,7 +110,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     m_splitter->addWidget(buildSidebar());
     buildStacks();
     m_confirmationActions->setExecutors(m_reclaim);
-    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations);
+    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations, &ReclaimJournalStore::shared());
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 1);

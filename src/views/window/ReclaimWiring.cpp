@@ -1,15 +1,24 @@
 #include "views/window/ReclaimWiring.h"
 
+#include "reclaim/ReclaimJournal.h"
 #include "views/dialogs/TrashInUseSheet.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/ConfirmationActions.h"
 #include "views/window/ReclaimController.h"
+#include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
 
 namespace ReclaimWiring {
 
-void install(WindowController *window, ConfirmationActions *actions, ConfirmationPresenter *confirmations)
+void install(WindowController *window, ConfirmationActions *actions, ConfirmationPresenter *confirmations,
+             ReclaimJournalStore *journal)
 {
+    if (journal)
+        QObject::connect(journal, &ReclaimJournalStore::saveFailed, window, [window](const QString &reason) {
+            const ReclaimStatusTexts::Timed status = ReclaimStatusTexts::journalNotSaved(reason);
+            window->showStatus(status.text, status.seconds);
+        });
+
     confirmations->setBuilder(
         ConfirmationPresenter::Kind::trashInUse,
         [window, actions](ConfirmationPresenter::Kind, const WindowState &state, QWidget *parent) -> QDialog * {

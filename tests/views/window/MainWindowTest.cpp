@@ -9,6 +9,7 @@
 #include "views/window/AppNotifications.h"
 #include "platform/SystemPaths.h"
 #include "reclaim/DesktopShell.h"
+#include "reclaim/ReclaimJournal.h"
 #include "reclaim/TerminalLauncher.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/MainWindow.h"
@@ -443,6 +444,15 @@ TEST_F(MainWindowTest, TheOpenersFailureIsReportedAndItsSuccessIsNot)
     EXPECT_EQ(FakeTool::calls(working).last(), QStringList{env.home() + "/Videos"});
     QTest::qWait(600); // every opener has exited by now
     EXPECT_FALSE(state().statusMessage);
+}
+
+// What was reclaimed since lasts only in memory: the user hears of it.
+TEST_F(MainWindowTest, AJournalSaveThatFailedIsShownInTheStatusLine)
+{
+    emit ReclaimJournalStore::shared().saveFailed("No space left on device");
+    EXPECT_EQ(state().statusMessage, ReclaimStatusTexts::journalNotSaved("No space left on device").text);
+    ASSERT_FALSE(delays.pending().isEmpty());
+    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, ReclaimStatusTexts::kHintSeconds);
 }
 
 TEST_F(MainWindowTest, ExportNotificationsOpenTheSaveDialogThroughOneExporter)
