@@ -217,12 +217,12 @@ TEST_F(SpaceMapMeasure_, FoldersItMayNotOpenAreNotedOnceForTheHelp)
         PermissionRefusals refusals(env.path("t"));
         SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
         whole = measure.totalSize(env.path("t"));
-        FileSizer::directorySize(env.path("t/d"), true);
+        FileSizer::directorySize(env.path("t/d"));
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const DeniedFolders::Snapshot skipped = DeniedFolders::snapshot();
     DeniedFolders::clear();
     EXPECT_EQ(skipped.folders, QStringList{locked});
     EXPECT_EQ(skipped.more, 0);
-    EXPECT_EQ(whole, FileSizer::directorySize(env.path("t"), true).bytes - allocatedBytesOf(locked + "/secret.bin"));
+    EXPECT_EQ(whole, FileSizer::directorySize(env.path("t")).bytes - allocatedBytesOf(locked + "/secret.bin"));
 }
