@@ -474,7 +474,7 @@ const GuidanceRule kGuidanceRules[] = {
      [](const Facts &) {
          return make(SpaceGuidance::lookIntoMove,
                      QStringLiteral("Developer project folder — open it to see the largest projects and idle trees."),
-                     QStringLiteral("Archive inactive projects off-SSD; reclaim .next / DerivedData via Safe "
+                     QStringLiteral("Archive inactive projects to another disk; reclaim .next / DerivedData via Safe "
                                     "regenerable. node_modules is Review (breaks next until reinstall)."),
                      QStringLiteral("shippingbox"));
      }},
@@ -526,7 +526,7 @@ const GuidanceRule kGuidanceRules[] = {
          if (f.name == QLatin1String("Pictures") || f.p == f.context.picturesFolder)
              return make(SpaceGuidance::lookIntoMove,
                          QStringLiteral("Personal pictures folder (Photos libraries listed separately when present)."),
-                         QStringLiteral("Move large media off-SSD; unused loose files may also appear under Unused "
+                         QStringLiteral("Move large media to another disk; unused loose files may also appear under Unused "
                                         "files."),
                          QStringLiteral("photo"));
          return make(SpaceGuidance::lookIntoMove, QStringLiteral("Personal files under your home folder."),

@@ -2,7 +2,6 @@
 
 #include "platform/DeniedFolders.h"
 
-#include "model/PackageNames.h"
 #include "platform/Clock.h"
 #include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
@@ -240,7 +239,7 @@ void SpaceMapMeasure::Walk::read(Node *node)
             if (!dir.statEntry(name, st))
                 continue;
             if (S_ISREG(st.st_mode)) {
-                bytes += qint64(st.st_blocks) * 512;
+                bytes += FileSizer::allocatedShare(st);
                 ++count;
                 continue;
             }
@@ -249,8 +248,6 @@ void SpaceMapMeasure::Walk::read(Node *node)
         } else if (entry.type != DT_DIR) {
             continue; // links, devices, sockets and pipes add nothing
         }
-        if (PackageNames::isPackageName(name))
-            continue;
         auto *child = new Node;
         child->path.reserve(node->path.size() + 1 + std::strlen(name));
         child->path = node->path;

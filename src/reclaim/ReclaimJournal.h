@@ -94,8 +94,15 @@ public:
     QString filePath() const { return m_filePath; }
     const QList<ReclaimJournalEntry> &entries() const { return m_entries; }
 
+    // The entries of the moved `items`, newest (the last item) first. Safe
+    // on any thread: a batch prepares them on its worker, so the GUI thread
+    // only files them (`recordTrashEntries`).
+    static QList<ReclaimJournalEntry> trashEntries(const QList<TrashedItem> &items, const std::optional<QString> &note);
     void recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,
                      const QString &intentFile = QString());
+    // Files prepared Trash entries; an entry whose move the journal already
+    // records is left out. Time linear in the batch and the journal.
+    void recordTrashEntries(const QList<ReclaimJournalEntry> &newestFirst, const QString &intentFile = QString());
     void recordPhotos(const QStringList &localIdentifiers, const QStringList &displayNames, qint64 totalBytes);
     void recordPermanent(const QString &title, const std::optional<QString> &originalPath, qint64 bytes,
                          const std::optional<QString> &note);
@@ -111,6 +118,10 @@ public:
 
 signals:
     void changed();
+    // A save did not reach the disk: what changed lives only in memory until
+    // a later save succeeds. `reason` is a sentence fragment ("Permission
+    // denied").
+    void saveFailed(const QString &reason);
 
 private:
     struct OnDisk;
@@ -137,7 +148,9 @@ private:
 namespace ReclaimJournalIntent {
 // Writes the planned items and marks the file as belonging to a batch still
 // running in this process, so that a store loading meanwhile leaves it alone.
-bool write(const QString &path, const QList<TrashedItem> &planned, const std::optional<QString> &note);
+// False, with the reason in `error`, when the file could not be written.
+bool write(const QString &path, const QList<TrashedItem> &planned, const std::optional<QString> &note,
+           QString *error = nullptr);
 // The batch is over: the file is no longer in flight (it is not deleted).
 void finish(const QString &path);
 // Drops a batch that moved nothing: finishes and deletes the file.

@@ -106,6 +106,7 @@ void mapVolume(FullScanRun &run)
 void publishVolumeMap(FullScanRun &run)
 {
     const SpaceMapReport report = run.spaceMap;
+    run.notePhase(ScanPhases::text(Phase::volumeMapReady));
     run.apply([report](ScanService &s) {
         s.setSpaceMap(report);
         s.setShowingCachedResults(false);
@@ -139,6 +140,7 @@ void discoverProjects(FullScanRun &run)
 void attributeVersionManagers(FullScanRun &run)
 {
     const QList<Project> projects = run.projects;
+    run.notePhase(ScanPhases::text(Phase::attributingVersionManagers));
     run.apply([projects](ScanService &s) {
         s.setProjects(projects);
         s.setPhase(ScanPhases::text(Phase::attributingVersionManagers));
@@ -150,6 +152,7 @@ void attributeVersionManagers(FullScanRun &run)
 void scanKnownCaches(FullScanRun &run)
 {
     const ToolInventoryReport report = run.toolInventory;
+    run.notePhase(ScanPhases::text(Phase::scanningKnownCaches));
     run.apply([report](ScanService &s) {
         s.setToolInventory(report);
         s.markListed(ScanService::UnkeptList::toolInventory);
@@ -275,9 +278,8 @@ ScanPipelineServices ScanPipelineServices::defaults()
         return ToolInventory::buildReport(projects, cancel);
     };
 
-    s.directorySize = [](const QString &path, bool skipsPackageDescendants, const StepProgress &progress,
-                         const CancelToken &cancel) {
-        return FileSizer::directorySize(path, skipsPackageDescendants, progress, cancel).bytes;
+    s.directorySize = [](const QString &path, const StepProgress &progress, const CancelToken &cancel) {
+        return FileSizer::directorySize(path, progress, cancel).bytes;
     };
     s.listFolder = [](const QString &folder, const CancelToken &cancel) {
         return FileSizer::listFolder(folder, nullptr, cancel);

@@ -219,6 +219,11 @@ public:
     QFuture<qint64> remeasureReclaimed(const QString &path, qint64 bytesBefore);
     void removeReclaimedPaths(const QStringList &paths);
     void removeReclaimedPaths(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
+    // The space map without paths that left the disk (moved to the Trash,
+    // removed by an official remover): their folders go, the folders around
+    // them shrink by their bytes, and the folder-size cache forgets them and
+    // their ancestors. Findings are left to the caller.
+    void removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
     void dropReclaimedChildren(const QUuid &findingId, const QStringList &reclaimedPaths);
     QFuture<void> remeasureChild(const QUuid &findingId, const QString &childPath);
     void removeUnusedFiles(const QStringList &paths);
@@ -299,6 +304,9 @@ private:
     void applyInsights(quint64 ranking, qint64 scanGeneration, const QList<ReclaimInsight> &insights);
     void saveLastScanCacheSoon();
     void removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed);
+    // The folder-size cache forgets these changed paths and their ancestors
+    // (on the upkeep worker).
+    void forgetSizes(const QStringList &paths);
 
     ScanServiceEnvironment m_environment;
     ScanPipeline m_pipeline;

@@ -5,6 +5,8 @@
 #include "app/ShellGate.h"
 #include "views/dialogs/FDAHelpView.h"
 #include "views/settings/SettingsView.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Preferences.h"
 #include "scan/ScanServiceTestSupport.h"
 #include "views/shell/ShellTestSupport.h"
@@ -22,6 +24,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 TEST(AppCommandStates, FollowTheTermsAndTheScan)
 {
@@ -263,4 +268,39 @@ TEST_F(AppShellTest, TheSettingsWindowOpensTheFullDiskAccessHelp)
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     sheet->closeButton()->click();
+}
+
+// Under a file-size limit a save beyond it fails and says so; the system
+// would otherwise end the process with SIGXFSZ in the middle of the write and
+// leave the save's temporary sibling behind.
+TEST(AppShellStart, ASaveBeyondTheFileSizeLimitFailsInsteadOfEndingTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestEnvironment env;
+    const QString folder = env.makeFolder("data/Sweepstead");
+    EXPECT_EXIT(
+        {
+            AppShell::ignoreFileSizeSignal();
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            QString error;
+            const bool written = writeFileAtomically(folder + "/last-scan-cache.json", QByteArray(64 * 1024, 'x'), &error);
+            const bool leftover = !QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty();
+            ::_exit(written ? 1 : leftover ? 2 : error == QString::fromLocal8Bit(std::strerror(EFBIG)) ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AppShellStart, LeftoverSavesInTheDataFolderAreRemoved)
+{
+    TestEnvironment env;
+    const QString data = AppPaths::applicationDataFolder();
+    env.writeText(QDir(env.root()).relativeFilePath(data + "/ReclaimJournal.json"), "[]");
+    env.writeText(QDir(env.root()).relativeFilePath(data + "/.ReclaimJournal.json.x7Yz0Q"), "[");
+    env.writeText(QDir(env.root()).relativeFilePath(data + "/.user-notes.txt.x7Yz0Q"), "mine");
+    AppShell::removeLeftoverSaves();
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".user-notes.txt.x7Yz0Q", "ReclaimJournal.json"}));
 }

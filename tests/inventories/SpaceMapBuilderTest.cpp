@@ -147,15 +147,15 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
             " | remove | chevron.left.forwardslash.chevron.right | Qux data under .qux.",
     };
     QStringList expected = {"Home (bob) | /home/bob | " + bob +
-                            " | move | house.fill | Your home folder — sync roots, Library, Documents, and project "
-                            "trees live here."};
+                            " | move | house.fill | Your home folder — documents, synced folders, app settings and data, "
+                            "and project trees live here."};
     for (const QString &line : homeChildren)
         expected << "  " + line;
     expected << "home | /home | " + users +
                     " | move | person.crop.circle | User data root — drill down for SDKs, sync folders, and media.";
     expected << "  Home (bob) | /home/bob | " + bob +
-                    " | move | house.fill | Your home folder — personal files, Library, and project sync roots live "
-                    "here.";
+                    " | move | house.fill | Your home folder — personal files, app settings and data, and project sync "
+                    "roots live here.";
     for (const QString &line : homeChildren)
         expected << "    " + line;
     const QString usr = size({"usr/lib/libbig.so"});

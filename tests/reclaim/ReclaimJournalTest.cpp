@@ -14,7 +14,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -158,8 +162,9 @@ TEST_F(ReclaimJournalTest, ADamagedFileIsKeptAsideAndTheNextSaveStartsAfresh)
     }
 }
 
-TEST_F(ReclaimJournalTest, AFailedSaveKeepsTheEntriesAndIsRetriedAtTheNextChange)
+TEST_F(ReclaimJournalTest, AFailedSaveKeepsTheEntriesSaysWhyAndIsRetriedAtTheNextChange)
 {
+    QSignalSpy failures(journal.get(), &ReclaimJournalStore::saveFailed);
     journal->recordPermanent("first", std::nullopt, 1, std::nullopt);
     // A folder in the file's place makes every write fail.
     QFile::remove(journal->filePath());
@@ -167,11 +172,55 @@ TEST_F(ReclaimJournalTest, AFailedSaveKeepsTheEntriesAndIsRetriedAtTheNextChange
     journal->recordPermanent("second", std::nullopt, 1, std::nullopt);
     EXPECT_FALSE(journal->lastSaveSucceeded());
     EXPECT_EQ(journal->entries().size(), 2);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.at(0).at(0).toString(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+
+    // A folder that cannot hold the lock file: the save stops before it reads.
+    ReclaimJournalStore blocked(env.writeText("not-a-folder", "x") + "/ReclaimJournal.json");
+    QSignalSpy blockedFailures(&blocked, &ReclaimJournalStore::saveFailed);
+    blocked.recordPermanent("lost", std::nullopt, 1, std::nullopt);
+    ASSERT_EQ(blockedFailures.size(), 1);
+    EXPECT_EQ(blockedFailures.at(0).at(0).toString(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
 
     QDir(journal->filePath()).removeRecursively();
     journal->recordPermanent("third", std::nullopt, 1, std::nullopt);
     EXPECT_TRUE(journal->lastSaveSucceeded());
     EXPECT_EQ(fileArray().size(), 3);
+    EXPECT_EQ(failures.size(), 1);
+}
+
+// The intent file is the move's record until the journal holds it: a move
+// whose intent cannot be written (a full disk; a folder without write
+// permission for an ordinary user) does not happen.
+TEST_F(ReclaimJournalTest, AMoveThatCannotBeRecordedDoesNotHappen)
+{
+    const QString item = env.makeFile("home/build/output.bin", 4096);
+    std::unique_ptr<SmallFileSystem> disk;
+    QString reason;
+    if (::geteuid() == 0) {
+        disk = std::make_unique<SmallFileSystem>(journalFolder(), 64 * 1024);
+        if (!disk->mounted())
+            GTEST_SKIP() << disk->whyNot().toStdString();
+        disk->fill();
+        reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(journalFolder()).constData(), 0500), 0);
+        reason = QString::fromLocal8Bit(std::strerror(EACCES));
+    }
+
+    try {
+        Reclaimer::moveToTrash({item});
+        ADD_FAILURE() << "the move went ahead";
+    } catch (const ReclaimError &error) {
+        EXPECT_EQ(error.code(), ReclaimError::CannotRecord);
+        EXPECT_EQ(error.description(), "Sweepstead cannot record this move: " + reason + ". Nothing was moved.");
+    }
+    EXPECT_TRUE(exists(item));
+    EXPECT_TRUE(QDir(trashFiles()).isEmpty());
+    EXPECT_TRUE(QDir(trashInfo()).entryList(QDir::Files).isEmpty()) << "no name stays reserved";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(journal->entries().isEmpty());
+    ::chmod(QFile::encodeName(journalFolder()).constData(), 0700);
 }
 
 TEST_F(ReclaimJournalTest, ACrashBetweenMoveAndJournalLeavesARestorableEntry)
@@ -446,3 +495,35 @@ TEST_F(ReclaimJournalTest, EntriesWithoutTheItemsIdentityStillPutBack)
 }
 
 } // namespace
+
+// A batch larger than the journal keeps: its newest moves are recorded, each
+// once, newest first; one already recorded (adopted from the batch's intent
+// file meanwhile) is not recorded again.
+TEST_F(ReclaimJournalTest, ABatchLargerThanTheJournalKeepsItsNewestMovesOnce)
+{
+    QList<TrashedItem> batch;
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = QString("f%1").arg(i, 4, 10, QChar('0'));
+        batch << TrashedItem{"/data/" + name, trashFiles() + "/" + name, 4096,
+                             FreedesktopTrash::ItemIdentity{"2026-12-17T10:00:00", 1, quint64(i + 1)}};
+    }
+    journal->recordTrash({batch.last()}, std::nullopt);
+    const QString adoptedId = journal->entries().first().id;
+    // The same Trash name, but another item: a later move, recorded.
+    TrashedItem sameName = batch.at(998);
+    sameName.identity->inode = 5000;
+    journal->recordTrash({sameName}, std::nullopt);
+    ASSERT_EQ(journal->entries().size(), 2);
+
+    journal->recordTrash(batch, QString("batch"));
+    const auto &entries = journal->entries();
+    ASSERT_EQ(entries.size(), ReclaimJournalStore::maxEntries);
+    EXPECT_EQ(entries.first().displayName, "f0998") << "the last item is recorded already";
+    EXPECT_EQ(entries.first().trashIdentity->inode, 999u);
+    EXPECT_EQ(entries.last().displayName, "f0799");
+    for (qsizetype i = 1; i < entries.size(); ++i)
+        EXPECT_EQ(entries.at(i).trashIdentity->inode + 1, entries.at(i - 1).trashIdentity->inode) << i;
+    EXPECT_TRUE(std::none_of(entries.cbegin(), entries.cend(), [&](const auto &e) { return e.id == adoptedId; }))
+        << "200 newer moves push it out";
+    EXPECT_EQ(fileArray().size(), ReclaimJournalStore::maxEntries);
+}

@@ -1,5 +1,6 @@
 #include "ReclaimFixture.h"
 
+#include "platform/SystemFolders.h"
 #include "reclaim/Reclaimer.h"
 #include "reclaim/TrashGuard.h"
 #include "reclaim/TrashRefusals.h"
@@ -18,6 +19,7 @@ protected:
     void SetUp() override
     {
         ReclaimTest::SetUp();
+        SystemFolders::setRunsAsRootForTesting(false); // a desktop user, whatever account runs the tests
         fs = std::make_unique<PackageDatabaseFixture>(env);
         jdk = fs->installJdk17();
         fs->install("base-files", {"/opt/", "/srv/", "/var/", "/var/lib/", "/var/tmp/", "/usr/local/"});
@@ -29,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        SystemFolders::setRunsAsRootForTesting(std::nullopt);
         fs.reset();
         ReclaimTest::TearDown();
     }
@@ -132,4 +135,35 @@ TEST_F(SystemPlacesGuardTest, ARefusalSaysWhyAndWhatToDoInstead)
     EXPECT_TRUE(foreign->reason.endsWith(QStringLiteral("it is inside a system folder and not yours.")));
     EXPECT_EQ(foreign->instead, QStringLiteral("Owned by nobody: remove it as an administrator."));
     EXPECT_TRUE(foreign->command.isEmpty());
+}
+
+TEST_F(SystemPlacesGuardTest, AsRootNothingInASystemFolderIsYoursOutsideRootsHome)
+{
+    // A merged /usr, whose package lists name files under the links.
+    QDir().mkpath(fs->at("/usr/bin"));
+    QFile::link("usr/bin", fs->at("/bin"));
+    fs->install("coreutils", {"/bin/ls"});
+    const QString ls = fs->at("/usr/bin/ls");
+    ASSERT_TRUE(exists(ls));
+    const std::optional<ReclaimError> packaged = TrashGuard::refusal(ls);
+    ASSERT_TRUE(packaged);
+    EXPECT_TRUE(packaged->description().endsWith(": it is installed by the system's package manager (coreutils)."))
+        << packaged->description().toStdString();
+
+    SystemFolders::setRunsAsRootForTesting(true);
+    const QString handmade = fs->at("/usr/bin/handmade");
+    env.makeFile("fs/usr/bin/handmade", 4096);
+    for (const QString &path : {handmade, fs->at("/var/tmp/user-cache"), fs->at("/opt/handmade")}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<ReclaimError> refusal = TrashGuard::refusal(path);
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(refusal->description().endsWith(": it is inside a system folder and not yours."));
+        EXPECT_THROW(Reclaimer::moveToTrash({path}), ReclaimError);
+        EXPECT_TRUE(exists(path));
+    }
+    // Root's home is root's own.
+    const QString cache = env.makeFolder("home/.cache/tool");
+    const QList<TrashedItem> moved = Reclaimer::moveToTrash({cache});
+    EXPECT_EQ(moved.size(), 1);
+    EXPECT_FALSE(exists(cache));
 }

@@ -7,7 +7,7 @@
 
 namespace FolderAccessHelp {
 
-Texts texts(const QStringList &denied, const QString &home, int more)
+Texts texts(const QStringList &denied, const QString &home, int more, const QStringList &leftOut)
 {
     Texts t;
     t.title = kTitle;
@@ -32,6 +32,12 @@ Texts texts(const QStringList &denied, const QString &home, int more)
         "To include a folder, give your user read access to it: make it yours (sudo chown -R $USER FOLDER), or add "
         "your user to the folder\u2019s group (sudo usermod -aG GROUP $USER, then log out and in again) and let that "
         "group read it (chmod -R g+rX FOLDER). Then scan again.");
+    for (const QString &path : leftOut)
+        t.leftOutFolders.append(tildePath(path, home));
+    if (!leftOut.isEmpty())
+        t.leftOutHeader = QStringLiteral(
+            "These personal folders named in user-dirs.dirs are not searched for unused files or photos: each lies "
+            "outside your home folder and is a system folder, holds your home folder or is not yours.");
     return t;
 }
 

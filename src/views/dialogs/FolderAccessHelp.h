@@ -22,12 +22,15 @@ struct Texts {
     QString deniedHeader;
     QStringList deniedFolders; // as shown: "~/…" inside the home folder
     QString howToGrant;
+    QString leftOutHeader;      // empty when every personal folder is searched
+    QStringList leftOutFolders; // as shown, like `deniedFolders`
 };
 
 // The help over the folders a scan could not list (`denied`, largest places
 // first), `home` being the user's home folder; `more` counts the folders met
-// beyond those listed in `denied`.
-Texts texts(const QStringList &denied, const QString &home, int more = 0);
+// beyond those listed in `denied`; `leftOut` are the personal folders the
+// desktop's settings name that the scan does not search.
+Texts texts(const QStringList &denied, const QString &home, int more = 0, const QStringList &leftOut = {});
 
 // The Settings card's caption.
 QString settingsCaption();

@@ -35,6 +35,10 @@ inline const QString kUserUnitsPermanentLine = QStringLiteral(
 inline const QString kPhotosLine = QStringLiteral(
     "Photos library items go to Photos \u2192 Recently Deleted (~30 days), then are permanently gone.");
 
+// "About <size> of this is shared through hard links with files outside it
+// and stays on disk."
+QString hardLinkSharedLine(qint64 bytes);
+
 // Empties the whole pending Trash group, closes the Trash alert and the
 // in-use sheet and starts a new request generation; the note stays. Every
 // Trash request, here and in the panes, starts with it.

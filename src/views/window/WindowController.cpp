@@ -10,6 +10,13 @@
 #include <QThread>
 #include <utility>
 
+namespace {
+bool showsWait(const WindowState &state)
+{
+    return state.statusMessage && state.statusWait && state.statusMessage == state.statusWait->text;
+}
+} // namespace
+
 WindowController::WindowController(ScanService *scan, QObject *parent) : QObject(parent), m_scan(scan)
 {
     Q_ASSERT(scan);
@@ -57,16 +64,27 @@ void WindowController::apply(const std::function<void(WindowState &)> &change,
     if (change)
         change(m_state);
     const QList<WindowReactions::Reaction> ran = WindowReactions::settle(before, m_state, reactionSources(), scanning);
-    if (ran.contains(WindowReactions::Reaction::trashRefused)) {
-        // The refusal stays in the status line for a while, like other notes.
-        const std::optional<QString> message = m_state.statusMessage;
-        DelayedCalls::shared().schedule(kRefusalSeconds, this, [this, message] {
-            if (m_state.statusMessage == message)
-                clearStatus();
-        });
+    if (m_state.statusMessage != before.statusMessage || showsWait(m_state) != showsWait(before)) {
+        std::optional<double> seconds = std::exchange(m_nextStatusSeconds, std::nullopt);
+        // A refused Trash request's reason stays a little longer than a note.
+        if (!seconds && ran.contains(WindowReactions::Reaction::trashRefused))
+            seconds = kRefusalSeconds;
+        timeStatus(seconds);
     }
     if (!(m_state == before))
         emit stateChanged();
+}
+
+void WindowController::timeStatus(std::optional<double> seconds)
+{
+    DelayedCalls::shared().cancel(std::exchange(m_statusExpiry, 0));
+    // A wait's text lasts as long as the wait; it offers Cancel meanwhile.
+    if (!m_state.statusMessage || showsWait(m_state))
+        return;
+    m_statusExpiry = DelayedCalls::shared().schedule(seconds.value_or(statusSeconds), this, [this] {
+        m_statusExpiry = 0;
+        clearStatus();
+    });
 }
 
 WindowReactions::Sources WindowController::reactionSources() const
@@ -128,11 +146,14 @@ void WindowController::openSimilarGroups(const QList<SimilarPhotoGroup> &groups)
 
 void WindowController::showStatus(const QString &message, double seconds)
 {
+    if (m_state.statusMessage == message) {
+        // The same text again starts its time afresh.
+        timeStatus(seconds);
+        return;
+    }
+    m_nextStatusSeconds = seconds;
     update([&](WindowState &state) { state.statusMessage = message; });
-    DelayedCalls::shared().schedule(seconds, this, [this, message] {
-        if (m_state.statusMessage == message)
-            clearStatus();
-    });
+    m_nextStatusSeconds.reset();
 }
 
 void WindowController::showNoApplication(const QString &target)

@@ -56,6 +56,9 @@ struct WindowState {
     bool pendingTrashRemovesSimilar = false;
     QList<SimilarPhoto> pendingSimilarPhotos;
     QString trashNote;
+    // The pending paths' share of files that keep a hard link outside them:
+    // it stays on disk. Measured once the Trash alert is up.
+    std::optional<qint64> pendingTrashSharedBytes;
     bool confirmBrew = false;
     std::optional<Uninstaller> pendingBrewUninstaller;
     std::optional<QString> pendingBrewItemId;

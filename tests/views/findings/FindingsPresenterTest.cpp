@@ -69,8 +69,8 @@ TEST(FindingsListContent, EmptyListsByFilterScanningAndWhetherTheScanFoundAnythi
         for (bool any : {false, true}) {
             if (c == SidebarFilter::Case::orphans)
                 cases.append({filter, false, any, any ? QStringList{noOrphans} : QStringList{noOrphans, "startScan"},
-                              any ? QStringLiteral("No leftover login items, tool homes, or Homebrew configs from "
-                                                   "uninstalled apps right now.")
+                              any ? QStringLiteral("No leftover autostart entries, tool homes, or Homebrew configs "
+                                                   "from uninstalled apps right now.")
                                   : QStringLiteral("Press Start Scan to look for leftovers from incomplete "
                                                    "uninstalls.")});
             else if (c == SidebarFilter::Case::safeJunk)
@@ -81,7 +81,7 @@ TEST(FindingsListContent, EmptyListsByFilterScanningAndWhetherTheScanFoundAnythi
                 cases.append({filter, false, any, {emptied}, kEmptiedMessage});
             else
                 cases.append({filter, false, any, {ready, "startScan"},
-                              QStringLiteral("Press Start Scan for a full SSD space map, then system junk, developer "
+                              QStringLiteral("Press Start Scan for a full disk space map, then system junk, developer "
                                              "caches, installed apps, and unused files.")});
         }
     }

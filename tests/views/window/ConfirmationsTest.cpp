@@ -168,6 +168,73 @@ TEST(ConfirmationsTest, TrashRequestsWriteTheirNotesAndPendingFields)
     EXPECT_FALSE(state.trashNote.contains(QStringLiteral("Review")));
 }
 
+// Flatpak's own uninstall goes through the same confirmation; the command
+// it will run is in the message word for word.
+TEST(ConfirmationsTest, FlatpakRemoversAreConfirmedWithTheirCommand)
+{
+    struct Case {
+        const char *name;
+        UninstallerKind kind;
+        QString token;
+        QString note;
+    };
+    const QList<Case> cases{
+        {"user application", UninstallerKind::flatpakUser, "org.example.Writer",
+         kRun + "flatpak uninstall --user org.example.Writer\n\nflatpak asks before it removes anything. The "
+                "application\u2019s data in ~/.var/app/org.example.Writer is not included. The list updates when "
+                "the install is gone."},
+        {"system application", UninstallerKind::flatpakSystem, "org.example.Viewer",
+         kRun + "flatpak uninstall --system org.example.Viewer\n\nflatpak asks before it removes anything. The "
+                "application\u2019s data in ~/.var/app/org.example.Viewer is not included. The list updates when "
+                "the install is gone."},
+        {"unused runtimes", UninstallerKind::flatpakUnused, "user",
+         kRun + "flatpak uninstall --user --unused\n\nflatpak lists the runtimes no installed application needs "
+                "and asks before it removes them; pinned runtimes stay. The list updates when they are gone."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledItem item = appItem();
+        item.uninstallers = {Uninstaller::make(c.kind, c.token, QStringLiteral("x"))};
+        WindowState state;
+        EXPECT_EQ(Confirmations::requestUninstaller(state, item.uninstallers.first(), item),
+                  Confirmations::UninstallerRequest::alertRaised);
+        EXPECT_EQ(state.brewConfirmNote, c.note);
+        EXPECT_EQ(ConfirmationPresenter::title(Kind::brew, state), "Remove with official command?");
+        EXPECT_EQ(Confirmations::destructiveLabel(Kind::brew, state), "Remove");
+        EXPECT_TRUE(Confirmations::brewAlertMessage(state).endsWith(Confirmations::kPermanentLine));
+
+        const auto run = Confirmations::takeBrewCommand(state, {item});
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->label, c.note.mid(kRun.size()).section('\n', 0, 0));
+        EXPECT_FALSE(run->isRefresh);
+    }
+}
+
+// An AppImage goes to the Trash with the desktop entries that start it.
+TEST(ConfirmationsTest, AnAppImageIsTrashedWithItsDesktopEntries)
+{
+    InstalledItem item;
+    item.id = item.primaryPath = QStringLiteral("/h/Applications/Krita-5.2.2-x86_64.AppImage");
+    item.displayName = QStringLiteral("Krita · 5.2.2");
+    item.primarySize = 200'000'000;
+    item.associatedFiles = {{QStringLiteral("/h/.local/share/applications/krita.desktop"),
+                             QStringLiteral("/h/.local/share/applications/krita.desktop"), 4096,
+                             AssociatedKind::other}};
+    WindowState state;
+    ASSERT_TRUE(Confirmations::requestTrashInstall(state, item));
+    EXPECT_EQ(state.pendingTrash, (QStringList{item.primaryPath, "/h/.local/share/applications/krita.desktop"}));
+    EXPECT_TRUE(state.pendingTrashRemovesInstall);
+    EXPECT_EQ(state.trashNote, QStringLiteral("Move Krita · 5.2.2 to Trash (200 MB).\n\n"
+                                              "/h/Applications/Krita-5.2.2-x86_64.AppImage\n\nAlso moving 1 desktop "
+                                              "entry that starts it:\n/h/.local/share/applications/krita.desktop"));
+
+    item.associatedFiles.clear();
+    ASSERT_TRUE(Confirmations::requestTrashInstall(state, item));
+    EXPECT_EQ(state.pendingTrash, QStringList{item.primaryPath});
+    EXPECT_EQ(state.trashNote, QStringLiteral("Move Krita · 5.2.2 to Trash (200 MB).\n\n"
+                                              "/h/Applications/Krita-5.2.2-x86_64.AppImage"));
+}
+
 TEST(ConfirmationsTest, TrashRequestsWithNothingToMoveChangeNothing)
 {
     WindowState state;
@@ -179,6 +246,9 @@ TEST(ConfirmationsTest, TrashRequestsWithNothingToMoveChangeNothing)
     EXPECT_FALSE(Confirmations::requestTrashInstall(state, appItem())); // not a local tool
     InstalledItem brew = brewItem();
     EXPECT_FALSE(Confirmations::requestTrashInstall(state, brew));
+    InstalledItem flatpak = appItem();
+    flatpak.uninstallers = {Uninstaller::make(UninstallerKind::flatpakUser, QStringLiteral("org.example.A"), {})};
+    EXPECT_FALSE(Confirmations::requestTrashInstall(state, flatpak)); // never to the Trash
     EXPECT_FALSE(Confirmations::requestTrashLeftovers(state, appItem()));
     EXPECT_FALSE(Confirmations::requestTrashCleanup(state, appItem()));
     EXPECT_EQ(state, before);

@@ -2,6 +2,7 @@
 
 #include "model/DeveloperSections.h"
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 
 #include <algorithm>
 
@@ -165,8 +166,8 @@ QList<Row> content(const Inputs &inputs)
         rows.append(placeholder(
             QStringLiteral("No orphans found"), QStringLiteral("shippingbox.and.arrow.backward"),
             inputs.scanHasFindings
-                ? QStringLiteral("No leftover login items, tool homes, or Homebrew configs from uninstalled apps "
-                                 "right now.")
+                ? QStringLiteral("No leftover ") + PlatformTerms::loginItems
+                      + QStringLiteral(", tool homes, or Homebrew configs from uninstalled apps right now.")
                 : QStringLiteral("Press Start Scan to look for leftovers from incomplete uninstalls.")));
         if (!inputs.scanHasFindings)
             rows.append(startScan());
@@ -186,7 +187,7 @@ QList<Row> content(const Inputs &inputs)
             break;
         }
         rows.append(placeholder(QStringLiteral("Ready to scan"), QStringLiteral("internaldrive"),
-                                QStringLiteral("Press Start Scan for a full SSD space map, then system junk, developer "
+                                QStringLiteral("Press Start Scan for a full disk space map, then system junk, developer "
                                                "caches, installed apps, and unused files.")));
         rows.append(startScan());
         break;
