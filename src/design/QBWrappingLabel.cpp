@@ -15,7 +15,11 @@ namespace {
 qreal layOut(const QString &text, const QFont &font, qreal width, QPainter *painter = nullptr,
              QPointF origin = QPointF())
 {
-    QTextLayout layout(text, font);
+    // A text layout takes a line feed for a mere control character and would
+    // run the lines together; the line separator is its forced break.
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
