@@ -379,7 +379,14 @@ Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const
     status.displayName = recipe.displayName;
     status.homePath = homePath;
     status.recipeId = recipeId;
-    status.cliPaths = findCLIs(recipe.cliNames, probes);
+    for (const QString &relative : recipe.homePrograms) {
+        const QString program = inHome(relative);
+        if (exists(program) && !status.cliPaths.contains(program))
+            status.cliPaths.append(program);
+    }
+    for (const QString &found : findCLIs(recipe.cliNames, probes))
+        if (!status.cliPaths.contains(found))
+            status.cliPaths.append(found);
     status.appPaths = findApps(recipe.appNames);
     status.launchAgents = findLaunchAgents(recipe.launchdHints);
     status.npmPackagePaths = findNpmPackages(recipe.npmPackages, probes);
@@ -469,21 +476,29 @@ Status genericStatus(const QString &name, const QString &path, ToolProbes &probe
         if (recipe.homeName == dotted)
             return status(recipe, path, probes);
     }
+    const std::optional<HomeOwner> owner = homeOwner(dotted);
     const QString base = dotted.mid(1);
-    const QString display = base.isEmpty() ? base : upperFirst(base);
+    const QString display = owner ? owner->displayName : base.isEmpty() ? base : upperFirst(base);
     Recipe generic;
     generic.displayName = display;
     generic.category = QStringLiteral("other");
-    generic.summary = display + QStringLiteral(" data under ") + dotted + QStringLiteral(".");
-    generic.cliNames = {base};
-    generic.appNames = {display + QStringLiteral(".app"), base + QStringLiteral(".app")};
-    generic.launchdHints = {base};
-    generic.npmPackages = {base};
+    generic.summary = owner ? owner->summary : display + QStringLiteral(" data under ") + dotted + QStringLiteral(".");
+    generic.cliNames = owner ? owner->cliNames : QStringList{base};
+    if (!owner)
+        generic.appNames = {display + QStringLiteral(".app"), base + QStringLiteral(".app")};
+    generic.launchdHints = owner ? owner->cliNames : QStringList{base};
+    if (!owner)
+        generic.npmPackages = {base};
+    if (owner)
+        generic.homePrograms = owner->homePrograms;
     generic.manualUninstall = QStringLiteral("No matching ") + display +
                               QStringLiteral(" CLI found. Review contents, then Trash ") + dotted +
                               QStringLiteral(". Also remove any autostart entries, user services / apps listed above if you no longer use ") +
                               display + QStringLiteral(".");
-    return judge(generic, std::nullopt, path, probes);
+    Status judged = judge(generic, std::nullopt, path, probes);
+    if (owner && judged.state == InstallState::installed)
+        judged.reclaimHint = owner->inUseHint;
+    return judged;
 }
 
 std::optional<SpaceGuidanceTexts> spaceGuidance(const QString &name, const QString &path, ToolProbes &probes)
@@ -492,8 +507,10 @@ std::optional<SpaceGuidanceTexts> spaceGuidance(const QString &name, const QStri
     if (protectedHomeNames().contains(dotted))
         return std::nullopt;
     const Status judged = genericStatus(dotted, path, probes);
+    const std::optional<HomeOwner> owner = homeOwner(dotted);
+    const bool inUse = owner && owner->keepsWhole && judged.state == InstallState::installed;
     return SpaceGuidanceTexts{judged.reason, judged.reclaimHint,
-                              QStringLiteral("chevron.left.forwardslash.chevron.right")};
+                              QStringLiteral("chevron.left.forwardslash.chevron.right"), inUse};
 }
 
 // ---- findings ----

@@ -656,8 +656,11 @@ const GuidanceRule kGuidanceRules[] = {
     {[](const Facts &f) { return f.name.startsWith(QLatin1Char('.')); },
      [](const Facts &f) {
          if (appendingPath(f.context.home, f.name) == f.p && f.context.probes) {
+             // A working tool's own folder (a version manager's versions) is
+             // made smaller with the tool, never moved to the Trash whole.
              if (const auto known = KnownToolHomeInventory::spaceGuidance(f.name, f.p, *f.context.probes))
-                 return make(SpaceGuidance::lookIntoRemove, known->reason, known->hint, known->icon);
+                 return make(known->inUse ? SpaceGuidance::leaveAlone : SpaceGuidance::lookIntoRemove, known->reason,
+                             known->hint, known->icon);
          }
          return make(SpaceGuidance::lookIntoRemove,
                      QStringLiteral("Hidden developer / tool data under your home folder."),

@@ -1,6 +1,8 @@
 // The version managers from the developer-home fixture: the list in its three
-// sections, an orphan with its official uninstall, a manager that a project
-// needs but that is not installed, and versions of which one is pinned.
+// sections, an orphan (rbenv's data, its program gone) with its folders to
+// trash, a working manager nothing uses with its official uninstall only, a
+// manager that a project needs but that is not installed, and versions of
+// which one is pinned and one is the global default.
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
@@ -46,6 +48,14 @@ QWidget *sections()
 }
 
 QWidget *orphan()
+{
+    return toolsWindow([](WindowState &s) {
+        s.filter = SidebarFilter::tool(QStringLiteral("rbenv"));
+        s.toolSelection = QStringLiteral("rbenv");
+    });
+}
+
+QWidget *installedUnused()
 {
     return toolsWindow([](WindowState &s) {
         s.filter = SidebarFilter::tool(QStringLiteral("rustup"));
@@ -131,6 +141,7 @@ QWidget *refusedJdk()
 
 const ScreenshotState list("tools-list-sections", ColorScheme::light, sections);
 const ScreenshotState orphanState("tool-detail-orphan", ColorScheme::light, orphan);
+const ScreenshotState unusedState("tool-detail-installed-unused", ColorScheme::light, installedUnused);
 const ScreenshotState pinnedState("tool-detail-pinned", ColorScheme::light, pinned);
 const ScreenshotState blocked("tool-detail-versions-blocked", ColorScheme::light, versionsBlocked);
 const ScreenshotState packageJdks("tool-detail-package-managed-jdk", ColorScheme::light, packageManagedJdks);

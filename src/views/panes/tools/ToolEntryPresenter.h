@@ -45,9 +45,16 @@ struct EntryFacts {
     RuntimeFacts runtime(const ToolInventoryEntry &entry, const InstalledRuntime &runtime) const;
 };
 
-// Installed, without pins and without named conda environments.
+// Data a manager left behind (ToolInventoryEntry::isLeftover): its program
+// is gone and nothing of it is in use. Only an orphan's folders are offered
+// to the Trash whole.
 bool isOrphan(const ToolInventoryEntry &entry);
-// An orphan with an official removal or at least one folder to trash.
+// Installed, nothing of it in use (no pins, no global default, no named conda
+// environments) and an official uninstall exists.
+bool offersUninstall(const ToolInventoryEntry &entry, const EntryFacts &facts);
+// An orphan with at least one folder to trash.
+bool offersTrashData(const ToolInventoryEntry &entry, const EntryFacts &facts);
+// Either of the two.
 bool canRemoveManager(const ToolInventoryEntry &entry, const EntryFacts &facts);
 
 QString managerSymbol(ToolManager manager);
@@ -133,6 +140,8 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts);
 
 QString condaNote();
 QString removeExplanation(bool hasPreferredUninstall);
+// The Remove panel's text of a manager that is installed and used by nothing.
+QString installedRemoveExplanation();
 // The Remove panel's text when every version came from the system's
 // package manager.
 QString packageManagedExplanation();
@@ -142,9 +151,10 @@ QString packageNote(const PackageOwners &owners);
 // The note above the versions, by manager; `packageManaged` when every
 // version came from the system's package manager.
 QString versionsNote(ToolManager manager, bool packageManaged = false);
-// "Remove blocked — 2 project pin(s) still reference this (web). Change …".
-QString blockedNote(const QList<ProjectToolPin> &holdingPins);
-QString blockedHelp();
+// "Remove blocked — 2 project pins still reference this (web). Change …",
+// or that the version is the global default.
+QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault = false);
+QString blockedHelp(bool isDefault = false);
 
 // The Remove panel's controls.
 ReclaimControlsConfig removeControls(const EntryFacts &facts, const Callbacks &callbacks);
