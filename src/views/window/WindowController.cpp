@@ -8,6 +8,7 @@
 #include "views/window/TrashRefusalWatch.h"
 
 #include <QThread>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -81,10 +82,15 @@ void WindowController::timeStatus(std::optional<double> seconds)
     // A wait's text lasts as long as the wait; it offers Cancel meanwhile.
     if (!m_state.statusMessage || showsWait(m_state))
         return;
-    m_statusExpiry = DelayedCalls::shared().schedule(seconds.value_or(statusSeconds), this, [this] {
+    // A timer of a message since replaced never clears the later one.
+    auto handle = std::make_shared<quint64>(0);
+    *handle = DelayedCalls::shared().schedule(seconds.value_or(statusSeconds), this, [this, handle] {
+        if (*handle != m_statusExpiry)
+            return;
         m_statusExpiry = 0;
         clearStatus();
     });
+    m_statusExpiry = *handle;
 }
 
 WindowReactions::Sources WindowController::reactionSources() const

@@ -318,8 +318,11 @@ TEST_F(MainWindowTest, EveryStatusMessageTimesOutOrIsDismissed)
     EXPECT_TRUE(delays.pending().isEmpty());
 
     setDirectly(QStringLiteral("Could not move shop-app: Permission denied"));
-    child<QLineEdit>(QStringLiteral("findField"))->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    auto *field = child<QLineEdit>(QStringLiteral("findField"));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_FALSE(state().statusMessage);
 }
 

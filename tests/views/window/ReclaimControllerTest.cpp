@@ -148,9 +148,10 @@ TEST_F(ReclaimControllerTest, TrashOfFindingsUpdatesResultsSelectionJournalAndSt
 
     // The Trash's text goes after 5 s whatever the line shows by then.
     window->update([](WindowState &s) { s.statusMessage = QStringLiteral("something newer"); });
-    ASSERT_FALSE(delays.pending().isEmpty());
-    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, 5);
-    delays.pending().last().callback();
+    const auto pending = delays.pending();
+    const auto trashTimer = std::find_if(pending.begin(), pending.end(), [](const auto &p) { return p.seconds == 5; });
+    ASSERT_NE(trashTimer, pending.end());
+    trashTimer->callback();
     EXPECT_FALSE(status());
 }
 
@@ -435,7 +436,9 @@ TEST_F(ReclaimControllerTest, ReplacedResultsSilenceTheHomebrewFinisher)
     ASSERT_TRUE(settle([&] { return delays.pending().isEmpty() && !QFileInfo::exists(keg); }));
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(status(), ReclaimStatusTexts::waiting("brew uninstall ghost"));
+    // No result replaces the waiting text; once no wait stands behind it, it
+    // goes after its time like any other.
+    EXPECT_FALSE(status());
     EXPECT_TRUE(journal->entries().isEmpty());
     EXPECT_TRUE(recorded.isEmpty());
 }
