@@ -1,10 +1,15 @@
 // Runs a full scan with the main window on screen (offscreen platform) and a
 // heartbeat on the GUI thread, and prints the longest time the GUI thread
-// went without serving its event loop, with the phase it happened in.
-//   responsiveness ROOT
+// went without serving its event loop, with the phase it happened in, the
+// scan's wall time and the CPU time it used.
+//   responsiveness ROOT [--no-target]
 // ROOT is mapped as the volume root; the home folder, the caches and the
 // preferences follow HOME and the XDG variables: point them into the tree
-// and a scratch folder.
+// and a scratch folder. The scan starts once the last-scan cache is read, as
+// a user's click would. The exit status is 1 when the stall target is missed,
+// unless --no-target (bench/scan-bench.sh), and 2 when the scan did not end
+// "Done". The time of each phase is the scan's own record: run with
+// QT_LOGGING_RULES="sweepstead.scan.phases.info=true" to have it on stderr.
 #include "platform/SystemPaths.h"
 #include "scan/ScanService.h"
 #include "views/window/MainWindow.h"
@@ -14,13 +19,24 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+double cpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: responsiveness ROOT\n");
+        std::fprintf(stderr, "usage: responsiveness ROOT [--no-target]\n");
         return 2;
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Sweepstead"));
@@ -50,15 +66,28 @@ int main(int argc, char **argv)
         ++beats;
     });
 
+    double cpuAtStart = 0;
+    qint64 scanMs = 0;
+    double scanCpu = 0;
     QObject::connect(&scan, &ScanService::isScanningChanged, &app, [&] {
-        if (!scan.isScanning())
-            QTimer::singleShot(200, &app, &QCoreApplication::quit); // the end of a scan is watched too
+        if (scan.isScanning())
+            return;
+        scanMs = clock.elapsed();
+        scanCpu = cpuSeconds() - cpuAtStart;
+        QTimer::singleShot(200, &app, &QCoreApplication::quit); // the end of a scan is watched too
     });
-    QTimer::singleShot(0, &app, [&] {
+    QTimer start;
+    start.setInterval(2);
+    QObject::connect(&start, &QTimer::timeout, &app, [&] {
+        if (!scan.restoreFinished().isFinished())
+            return;
+        start.stop();
+        cpuAtStart = cpuSeconds();
         clock.start();
         heartbeat.start();
         window.startScanAction()->trigger();
     });
+    start.start();
     app.exec();
 
     const double seconds = double(clock.elapsed()) / 1000.0;
@@ -69,5 +98,9 @@ int main(int argc, char **argv)
                 qPrintable(stallPhase));
     const bool met = longestStall <= 50;
     std::printf("target (at most 50 ms): %s\n", met ? "met" : "MISSED");
-    return met ? 0 : 1;
+    std::printf("scan_ms=%lld cpu_ms=%lld stall_ms=%lld\n", static_cast<long long>(scanMs),
+                static_cast<long long>(scanCpu * 1000), static_cast<long long>(longestStall));
+    if (scan.progress().phase != QLatin1String("Done"))
+        return 2;
+    return met || (argc > 2 && qstrcmp(argv[2], "--no-target") == 0) ? 0 : 1;
 }

@@ -7,12 +7,14 @@
 # The tree is made once (default: $TMPDIR/sweepstead-space-map-tree, with a
 # ".stamp" file beside it) and reused. Targets: the first map no slower than
 # gdu, the second at least five times faster than the first.
+#   bench/space-map-bench.sh --real [FOLDER] [RUNS]
+# Maps a real folder (default "/", the home folder as it is) instead, against
+# `gdu -x` and the plain walker of bench/scan-bench.sh, as medians of RUNS
+# (default 5) alternating runs, with the cores each kept busy.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SWEEPSTEAD_BUILD_DIR:-$here/build}"
-tree="${1:-${TMPDIR:-/tmp}/sweepstead-space-map-tree}"
-runs="${2:-3}"
 # shellcheck source=bench/bench-common.sh
 source "$here/bench/bench-common.sh"
 # shellcheck source=bench/bench-tree.sh
@@ -24,6 +26,33 @@ bench="$build/bin/space_map"
 if ! command -v gdu >/dev/null 2>&1; then
   bench_install gdu
 fi
+
+if [ "${1:-}" = "--real" ]; then
+  root="${2:-/}"
+  runs="${3:-5}"
+  walker="$(bench_walker)"
+  scratch="$(mktemp -d "${TMPDIR:-/tmp}/sweepstead-space-map-bench-XXXXXX")"
+  trap 'rm -rf "$scratch"' EXIT
+  export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
+  contestants=("first=$bench $root first" "second=$bench $root second" "gdu=gdu -x -n -p -s $root")
+  [ -n "$walker" ] && contestants+=("walker=$walker $root")
+  python3 "$here/bench/alternating-runs.py" 1 "${contestants[@]}" >/dev/null # warms the page cache
+  results="$(python3 "$here/bench/alternating-runs.py" "$runs" "${contestants[@]}")"
+  echo "folder: $root, home: $HOME; medians of $runs alternating runs (this machine may be busy: compare the ratios)"
+  printf '%-12s %9s %11s %7s\n' "" "map s" "process s" "cores"
+  for who in first second; do
+    printf '%-12s %9.4f %11.4f %7.1f\n' "$who map" "$(bench_value "$who" map_s)" "$(bench_value "$who" wall_s)" "$(bench_value "$who" cores)"
+  done
+  for who in gdu walker; do
+    [ -n "$(bench_value "$who" wall_s)" ] || continue
+    printf '%-12s %9s %11.4f %7.1f\n' "$who" "" "$(bench_value "$who" wall_s)" "$(bench_value "$who" cores)"
+  done
+  bench_ratios "map's process wall time" first "$(bench_value first wall_s)" second "$(bench_value second wall_s)"
+  exit 0
+fi
+
+tree="${1:-${TMPDIR:-/tmp}/sweepstead-space-map-tree}"
+runs="${2:-3}"
 
 make_bench_tree "$tree"
 files="$(find "$tree" -type f | wc -l)"
@@ -54,7 +83,7 @@ gdu_s="$(fastest gdu -n -p -s "$tree")"
 first="$(fastest "$bench" "$tree" first)"
 "$bench" "$tree" first >/dev/null
 second="$(fastest "$bench" "$tree" second)"
-read -r _ roots buckets measured < <("$bench" "$tree" second)
+read -r roots buckets measured < <("$bench" "$tree" second | sed 's/[a-z_]*=//g' | cut -d' ' -f2-)
 
 echo "tree: $tree ($files regular files)"
 echo "map: $roots top-level buckets, $buckets buckets, $measured bytes measured"

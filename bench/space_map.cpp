@@ -1,5 +1,5 @@
 // Maps a folder as the volume root and prints
-// "<seconds> <top-level buckets> <buckets in the tree> <measured bytes>".
+// "map_s=<seconds> roots=<top-level buckets> buckets=<buckets in the tree> bytes=<measured bytes>".
 //   space_map ROOT first|second
 // "first" starts from an empty path-size cache, "second" uses the cache the
 // previous run left. The home folder, the cache and the preferences follow
@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     timer.start();
     const SpaceMapReport report = SpaceMapInventory::mapVolume(0);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("%.4f %lld %lld %lld\n", seconds, static_cast<long long>(report.roots.size()),
+    std::printf("map_s=%.4f roots=%lld buckets=%lld bytes=%lld\n", seconds, static_cast<long long>(report.roots.size()),
                 static_cast<long long>(countBuckets(report.roots)), static_cast<long long>(report.measuredBytes));
     return 0;
 }

@@ -72,6 +72,7 @@ sync
 out="$("$bench" move "$data")"
 files_ms[ours]="$(sed -n 's/.*files_ms=\([0-9]*\).*/\1/p' <<<"$out")"
 folder_ms[ours]="$(sed -n 's/.*folder_ms=\([0-9]*\).*/\1/p' <<<"$out")"
+files_gui_ms="$(sed -n 's/.*files_gui_ms=\([0-9]*\).*/\1/p' <<<"$out")"
 [ -s "$XDG_DATA_HOME/Sweepstead/ReclaimJournal.json" ] || { echo "FAIL: no journal written" >&2; exit 1; }
 back_ms[ours]="$(restore)"
 verify ours
@@ -109,3 +110,4 @@ for who in gio trash-put; do
   echo "  vs $who: 10,000 files $(ratio "${files_ms[ours]}" "${files_ms[$who]}"), big folder $(ratio "${folder_ms[ours]}" "${folder_ms[$who]}"), both $(ratio $((files_ms[ours] + folder_ms[ours])) $((files_ms[$who] + folder_ms[$who])))"
 done
 echo "(Put Back of every run uses our Put Back; the folder move includes measuring its 100,000 files for the journal.)"
+echo "The journal's record of the 10,000-file batch held the GUI thread for ${files_gui_ms:-?} ms (target: at most 50 ms)."

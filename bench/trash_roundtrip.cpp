@@ -24,13 +24,17 @@ int fail(const QString &message)
     return 1;
 }
 
-// One batch through moveToTrash, and the journal's record of it.
-qint64 moveTimed(const QStringList &paths, qsizetype *moved)
+// One batch through moveToTrash, and the journal's record of it; `guiMs`
+// gets the time the record took on the GUI thread (the queued call).
+qint64 moveTimed(const QStringList &paths, qsizetype *moved, qint64 *guiMs)
 {
     QElapsedTimer timer;
     timer.start();
     const QList<TrashedItem> items = Reclaimer::moveToTrash(paths);
+    QElapsedTimer gui;
+    gui.start();
     QCoreApplication::processEvents(); // the queued journal record
+    *guiMs = gui.elapsed();
     *moved = items.size();
     return timer.elapsed();
 }
@@ -50,13 +54,14 @@ int main(int argc, char **argv)
             for (const QString &name : QDir(root + QStringLiteral("/small")).entryList(QDir::Files, QDir::Name))
                 files << root + QStringLiteral("/small/") + name;
             qsizetype movedFiles = 0, movedFolder = 0;
-            const qint64 filesMs = moveTimed(files, &movedFiles);
-            const qint64 folderMs = moveTimed({root + QStringLiteral("/big")}, &movedFolder);
+            qint64 filesGuiMs = 0, folderGuiMs = 0;
+            const qint64 filesMs = moveTimed(files, &movedFiles, &filesGuiMs);
+            const qint64 folderMs = moveTimed({root + QStringLiteral("/big")}, &movedFolder, &folderGuiMs);
             if (movedFiles != files.size() || movedFolder != 1)
                 return fail(QStringLiteral("moved %1 of %2 files, %3 folders").arg(movedFiles).arg(files.size()).arg(movedFolder));
             const int entries = int(ReclaimJournalStore::shared().entries().size());
-            std::printf("files_ms=%lld folder_ms=%lld journal_entries=%d\n", (long long)filesMs, (long long)folderMs,
-                        entries);
+            std::printf("files_ms=%lld folder_ms=%lld journal_entries=%d files_gui_ms=%lld\n", (long long)filesMs,
+                        (long long)folderMs, entries, (long long)filesGuiMs);
             return entries > 0 && ReclaimJournalStore::shared().lastSaveSucceeded() ? 0 : fail("journal not saved");
         }
         if (args[1] == QLatin1String("restore")) {

@@ -120,7 +120,7 @@ const QList<Recipe> &recipes()
                 .join(QLatin1Char('\n')),
             QStringLiteral("This folder was probably created by Codex and left behind after uninstall. If "
                            "Codex/ChatGPT is no longer on this computer, Trash ~/.codex (and ~/.cache/codex-runtimes if "
-                           "present). Also check ~/Library/Application Support/Codex and com.openai.codex."),
+                           "present)."),
         });
         return list;
     }();
@@ -430,7 +430,7 @@ Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const
         if (status.reclaimShell->executable.startsWith(QLatin1String("sweepstead-"))) {
             status.reclaimHint = QStringLiteral("Preferred: use Remove… (") + label +
                                  QStringLiteral(") — Sweepstead runs the leftover cleanup for you (stop gateway, "
-                                                "remove LaunchAgents, Trash state/profile dirs & app, npm rm -g if "
+                                                "remove its user services, Trash state/profile dirs & app, npm rm -g if "
                                                 "needed).\nManual steps if you prefer Terminal:\n") +
                                  m;
         } else if (recipe.officialUninstall) {
@@ -503,7 +503,7 @@ namespace {
 std::optional<qint64> measuredSize(const QString &path, const CancelToken &cancel)
 {
     try {
-        return FileSizer::directorySize(path, true, {}, cancel).bytes;
+        return FileSizer::directorySize(path, {}, cancel).bytes;
     } catch (const CancelledError &) {
         return std::nullopt;
     }

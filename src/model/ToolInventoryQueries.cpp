@@ -24,7 +24,7 @@ QString summary(ToolManager manager)
     case ToolManager::rustup: return QStringLiteral("Rust toolchain installer (rust-toolchain.toml).");
     case ToolManager::sdkman: return QStringLiteral("JVM SDK manager (.sdkmanrc).");
     case ToolManager::jenv: return QStringLiteral("Java version manager (.java-version).");
-    case ToolManager::java: return QStringLiteral("JDK bundles under /Library/Java and Homebrew Cellar.");
+    case ToolManager::java: return QStringLiteral("JDKs under /usr/lib/jvm (system packages) or installed with Homebrew.");
     }
     return QString();
 }

@@ -117,19 +117,52 @@ bool trashCopyStillMatches(const ReclaimJournalEntry &e)
     return e.trashPath && e.originalPath && Reclaimer::trashCopyMatches(*e.trashPath, *e.originalPath, e.trashIdentity);
 }
 
-// Whether `e` records the move of the item that went to `trashPath`: the
-// same Trash place and, where both know it, the same item. An entry from
-// before identities were kept counts only while restorable: once restored
-// or gone, its Trash name was free for a later item.
-bool recordsMove(const ReclaimJournalEntry &e, const std::optional<QString> &trashPath,
-                 const std::optional<FreedesktopTrash::ItemIdentity> &identity)
+// Whether a trash entry whose Trash place is the one an item went to
+// records that item's move: the same item where both know which. An entry
+// from before identities were kept counts only while restorable: once
+// restored or gone, its Trash name was free for a later item.
+bool isSameMove(const std::optional<FreedesktopTrash::ItemIdentity> &entryIdentity, ReclaimJournalEntry::Status status,
+                const std::optional<FreedesktopTrash::ItemIdentity> &identity)
 {
-    if (e.kind != ReclaimJournalEntry::Kind::Trash || !trashPath || e.trashPath != trashPath)
-        return false;
-    if (e.trashIdentity && identity)
-        return *e.trashIdentity == *identity;
-    return e.status == ReclaimJournalEntry::Status::Restorable;
+    if (entryIdentity && identity)
+        return *entryIdentity == *identity;
+    return status == ReclaimJournalEntry::Status::Restorable;
 }
+
+// The trash entries of a journal by Trash path, so that a batch finds the
+// entries that may already record one of its moves without comparing each
+// item with every entry.
+class MovesByTrashPath {
+public:
+    explicit MovesByTrashPath(const QList<ReclaimJournalEntry> &entries)
+    {
+        for (const ReclaimJournalEntry &e : entries)
+            add(e);
+    }
+    void add(const ReclaimJournalEntry &e)
+    {
+        if (e.kind == ReclaimJournalEntry::Kind::Trash && e.trashPath)
+            m_byPath[*e.trashPath].append(Move{e.trashIdentity, e.status});
+    }
+    bool records(const std::optional<QString> &trashPath,
+                 const std::optional<FreedesktopTrash::ItemIdentity> &identity) const
+    {
+        if (!trashPath)
+            return false;
+        const auto it = m_byPath.constFind(*trashPath);
+        if (it == m_byPath.constEnd())
+            return false;
+        return std::any_of(it->cbegin(), it->cend(),
+                           [&](const Move &move) { return isSameMove(move.identity, move.status, identity); });
+    }
+
+private:
+    struct Move {
+        std::optional<FreedesktopTrash::ItemIdentity> identity;
+        ReclaimJournalEntry::Status status;
+    };
+    QHash<QString, QList<Move>> m_byPath;
+};
 
 // How far an entry has come: of two statuses that two writers gave one
 // entry, the further one holds.
@@ -371,15 +404,14 @@ void ReclaimJournalStore::adoptIntentFiles()
             continue;
         }
         const qint64 at = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+        MovesByTrashPath known(m_entries);
         for (const TrashedItem &item : std::as_const(planned->items)) {
-            if (!item.trashPath || !Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath, item.identity))
+            if (!item.trashPath || known.records(item.trashPath, item.identity)
+                || !Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath, item.identity))
                 continue;
-            const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const ReclaimJournalEntry &e) {
-                return recordsMove(e, item.trashPath, item.identity);
-            });
-            if (known)
-                continue;
-            m_entries.prepend(trashEntry(item, planned->note, at));
+            const ReclaimJournalEntry entry = trashEntry(item, planned->note, at);
+            known.add(entry);
+            m_entries.prepend(entry);
             adopted = true;
         }
         m_pendingIntentFiles << path;
@@ -460,19 +492,18 @@ bool ReclaimJournalStore::mergeWith(const OnDisk &disk)
         }
         merged << e;
     }
+    MovesByTrashPath moves(merged);
     for (const ReclaimJournalEntry &theirs : disk.entries) {
         if (ours.contains(theirs.id) || m_removedIds.contains(theirs.id))
             continue;
-        const bool sameMove = std::any_of(merged.cbegin(), merged.cend(), [&](const ReclaimJournalEntry &e) {
-            return recordsMove(e, theirs.trashPath, theirs.trashIdentity);
-        });
-        if (sameMove)
+        if (moves.records(theirs.trashPath, theirs.trashIdentity))
             continue;
         // Newest first: before the first entry older than it.
         const auto at = std::find_if(merged.begin(), merged.end(), [&](const ReclaimJournalEntry &e) {
             return e.reclaimedAtMs < theirs.reclaimedAtMs;
         });
         merged.insert(at, theirs);
+        moves.add(theirs);
         changedAny = true;
     }
     if (changedAny)
@@ -520,30 +551,50 @@ void ReclaimJournalStore::save()
     }
 }
 
+QList<ReclaimJournalEntry> ReclaimJournalStore::trashEntries(const QList<TrashedItem> &items,
+                                                             const std::optional<QString> &note)
+{
+    const qint64 at = nowMs();
+    QList<ReclaimJournalEntry> entries;
+    entries.reserve(items.size());
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        entries.append(trashEntry(*it, note, at));
+    return entries;
+}
+
 void ReclaimJournalStore::recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,
                                       const QString &intentFile)
+{
+    recordTrashEntries(trashEntries(items, note), intentFile);
+}
+
+void ReclaimJournalStore::recordTrashEntries(const QList<ReclaimJournalEntry> &newestFirst, const QString &intentFile)
 {
     assertGuiThread();
     if (!intentFile.isEmpty()) {
         ReclaimJournalIntent::finish(intentFile);
         m_pendingIntentFiles << intentFile;
     }
-    const qint64 at = nowMs();
-    bool added = false;
-    for (const TrashedItem &item : items) {
-        // A batch adopted from its intent file while it ran is not recorded twice.
-        const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const ReclaimJournalEntry &e) {
-            return recordsMove(e, item.trashPath, item.identity);
-        });
-        if (known)
+    // A batch adopted from its intent file while it ran is not recorded
+    // twice. Only the newest entries outlive the trim: once as many new ones
+    // as the journal keeps are in, the older rest of the batch is dropped
+    // unseen, as the trim would drop it.
+    MovesByTrashPath known(m_entries);
+    QList<ReclaimJournalEntry> fresh;
+    for (const ReclaimJournalEntry &entry : newestFirst) {
+        if (fresh.size() >= maxEntries)
+            break;
+        if (known.records(entry.trashPath, entry.trashIdentity))
             continue;
-        insertFront(trashEntry(item, note, at));
-        added = true;
+        known.add(entry);
+        fresh.append(entry);
     }
-    if (added)
+    if (!fresh.isEmpty()) {
+        m_entries = fresh + m_entries;
         trimAndSave();
-    else if (!intentFile.isEmpty())
+    } else if (!intentFile.isEmpty()) {
         save();
+    }
 }
 
 void ReclaimJournalStore::recordPhotos(const QStringList &localIdentifiers, const QStringList &displayNames,

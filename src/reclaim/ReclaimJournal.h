@@ -94,8 +94,15 @@ public:
     QString filePath() const { return m_filePath; }
     const QList<ReclaimJournalEntry> &entries() const { return m_entries; }
 
+    // The entries of the moved `items`, newest (the last item) first. Safe
+    // on any thread: a batch prepares them on its worker, so the GUI thread
+    // only files them (`recordTrashEntries`).
+    static QList<ReclaimJournalEntry> trashEntries(const QList<TrashedItem> &items, const std::optional<QString> &note);
     void recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,
                      const QString &intentFile = QString());
+    // Files prepared Trash entries; an entry whose move the journal already
+    // records is left out. Time linear in the batch and the journal.
+    void recordTrashEntries(const QList<ReclaimJournalEntry> &newestFirst, const QString &intentFile = QString());
     void recordPhotos(const QStringList &localIdentifiers, const QStringList &displayNames, qint64 totalBytes);
     void recordPermanent(const QString &title, const std::optional<QString> &originalPath, qint64 bytes,
                          const std::optional<QString> &note);

@@ -42,7 +42,7 @@ qint64 measure(const QString &path, const struct stat &st)
 {
     if (S_ISDIR(st.st_mode)) {
         try {
-            return FileSizer::directorySize(path, true).bytes;
+            return FileSizer::directorySize(path).bytes;
         } catch (...) {
             return 0;
         }
@@ -64,8 +64,13 @@ void handToJournal(const QList<TrashedItem> &items, const std::optional<QString>
         ReclaimJournalIntent::finish(intent);
         return;
     }
+    // The entries are made here, on the batch's worker: the GUI thread only
+    // files them, however large the batch.
     QMetaObject::invokeMethod(
-        app, [items, note, intent] { ReclaimJournalStore::shared().recordTrash(items, note, intent); },
+        app,
+        [entries = ReclaimJournalStore::trashEntries(items, note), intent] {
+            ReclaimJournalStore::shared().recordTrashEntries(entries, intent);
+        },
         Qt::QueuedConnection);
 }
 
@@ -316,12 +321,13 @@ bool isInUseError(const ReclaimError &error)
 bool trashCopyMatches(const QString &trashPath, const QString &originalPath,
                       const std::optional<FreedesktopTrash::ItemIdentity> &identity)
 {
-    const QString trash = standardizePath(trashPath);
-    if (!existsNoFollow(trash))
+    // One look at the item and one read of its .trashinfo answer all three.
+    const auto record = FreedesktopTrash::itemRecord(standardizePath(trashPath));
+    if (!record || standardizePath(record->originalPath) != standardizePath(originalPath))
         return false;
-    const auto recorded = FreedesktopTrash::recordedOriginalPath(trash);
-    return recorded && standardizePath(*recorded) == standardizePath(originalPath)
-        && (!identity || FreedesktopTrash::isSameItem(trash, *identity));
+    return !identity
+        || (record->identity.device == identity->device && record->identity.inode == identity->inode
+            && !record->identity.deletionDate.isEmpty() && record->identity.deletionDate == identity->deletionDate);
 }
 
 void putBack(const QString &trashPath, const QString &originalPath,
@@ -332,8 +338,9 @@ void putBack(const QString &trashPath, const QString &originalPath,
     if (!trashCopyMatches(trash, original, identity))
         throw ReclaimError::app(ReclaimError::NoLongerInTrash,
                                 QStringLiteral("This item is no longer in Trash (emptied or moved). It cannot be restored."));
-    if (existsNoFollow(original))
-        throw originalPathTaken(original);
+
+    // The rename into the folder reached without a link never replaces what
+    // is at the original place: no look there beforehand.
     const QString name = lastPathComponent(original);
     const DirectoryReader parent = openRestoreFolder(deletingLastPathComponent(original), name);
 
@@ -347,6 +354,8 @@ void putBack(const QString &trashPath, const QString &originalPath,
             throw ReclaimError::posix(err, QStringLiteral("Could not put back “%1”").arg(name));
         // A file system that cannot rename without replacing: a hard link
         // never replaces; folders cannot be linked, so they stay in the Trash.
+        if (existsNoFollow(original))
+            throw originalPathTaken(original);
         struct stat st {};
         if (lstatPath(trash, &st) && S_ISDIR(st.st_mode))
             throw ReclaimError::posix(err, QStringLiteral("Could not put back “%1” without risking what is at its "

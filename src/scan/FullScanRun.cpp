@@ -4,13 +4,36 @@
 #include "platform/PathUtils.h"
 #include "scan/ResultOrderings.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(scanPhases, "sweepstead.scan.phases", QtWarningMsg)
+
+FullScanRun::~FullScanRun() { notePhase(QString()); }
+
+void FullScanRun::notePhase(const QString &phase)
+{
+    if (phase == m_phase)
+        return;
+    const qint64 now = m_clock.elapsed();
+    if (!m_phase.isEmpty())
+        qCInfo(scanPhases, "phase \"%s\" from %lld ms took %lld ms", qUtf8Printable(m_phase),
+               static_cast<long long>(m_phaseStartMs), static_cast<long long>(now - m_phaseStartMs));
+    if (phase.isEmpty())
+        qCInfo(scanPhases, "scan took %lld ms", static_cast<long long>(now));
+    m_phase = phase;
+    m_phaseStartMs = now;
+}
+
 void FullScanRun::setPhase(const QString &phase)
 {
+    notePhase(phase);
     apply([phase](ScanService &s) { s.setPhase(phase); });
 }
 
 void FullScanRun::setProgress(const ScanProgress &progress)
 {
+    if (!progress.phase.isEmpty())
+        notePhase(progress.phase);
     apply([progress](ScanService &s) { s.setProgress(progress); });
 }
 

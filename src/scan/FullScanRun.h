@@ -4,6 +4,7 @@
 #include "scan/ScanPhases.h"
 #include "scan/ScanRun.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <chrono>
 #include <future>
@@ -18,7 +19,10 @@ public:
     FullScanRun(ScanRun &run, const ScanInputs &inputs, const ScanPipelineServices &services)
         : inputs(inputs), services(services), m_run(run)
     {
+        m_clock.start();
     }
+    // Logs the last phase's time (see `notePhase`).
+    ~FullScanRun();
 
     const CancelToken &cancel() const { return m_run.cancelToken(); }
     // The checkpoint between steps: holds while paused, throws once stopped.
@@ -31,6 +35,10 @@ public:
     void setPhase(ScanPhases::Phase phase) { setPhase(ScanPhases::text(phase)); }
     // Replaces the whole progress record, bypassing the rate limit.
     void setProgress(const ScanProgress &progress);
+    // Records that the scan entered `phase` (each setter does): the time the
+    // phase before took is logged under "sweepstead.scan.phases" (info, off
+    // unless the logging rules turn it on), which the scan benchmark reads.
+    void notePhase(const QString &phase);
     // Through the service's 0.15 s limit unless forced.
     void publishProgress(const ScanProgress &progress, bool force = false);
     // A forwarder for the progress of a measurement: each report, under the
@@ -78,6 +86,9 @@ public:
 private:
     ScanRun &m_run;
     std::optional<AvdStatusReader> m_avdStatus;
+    QElapsedTimer m_clock;
+    QString m_phase;
+    qint64 m_phaseStartMs = 0;
 };
 
 template <typename T>

@@ -171,7 +171,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
 
     qint64 measured = 0;
     if (!isSystemRuntimes)
-        measured = services.directorySize(path, true, run.measuringProgress(measuringPhase(id)), run.cancel());
+        measured = services.directorySize(path, run.measuringProgress(measuringPhase(id)), run.cancel());
 
     const bool listsChildren = match.listChildren.value_or(false);
     TargetContents contents;

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -494,3 +495,35 @@ TEST_F(ReclaimJournalTest, EntriesWithoutTheItemsIdentityStillPutBack)
 }
 
 } // namespace
+
+// A batch larger than the journal keeps: its newest moves are recorded, each
+// once, newest first; one already recorded (adopted from the batch's intent
+// file meanwhile) is not recorded again.
+TEST_F(ReclaimJournalTest, ABatchLargerThanTheJournalKeepsItsNewestMovesOnce)
+{
+    QList<TrashedItem> batch;
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = QString("f%1").arg(i, 4, 10, QChar('0'));
+        batch << TrashedItem{"/data/" + name, trashFiles() + "/" + name, 4096,
+                             FreedesktopTrash::ItemIdentity{"2026-12-17T10:00:00", 1, quint64(i + 1)}};
+    }
+    journal->recordTrash({batch.last()}, std::nullopt);
+    const QString adoptedId = journal->entries().first().id;
+    // The same Trash name, but another item: a later move, recorded.
+    TrashedItem sameName = batch.at(998);
+    sameName.identity->inode = 5000;
+    journal->recordTrash({sameName}, std::nullopt);
+    ASSERT_EQ(journal->entries().size(), 2);
+
+    journal->recordTrash(batch, QString("batch"));
+    const auto &entries = journal->entries();
+    ASSERT_EQ(entries.size(), ReclaimJournalStore::maxEntries);
+    EXPECT_EQ(entries.first().displayName, "f0998") << "the last item is recorded already";
+    EXPECT_EQ(entries.first().trashIdentity->inode, 999u);
+    EXPECT_EQ(entries.last().displayName, "f0799");
+    for (qsizetype i = 1; i < entries.size(); ++i)
+        EXPECT_EQ(entries.at(i).trashIdentity->inode + 1, entries.at(i - 1).trashIdentity->inode) << i;
+    EXPECT_TRUE(std::none_of(entries.cbegin(), entries.cend(), [&](const auto &e) { return e.id == adoptedId; }))
+        << "200 newer moves push it out";
+    EXPECT_EQ(fileArray().size(), ReclaimJournalStore::maxEntries);
+}

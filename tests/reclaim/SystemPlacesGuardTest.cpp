@@ -3,6 +3,7 @@
 #include "platform/SystemFolders.h"
 #include "reclaim/Reclaimer.h"
 #include "reclaim/TrashGuard.h"
+#include "reclaim/TrashRefusals.h"
 #include "support/PackageDatabaseFixture.h"
 
 #include <QDir>
@@ -96,6 +97,44 @@ TEST_F(SystemPlacesGuardTest, WhatTheUserOwnsInASystemFolderMayGoAndWhatOthersOw
     ASSERT_EQ(moved.size(), 1);
     EXPECT_FALSE(exists(cache));
     EXPECT_TRUE(exists(trashFiles() + "/user-cache"));
+}
+
+// What the guard refuses comes with why and with what the user can do
+// instead: the package manager's command for what it installed, an
+// administrator for what another account owns, nothing for places that
+// are never moved. What it allows has no refusal.
+TEST_F(SystemPlacesGuardTest, ARefusalSaysWhyAndWhatToDoInstead)
+{
+    const std::optional<TrashRefusal> packaged = TrashRefusals::judge(jdk);
+    ASSERT_TRUE(packaged);
+    EXPECT_TRUE(packaged->reason.startsWith(QStringLiteral("Sweepstead will not move")));
+    EXPECT_EQ(packaged->command,
+              QStringLiteral("sudo apt remove openjdk-17-jdk openjdk-17-jdk-headless openjdk-17-jre "
+                             "openjdk-17-jre-headless"));
+    EXPECT_EQ(packaged->instead,
+              QStringLiteral("Installed by the system\u2019s package manager \u2014 remove it with:"));
+    EXPECT_EQ(packaged->note(), packaged->reason + QLatin1Char(' ') + packaged->instead + QLatin1Char(' ')
+                                    + packaged->command);
+
+    const std::optional<TrashRefusal> system = TrashRefusals::judge(fs->at("/opt"));
+    ASSERT_TRUE(system);
+    EXPECT_TRUE(system->instead.isEmpty());
+    EXPECT_TRUE(system->command.isEmpty());
+    EXPECT_EQ(system->note(), system->reason);
+
+    EXPECT_FALSE(TrashRefusals::judge(env.makeFile("home/.cache/tool/blob", 4096)));
+    env.makeFile("fs/usr/lib/jvm/temurin-25-jdk-amd64/bin/java", 4096);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another account";
+    // A JDK unpacked by hand and left to another account, outside any package.
+    const QString temurin = fs->at("/usr/lib/jvm/temurin-25-jdk-amd64");
+    ASSERT_EQ(::chown(QFile::encodeName(temurin).constData(), 65534, 65534), 0);
+    const std::optional<TrashRefusal> foreign = TrashRefusals::judge(temurin);
+    ASSERT_TRUE(foreign);
+    EXPECT_TRUE(foreign->reason.endsWith(QStringLiteral("it is inside a system folder and not yours.")));
+    EXPECT_EQ(foreign->instead, QStringLiteral("Owned by nobody: remove it as an administrator."));
+    EXPECT_TRUE(foreign->command.isEmpty());
 }
 
 TEST_F(SystemPlacesGuardTest, AsRootNothingInASystemFolderIsYoursOutsideRootsHome)

@@ -1,15 +1,11 @@
 #pragma once
 
 class ConfirmationPresenter;
-class QStackedWidget;
 class ConfirmationActions;
-class ReclaimJournalStore;
 class WindowController;
 
-// Puts the reclaim views into the window: Recently Reclaimed in place of
-// its placeholder pages, the in-use sheet for the window's flag, and a
-// journal save that failed in the status line.
+// Puts the reclaim sheets into the window: the in-use sheet for the window's
+// flag, and a journal save that failed in the status line.
 namespace ReclaimWiring {
-void install(WindowController *window, ConfirmationActions *actions, ConfirmationPresenter *confirmations,
-             QStackedWidget *contentStack, QStackedWidget *detailStack, ReclaimJournalStore *journal);
+void install(WindowController *window, ConfirmationActions *actions, ConfirmationPresenter *confirmations);
 } // namespace ReclaimWiring

@@ -39,7 +39,7 @@ bool requestToolUninstall(WindowState &state, const ToolPreferredUninstall &unin
 std::optional<QStringList> trashDataPaths(const ToolInventoryEntry &entry,
                                           const ToolEntryPresenter::EntryFacts &facts)
 {
-    if (!ToolEntryPresenter::isOrphan(entry) || facts.trashablePaths.isEmpty())
+    if (!ToolEntryPresenter::isOrphan(entry) || facts.trashablePaths.isEmpty() || facts.dataRefusal)
         return std::nullopt;
     return facts.trashablePaths;
 }
@@ -86,7 +86,7 @@ RemoveRuntime requestRemoveToolRuntime(WindowState &state, const InstalledRuntim
 bool canTrashToolRuntime(const InstalledRuntime &runtime, const ToolInventoryEntry &entry,
                          const ToolEntryPresenter::RuntimeFacts &facts)
 {
-    return facts.removable && entry.pinsMatching(runtime).isEmpty();
+    return facts.removable && entry.pinsMatching(runtime).isEmpty() && !facts.trashRefusal;
 }
 
 bool requestTrashToolRuntime(WindowState &state, const InstalledRuntime &runtime, const ToolInventoryEntry &entry,

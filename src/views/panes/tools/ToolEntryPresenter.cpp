@@ -10,14 +10,21 @@
 
 namespace ToolEntryPresenter {
 
-EntryFacts EntryFacts::of(const ToolInventoryEntry &entry)
+EntryFacts EntryFacts::of(const ToolInventoryEntry &entry, const TrashRefusalTable &refusals)
 {
+    auto refusalOf = [&refusals](const QString &path) {
+        const auto found = refusals.constFind(path);
+        return found == refusals.cend() ? std::nullopt : std::optional<TrashRefusal>(*found);
+    };
     EntryFacts facts;
     facts.preferredUninstall = ToolUninstall::preferredUninstall(entry);
     facts.trashablePaths = ToolUninstall::trashablePaths(entry);
+    for (const QString &path : std::as_const(facts.trashablePaths))
+        if (!facts.dataRefusal)
+            facts.dataRefusal = refusalOf(path);
     for (const InstalledRuntime &runtime : entry.runtimes)
-        facts.runtimes.append(
-            RuntimeFacts{ToolUninstall::isRemovable(runtime, entry), ToolUninstall::uninstallCommand(runtime, entry)});
+        facts.runtimes.append(RuntimeFacts{ToolUninstall::isRemovable(runtime, entry),
+                                           ToolUninstall::uninstallCommand(runtime, entry), refusalOf(runtime.path)});
     return facts;
 }
 
@@ -36,7 +43,7 @@ bool isOrphan(const ToolInventoryEntry &entry)
 
 bool canRemoveManager(const ToolInventoryEntry &entry, const EntryFacts &facts)
 {
-    return isOrphan(entry) && (facts.preferredUninstall || !facts.trashablePaths.isEmpty());
+    return isOrphan(entry) && (facts.preferredUninstall || (!facts.trashablePaths.isEmpty() && !facts.dataRefusal));
 }
 
 QString managerSymbol(ToolManager manager) { return toolManagerSymbol(manager); }
@@ -191,6 +198,8 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
         plan.removeExplanation = packageManaged && !canRemoveManager(entry, facts)
                                    ? packageManagedExplanation()
                                    : removeExplanation(facts.preferredUninstall.has_value());
+        if (facts.dataRefusal)
+            plan.removeExplanation += QStringLiteral("\n\n") + facts.dataRefusal->note();
     }
     plan.projects = entry.pinningProjects();
     if (!plan.projects.isEmpty()) {
@@ -217,10 +226,19 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
             line.blocked = !holding.isEmpty();
             if (line.blocked)
                 line.blockedNote = blockedNote(holding);
-            line.showsControls = facts.runtime(entry, runtime).removable && !runtime.systemPackages;
+            const RuntimeFacts runtimeFacts = facts.runtime(entry, runtime);
+            // Refused by the Trash guard and without a command of its own:
+            // no control, but why and what to do instead.
+            const bool refused = runtimeFacts.trashRefusal && !runtimeFacts.command;
+            line.showsControls = runtimeFacts.removable && !runtime.systemPackages && !refused;
             if (runtime.systemPackages) {
                 line.packageNote = packageNote(*runtime.systemPackages);
                 line.packageCommand = runtime.systemPackages->removalCommand();
+            } else if (runtimeFacts.trashRefusal) {
+                line.packageNote = runtimeFacts.trashRefusal->reason;
+                if (!runtimeFacts.trashRefusal->instead.isEmpty())
+                    line.packageNote += QLatin1Char(' ') + runtimeFacts.trashRefusal->instead;
+                line.packageCommand = runtimeFacts.trashRefusal->command;
             }
             plan.runtimes << line;
         }
@@ -240,7 +258,7 @@ ReclaimControlsConfig removeControls(const EntryFacts &facts, const Callbacks &c
     config.onPreferred = callbacks.onUninstall;
     if (command)
         config.preferredHelp = QStringLiteral("Official uninstall \u2014 runs ") + *command + QStringLiteral(" in Terminal");
-    config.showTrash = bool(callbacks.onTrashData);
+    config.showTrash = bool(callbacks.onTrashData) && !facts.dataRefusal;
     config.trashTitleWhenPreferred = config.trashTitleAlone = QStringLiteral("Move data to Trash\u2026");
     config.trashHelpWhenPreferred = QStringLiteral("Last resort \u2014 moves data folders without the official uninstall");
     config.onTrash = callbacks.onTrashData;
@@ -264,7 +282,7 @@ ReclaimControlsConfig runtimeControls(const InstalledRuntime &runtime, const Run
         config.preferredHelp = blockedHelp();
     else if (command)
         config.preferredHelp = QStringLiteral("Remove \u2014 runs ") + *command + QStringLiteral(" in Terminal");
-    config.showTrash = bool(callbacks.onTrashRuntime);
+    config.showTrash = bool(callbacks.onTrashRuntime) && !facts.trashRefusal;
     config.trashDisabled = blocked;
     config.trashTitleWhenPreferred = config.trashTitleAlone = QStringLiteral("Move folder to Trash\u2026");
     if (blocked)

@@ -3,6 +3,7 @@
 #include "design/ReclaimControlsPlan.h"
 #include "model/ToolInventory.h"
 #include "model/ToolRemoval.h"
+#include "model/TrashRefusal.h"
 
 #include <QColor>
 #include <QList>
@@ -21,6 +22,8 @@ namespace ToolEntryPresenter {
 struct RuntimeFacts {
     bool removable = false;
     std::optional<ToolPreferredUninstall> command;
+    // Why the Trash guard refuses the version's folder: no Trash for it.
+    std::optional<TrashRefusal> trashRefusal;
 
     bool operator==(const RuntimeFacts &) const = default;
 };
@@ -28,12 +31,15 @@ struct RuntimeFacts {
 struct EntryFacts {
     std::optional<ToolPreferredUninstall> preferredUninstall;
     QStringList trashablePaths;
+    // Why the Trash guard refuses one of `trashablePaths`: no Trash of the data.
+    std::optional<TrashRefusal> dataRefusal;
     // One per runtime of the entry, in the same order.
     QList<RuntimeFacts> runtimes;
 
     bool operator==(const EntryFacts &) const = default;
 
-    static EntryFacts of(const ToolInventoryEntry &entry);
+    // `refusals`: what the Trash guard refuses, as the window state holds it.
+    static EntryFacts of(const ToolInventoryEntry &entry, const TrashRefusalTable &refusals = {});
     // The facts of the entry's runtime with `runtime`'s id; none known when
     // the entry does not hold it.
     RuntimeFacts runtime(const ToolInventoryEntry &entry, const InstalledRuntime &runtime) const;

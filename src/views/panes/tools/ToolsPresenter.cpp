@@ -75,7 +75,7 @@ QList<MenuItem> menu(const ToolInventoryEntry &entry, const EntryFacts &facts)
     if (facts.preferredUninstall)
         items << MenuItem{MenuItem::Action::uninstall,
                           QStringLiteral("Remove\u2026 (") + facts.preferredUninstall->commandText() + QLatin1Char(')')};
-    if (!facts.trashablePaths.isEmpty()) {
+    if (!facts.trashablePaths.isEmpty() && !facts.dataRefusal) {
         if (!items.isEmpty())
             items << MenuItem{MenuItem::Action::divider, QString()};
         items << MenuItem{MenuItem::Action::trashData, QStringLiteral("Move data to Trash\u2026")};
@@ -103,7 +103,8 @@ CallbacksGiven callbacksGiven(const ToolInventoryEntry &entry, const EntryFacts 
 {
     CallbacksGiven given;
     given.uninstall = isOrphan(entry) && facts.preferredUninstall.has_value();
-    given.trashData = ToolEntryPresenter::canRemoveManager(entry, facts) && !facts.trashablePaths.isEmpty();
+    given.trashData = ToolEntryPresenter::canRemoveManager(entry, facts) && !facts.trashablePaths.isEmpty()
+                   && !facts.dataRefusal;
     return given;
 }
 
