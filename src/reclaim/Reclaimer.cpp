@@ -339,8 +339,8 @@ void putBack(const QString &trashPath, const QString &originalPath,
         throw ReclaimError::app(ReclaimError::NoLongerInTrash,
                                 QStringLiteral("This item is no longer in Trash (emptied or moved). It cannot be restored."));
 
-    // The rename itself never replaces what is at the original place: no
-    // look beforehand.
+    // The rename into the folder reached without a link never replaces what
+    // is at the original place: no look there beforehand.
     const QString name = lastPathComponent(original);
     const DirectoryReader parent = openRestoreFolder(deletingLastPathComponent(original), name);
 
