@@ -16,7 +16,7 @@ qreal chipSymbolSide() { return QBPaint::symbolSide(QBFont::chipBold().pointSize
 QBChip::QBChip(const QString &title, const std::optional<QString> &systemImage, const QColor &color, QWidget *parent)
     : QWidget(parent), m_title(title), m_systemImage(systemImage), m_color(color)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(title);
     QBPaint::followAppearance(this);
 }
@@ -68,8 +68,20 @@ void QBChip::paintChip(QPainter *painter, const QPointF &topLeft, const QString 
 
 QSize QBChip::sizeHint() const { return chipSize(m_title, m_systemImage); }
 
+QSize QBChip::minimumSizeHint() const
+{
+    const QSize whole = sizeHint();
+    const QSize least = chipSize(m_title.left(3) + QChar(0x2026), m_systemImage);
+    return least.width() < whole.width() ? least : whole;
+}
+
 void QBChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintChip(&painter, QPointF(0, (height() - sizeHint().height()) / 2.0), m_title, m_systemImage, m_color);
+    QString title = m_title;
+    if (width() < sizeHint().width()) {
+        const int symbol = m_systemImage ? qCeil(chipSymbolSide()) + spacing : 0;
+        title = QFontMetrics(QBFont::chip()).elidedText(m_title, Qt::ElideRight, qMax(0, width() - 2 * hPad - symbol));
+    }
+    paintChip(&painter, QPointF(0, (height() - sizeHint().height()) / 2.0), title, m_systemImage, m_color);
 }

@@ -23,7 +23,8 @@ public:
                           const std::optional<QString> &systemImage, const QColor &color);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Squeezed below its text, a chip ends its title with an ellipsis.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

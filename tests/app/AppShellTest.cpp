@@ -100,7 +100,8 @@ TEST_F(AppShellTest, MenusFollowTheScanWithTheWindowsStartScan)
     MainWindow window(&scan);
     installAppMenus(window, scan);
     EXPECT_EQ(window.size(), QSize(1180, 760));
-    EXPECT_EQ(window.minimumSize(), QSize(980, 640));
+    EXPECT_LE(window.minimumSize().width(), 1024);
+    EXPECT_LE(window.minimumSize().height(), 600);
 
     // Each menu's items (separators as "-") with their shortcuts; no menu is
     // named after the application.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/PackageOwnership.h"
+#include "platform/SystemFolders.h"
 #include "platform/SystemPaths.h"
 #include "support/TestEnvironment.h"
 
@@ -13,16 +14,22 @@
 // var/lib/dpkg/info, and
 // `install` writes a package's list and creates the files it names (folders
 // where a path ends in "/"). The cached answers are dropped on set-up and
-// on every install, as a new scan would.
+// on every install, as a new scan would. The guard judges as it does for a
+// desktop user, whatever account runs the tests (a test may say otherwise).
 class PackageDatabaseFixture {
 public:
     explicit PackageDatabaseFixture(TestEnvironment &env, const QString &folder = "fs") : m_root(env.makeFolder(folder))
     {
         SystemPaths::setRoot(m_root);
+        SystemFolders::setRunsAsRootForTesting(false);
         QDir().mkpath(infoFolder());
         PackageOwnership::invalidate();
     }
-    ~PackageDatabaseFixture() { PackageOwnership::invalidate(); }
+    ~PackageDatabaseFixture()
+    {
+        SystemFolders::setRunsAsRootForTesting(std::nullopt);
+        PackageOwnership::invalidate();
+    }
 
     QString root() const { return m_root; }
     // A path of the re-rooted file system: at("/opt") is "<root>/opt".

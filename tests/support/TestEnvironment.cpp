@@ -147,8 +147,11 @@ QString FakeTool::create(const QString &folder, const QString &name, const FakeT
         f.write(recorded.standardError);
     }
     QByteArray script = "#!/bin/bash\n";
-    script += "{ printf '>'; first=1; for a in \"$@\"; do if [ $first = 1 ]; then first=0; else printf '\\t'; fi; "
-              "printf '%s' \"$a\"; done; printf '\\n'; } >> " + shellQuote(QFile::encodeName(path + ".args.log")) + "\n";
+    // The call's line is written at once, so calls made side by side never
+    // interleave in the log.
+    script += "line='>'; first=1; for a in \"$@\"; do if [ $first = 1 ]; then first=0; else line+=$'\\t'; fi; "
+              "line+=\"$a\"; done; printf '%s\\n' \"$line\" >> "
+            + shellQuote(QFile::encodeName(path + ".args.log")) + "\n";
     script += "cat " + shellQuote(QFile::encodeName(outFile)) + "\n";
     script += "cat " + shellQuote(QFile::encodeName(errFile)) + " >&2\n";
     if (recorded.sleepSeconds > 0)
