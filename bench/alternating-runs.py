@@ -43,8 +43,8 @@ def main():
         sys.exit(__doc__)
     runs = int(sys.argv[1])
     commands = []
-    for spec in sys.argv[2:]:
-        label, _, line = spec.partition("=")
+    for argument in sys.argv[2:]:
+        label, _, line = argument.partition("=")
         commands.append((label, shlex.split(line)))
     results = {label: [] for label, _ in commands}
     for round_ in range(runs):
