@@ -78,7 +78,7 @@ QList<HomeOwner> makeOwners()
              {"dart", "flutter"}, {}, cacheHint(QStringLiteral("Dart"), QStringLiteral("dart pub cache clean"))),
         tool(".dartServer", "Dart", "The Dart analysis server\u2019s cache under .dartServer.", {"dart", "flutter"},
              {}, reviewHint("Dart")),
-        tool(".cocoapods", "CocoaPods", "CocoaPods\u2019 spec repositories under .cocoapods.", {"pod"}, {},
+        tool(".cocoapods", "CocoaPods", "CocoaPods\u2019 pod index repositories under .cocoapods.", {"pod"}, {},
              cacheHint(QStringLiteral("CocoaPods"), QStringLiteral("pod cache clean --all"))),
         tool(".ollama", "Ollama", "Ollama\u2019s models under .ollama.", {"ollama"}, {},
              QStringLiteral("Remove models you no longer use with ollama rm. The folder stays while Ollama is "
