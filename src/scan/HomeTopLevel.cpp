@@ -61,7 +61,7 @@ qint64 entrySize(FullScanRun &run, const QString &path)
     if (ScanFiles::isSymbolicLink(path))
         return 0;
     if (ScanFiles::isFolder(path))
-        return run.services.directorySize(path, true, {}, run.cancel());
+        return run.folderSize(path);
     return run.services.fileAllocatedSize(path);
 }
 

@@ -199,3 +199,26 @@ TEST_F(SpaceMapMeasure_, WalksReportTheFilesAndBytesCountedSoFarAndTheFolderRead
     EXPECT_EQ(throttled.reports[1].bytesSeen, measure.totalSize(env.path("t/a")) + 4 * kMiB + 6 * kMiB);
     EXPECT_EQ(throttled.reports[1].filesVisited, 5 + 1);
 }
+
+// What a map measured is handed to the scan's later steps only where it is
+// what the file sizer says: a folder that holds an excluded mount leaves the
+// mount's bytes out, so it is walked again when asked.
+TEST_F(SpaceMapMeasure_, MeasuredFoldersAgreeWithTheFileSizer)
+{
+    SpaceMapMeasure measure(cache, shareExcluded(), CancelToken());
+    measure.totalSize(env.path("t"));
+    cache->store(env.path("t/d"), 12 * kMiB); // a listing takes this one from the cache
+    EXPECT_EQ(measure.folderSize(env.path("t/d")), 12 * kMiB);
+
+    const MeasuredFolders measured = measure.measuredFolders();
+    for (const char *folder : {"t/a", "t/a/b", "t/a/b/c"})
+        EXPECT_EQ(measured.size(env.path(folder)), FileSizer::directorySize(env.path(folder), true).bytes) << folder;
+    EXPECT_EQ(measured.size(env.path("t/d")), 12 * kMiB) << "the map's own figure";
+    EXPECT_FALSE(measured.size(env.path("t"))) << "holds the excluded mount";
+    EXPECT_FALSE(measured.size(env.path("t/share")));
+    EXPECT_FALSE(measured.size(env.path("t/a/Tool.app"))) << "a package is not entered by the walk";
+
+    // What the walk did not cover is walked when asked.
+    EXPECT_EQ(measured.directorySize(env.path("t")), FileSizer::directorySize(env.path("t"), true).bytes);
+    EXPECT_EQ(measured.directorySize(env.path("t/a/Tool.app")), 5 * kMiB);
+}
