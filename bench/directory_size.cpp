@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        measured = FileSizer::directorySize(folder, true);
+        measured = FileSizer::directorySize(folder);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         if (best < 0 || seconds < best)
             best = seconds;

@@ -11,6 +11,7 @@ AppCommandStates AppCommandStates::make(bool termsAccepted, bool isScanning, boo
     states.pauseScan = termsAccepted && isScanning;
     states.stopScan = termsAccepted && isScanning;
     states.fdaHelp = termsAccepted;
+    states.otherCommands = termsAccepted;
     states.pauseTitle = isPaused ? QStringLiteral("Resume Scan") : QStringLiteral("Pause Scan");
     return states;
 }

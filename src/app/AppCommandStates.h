@@ -12,6 +12,9 @@ struct AppCommandStates {
     bool pauseScan = false;
     bool stopScan = false;
     bool fdaHelp = false;
+    // Edit → Find, Help → What's New and About: like every command but
+    // Settings… and Quit, they wait for the terms.
+    bool otherCommands = false;
     QString pauseTitle;
 
     static AppCommandStates make(bool termsAccepted, bool isScanning, bool isPaused, bool hasExportableResults);

@@ -110,7 +110,8 @@ void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actio
     about->setMenuRole(QAction::NoRole);
     QObject::connect(about, &QAction::triggered, &window, [&window] { openSheet(aboutBox(&window)); });
 
-    auto follow = [&scan, &terms, &window, updates, exportJson, exportMarkdown, pause, stop, fda] {
+    auto follow = [&scan, &terms, &window, updates, exportJson, exportMarkdown, pause, stop, fda, find, whatsNew,
+                   about] {
         const AppCommandStates states = AppCommandStates::make(
             terms.hasAcceptedCurrentTerms(), scan.isScanning(), scan.isPaused(),
             AppCommandStates::hasExportableResults(scan));
@@ -122,6 +123,8 @@ void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actio
         pause->setEnabled(states.pauseScan);
         stop->setEnabled(states.stopScan);
         fda->setEnabled(states.fdaHelp);
+        for (QAction *command : {find, whatsNew, about})
+            command->setEnabled(states.otherCommands);
     };
     QObject::connect(&terms, &TermsAcceptanceStore::hasAcceptedCurrentTermsChanged, pause, follow);
     for (auto signal : {&ScanService::isScanningChanged, &ScanService::isPausedChanged, &ScanService::findingsChanged,

@@ -9,6 +9,7 @@
 #include "design/QBControlStyle.h"
 #include "design/QBFocusRing.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "reclaim/ReclaimJournal.h"
 #include "scan/FullScanPipeline.h"
 #include "scan/ScanService.h"
@@ -22,6 +23,8 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <csignal>
 
 namespace AppShell {
 
@@ -56,10 +59,20 @@ QIcon windowIcon()
     return QIcon::fromTheme(QStringLiteral("sweepstead"), bundled);
 }
 
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void removeLeftoverSaves()
+{
+    // Every file we keep in the data folder is JSON.
+    removeLeftoverSiblings(AppPaths::applicationDataFolder(),
+                           [](const QString &name) { return name.endsWith(QLatin1String(".json")); });
+}
+
 } // namespace AppShell
 
 int runSweepstead(int argc, char **argv)
 {
+    AppShell::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Sweepstead"));
     QCoreApplication::setApplicationName(QStringLiteral("Sweepstead"));
@@ -75,6 +88,8 @@ int runSweepstead(int argc, char **argv)
         QMessageBox::information(nullptr, QApplication::applicationDisplayName(), SingleInstance::alreadyRunningText);
     if (instance.start() != SingleInstance::Start::first)
         return 0;
+    if (instance.isAlone())
+        AppShell::removeLeftoverSaves();
     QBAppearance::instance().followDesktop();
     QBFocusRing::install();
     // The uploader exists from the start; it sends nothing before the terms
@@ -110,6 +125,8 @@ int runSweepstead(int argc, char **argv)
                          },
                      .quit = {}});
     instance.serve(&window);
+    if (const QScreen *screen = window.screen())
+        window.placeOnScreen(screen->availableGeometry());
     window.show();
     const int status = app.exec();
     delete settings;

@@ -18,4 +18,11 @@ QIcon windowIcon();
 // The full pipeline's services; a completed scan also records its funnel
 // event and asks for a forced upload on the GUI thread (`guiContext`).
 ScanPipelineServices pipelineServices(QObject *guiContext);
+// First thing at start: a write beyond the process's file-size limit
+// (`ulimit -f`) then fails with EFBIG and its writer reports it, where the
+// system would end the process (SIGXFSZ) in the middle of a save.
+void ignoreFileSizeSignal();
+// Removes the temporary siblings that saves cut short left beside our files
+// in the data folder. Only while no other instance runs.
+void removeLeftoverSaves();
 } // namespace AppShell

@@ -18,7 +18,14 @@ SingleInstance::SingleInstance(const QString &folder, const QDBusConnection &bus
     m_lock = std::make_unique<FileLock>(folder + QStringLiteral("/instance.lock"));
     if (m_lock->isLocked())
         return;
+    const bool heldElsewhere = m_lock->isHeldElsewhere();
+    const QString why = m_lock->error();
     m_lock.reset();
+    if (!heldElsewhere) {
+        qWarning("Cannot take the lock in %s (%s): starting without the single-instance guarantee",
+                 qUtf8Printable(folder), qUtf8Printable(why));
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath,
                                                        QStringLiteral("org.freedesktop.Application"),
                                                        QStringLiteral("Activate"));

@@ -15,7 +15,10 @@ class QWidget;
 // the process ends, however it ends) and answers on the session bus as
 // org.freedesktop.Application; a later start finds the lock taken and asks
 // the running one to bring its window to the front, or, when nobody
-// answers, tells the user that it runs.
+// answers, tells the user that it runs. A lock that cannot be taken for
+// another reason (a read-only or missing runtime folder, something else in
+// the lock file's place) is no other instance: the start goes on without
+// the guarantee and the log says why.
 class SingleInstance : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
@@ -33,6 +36,8 @@ public:
     ~SingleInstance() override;
 
     Start start() const { return m_start; }
+    // This start holds the lock: no other instance runs beside it.
+    bool isAlone() const { return m_lock != nullptr; }
     // The first instance: from now on a later start brings `window` forward.
     void serve(QWidget *window);
 

@@ -640,7 +640,16 @@ std::optional<QString> QBIconCache::desktopFileForId(const QString &applicationI
     // A desktop id is a file name; anything that could leave the folder is no id.
     if (applicationId.isEmpty() || applicationId.contains(QLatin1Char('/')) || applicationId.startsWith(QLatin1Char('.')))
         return std::nullopt;
-    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+    // Flatpak's exported entries, where the session's data folders do not
+    // name them already.
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString &installation : {dataHomePath() + QStringLiteral("/flatpak"),
+                                        SystemPaths::location(SystemPaths::FlatpakSystem)}) {
+        const QString exported = installation + QStringLiteral("/exports/share/applications");
+        if (!folders.contains(exported))
+            folders.append(exported);
+    }
+    for (const QString &folder : folders) {
         const QString candidate = appendingPath(folder, applicationId + QStringLiteral(".desktop"));
         if (QFileInfo(candidate).isFile())
             return candidate;

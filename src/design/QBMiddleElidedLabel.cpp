@@ -69,7 +69,10 @@ QSize QBMiddleElidedLabel::minimumSizeHint() const
 int QBMiddleElidedLabel::heightForWidth(int width) const
 {
     const int lines = qMin(m_maxLines, lineCount(m_fullText, font(), qMax(1, width - 2 * margin())));
-    return qMax(1, lines) * fontMetrics().lineSpacing() + 2 * margin();
+    // QLabel draws the text and lays it out a pixel or two taller than the
+    // lines' spacing: less height would cut the last line's descent (the
+    // underscores of __pycache__) away.
+    return qMax(qMax(1, lines) * fontMetrics().lineSpacing() + 2 * margin(), QLabel::heightForWidth(width));
 }
 
 void QBMiddleElidedLabel::resizeEvent(QResizeEvent *event)

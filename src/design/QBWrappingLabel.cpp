@@ -15,7 +15,9 @@ namespace {
 qreal layOut(const QString &text, const QFont &font, qreal width, QPainter *painter = nullptr,
              QPointF origin = QPointF())
 {
-    QTextLayout layout(text, font);
+    // A text layout knows no paragraphs: the text's own line ends become
+    // line separators, or its lines would run together.
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -104,7 +106,10 @@ QSize QBWrappingLabel::sizeHint() const
     // Fractional advances (bold faces) round down here but not where the
     // label lays its line out: without the spare pixels a title that fits
     // would break before its last word.
-    const int width = qCeil(QFontMetricsF(font()).horizontalAdvance(text())) + 2 * margin() + m.left() + m.right() + 4;
+    qreal longest = 0;
+    for (const QString &line : text().split(u'\n'))
+        longest = qMax(longest, QFontMetricsF(font()).horizontalAdvance(line));
+    const int width = qCeil(longest) + 2 * margin() + m.left() + m.right() + 4;
     return QSize(width, heightForWidth(width));
 }
 

@@ -67,7 +67,7 @@ QStringList visibleFolders(const QString &folder, bool followFolderLink = false)
 qint64 folderSize(const QString &path, PathSizeCache *cache, const CancelToken &cancel)
 {
     return cachedFolderSize(
-        cache, path, [&] { return FileSizer::directorySize(path, true, {}, cancel).bytes; }, cancel);
+        cache, path, [&] { return FileSizer::directorySize(path, {}, cancel).bytes; }, cancel);
 }
 
 bool isImageMarker(const QString &name)

@@ -1,4 +1,6 @@
 #include "inventories/InstalledInventory.h"
+#include "inventories/AppImageInventory.h"
+#include "inventories/FlatpakInventory.h"
 #include "inventories/InstalledListing.h"
 
 #include "platform/FileUsage.h"
@@ -38,7 +40,7 @@ QString fileBaseName(const QString &bundlePath)
 qint64 bundleSize(const QString &path, const CancelToken &cancel)
 {
     try {
-        return FileSizer::directorySize(path, true, {}, cancel).bytes;
+        return FileSizer::directorySize(path, {}, cancel).bytes;
     } catch (const CancelledError &) {
         return 0;
     }
@@ -86,6 +88,9 @@ QList<InstalledItem> scanApplications(const IgnoreStore &ignore, const CancelTok
             items.append(applicationItem(path, cancel));
         }
     }
+    // What a Linux user installs without the system's package manager.
+    items += FlatpakInventory::scan(ignore, cancel);
+    items += AppImageInventory::scan(ignore);
     sortItems(items);
     return items;
 }

@@ -42,7 +42,7 @@ qint64 sizeIfExists(const QString &path)
         return 0;
     if (info.isDir() && !info.isSymLink()) {
         try {
-            return FileSizer::directorySize(path, true).bytes;
+            return FileSizer::directorySize(path).bytes;
         } catch (const CancelledError &) {
             return 0;
         }

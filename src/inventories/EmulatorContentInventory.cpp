@@ -51,7 +51,7 @@ const QString kHuaweiEmulatorRule = QStringLiteral("other.huawei_emulator");
 qint64 measuredFolder(const QString &path)
 {
     try {
-        return FileSizer::directorySize(path, true).bytes;
+        return FileSizer::directorySize(path).bytes;
     } catch (const CancelledError &) {
         return 0;
     }

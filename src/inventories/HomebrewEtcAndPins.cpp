@@ -94,7 +94,7 @@ std::optional<Finding> orphanEtcFinding(const IgnoreStore &ignored)
         // A loose file counts its own blocks; a folder is walked.
         qint64 size = 0;
         try {
-            size = info.isDir() && !info.isSymLink() ? FileSizer::directorySize(path, true).bytes
+            size = info.isDir() && !info.isSymLink() ? FileSizer::directorySize(path).bytes
                                                      : FileSizer::allocatedSize(path);
         } catch (const CancelledError &) {
             size = 0;

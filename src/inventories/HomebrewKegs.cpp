@@ -18,7 +18,7 @@ namespace {
 qint64 measured(const QString &path)
 {
     try {
-        return FileSizer::directorySize(path, true).bytes;
+        return FileSizer::directorySize(path).bytes;
     } catch (const CancelledError &) {
         return 0;
     }

@@ -1,10 +1,13 @@
 #include "inventories/InstalledInventory.h"
 
+#include "inventories/AppImageInventory.h"
 #include "inventories/CursorCleanup.h"
+#include "inventories/FlatpakInventory.h"
 #include "inventories/HomebrewInventory.h"
 #include "inventories/LocalToolsInventory.h"
 #include "platform/PathUtils.h"
 #include "platform/PlatformTerms.h"
+#include "platform/SystemPaths.h"
 
 #include <QHash>
 #include <algorithm>
@@ -122,6 +125,18 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const Progress &progress, c
 
     sortItems(merged);
     return merged;
+}
+
+QStringList searchedPlaces()
+{
+    QStringList places;
+    for (const FlatpakInventory::InstallationFolder &installation : FlatpakInventory::installations())
+        places.append(tildePath(installation.path));
+    for (const QString &folder : AppImageInventory::folders())
+        places.append(tildePath(folder));
+    places << tildePath(SystemPaths::location(SystemPaths::Linuxbrew))
+           << tildePath(homeFolderPath() + QStringLiteral("/.linuxbrew")) << tildePath(homeFolderPath() + QStringLiteral("/.local"));
+    return places;
 }
 
 void sortItems(QList<InstalledItem> &items)

@@ -29,6 +29,11 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const Progress &progress = 
                           const CancelToken &cancel = CancelToken::never(),
                           const InstalledSources &sources = InstalledSources::standard());
 
+// Where the scan looks on this system, as people read them ("~/opt"): the
+// Flatpak installations, the AppImage folders, Homebrew's Linux prefixes
+// and ~/.local.
+QStringList searchedPlaces();
+
 // Footprint (primary size plus reclaimable bytes), larger first; stable.
 void sortItems(QList<InstalledItem> &items);
 // One item from two with the same id; an application wins, else the earlier.
@@ -38,7 +43,8 @@ QList<AssociatedPath> mergeAssociatedPaths(const QList<AssociatedPath> &first, c
 
 // ---- applications ----
 
-// The bundles directly inside "/Applications" and ~/Applications, sorted by
+// The bundles directly inside "/Applications" and ~/Applications, the
+// Flatpak applications (and unused runtimes) and the AppImages, sorted by
 // footprint.
 QList<InstalledItem> scanApplications(const IgnoreStore &ignore, const CancelToken &cancel = CancelToken::never());
 

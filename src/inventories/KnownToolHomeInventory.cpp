@@ -121,7 +121,7 @@ const QList<Recipe> &recipes()
                 .join(QLatin1Char('\n')),
             QStringLiteral("This folder was probably created by Codex and left behind after uninstall. If "
                            "Codex/ChatGPT is no longer on this computer, Trash ~/.codex (and ~/.cache/codex-runtimes if "
-                           "present). Also check ~/Library/Application Support/Codex and com.openai.codex."),
+                           "present)."),
         });
         return list;
     }();
@@ -424,7 +424,14 @@ Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const
     status.displayName = recipe.displayName;
     status.homePath = homePath;
     status.recipeId = recipeId;
-    status.cliPaths = findCLIs(recipe.cliNames, probes);
+    for (const QString &relative : recipe.homePrograms) {
+        const QString program = inHome(relative);
+        if (exists(program) && !status.cliPaths.contains(program))
+            status.cliPaths.append(program);
+    }
+    for (const QString &found : findCLIs(recipe.cliNames, probes))
+        if (!status.cliPaths.contains(found))
+            status.cliPaths.append(found);
     status.appPaths = findApps(recipe.appNames);
     status.launchAgents = findLaunchAgents(recipe.launchdHints);
     status.npmPackagePaths = findNpmPackages(recipe.npmPackages, probes);
@@ -475,7 +482,7 @@ Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const
         if (status.reclaimShell->executable.startsWith(QLatin1String("sweepstead-"))) {
             status.reclaimHint = QStringLiteral("Preferred: use Remove… (") + label +
                                  QStringLiteral(") — Sweepstead runs the leftover cleanup for you (stop gateway, "
-                                                "remove LaunchAgents, Trash state/profile dirs & app, npm rm -g if "
+                                                "remove its user services, Trash state/profile dirs & app, npm rm -g if "
                                                 "needed).\nManual steps if you prefer Terminal:\n") +
                                  m;
         } else if (recipe.officialUninstall) {
@@ -514,21 +521,29 @@ Status genericStatus(const QString &name, const QString &path, ToolProbes &probe
         if (recipe.homeName == dotted)
             return status(recipe, path, probes);
     }
+    const std::optional<HomeOwner> owner = homeOwner(dotted);
     const QString base = dotted.mid(1);
-    const QString display = base.isEmpty() ? base : upperFirst(base);
+    const QString display = owner ? owner->displayName : base.isEmpty() ? base : upperFirst(base);
     Recipe generic;
     generic.displayName = display;
     generic.category = QStringLiteral("other");
-    generic.summary = display + QStringLiteral(" data under ") + dotted + QStringLiteral(".");
-    generic.cliNames = {base};
-    generic.appNames = {display + QStringLiteral(".app"), base + QStringLiteral(".app")};
-    generic.launchdHints = {base};
-    generic.npmPackages = {base};
+    generic.summary = owner ? owner->summary : display + QStringLiteral(" data under ") + dotted + QStringLiteral(".");
+    generic.cliNames = owner ? owner->cliNames : QStringList{base};
+    if (!owner)
+        generic.appNames = {display + QStringLiteral(".app"), base + QStringLiteral(".app")};
+    generic.launchdHints = owner ? owner->cliNames : QStringList{base};
+    if (!owner)
+        generic.npmPackages = {base};
+    if (owner)
+        generic.homePrograms = owner->homePrograms;
     generic.manualUninstall = QStringLiteral("No matching ") + display +
                               QStringLiteral(" CLI found. Review contents, then Trash ") + dotted +
                               QStringLiteral(". Also remove any autostart entries, user services / apps listed above if you no longer use ") +
                               display + QStringLiteral(".");
-    return judge(generic, std::nullopt, path, probes);
+    Status judged = judge(generic, std::nullopt, path, probes);
+    if (owner && judged.state == InstallState::installed)
+        judged.reclaimHint = owner->inUseHint;
+    return judged;
 }
 
 std::optional<SpaceGuidanceTexts> spaceGuidance(const QString &name, const QString &path, ToolProbes &probes)
@@ -537,8 +552,10 @@ std::optional<SpaceGuidanceTexts> spaceGuidance(const QString &name, const QStri
     if (protectedHomeNames().contains(dotted))
         return std::nullopt;
     const Status judged = genericStatus(dotted, path, probes);
+    const std::optional<HomeOwner> owner = homeOwner(dotted);
+    const bool inUse = owner && owner->keepsWhole && judged.state == InstallState::installed;
     return SpaceGuidanceTexts{judged.reason, judged.reclaimHint,
-                              QStringLiteral("chevron.left.forwardslash.chevron.right")};
+                              QStringLiteral("chevron.left.forwardslash.chevron.right"), inUse};
 }
 
 // ---- findings ----

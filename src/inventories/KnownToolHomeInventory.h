@@ -32,6 +32,26 @@ struct Recipe {
     QStringList npmPackages;
     std::optional<QString> officialUninstall;
     QString manualUninstall;
+    // Programs or loader scripts inside the home folder (relative to it) that
+    // show the tool still works, whatever PATH this session has.
+    QStringList homePrograms = {};
+};
+
+// Who owns a hidden home folder that other inventories cover, or whose tool
+// goes by another name (~/.debug is perf's): its name in texts, the first
+// line of its explanation, the commands it is run by, the programs or
+// loaders inside the home folder (relative to it) that show it still works,
+// how to make room in it while it is in use, and whether the folder is the
+// tool itself (a version manager's versions, Cargo's programs, virtual
+// machines): then it is never offered whole while the tool works.
+struct HomeOwner {
+    QString homeName;
+    QString displayName;
+    QString summary;
+    QStringList cliNames;
+    QStringList homePrograms;
+    QString inUseHint;
+    bool keepsWhole = false;
 };
 
 enum class InstallState { installed, partial, orphaned };
@@ -54,6 +74,10 @@ struct SpaceGuidanceTexts {
     QString reason;
     QString hint;
     QString icon;
+    // The tool that owns the folder is installed and uses it: the folder is
+    // not offered to the Trash whole (the known recipes keep their own
+    // official removal and are never marked so).
+    bool inUse = false;
 };
 
 // The answers of the two outside commands the probes need (`which NAME` and
@@ -114,6 +138,8 @@ const QList<Recipe> &recipes();
 const QSet<QString> &protectedHomeNames();
 // Hidden home folders that other inventories and the rule packs cover.
 const QSet<QString> &handledElsewhereNames();
+// The owners known by name, one per home name; none for other folders.
+std::optional<HomeOwner> homeOwner(const QString &dottedName);
 
 // One finding per existing recipe home and per other hidden home folder whose
 // tool is not installed (at least 256 KiB), largest first. `cancel` cuts

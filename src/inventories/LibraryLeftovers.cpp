@@ -65,7 +65,7 @@ std::optional<qint64> leftoverSize(const QString &path, const CancelToken &cance
     qint64 size = 0;
     if (S_ISDIR(st.st_mode)) {
         try {
-            size = FileSizer::directorySize(path, true, {}, cancel).bytes;
+            size = FileSizer::directorySize(path, {}, cancel).bytes;
         } catch (const CancelledError &) {
             return std::nullopt;
         }

@@ -172,7 +172,7 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel)
                 continue;
             qint64 size = 0;
             try {
-                size = FileSizer::directorySize(path, true, {}, cancel).bytes;
+                size = FileSizer::directorySize(path, {}, cancel).bytes;
             } catch (const CancelledError &) {
                 size = 0;
             }

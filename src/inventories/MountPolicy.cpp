@@ -1,10 +1,12 @@
 #include "inventories/MountPolicy.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 // mountinfo escapes blanks, tabs, newlines and backslashes as three octal digits.
@@ -27,7 +29,7 @@ QString decodeMountField(const QByteArray &field)
         }
         out.append(c);
     }
-    return QString::fromUtf8(out);
+    return NativeName::text(out);
 }
 } // namespace
 
@@ -95,13 +97,38 @@ MountPolicy MountPolicy::fromMountInfo(const QByteArray &mountInfo, const QStrin
     return policy;
 }
 
-MountPolicy MountPolicy::load(const QString &root)
+namespace {
+// A kernel table: no regular file, so it is read as a link would be.
+std::optional<QByteArray> mountTable()
 {
     const BoundedFile::Result table = BoundedFile::read(SystemPaths::location(SystemPaths::MountInfoFile),
                                                         BoundedFile::kSystemTable, BoundedFile::Links::follow);
     if (!table.ok())
-        return MountPolicy();
-    return fromMountInfo(table.bytes, root);
+        return std::nullopt;
+    return table.bytes;
+}
+} // namespace
+
+MountPolicy MountPolicy::load(const QString &root)
+{
+    const std::optional<QByteArray> table = mountTable();
+    return table ? fromMountInfo(*table, root) : MountPolicy();
+}
+
+QList<MountPolicy::Mount> MountPolicy::readMounts()
+{
+    const std::optional<QByteArray> table = mountTable();
+    return table ? parseMountInfo(*table) : QList<Mount>();
+}
+
+QString MountPolicy::innermostMountPoint(const QStringList &mountPoints, const QString &path)
+{
+    QString best = QStringLiteral("/");
+    for (const QString &point : mountPoints) {
+        if (PathMatch::isSameOrInside(path, point) && point.size() > best.size())
+            best = point;
+    }
+    return best;
 }
 
 bool MountPolicy::excludes(const QString &path) const

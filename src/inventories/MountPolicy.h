@@ -29,6 +29,11 @@ public:
     // ("\040" and the other octal escapes) and standardised. Malformed lines
     // are skipped.
     static QList<Mount> parseMountInfo(const QByteArray &mountInfo);
+    // The entries of the mount table in force; empty when it cannot be read.
+    static QList<Mount> readMounts();
+    // The innermost of `mountPoints` that `path` (standardised) is at or
+    // inside; "/" when none holds it.
+    static QString innermostMountPoint(const QStringList &mountPoints, const QString &path);
 
     // A local disk file system type that the map enters.
     static bool isLocalDiskFileSystem(const QString &type);

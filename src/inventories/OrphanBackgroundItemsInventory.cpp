@@ -3,6 +3,7 @@
 #include "model/IgnoreStore.h"
 #include "platform/BoundedFile.h"
 #include "platform/Json.h"
+#include "platform/KeyFileText.h"
 #include "platform/NameCheck.h"
 #include "platform/PathUtils.h"
 #include "platform/PlatformTerms.h"
@@ -22,10 +23,15 @@
 namespace OrphanBackgroundItemsInventory {
 namespace {
 
+using KeyFileText::desktopString;
+using KeyFileText::firstWord;
+using KeyFileText::groupValues;
+using KeyFileText::valuesInOrder;
+
 constexpr int kOsascriptTimeoutMs = 30'000;
 
 const QString kReason = QStringLiteral("Autostart entries and user services left behind after an incomplete "
-                                        "uninstall (for example FigmaAgent after Figma is gone). Ghosts use 0 bytes "
+                                        "uninstall (for example an updater whose application is gone). Ghosts use 0 bytes "
                                         "but still show in ")
                          + PlatformTerms::loginItemsPlace + u'.';
 const QString kHint = QStringLiteral("Prefer Remove selected for ") + PlatformTerms::loginItems + QStringLiteral(" and ")
@@ -73,89 +79,6 @@ bool isExecutableFile(const QString &path)
 QString withoutSuffix(const QString &name, QLatin1String suffix)
 {
     return name.endsWith(suffix) ? name.chopped(suffix.size()) : name;
-}
-
-// Key = value lines of one group of an INI-like file (desktop entries and
-// systemd units share the shape), every value of a key kept.
-QMultiHash<QString, QString> groupValues(const QByteArray &text, QLatin1String group)
-{
-    QMultiHash<QString, QString> values;
-    bool inGroup = false;
-    for (const QString &raw : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == QLatin1Char('[') + group + QLatin1Char(']');
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inGroup || eq <= 0)
-            continue;
-        values.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-    }
-    return values;
-}
-
-// The values in file order (QMultiHash keeps the latest first).
-QStringList valuesInOrder(const QMultiHash<QString, QString> &values, const QString &key)
-{
-    QStringList list = values.values(key);
-    std::reverse(list.begin(), list.end());
-    return list;
-}
-
-// A desktop entry string value with its escapes (\s \n \t \r \\) resolved.
-QString desktopString(const QString &value)
-{
-    QString out;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
-            out.append(c);
-            continue;
-        }
-        const QChar next = value.at(++i);
-        switch (next.unicode()) {
-        case 's': out.append(QLatin1Char(' ')); break;
-        case 'n': out.append(QLatin1Char('\n')); break;
-        case 't': out.append(QLatin1Char('\t')); break;
-        case 'r': out.append(QLatin1Char('\r')); break;
-        case '\\': out.append(QLatin1Char('\\')); break;
-        default: out.append(QLatin1Char('\\')).append(next); break;
-        }
-    }
-    return out;
-}
-
-// The first word of a command line: a double-quoted word loses its quotes
-// and its backslash escapes; with `singleQuotes`, a single-quoted word is
-// taken literally (systemd). Empty when there is no word or a quote is open.
-QString firstWord(const QString &command, bool singleQuotes)
-{
-    qsizetype i = 0;
-    while (i < command.size() && command.at(i).isSpace())
-        ++i;
-    if (i == command.size())
-        return QString();
-    const QChar first = command.at(i);
-    if (first == QLatin1Char('"') || (singleQuotes && first == QLatin1Char('\''))) {
-        QString word;
-        for (++i; i < command.size(); ++i) {
-            const QChar c = command.at(i);
-            if (c == first)
-                return word;
-            if (first == QLatin1Char('"') && c == QLatin1Char('\\') && i + 1 < command.size())
-                word.append(command.at(++i));
-            else
-                word.append(c);
-        }
-        return QString();
-    }
-    qsizetype end = i;
-    while (end < command.size() && !command.at(end).isSpace())
-        ++end;
-    return command.mid(i, end - i);
 }
 
 QStringList searchFolders()
@@ -206,7 +129,7 @@ std::optional<OrphanEntry> orphanAutostartEntry(const QString &folder, const QSt
     const std::optional<QString> missing = missingProgramOf(*programs);
     if (!missing)
         return std::nullopt;
-    const QMultiHash<QString, QString> values = groupValues(*text, QLatin1String("Desktop Entry"));
+    const QMultiHash<QString, QString> values = groupValues(*text, u"Desktop Entry");
     const QString name = desktopString(valuesInOrder(values, QStringLiteral("Name")).value(0)).trimmed();
     return OrphanEntry{path, fileName, name.isEmpty() ? withoutSuffix(fileName, QLatin1String(".desktop")) : name,
                        *missing};
@@ -395,7 +318,7 @@ QList<OrphanPlist> userOrphanPlists()
 
 std::optional<QStringList> autostartProgramPaths(const QByteArray &entryText)
 {
-    const QMultiHash<QString, QString> values = groupValues(entryText, QLatin1String("Desktop Entry"));
+    const QMultiHash<QString, QString> values = groupValues(entryText, u"Desktop Entry");
     if (valuesInOrder(values, QStringLiteral("Hidden")).value(0).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
     QStringList programs;
@@ -410,7 +333,7 @@ std::optional<QStringList> autostartProgramPaths(const QByteArray &entryText)
 
 QStringList unitProgramPaths(const QByteArray &unitText)
 {
-    const QMultiHash<QString, QString> values = groupValues(unitText, QLatin1String("Service"));
+    const QMultiHash<QString, QString> values = groupValues(unitText, u"Service");
     for (const QString &execStart : valuesInOrder(values, QStringLiteral("ExecStart"))) {
         qsizetype start = 0;
         while (start < execStart.size() && QStringLiteral("@-:+!").contains(execStart.at(start)))
@@ -493,7 +416,7 @@ std::optional<Finding> finding(const QStringList &ignoredPaths)
     for (const LoginItem &item : loginItems()) {
         if (!item.path) {
             add(child(placeholderPath(item.name), 0, item.name,
-                      QStringLiteral("Login item — path missing (ghost after uninstall)"),
+                      QStringLiteral("Autostart entry — path missing (ghost after uninstall)"),
                       QStringLiteral("login-item:") + item.name),
                 {login(item.name)});
             continue;
@@ -501,7 +424,7 @@ std::optional<Finding> finding(const QStringList &ignoredPaths)
         const QString target = standardizePath(*item.path);
         if (!QFileInfo::exists(target)) {
             add(child(placeholderPath(item.name), 0, item.name,
-                      QStringLiteral("Login item — target missing (") + target + QLatin1Char(')'),
+                      QStringLiteral("Autostart entry — target missing (") + target + QLatin1Char(')'),
                       QStringLiteral("login-item:") + item.name),
                 {login(item.name), pathKey(target)});
         } else if (!isRegularTarget(target)) {
@@ -513,7 +436,7 @@ std::optional<Finding> finding(const QStringList &ignoredPaths)
     }
     for (const OrphanEntry &entry : userOrphanAutostartEntries()) {
         add(child(entry.path, FileSizer::allocatedSize(entry.path), entry.name,
-                  QStringLiteral("Login item — target missing (") + entry.missingProgram + QLatin1Char(')'),
+                  QStringLiteral("Autostart entry — target missing (") + entry.missingProgram + QLatin1Char(')'),
                   QStringLiteral("login-item:") + entry.fileName),
             {login(entry.fileName), pathKey(entry.path)});
     }

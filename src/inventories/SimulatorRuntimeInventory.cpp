@@ -48,10 +48,10 @@ std::optional<QDateTime> modificationDate(const QString &path)
 }
 
 // 0 when the measurement fails or is cancelled.
-qint64 measured(const QString &path, bool skipsPackageDescendants)
+qint64 measured(const QString &path)
 {
     try {
-        return FileSizer::directorySize(path, skipsPackageDescendants).bytes;
+        return FileSizer::directorySize(path).bytes;
     } catch (const CancelledError &) {
         return 0;
     }
@@ -373,7 +373,7 @@ QList<RuntimeEntry> entries(const QString &folder, bool *toolFailed, int timeout
         // A disk image file the tool gives no size for counts at its own
         // size; only a folder is measured.
         const qint64 size = image.sizeBytes && *image.sizeBytes > 0 ? *image.sizeBytes
-                          : isFolder(path)                         ? measured(path, true)
+                          : isFolder(path)                         ? measured(path)
                                                                    : FileSizer::allocatedSize(path);
         if (size <= 0)
             continue;
@@ -401,7 +401,7 @@ QList<RuntimeEntry> entries(const QString &folder, bool *toolFailed, int timeout
         if (size < 1) {
             if (!exists(path))
                 continue;
-            size = measured(path, false);
+            size = measured(path);
             if (size <= 0)
                 continue;
         }

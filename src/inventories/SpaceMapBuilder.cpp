@@ -55,7 +55,7 @@ void remapHome(QList<SpaceBucket> &usersChildren, MapSession &session)
     bucket.title = child->title;
     bucket.size = mapped.total;
     bucket.guidance = SpaceGuidance::lookIntoMove;
-    bucket.reason = QStringLiteral("Your home folder — personal files, Library, and project sync roots live here.");
+    bucket.reason = QStringLiteral("Your home folder — personal files, app settings and data, and project sync roots live here.");
     bucket.actionHint = QStringLiteral("Drill into children. Reclaim / Archive labels show what to do next. Use Browse "
                                        "all contents for folders below the map threshold.");
     bucket.systemImage = houseIcon();
@@ -143,7 +143,8 @@ QList<SpaceBucket> ensureHomeBucket(const QList<SpaceBucket> &roots, const QStri
     bucket.title = QStringLiteral("Home (") + lastPathComponent(homeStd) + QLatin1Char(')');
     bucket.size = found->size;
     bucket.guidance = SpaceGuidance::lookIntoMove;
-    bucket.reason = QStringLiteral("Your home folder — sync roots, Library, Documents, and project trees live here.");
+    bucket.reason = QStringLiteral("Your home folder — documents, synced folders, app settings and data, and project trees live "
+                                   "here.");
     bucket.actionHint = QStringLiteral("Start here. Drill into large children, or use Browse all contents for every "
                                        "folder (not just those above the map threshold).");
     bucket.systemImage = houseIcon();

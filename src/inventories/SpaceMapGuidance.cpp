@@ -474,7 +474,7 @@ const GuidanceRule kGuidanceRules[] = {
      [](const Facts &) {
          return make(SpaceGuidance::lookIntoMove,
                      QStringLiteral("Developer project folder — open it to see the largest projects and idle trees."),
-                     QStringLiteral("Archive inactive projects off-SSD; reclaim .next / DerivedData via Safe "
+                     QStringLiteral("Archive inactive projects to another disk; reclaim .next / DerivedData via Safe "
                                     "regenerable. node_modules is Review (breaks next until reinstall)."),
                      QStringLiteral("shippingbox"));
      }},
@@ -506,6 +506,17 @@ const GuidanceRule kGuidanceRules[] = {
                                     "node_modules as Review only when the project is idle."),
                      QStringLiteral("folder"));
      }},
+    // The home's cache folder: every application's, not one tool's
+    {[](const Facts &f) { return isApplicationCacheFolder(f.p, f.context.home); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("Every application’s cache folder on this computer, not one tool’s — "
+                                    "open it to see whose caches are largest."),
+                     QStringLiteral("Reclaim the caches Sweepstead found inside it (Developer caches, Biggest wins) "
+                                    "rather than the whole folder: running applications keep their working files "
+                                    "here."),
+                     QStringLiteral("internaldrive"));
+     }},
     // Build product under home
     {[](const Facts &f) { return f.underHome && buildArtifactNames().contains(f.name); },
      [](const Facts &f) { return buildProductMeta(f.name); }},
@@ -515,7 +526,7 @@ const GuidanceRule kGuidanceRules[] = {
          if (f.name == QLatin1String("Pictures") || f.p == f.context.picturesFolder)
              return make(SpaceGuidance::lookIntoMove,
                          QStringLiteral("Personal pictures folder (Photos libraries listed separately when present)."),
-                         QStringLiteral("Move large media off-SSD; unused loose files may also appear under Unused "
+                         QStringLiteral("Move large media to another disk; unused loose files may also appear under Unused "
                                         "files."),
                          QStringLiteral("photo"));
          return make(SpaceGuidance::lookIntoMove, QStringLiteral("Personal files under your home folder."),
@@ -645,8 +656,11 @@ const GuidanceRule kGuidanceRules[] = {
     {[](const Facts &f) { return f.name.startsWith(QLatin1Char('.')); },
      [](const Facts &f) {
          if (appendingPath(f.context.home, f.name) == f.p && f.context.probes) {
+             // A working tool's own folder (a version manager's versions) is
+             // made smaller with the tool, never moved to the Trash whole.
              if (const auto known = KnownToolHomeInventory::spaceGuidance(f.name, f.p, *f.context.probes))
-                 return make(SpaceGuidance::lookIntoRemove, known->reason, known->hint, known->icon);
+                 return make(known->inUse ? SpaceGuidance::leaveAlone : SpaceGuidance::lookIntoRemove, known->reason,
+                             known->hint, known->icon);
          }
          return make(SpaceGuidance::lookIntoRemove,
                      QStringLiteral("Hidden developer / tool data under your home folder."),

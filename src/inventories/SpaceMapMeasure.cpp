@@ -1,6 +1,7 @@
 #include "inventories/SpaceMapMeasure.h"
 
-#include "model/PackageNames.h"
+#include "platform/DeniedFolders.h"
+
 #include "platform/Clock.h"
 #include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
@@ -220,6 +221,8 @@ void SpaceMapMeasure::Walk::read(Node *node)
     if (owner->m_cancel.isCancelled())
         cancelled.store(true, std::memory_order_relaxed);
     DirectoryReader dir = cancelled.load(std::memory_order_relaxed) ? DirectoryReader() : openFolder(node);
+    if (!dir && dir.openError() != 0)
+        DeniedFolders::note(node->path, dir.openError()); // for the folder access help
 
     std::vector<Node *> subfolders;
     qint64 bytes = 0;
@@ -236,7 +239,7 @@ void SpaceMapMeasure::Walk::read(Node *node)
             if (!dir.statEntry(name, st))
                 continue;
             if (S_ISREG(st.st_mode)) {
-                bytes += qint64(st.st_blocks) * 512;
+                bytes += FileSizer::allocatedShare(st);
                 ++count;
                 continue;
             }
@@ -245,8 +248,6 @@ void SpaceMapMeasure::Walk::read(Node *node)
         } else if (entry.type != DT_DIR) {
             continue; // links, devices, sockets and pipes add nothing
         }
-        if (PackageNames::isPackageName(name))
-            continue;
         auto *child = new Node;
         child->path.reserve(node->path.size() + 1 + std::strlen(name));
         child->path = node->path;

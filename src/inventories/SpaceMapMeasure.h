@@ -18,7 +18,7 @@
 class PathSizeCache;
 
 // The measurements of one space map (or one folder browse). Folder sizes are
-// those of `FileSizer::directorySize` with packages not entered, but:
+// those of `FileSizer::directorySize` (hard links shared, every folder entered), but:
 // - every walk records the total of each folder it passes (down to a depth
 //   limit), and a later question about such a folder is answered from that
 //   record, so a map walks each file once however deep it lists;

@@ -25,6 +25,8 @@ struct InstallInfo {
     std::optional<QString> dataPath;
     qint64 dataSize = 0;
     QList<InstalledRuntime> runtimes; // already in their final order
+    // Found by its data folder alone (see ToolInventoryEntry::programMissing).
+    bool programMissing = false;
 
     bool operator==(const InstallInfo &) const = default;
 };
@@ -43,6 +45,14 @@ std::optional<QString> firstExistingPath(const QStringList &paths);
 QList<InstalledRuntime> listRuntimes(const QString &folder, ToolManager manager,
                                      const std::optional<QString> &toolName,
                                      const CancelToken &cancel = CancelToken::never());
+
+// Marks the runtimes `manager` uses where no project says otherwise, as its
+// own files in `dataFolder` (and the home's global version files) name them:
+// pyenv, rbenv and jenv "version", rustup's "settings.toml", nvm's and fnm's
+// default alias, SDKMAN's "current" links, RVM's default alias, asdf's and
+// mise's global tool versions. A version that names no installed runtime
+// marks nothing.
+void markDefaultRuntimes(ToolManager manager, const QString &dataFolder, QList<InstalledRuntime> &runtimes);
 
 // The conda family, found from its environments: the registry
 // ~/.conda/environments.txt, the usual installation roots and ~/.conda/envs.

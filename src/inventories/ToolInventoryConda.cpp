@@ -158,6 +158,7 @@ InstallInfo detectConda(const QString &homeFolder, const CancelToken &cancel)
     if (!roots.isEmpty())
         info.dataPath = roots.constFirst();
     info.isInstalled = info.binaryPath.has_value() || !info.runtimes.isEmpty();
+    info.programMissing = info.isInstalled && !info.binaryPath;
     if (environmentBytes > 0)
         info.dataSize = environmentBytes;
     else if (info.dataPath && exists(*info.dataPath))

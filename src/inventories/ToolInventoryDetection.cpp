@@ -41,6 +41,11 @@ struct ManagerPlaces {
     QStringList dataFolders;       // the first existing one is the data folder
     QString runtimesRelative;      // inside the data folder; empty: the folder itself
     std::optional<QString> toolName; // none: two levels of folders
+    // Besides the commands, what shows the manager can still be used: the
+    // script a shell loads it through (inside the data folder) and the
+    // program a distribution's package puts under /usr. Only looked for.
+    QStringList loaders = {};
+    QStringList otherPrograms = {};
 };
 
 QList<ManagerPlaces> managerPlaces(const QString &home)
@@ -48,30 +53,34 @@ QList<ManagerPlaces> managerPlaces(const QString &home)
     const auto h = [&home](const char *relative) { return joined(home, QString::fromUtf8(relative)); };
     const QString usrLocal = SystemPaths::location(SystemPaths::UsrLocal);
     const auto tool = [](const char *name) { return std::optional<QString>(QString::fromUtf8(name)); };
+    const auto usr = [](const char *relative) {
+        return joined(SystemPaths::location(SystemPaths::Usr), QString::fromUtf8(relative));
+    };
     return {
         {ToolManager::mise, QStringList{h(".local/bin/mise")} + inPrefixes(home, QStringLiteral("bin/mise")),
-         {h(".local/share/mise")}, QStringLiteral("installs"), std::nullopt},
+         {h(".local/share/mise")}, QStringLiteral("installs"), std::nullopt, {}, {usr("bin/mise")}},
         {ToolManager::asdf, QStringList{h(".asdf/bin/asdf")} + inPrefixes(home, QStringLiteral("bin/asdf")),
-         {h(".asdf")}, QStringLiteral("installs"), std::nullopt},
-        {ToolManager::nvm, {}, {h(".nvm")}, QStringLiteral("versions/node"), tool("node")},
+         {h(".asdf")}, QStringLiteral("installs"), std::nullopt, {QStringLiteral("asdf.sh")}, {usr("bin/asdf")}},
+        {ToolManager::nvm, {}, {h(".nvm")}, QStringLiteral("versions/node"), tool("node"), {QStringLiteral("nvm.sh")}},
         {ToolManager::fnm, QStringList{h(".local/bin/fnm")} + inPrefixes(home, QStringLiteral("bin/fnm")),
          {h(".local/share/fnm"), h("Library/Application Support/fnm")}, QStringLiteral("node-versions"),
-         tool("node")},
+         tool("node"), {QStringLiteral("fnm")}, {usr("bin/fnm")}},
         {ToolManager::rbenv, QStringList{h(".rbenv/bin/rbenv")} + inPrefixes(home, QStringLiteral("bin/rbenv")),
-         {h(".rbenv")}, QStringLiteral("versions"), tool("ruby")},
+         {h(".rbenv")}, QStringLiteral("versions"), tool("ruby"), {QStringLiteral("libexec/rbenv")}, {usr("bin/rbenv")}},
         {ToolManager::chruby,
          inPrefixes(home, QStringLiteral("bin/chruby-exec")) + inPrefixes(home, QStringLiteral("share/chruby/chruby.sh")),
-         {h(".rubies")}, QString(), tool("ruby")},
+         {h(".rubies")}, QString(), tool("ruby"), {}, {usr("share/chruby/chruby.sh")}},
         {ToolManager::rvm, {h(".rvm/bin/rvm"), joined(usrLocal, QStringLiteral("rvm/bin/rvm"))}, {h(".rvm")},
-         QStringLiteral("rubies"), tool("ruby")},
+         QStringLiteral("rubies"), tool("ruby"), {QStringLiteral("scripts/rvm")}, {usr("share/rvm/bin/rvm")}},
         {ToolManager::pyenv, QStringList{h(".pyenv/bin/pyenv")} + inPrefixes(home, QStringLiteral("bin/pyenv")),
-         {h(".pyenv")}, QStringLiteral("versions"), tool("python")},
+         {h(".pyenv")}, QStringLiteral("versions"), tool("python"), {QStringLiteral("libexec/pyenv")}, {usr("bin/pyenv")}},
         {ToolManager::rustup,
          QStringList{h(".cargo/bin/rustup")} + inPrefixes(home, QStringLiteral("bin/rustup"), true), {h(".rustup")},
-         QStringLiteral("toolchains"), tool("rust")},
-        {ToolManager::sdkman, {}, {h(".sdkman")}, QStringLiteral("candidates"), std::nullopt},
+         QStringLiteral("toolchains"), tool("rust"), {}, {usr("bin/rustup")}},
+        {ToolManager::sdkman, {}, {h(".sdkman")}, QStringLiteral("candidates"), std::nullopt,
+         {QStringLiteral("bin/sdkman-init.sh")}},
         {ToolManager::jenv, QStringList{h(".jenv/bin/jenv")} + inPrefixes(home, QStringLiteral("bin/jenv"), true),
-         {h(".jenv")}, QStringLiteral("versions"), tool("java")},
+         {h(".jenv")}, QStringLiteral("versions"), tool("java"), {QStringLiteral("libexec/jenv")}, {usr("bin/jenv")}},
     };
 }
 
@@ -90,6 +99,13 @@ InstallInfo detectManager(const ManagerPlaces &places, const CancelToken &cancel
     const QString runtimesFolder
         = places.runtimesRelative.isEmpty() ? *dataFolder : joined(*dataFolder, places.runtimesRelative);
     info.runtimes = listRuntimes(runtimesFolder, places.manager, places.toolName, cancel);
+    // Whatever PATH this session has: a manager is used through its own
+    // program or loader, which its home holds.
+    QStringList programs = places.otherPrograms;
+    for (const QString &loader : places.loaders)
+        programs.append(joined(*dataFolder, loader));
+    info.programMissing = !info.binaryPath && !firstExistingPath(programs);
+    markDefaultRuntimes(places.manager, *dataFolder, info.runtimes);
     return info;
 }
 

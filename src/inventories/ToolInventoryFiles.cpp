@@ -80,7 +80,7 @@ QStringList splitLines(const QString &text)
 qint64 measuredSize(const QString &path, const CancelToken &cancel)
 {
     try {
-        return FileSizer::directorySize(path, true, {}, cancel).bytes;
+        return FileSizer::directorySize(path, {}, cancel).bytes;
     } catch (const CancelledError &) {
         return 0;
     }

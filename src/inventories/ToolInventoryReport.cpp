@@ -27,8 +27,8 @@ ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToke
 
     for (ToolManager manager : std::as_const(listed)) {
         const InstallInfo info = detected.value(manager);
-        ToolInventoryEntry entry{rawValue(manager), manager, info.isInstalled, info.binaryPath, info.dataPath,
-                                 info.dataSize, {}, info.runtimes};
+        ToolInventoryEntry entry{rawValue(manager), manager,     info.isInstalled, info.binaryPath, info.dataPath,
+                                 info.dataSize,      {},          info.runtimes,    info.programMissing};
         for (const ProjectToolPin &pin : std::as_const(report.pins))
             if (pin.manager == manager)
                 entry.pins.append(pin);

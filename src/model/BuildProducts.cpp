@@ -1,5 +1,7 @@
 #include "model/BuildProducts.h"
 
+#include "platform/PathUtils.h"
+
 #include <QSet>
 
 const QStringList &buildProductFolderNames()
@@ -20,4 +22,9 @@ bool isBuildProductFolderName(const QString &name)
 {
     static const QSet<QString> set(buildProductFolderNames().cbegin(), buildProductFolderNames().cend());
     return set.contains(name);
+}
+
+bool isApplicationCacheFolder(const QString &path, const QString &home)
+{
+    return standardizePath(path) == appendingPath(home, QStringLiteral(".cache"));
 }

@@ -11,3 +11,9 @@
 const QStringList &buildProductFolderNames();
 
 bool isBuildProductFolderName(const QString &name);
+
+// The home folder's own ".cache" (the desktop's cache folder): every
+// application's cache, not one tool's build output, so never a build
+// product itself; the caches inside it are judged one by one. `home` is
+// standardised.
+bool isApplicationCacheFolder(const QString &path, const QString &home);

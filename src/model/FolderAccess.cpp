@@ -18,6 +18,8 @@
 namespace {
 
 const QString kPreferenceKey = QStringLiteral("FolderAccess.decisions");
+const QString kScanKey = QStringLiteral("FolderAccess.lastScanSkipped");
+const QString kScanMoreKey = QStringLiteral("FolderAccess.lastScanSkippedMore");
 
 struct State {
     QHash<QString, bool> decisions;
@@ -115,11 +117,37 @@ QStringList deniedFolders()
     return storedFailures();
 }
 
+void setScanDenials(const QStringList &folders, int more)
+{
+    if (folders.isEmpty()) {
+        Preferences::remove(kScanKey);
+        Preferences::remove(kScanMoreKey);
+        return;
+    }
+    Preferences::setStringList(kScanKey, folders);
+    Preferences::setInteger(kScanMoreKey, std::max(more, 0));
+}
+
+QStringList scanDenials() { return Preferences::stringList(kScanKey).value_or(QStringList()); }
+
+int scanDenialsBeyondList() { return int(std::max<qint64>(0, Preferences::integer(kScanMoreKey).value_or(0))); }
+
+QStringList helpFolders()
+{
+    QStringList folders = scanDenials();
+    for (const QString &folder : deniedFolders())
+        if (!folders.contains(folder))
+            folders.append(folder);
+    return folders;
+}
+
 void reset()
 {
     State &s = state();
     s.decisions.clear();
     Preferences::remove(kPreferenceKey);
+    Preferences::remove(kScanKey);
+    Preferences::remove(kScanMoreKey);
     s.loaded = true;
 }
 
@@ -133,3 +161,4 @@ void forgetForTesting()
 }
 
 } // namespace FolderAccess
+

@@ -25,6 +25,16 @@ QStringList readableHomeFolders();
 int deniedFolderCount();
 // The stored failures: folders a scan could not list, sorted.
 QStringList deniedFolders();
+// The folders the last scan could not open for lack of permission, in the
+// order given (the scan puts the largest places first), and how many more it
+// met than it kept; stored so that the help still lists them after a
+// restart. A scan replaces them when it completes.
+void setScanDenials(const QStringList &folders, int more);
+QStringList scanDenials();
+int scanDenialsBeyondList();
+// What the help lists: the last scan's denials, then the stored failures of
+// the desktop-folder probe not among them.
+QStringList helpFolders();
 // Forgets every decision, in memory and in the preferences; the next probe of
 // each folder lists it again.
 void reset();

@@ -88,6 +88,14 @@ std::optional<QStringList> Uninstaller::arguments() const
         return QStringList{QStringLiteral("uninstall"), QStringLiteral("--cask"), pathOrToken};
     case UninstallerKind::brewCleanup: return QStringList{QStringLiteral("cleanup"), pathOrToken};
     case UninstallerKind::brewUpgrade: return QStringList{QStringLiteral("upgrade"), pathOrToken};
+    case UninstallerKind::flatpakUser:
+        return QStringList{QStringLiteral("uninstall"), QStringLiteral("--user"), pathOrToken};
+    case UninstallerKind::flatpakSystem:
+        return QStringList{QStringLiteral("uninstall"), QStringLiteral("--system"), pathOrToken};
+    case UninstallerKind::flatpakUnused:
+        if (pathOrToken != QLatin1String("user") && pathOrToken != QLatin1String("system"))
+            return std::nullopt;
+        return QStringList{QStringLiteral("uninstall"), QStringLiteral("--") + pathOrToken, QStringLiteral("--unused")};
     case UninstallerKind::bundle:
     case UninstallerKind::script: return std::nullopt;
     }
@@ -100,7 +108,13 @@ std::optional<QString> Uninstaller::commandText() const
     const std::optional<QStringList> args = arguments();
     if (!args)
         return std::nullopt;
-    return QStringLiteral("brew ") + args->join(QLatin1Char(' '));
+    return (isFlatpak() ? QStringLiteral("flatpak ") : QStringLiteral("brew ")) + args->join(QLatin1Char(' '));
+}
+
+bool Uninstaller::isFlatpak() const
+{
+    return kind == UninstallerKind::flatpakUser || kind == UninstallerKind::flatpakSystem
+        || kind == UninstallerKind::flatpakUnused;
 }
 
 // MARK: InstalledItem copies
@@ -197,6 +211,31 @@ QStringList InstalledItem::localToolPaths() const
     for (const QString &path : relatedPaths)
         if (!out.contains(path))
             out.append(path);
+    return out;
+}
+
+bool InstalledItem::isFlatpak() const
+{
+    return std::any_of(uninstallers.cbegin(), uninstallers.cend(),
+                       [](const Uninstaller &uninstaller) { return uninstaller.isFlatpak(); });
+}
+
+bool InstalledItem::isAppImage() const
+{
+    return source == InstalledSource::application
+        && pathExtension(primaryPath).compare(QLatin1String("AppImage"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList InstalledItem::installTrashPaths() const
+{
+    if (source == InstalledSource::localTool)
+        return localToolPaths();
+    if (!isAppImage())
+        return {};
+    QStringList out{primaryPath};
+    for (const AssociatedPath &file : associatedFiles)
+        if (!out.contains(file.path))
+            out.append(file.path);
     return out;
 }
 

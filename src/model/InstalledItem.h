@@ -26,11 +26,25 @@ struct EnumText<AssociatedKind> {
                                                               u"savedState", u"other"};
 };
 
-enum class UninstallerKind { bundle, script, brewFormula, brewCask, brewCleanup, brewUpgrade };
+// The Flatpak kinds: an application of the user's or of the system's
+// installation (the token is its id), and the runtimes no application uses
+// (the token is "user" or "system").
+enum class UninstallerKind {
+    bundle,
+    script,
+    brewFormula,
+    brewCask,
+    brewCleanup,
+    brewUpgrade,
+    flatpakUser,
+    flatpakSystem,
+    flatpakUnused
+};
 template <>
 struct EnumText<UninstallerKind> {
-    static constexpr std::array<std::u16string_view, 6> names{u"bundle",   u"script",      u"brewFormula",
-                                                              u"brewCask", u"brewCleanup", u"brewUpgrade"};
+    static constexpr std::array<std::u16string_view, 9> names{
+        u"bundle",      u"script",      u"brewFormula",   u"brewCask",     u"brewCleanup",
+        u"brewUpgrade", u"flatpakUser", u"flatpakSystem", u"flatpakUnused"};
 };
 
 // The sort picker of the Installed list.
@@ -92,10 +106,14 @@ struct Uninstaller {
 
     static Uninstaller make(UninstallerKind kind, const QString &pathOrToken, const QString &label);
     // "brew uninstall <t>", "brew uninstall --cask <t>", "brew cleanup <t>",
-    // "brew upgrade <t>"; none for bundle and script.
+    // "brew upgrade <t>", "flatpak uninstall --user <t>", "flatpak uninstall
+    // --system <t>", "flatpak uninstall --<t> --unused"; none for bundle and
+    // script (and for an unused-runtimes token other than user or system).
     std::optional<QString> commandText() const;
-    // The arguments that follow the brew program; none for bundle and script.
+    // The arguments that follow the program (brew or flatpak); none for
+    // bundle and script.
     std::optional<QStringList> arguments() const;
+    bool isFlatpak() const;
 };
 
 // A project that pins a Homebrew formula.
@@ -156,6 +174,15 @@ struct InstalledItem {
     // Why a formula is installed ("Installed on request", "Needed by a, b, c +2", …).
     std::optional<QString> brewReasonText() const;
     std::optional<InstalledRuntimeFamily> runtimeFamily() const;
+    // An application or the unused runtimes of a Flatpak installation: its
+    // remover is flatpak's own, it never goes to the Trash.
+    bool isFlatpak() const;
+    // A single-file application (an AppImage): it goes to the Trash with its
+    // desktop entries (its associated files).
+    bool isAppImage() const;
+    // What "Move install to Trash" moves: a local tool's paths, an AppImage
+    // with its desktop entries; nothing for any other item.
+    QStringList installTrashPaths() const;
 };
 
 size_t qHash(const AssociatedPath &value, size_t seed = 0);

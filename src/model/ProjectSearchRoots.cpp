@@ -1,6 +1,7 @@
 #include "model/ProjectSearchRoots.h"
 
 #include "model/TextRules.h"
+#include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
 #include "platform/Preferences.h"
 
@@ -24,6 +25,13 @@ const QStringList &defaultFolderNames()
                                       QStringLiteral("src"),       QStringLiteral("workspace"),
                                       QStringLiteral("Work")};
     return names;
+}
+
+bool isDefaultFolderName(const QString &name)
+{
+    const QStringList &names = defaultFolderNames();
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&](const QString &known) { return known.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 const QSet<QString> &cloudSyncFolderNames()
@@ -68,6 +76,24 @@ void removeCustom(const QString &path)
     saveCustom(kept);
 }
 
+QStringList defaultFolders(const QString &folder)
+{
+    QStringList found;
+    const auto add = [&](const QString &path) {
+        if (!found.contains(path) && existsAt(path))
+            found.append(path);
+    };
+    for (const QString &name : defaultFolderNames())
+        add(appendingPath(folder, name));
+    // This file system tells letter cases apart: "code" is looked in like "Code".
+    QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
+    std::sort(names.begin(), names.end(), TextRules::codePointLess);
+    for (const QString &name : std::as_const(names))
+        if (isDefaultFolderName(name))
+            add(appendingPath(folder, name));
+    return found;
+}
+
 QStringList effective()
 {
     QStringList result;
@@ -81,14 +107,14 @@ QStringList effective()
     };
 
     const QString home = homeFolderPath();
-    for (const QString &name : defaultFolderNames())
-        add(appendingPath(home, name));
+    for (const QString &folder : defaultFolders(home))
+        add(folder);
     for (const QString &cloudName : cloudSyncFolderNames()) {
         const QString cloud = appendingPath(home, cloudName);
         if (!existsAt(cloud))
             continue;
-        for (const QString &name : defaultFolderNames())
-            add(appendingPath(cloud, name));
+        for (const QString &folder : defaultFolders(cloud))
+            add(folder);
         add(appendingPath(cloud, QStringLiteral("projects")));
     }
     for (const QString &root : loadCustom())

@@ -11,6 +11,8 @@ namespace ProjectSearchRoots {
 
 // "Developer", "Projects", "Code", "dev", "src", "workspace", "Work".
 const QStringList &defaultFolderNames();
+// One of the default names in any letter case ("code", "PROJECTS").
+bool isDefaultFolderName(const QString &name);
 // The folders cloud-sync services create in the home folder (no order).
 const QSet<QString> &cloudSyncFolderNames();
 
@@ -21,8 +23,12 @@ QStringList loadCustom();
 void saveCustom(const QStringList &roots);
 void removeCustom(const QString &path);
 
-// The existing roots, standardised and de-duplicated: home defaults, then
-// the default names inside each existing cloud-sync folder (plus its
+// The default folders that exist in `folder`: the names as written, in
+// their order, then the folder's other spellings of them ("code"), by code
+// point.
+QStringList defaultFolders(const QString &folder);
+// The existing roots, standardised and de-duplicated: the home's default
+// folders, then those inside each existing cloud-sync folder (plus its
 // "projects"), then the custom roots.
 QStringList effective();
 // The path's parent folder is an effective root (one of `roots`).

@@ -107,6 +107,22 @@ QList<SpaceBucket> SpaceBucket::flattenUnique(const QList<SpaceBucket> &buckets)
     return out;
 }
 
+QList<SpaceBucket> SpaceBucket::coveringChildren(QList<SpaceBucket> buckets)
+{
+    for (SpaceBucket &bucket : buckets) {
+        bucket.children = coveringChildren(std::move(bucket.children));
+        const QString path = standardizePath(bucket.path);
+        qint64 inside = 0;
+        for (const SpaceBucket &child : bucket.children) {
+            const QString childPath = standardizePath(child.path);
+            if (childPath != path && PathMatch::isSameOrInside(childPath, path))
+                inside += child.size;
+        }
+        bucket.size = std::max(bucket.size, inside);
+    }
+    return buckets;
+}
+
 QJsonObject SpaceBucket::toJson() const
 {
     QJsonObject o{{QStringLiteral("id"), id},

@@ -60,6 +60,9 @@ struct SpaceBucket {
     // `seen` (and records it); a bucket already seen is skipped with its subtree.
     static void flattenUnique(const QList<SpaceBucket> &buckets, QSet<QString> &seen, QList<SpaceBucket> &out);
     static QList<SpaceBucket> flattenUnique(const QList<SpaceBucket> &buckets);
+    // The trees with every folder at least as large as the children that lie
+    // inside it: a folder is never shown smaller than what it holds.
+    static QList<SpaceBucket> coveringChildren(QList<SpaceBucket> buckets);
 
     QJsonObject toJson() const;
     static SpaceBucket fromJson(const QJsonObject &object); // throws JsonDecodeError

@@ -64,12 +64,37 @@ QString ToolInventoryEntry::statusText() const
         return QStringLiteral("Installed — ") + countedWord(named, QStringLiteral("named env"))
             + QStringLiteral(" (no project environment.yml)");
     }
+    if (const std::optional<InstalledRuntime> global = defaultRuntime())
+        return QStringLiteral("Installed — ") + global->toolName + QLatin1Char(' ') + global->version
+             + QStringLiteral(" is the global default");
+    if (programMissing)
+        return QStringLiteral("Leftover — program not found, no project needs it");
     return QStringLiteral("Installed — no project needs it");
+}
+
+std::optional<InstalledRuntime> ToolInventoryEntry::defaultRuntime() const
+{
+    for (const InstalledRuntime &runtime : runtimes)
+        if (runtime.isDefault)
+            return runtime;
+    return std::nullopt;
+}
+
+bool ToolInventoryEntry::isRuntimeInUse(const InstalledRuntime &runtime) const
+{
+    return runtime.isDefault || !pinsMatching(runtime).isEmpty();
+}
+
+bool ToolInventoryEntry::hasRuntimeInUse() const { return !pins.isEmpty() || defaultRuntime().has_value(); }
+
+bool ToolInventoryEntry::isLeftover() const
+{
+    return isInstalled && programMissing && !hasRuntimeInUse() && !hasNamedCondaEnvironments();
 }
 
 size_t qHash(const InstalledRuntime &v, size_t seed)
 {
-    return hashFields(seed, v.id, v.manager, v.toolName, v.version, v.path, v.size);
+    return hashFields(seed, v.id, v.manager, v.toolName, v.version, v.path, v.size, v.isDefault);
 }
 
 size_t qHash(const ProjectToolPin &v, size_t seed)
@@ -81,7 +106,7 @@ size_t qHash(const ProjectToolPin &v, size_t seed)
 size_t qHash(const ToolInventoryEntry &v, size_t seed)
 {
     return hashFields(seed, v.id, v.manager, v.isInstalled, v.binaryPath, v.dataPath, v.dataSize, v.pins,
-                      v.runtimes);
+                      v.runtimes, v.programMissing);
 }
 
 namespace ToolInventory {

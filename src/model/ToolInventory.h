@@ -37,6 +37,11 @@ struct InstalledRuntime {
     // The system's package manager installed it (a JDK under /usr/lib/jvm):
     // it is removed with that package manager, never moved to the Trash.
     std::optional<PackageOwners> systemPackages;
+    // The version the manager uses wherever no project says otherwise
+    // (`pyenv global`, rustup's default toolchain, nvm's default alias,
+    // SDKMAN's current candidate, the home's .tool-versions): in use like a
+    // pinned one.
+    bool isDefault = false;
 
     bool operator==(const InstalledRuntime &) const = default;
 
@@ -81,6 +86,9 @@ struct ToolInventoryEntry {
     qint64 dataSize = 0;
     QList<ProjectToolPin> pins;
     QList<InstalledRuntime> runtimes;
+    // Only the data folder was found: neither the manager's program nor the
+    // script it is loaded through (nvm.sh, sdkman-init.sh, asdf.sh) is there.
+    bool programMissing = false;
 
     bool operator==(const ToolInventoryEntry &) const = default;
 
@@ -90,8 +98,19 @@ struct ToolInventoryEntry {
     bool hasNamedCondaEnvironments() const;
     // "Not installed", "Needed — not installed", "In use by 2 projects",
     // "Pinned by 1 project — runtime missing", "Installed — 2 named envs (no
-    // project environment.yml)" or "Installed — no project needs it".
+    // project environment.yml)", "Installed — python 3.11.7 is the global
+    // default", "Leftover — program not found, no project needs it" or
+    // "Installed — no project needs it".
     QString statusText() const;
+    // The first runtime that is the manager's default, if any.
+    std::optional<InstalledRuntime> defaultRuntime() const;
+    // A project pins the runtime, or it is the manager's default.
+    bool isRuntimeInUse(const InstalledRuntime &runtime) const;
+    // Some project pins the manager, or one of its runtimes is its default.
+    bool hasRuntimeInUse() const;
+    // Data a manager left behind: installed by its data folder alone, its
+    // program gone, nothing of it in use and no named conda environments.
+    bool isLeftover() const;
     // The first pin of each project, ordered by project name ignoring case
     // (ties in first-seen order).
     QList<PinningProject> pinningProjects() const;

@@ -1,6 +1,7 @@
 #include "model/Hashing.h"
 #include "model/ToolInventory.h"
 #include "model/ToolRemoval.h"
+#include "model/ToolVersionText.h"
 #include "platform/PathUtils.h"
 #include "platform/TextOrder.h"
 
@@ -24,7 +25,7 @@ QString summary(ToolManager manager)
     case ToolManager::rustup: return QStringLiteral("Rust toolchain installer (rust-toolchain.toml).");
     case ToolManager::sdkman: return QStringLiteral("JVM SDK manager (.sdkmanrc).");
     case ToolManager::jenv: return QStringLiteral("Java version manager (.java-version).");
-    case ToolManager::java: return QStringLiteral("JDK bundles under /Library/Java and Homebrew Cellar.");
+    case ToolManager::java: return QStringLiteral("JDKs under /usr/lib/jvm (system packages) or installed with Homebrew.");
     }
     return QString();
 }
@@ -75,15 +76,7 @@ QList<PinningProject> ToolInventoryEntry::pinningProjects() const
 }
 
 namespace {
-// Managers name version folders "v20.11.0" where version files say "20";
-// one leading "v" is set aside on both sides before comparing.
-QStringView withoutLeadingV(const QString &version)
-{
-    QStringView view(version);
-    if (view.startsWith(QLatin1Char('v'), Qt::CaseInsensitive))
-        view = view.mid(1);
-    return view;
-}
+using ToolVersionText::withoutLeadingV;
 
 bool versionHolds(const QString &pinVersion, const QString &runtimeVersion)
 {
@@ -141,6 +134,24 @@ size_t qHash(const ToolPreferredUninstall &v, size_t seed)
     return hashFields(seed, int(v.kind), v.label, v.executable, v.arguments, v.token);
 }
 
+namespace {
+// "Blocked — python 3.12.1 is still pinned by api. …", "Blocked — python
+// 3.11.7 is the global default. …", or both at once.
+QString blockReason(const QString &label, const QStringList &projectNames, bool isDefault)
+{
+    const QString pinned = QStringLiteral("still pinned by ") + projectNames.join(QStringLiteral(", "));
+    if (!isDefault)
+        return QStringLiteral("Blocked — ") + label + QStringLiteral(" is ") + pinned
+             + QStringLiteral(". Change or remove those project pins first (Version managers).");
+    if (projectNames.isEmpty())
+        return QStringLiteral("Blocked — ") + label
+             + QStringLiteral(" is the global default. Make another version the default first (Version managers).");
+    return QStringLiteral("Blocked — ") + label + QStringLiteral(" is the global default and ") + pinned
+         + QStringLiteral(". Make another version the default and change those project pins first (Version "
+                          "managers).");
+}
+} // namespace
+
 QList<PinnedToolchainRemovalBlock> PinnedToolchainRemovalBlock::blocks(const QStringList &paths,
                                                                        const QList<ToolInventoryEntry> &entries)
 {
@@ -154,7 +165,7 @@ QList<PinnedToolchainRemovalBlock> PinnedToolchainRemovalBlock::blocks(const QSt
         for (const ToolInventoryEntry &entry : entries) {
             for (const InstalledRuntime &runtime : entry.runtimes) {
                 const QList<ProjectToolPin> holding = entry.pinsMatching(runtime);
-                if (holding.isEmpty())
+                if (holding.isEmpty() && !runtime.isDefault)
                     continue;
                 const QString runtimePath = standardizePath(runtime.path);
                 const bool selectionInRuntime = PathMatch::isSameOrInside(selected, runtimePath);
@@ -168,10 +179,7 @@ QList<PinnedToolchainRemovalBlock> PinnedToolchainRemovalBlock::blocks(const QSt
                 QString label = runtime.toolName + QLatin1Char(' ') + runtime.version;
                 if (runtimeInSelection && runtimePath != selected)
                     label += QStringLiteral(" under this folder");
-                result.append({selected, QStringLiteral("Blocked — ") + label + QStringLiteral(" is still pinned by ")
-                                             + names.join(QStringLiteral(", "))
-                                             + QStringLiteral(". Change or remove those project pins first "
-                                                              "(Version managers).")});
+                result.append({selected, blockReason(label, names, runtime.isDefault)});
             }
         }
     }

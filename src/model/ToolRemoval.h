@@ -31,7 +31,8 @@ struct ToolPreferredUninstall {
 size_t qHash(const ToolPreferredUninstall &value, size_t seed = 0);
 
 // A refusal to move a folder to the Trash while a project still pins a
-// runtime at, inside or below it.
+// runtime at, inside or below it, or while that runtime is its manager's
+// global default.
 struct PinnedToolchainRemovalBlock {
     QString path;   // the selected path, standardised
     QString reason; // "Blocked — node 20.11.0 is still pinned by web, api. Change or …"
@@ -39,7 +40,7 @@ struct PinnedToolchainRemovalBlock {
     bool operator==(const PinnedToolchainRemovalBlock &) const = default;
 
     // One block per selected folder (each standardised path judged once) and
-    // per pinned runtime that equals it, contains it or lies below it, in
+    // per pinned or default runtime that equals it, contains it or lies below it, in
     // path, entry and runtime order; empty when nothing blocks. A folder that
     // merely shares a text prefix with a runtime is not affected. Pure apart
     // from path standardisation.

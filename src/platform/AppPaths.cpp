@@ -12,13 +12,7 @@
 #include <unistd.h>
 
 namespace {
-QString dataHome()
-{
-    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
-    if (!xdg.isEmpty() && xdg.startsWith('/'))
-        return standardizePath(QString::fromLocal8Bit(xdg));
-    return homeFolderPath() + QStringLiteral("/.local/share");
-}
+QString dataHome() { return dataHomePath(); }
 
 QMutex resourceMutex;
 QString resourceOverride;

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,21 +17,23 @@
 
 namespace {
 
+constexpr char kSiblingLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kSiblingTagLength = 6;
+
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // A new sibling of `path` made for writing: ".<name>.<6 random letters>",
 // the name shortened when it would not fit the file system's limit.
 int createSibling(const QFileInfo &target, QByteArray *siblingPath)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString name = target.fileName();
     while (NativeName::bytes(name).size() > NAME_MAX - 8 && name.size() > 1)
         name.chop(1);
     const QByteArray prefix = NativeName::bytes(target.absolutePath() + QStringLiteral("/.") + name) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray candidate = prefix;
-        for (int i = 0; i < 6; ++i)
-            candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        for (int i = 0; i < kSiblingTagLength; ++i)
+            candidate += kSiblingLetters[QRandomGenerator::global()->bounded(int(sizeof kSiblingLetters) - 1)];
         const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             *siblingPath = candidate;
@@ -98,7 +102,44 @@ bool write(const QString &path, const QByteArray &data, QString *error)
     return replace(path, data, error);
 }
 
+// The name of the file a sibling named `name` was made for; none when
+// `name` is not ".<name>.XXXXXX".
+std::optional<QByteArray> siblingTarget(const QByteArray &name)
+{
+    const qsizetype tagStart = name.size() - kSiblingTagLength;
+    if (tagStart < 3 || !name.startsWith('.') || name.at(tagStart - 1) != '.')
+        return std::nullopt;
+    for (qsizetype i = tagStart; i < name.size(); ++i) {
+        const char c = name.at(i);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return std::nullopt;
+    }
+    return name.mid(1, tagStart - 2);
+}
+
 } // namespace
+
+int removeLeftoverSiblings(const QString &folder, const std::function<bool(const QString &name)> &isOwnFile)
+{
+    DirectoryReader reader = DirectoryReader::open(folder);
+    if (!reader)
+        return 0;
+    int removed = 0;
+    DirectoryReader::Entry entry;
+    while (reader.next(entry)) {
+        const std::optional<QByteArray> target = siblingTarget(QByteArray(entry.name));
+        struct stat st { };
+        if (!target || !isOwnFile(NativeName::text(*target)) || !reader.statEntry(entry.name, st)
+            || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(reader.fd(), entry.name, 0) == 0) {
+            ++removed;
+            qInfo("Removed %s/%s, left by a save that was cut short", qUtf8Printable(folder),
+                  qUtf8Printable(NativeName::readable(NativeName::text(entry.name))));
+        }
+    }
+    return removed;
+}
 
 bool writeAllToDescriptor(int fd, const QByteArray &data)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // Replaces `path` with `data` atomically (write a sibling through our own
 // descriptor, fsync, rename, fsync the folder), creating missing parent
@@ -15,3 +16,11 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
 // Writes all of `data` to the descriptor `fd`, going on after interruptions
 // and short writes. False with errno set when a write fails.
 bool writeAllToDescriptor(int fd, const QByteArray &data);
+
+// Removes what writes cut short left in `folder` (the process ended between
+// making the sibling and the rename): plain files named ".<name>.XXXXXX" as
+// `writeFileAtomically` names its siblings, for the names `isOwnFile`
+// accepts. Links, folders and what lies below the folder are left alone.
+// Returns how many were removed. Only for a folder no other process of ours
+// writes into at the moment.
+int removeLeftoverSiblings(const QString &folder, const std::function<bool(const QString &name)> &isOwnFile);

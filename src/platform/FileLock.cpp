@@ -24,8 +24,9 @@ FileLock::FileLock(const QString &path, std::chrono::milliseconds patience)
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK || waited.elapsed() >= patience.count()) {
-            m_error = errno == EWOULDBLOCK ? QStringLiteral("held by another process")
-                                           : QString::fromLocal8Bit(std::strerror(errno));
+            m_heldElsewhere = errno == EWOULDBLOCK;
+            m_error = m_heldElsewhere ? QStringLiteral("held by another process")
+                                      : QString::fromLocal8Bit(std::strerror(errno));
             ::close(fd);
             return;
         }

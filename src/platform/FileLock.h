@@ -17,10 +17,14 @@ public:
     FileLock &operator=(const FileLock &) = delete;
 
     bool isLocked() const { return m_fd >= 0; }
+    // The lock was not taken because another open file holds it; any other
+    // failure (the file cannot be made or opened) is not a holder.
+    bool isHeldElsewhere() const { return m_heldElsewhere; }
     // Why the lock was not taken: "held by another process" or the system's reason.
     QString error() const { return m_error; }
 
 private:
     int m_fd = -1;
+    bool m_heldElsewhere = false;
     QString m_error;
 };

@@ -47,8 +47,25 @@ int sequenceLength(const unsigned char *p, qsizetype left)
     return length;
 }
 
+// Appends the code point of the valid sequence of `length` bytes at `p`.
+void appendDecoded(QString &result, const unsigned char *p, int length)
+{
+    char32_t point = length == 1 ? p[0] : p[0] & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+        point = (point << 6) | (p[i] & 0x3F);
+    if (point < 0x10000) {
+        result.append(QChar(char16_t(point)));
+    } else {
+        result.append(QChar(QChar::highSurrogate(point)));
+        result.append(QChar(QChar::lowSurrogate(point)));
+    }
+}
+
 } // namespace
 
+// Decoded here rather than by Qt's UTF-8 decoder: that one drops a
+// byte-order mark (EF BB BF) at the start of the text, so "\uFEFF3.1.0"
+// would read as its sibling "3.1.0".
 QString text(const char *bytes, qsizetype size)
 {
     if (!bytes)
@@ -56,20 +73,22 @@ QString text(const char *bytes, qsizetype size)
     if (size < 0)
         size = qsizetype(std::char_traits<char>::length(bytes));
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
-    QString result;
-    qsizetype runStart = 0; // start of the valid UTF-8 not yet appended
-    for (qsizetype i = 0; i < size;) {
+    qsizetype ascii = 0;
+    while (ascii < size && p[ascii] < 0x80)
+        ++ascii;
+    if (ascii == size)
+        return QString::fromLatin1(bytes, size); // the common case, converted in bulk
+    QString result = QString::fromLatin1(bytes, ascii);
+    result.reserve(size);
+    for (qsizetype i = ascii; i < size;) {
         if (const int length = sequenceLength(p + i, size - i)) {
+            appendDecoded(result, p + i, length);
             i += length;
-            continue;
+        } else {
+            result.append(QChar(char16_t(kEscapeBase + p[i])));
+            ++i;
         }
-        result.append(QString::fromUtf8(bytes + runStart, i - runStart));
-        result.append(QChar(char16_t(kEscapeBase + p[i])));
-        runStart = ++i;
     }
-    if (runStart == 0)
-        return QString::fromUtf8(bytes, size);
-    result.append(QString::fromUtf8(bytes + runStart, size - runStart));
     return result;
 }
 

@@ -2,12 +2,14 @@
 
 #include "platform/BoundedFile.h"
 #include "platform/DirectoryReader.h"
+#include "platform/LinkTarget.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
 #include "platform/WorkerPriority.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -17,6 +19,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -38,11 +41,85 @@ struct Listing {
     bool operator==(const Listing &) const = default;
 };
 
+// The top-level entries of the root that are links to folders, as the
+// package database names them: on a merged /usr, "/bin" → "/usr/bin",
+// "/lib" → "/usr/lib", …. dpkg lists many files under the link ("/bin/ls")
+// that a scan finds under the folder ("/usr/bin/ls"), so both sides are
+// compared with these links resolved.
+using TopLevelLinks = QHash<QByteArray, QByteArray>;
+
+// "/usr/bin" for the link target "usr/bin" or "/usr/bin" (".." and "."
+// resolved, never above the root); empty for a target that leaves no folder.
+QByteArray absoluteTarget(const QString &target)
+{
+    const QString cleaned = QDir::cleanPath(QLatin1Char('/') + target);
+    if (cleaned == QLatin1String("/") || cleaned.startsWith(QLatin1String("/..")))
+        return {};
+    return NativeName::bytes(cleaned);
+}
+
+// `path` with its first folder resolved; none when that is no link.
+std::optional<QByteArray> resolvedTopLevel(QByteArrayView path, const TopLevelLinks &links)
+{
+    if (links.isEmpty() || !path.startsWith('/'))
+        return std::nullopt;
+    qsizetype end = path.indexOf('/', 1);
+    if (end < 0)
+        end = path.size();
+    const auto it = links.constFind(path.first(end).toByteArray());
+    if (it == links.constEnd())
+        return std::nullopt;
+    return *it + path.sliced(end).toByteArray();
+}
+
+QByteArray withTopLevelResolved(const QByteArray &path, const TopLevelLinks &links)
+{
+    return resolvedTopLevel(path, links).value_or(path);
+}
+
+// The root's top-level links to folders inside it, each resolved through
+// the others (a link to a link), read once per index.
+TopLevelLinks readTopLevelLinks(const QString &root)
+{
+    TopLevelLinks direct;
+    DirectoryReader folder = DirectoryReader::open(root, true);
+    DirectoryReader::Entry entry;
+    while (folder && folder.next(entry)) {
+        struct stat st {};
+        if (!folder.statEntry(entry.name, st) || !S_ISLNK(st.st_mode))
+            continue;
+        const QString name = NativeName::text(entry.name);
+        const std::optional<QString> target = readLinkTarget(appendingPath(root, name));
+        if (!target)
+            continue;
+        const QByteArray absolute = absoluteTarget(*target);
+        if (!absolute.isEmpty())
+            direct.insert('/' + NativeName::bytes(name), absolute);
+    }
+    TopLevelLinks resolved;
+    for (auto it = direct.cbegin(); it != direct.cend(); ++it) {
+        QByteArray target = it.value();
+        for (int hop = 0; hop < 8; ++hop) {
+            const QByteArray next = withTopLevelResolved(target, direct);
+            if (next == target)
+                break;
+            target = next;
+        }
+        struct stat st {};
+        const QByteArray inRoot = NativeName::bytes(standardizePath(root)) + target;
+        if (withTopLevelResolved(target, direct) == target && ::stat(inRoot.constData(), &st) == 0
+            && S_ISDIR(st.st_mode))
+            resolved.insert(it.key(), target);
+    }
+    return resolved;
+}
+
 // dpkg's file lists, read once.
 struct DpkgIndex {
     QStringList packages;        // by index: the name shown and used in commands
     std::vector<Listing> listed; // each path a package lists
     std::vector<Listing> holds;  // each folder above a path a package lists, but "/"
+    TopLevelLinks links;         // the root's top-level links, when the lists were read
 };
 
 void sortUnique(std::vector<Listing> &listings)
@@ -63,10 +140,15 @@ void readList(const QByteArray &content, quint32 package, DpkgIndex &index)
         qsizetype length = end - start;
         while (length > 1 && data[start + length - 1] == '/')
             --length;
-        const QByteArrayView line(data + start, length);
+        QByteArrayView line(data + start, length);
         start = end + 1;
         if (!line.startsWith('/') || line == "/" || line == "/.")
             continue;
+        const std::optional<QByteArray> resolved = resolvedTopLevel(line, index.links);
+        if (resolved) {
+            line = *resolved;
+            length = resolved->size();
+        }
         index.listed.push_back({pathHash(line), package});
         for (qsizetype slash = length - 1; slash > 0; --slash)
             if (line[slash] == '/')
@@ -91,9 +173,10 @@ QStringList displayNames(const QStringList &listNames)
     return shown;
 }
 
-std::shared_ptr<const DpkgIndex> readDpkg(const QString &infoFolder)
+std::shared_ptr<const DpkgIndex> readDpkg(const QString &infoFolder, const QString &root)
 {
     auto index = std::make_shared<DpkgIndex>();
+    index->links = readTopLevelLinks(root);
     DirectoryReader folder = DirectoryReader::open(infoFolder, true);
     if (!folder)
         return index;
@@ -180,7 +263,7 @@ void readIfNeeded(State &s, const QString &key, const QString &infoFolder)
         s.rpmAnswers.clear();
     }
     if (!s.dpkg && QFileInfo(infoFolder).isDir())
-        s.dpkg = readDpkg(infoFolder);
+        s.dpkg = readDpkg(infoFolder, SystemPaths::location(SystemPaths::VolumeRoot));
 }
 
 std::optional<PackageOwners> askRpm(const QString &rpm, const QString &listed)
@@ -251,7 +334,7 @@ std::optional<PackageOwners> owners(const QString &path)
         return answer;
     }
 
-    const QByteArray bytes = NativeName::bytes(*listed);
+    const QByteArray bytes = withTopLevelResolved(NativeName::bytes(*listed), dpkg->links);
     QSet<quint32> found;
     collect(dpkg->listed, pathHash(bytes), found);
     if (*listed != QLatin1String("/"))

@@ -34,6 +34,11 @@ struct PackageOwners {
 // packages list). A folder that merely holds a listed folder's parent is not
 // owned through it: listing /var/lib does not make /var/lib/app owned.
 //
+// Where the root's top-level entries are links to folders (a merged /usr:
+// /bin → usr/bin), a listed path and an asked one are compared with that
+// link resolved, so "/usr/bin/ls" is owned by the package listing "/bin/ls"
+// and the other way round. The links are read with the lists.
+//
 // Paths are absolute and standardised, in the file system SystemPaths sees:
 // under a re-rooted VolumeRoot the listed paths are taken inside that root.
 // The first question after `invalidate` reads the database (a large

@@ -22,6 +22,14 @@ QString configHomePath()
     return homeFolderPath() + QStringLiteral("/.config");
 }
 
+QString dataHomePath()
+{
+    const QString xdg = NativeName::text(qgetenv("XDG_DATA_HOME"));
+    if (xdg.startsWith(QLatin1Char('/')))
+        return standardizePath(xdg);
+    return homeFolderPath() + QStringLiteral("/.local/share");
+}
+
 QString tildePath(const QString &path, const QString &home)
 {
     const QString standard = standardizePath(path);

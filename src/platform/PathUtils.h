@@ -15,6 +15,9 @@ QString homeFolderPath();
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; standardised.
 QString configHomePath();
 
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share; standardised.
+QString dataHomePath();
+
 // `path` standardised, shown from the home folder `home` as "~" or "~/…"
 // when it is there; unchanged otherwise.
 QString tildePath(const QString &path, const QString &home = homeFolderPath());

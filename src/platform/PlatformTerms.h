@@ -32,8 +32,4 @@ inline const QString loginItemsPlace = QStringLiteral("the desktop\u2019s startu
 // The operating system, inside a sentence ("the system still has it open").
 inline const QString system = QStringLiteral("the system");
 
-// "Open with <application>" for a file's default application, or the plain
-// command when its name is unknown.
-QString openWith(const QString &applicationName);
-
 } // namespace PlatformTerms

@@ -153,9 +153,7 @@ std::atomic<RunningApps *> overrideApps{nullptr};
 QStringList ProcRunningApps::applicationFolders()
 {
     QStringList folders;
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    folders << (dataHome.startsWith('/') ? QString::fromLocal8Bit(dataHome) : homeFolderPath() + QStringLiteral("/.local/share"))
-                   + QStringLiteral("/applications");
+    folders << dataHomePath() + QStringLiteral("/applications");
     const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
     QStringList dataDirs;
     for (const QByteArray &d : dirs.split(':')) {

@@ -5,6 +5,7 @@
 #include "platform/SystemPaths.h"
 
 #include <QFile>
+#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,21 @@ std::optional<QString> enclosingFolder(const QString &path)
             return folder;
     }
     return std::nullopt;
+}
+
+namespace {
+std::atomic<int> runsAsRootOverride{-1};
+} // namespace
+
+bool runsAsRoot()
+{
+    const int override = runsAsRootOverride.load();
+    return override >= 0 ? override == 1 : ::geteuid() == 0;
+}
+
+void setRunsAsRootForTesting(std::optional<bool> runsAsRoot)
+{
+    runsAsRootOverride.store(runsAsRoot ? int(*runsAsRoot) : -1);
 }
 
 bool isOwnedByUser(const QString &path)

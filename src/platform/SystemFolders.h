@@ -20,5 +20,9 @@ std::optional<QString> enclosingFolder(const QString &path);
 // The item at `path` itself (a link as the link) belongs to the user this
 // process runs as; false when it cannot be read.
 bool isOwnedByUser(const QString &path);
+// The application runs as root, which owns every system file: nothing in a
+// system folder is then the user's by owning it.
+bool runsAsRoot();
+void setRunsAsRootForTesting(std::optional<bool> runsAsRoot); // none: as the process does
 
 } // namespace SystemFolders

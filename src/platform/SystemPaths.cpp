@@ -45,6 +45,7 @@ QString defaultLocation(SystemPaths::Location which)
     case SystemPaths::RunMedia: return QStringLiteral("/run/media");
     case SystemPaths::Linuxbrew: return QStringLiteral("/home/linuxbrew/.linuxbrew");
     case SystemPaths::DpkgInfo: return QStringLiteral("/var/lib/dpkg/info");
+    case SystemPaths::FlatpakSystem: return QStringLiteral("/var/lib/flatpak");
     case SystemPaths::LocationCount: break;
     }
     return QString();
@@ -63,11 +64,13 @@ QString defaultTool(SystemPaths::Tool which)
     case SystemPaths::Which: return QStringLiteral("/usr/bin/which");
     case SystemPaths::Systemctl: return QStringLiteral("/usr/bin/systemctl");
     case SystemPaths::XdgEmail: return QStringLiteral("/usr/bin/xdg-email");
+    case SystemPaths::XdgOpen: return QStringLiteral("/usr/bin/xdg-open");
     case SystemPaths::Rpm: return QStringLiteral("/usr/bin/rpm");
     case SystemPaths::MediaFrame:
         return QCoreApplication::applicationDirPath() + QStringLiteral("/sweepstead-media-frame");
     case SystemPaths::Env: return QStringLiteral("/usr/bin/env");
     case SystemPaths::Bash: return QStringLiteral("/bin/bash");
+    case SystemPaths::Flatpak: return QStringLiteral("/usr/bin/flatpak");
     case SystemPaths::ToolCount: break;
     }
     return QString();

@@ -31,6 +31,7 @@ public:
         RunMedia,            // "/run/media": removable media
         Linuxbrew,           // "/home/linuxbrew/.linuxbrew": the shared Homebrew prefix on Linux
         DpkgInfo,            // "/var/lib/dpkg/info": dpkg's file lists ("<package>.list")
+        FlatpakSystem,       // "/var/lib/flatpak": the system-wide Flatpak installation
         LocationCount
     };
     enum Tool {
@@ -44,8 +45,10 @@ public:
         Bash,       // "/bin/bash"
         Systemctl,  // "/usr/bin/systemctl"
         XdgEmail,   // "/usr/bin/xdg-email" (xdg-utils): a mail draft with attachments
+        XdgOpen,    // "/usr/bin/xdg-open" (xdg-utils): a file, folder or link with its default application
         Rpm,        // "/usr/bin/rpm": package ownership where there is no dpkg database
         MediaFrame, // "sweepstead-media-frame" beside the application's binary: a video's first frame
+        Flatpak,    // "/usr/bin/flatpak": only ever run as a remover, in the terminal
         ToolCount
     };
 

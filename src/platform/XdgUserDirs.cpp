@@ -1,10 +1,15 @@
 #include "platform/XdgUserDirs.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
+#include "platform/SystemFolders.h"
 
 #include <QMutex>
 #include <array>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
 
 namespace XdgUserDirs {
 namespace {
@@ -40,6 +45,16 @@ std::optional<QString> unquoted(const QString &value)
         text.append(inner.at(i));
     }
     return text;
+}
+
+// Where `path` leads with every link followed; the path itself when it
+// cannot be resolved (it is missing).
+QString resolved(const QString &path)
+{
+    char buffer[PATH_MAX];
+    if (!::realpath(NativeName::bytes(path).constData(), buffer))
+        return path;
+    return standardizePath(NativeName::text(buffer));
 }
 
 struct Cache {
@@ -135,16 +150,42 @@ QStringList paths()
     return result;
 }
 
-QStringList personalFilesFolders()
+namespace {
+
+// The personal-files folders the file names, split into those the scan
+// searches and those it leaves out.
+std::pair<QStringList, QStringList> personalFolders()
 {
     const QHash<Folder, QString> all = current(false);
-    QStringList result;
+    const QString home = homeFolderPath();
+    QStringList searched, leftOut;
     for (Folder folder : {Folder::desktop, Folder::documents, Folder::download, Folder::pictures, Folder::videos,
                           Folder::music}) {
-        if (const QString p = all.value(folder); !p.isEmpty() && !result.contains(p))
-            result.append(p);
+        const QString p = all.value(folder);
+        if (p.isEmpty() || searched.contains(p) || leftOut.contains(p))
+            continue;
+        (isSearchable(p, home) ? searched : leftOut).append(p);
     }
-    return result;
+    return {searched, leftOut};
+}
+
+} // namespace
+
+QStringList personalFilesFolders() { return personalFolders().first; }
+
+QStringList leftOutFolders() { return personalFolders().second; }
+
+bool isSearchable(const QString &folder, const QString &home)
+{
+    const QString real = resolved(standardizePath(folder));
+    const QString realHome = resolved(standardizePath(home));
+    if (real != realHome && PathMatch::isSameOrInside(real, realHome))
+        return true;
+    if (real == QLatin1String("/") || PathMatch::isSameOrInside(realHome, real) || SystemFolders::isSystemFolder(real))
+        return false;
+    struct stat st {};
+    return ::stat(NativeName::bytes(real).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && SystemFolders::isOwnedByUser(real);
 }
 
 void reload() { current(true); }

@@ -27,8 +27,19 @@ std::optional<QString> path(Folder folder);
 // Every folder that has a path, in the order of `Folder`.
 QStringList paths();
 // The folders the personal-files scan searches, in its order: desktop,
-// documents, download, pictures, videos, music.
+// documents, download, pictures, videos, music; only those it may search
+// (`isSearchable`).
 QStringList personalFilesFolders();
+// Those of the same folders that the file names but the scan leaves out, in
+// the same order.
+QStringList leftOutFolders();
+// Whether the scans of the user's own files may search `folder`
+// (standardised; a link is taken where it leads): a folder inside the home
+// folder `home`, or one the user owns that is neither "/", a system folder
+// nor a folder holding the home folder. A value climbing out of the home
+// ("$HOME/../..") or naming another place is otherwise left out, so that the
+// scan never walks the whole disk or offers the system's files.
+bool isSearchable(const QString &folder, const QString &home);
 
 void reload();
 

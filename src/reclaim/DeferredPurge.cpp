@@ -1,6 +1,8 @@
 #include "reclaim/DeferredPurge.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
@@ -8,6 +10,8 @@
 
 #include <QFile>
 #include <QList>
+#include <QMutex>
+#include <QSet>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
@@ -24,6 +28,59 @@ const QByteArray kPrefix = QByteArrayLiteral("CoreSimulator-MobileDocuments-");
 QByteArray native(const QString &path) { return NativeName::bytes(path); }
 
 QByteArray newStagedName() { return kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1(); }
+
+// Our own staged trees are known by a record, never by their name: any
+// file, a user's own Trash item included, may carry a staged tree's name.
+// Before an item is staged its device and inode go into a list beside the
+// staging folder ("DeferredPurge.records", one "<device> <inode>" a line);
+// a rename keeps both, so a staged tree is recognised wherever it went on
+// its file system. A record goes once its tree is gone from the staging
+// folder.
+struct StagedId {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const StagedId &) const = default;
+};
+size_t qHash(const StagedId &id, size_t seed = 0) { return qHashMulti(seed, id.device, id.inode); }
+
+StagedId idOf(const struct stat &st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
+
+// Staging and the launch sweep may run on two workers at once.
+QMutex &recordsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString recordsPath(const QString &stagingFolder) { return stagingFolder + QStringLiteral(".records"); }
+
+QSet<StagedId> readRecords(const QString &stagingFolder)
+{
+    QSet<StagedId> records;
+    const std::optional<QByteArray> text = BoundedFile::readStored(recordsPath(stagingFolder), BoundedFile::kStoredCache);
+    if (!text)
+        return records;
+    for (const QByteArray &line : text->split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        bool deviceOk = false, inodeOk = false;
+        if (fields.size() != 2)
+            continue;
+        const StagedId id{fields.at(0).toULongLong(&deviceOk), fields.at(1).toULongLong(&inodeOk)};
+        if (deviceOk && inodeOk)
+            records.insert(id);
+    }
+    return records;
+}
+
+bool writeRecords(const QString &stagingFolder, const QSet<StagedId> &records)
+{
+    if (records.isEmpty() && !QFile::exists(recordsPath(stagingFolder)))
+        return true;
+    QByteArray text;
+    for (const StagedId &id : records)
+        text += QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + '\n';
+    return writeFileAtomically(recordsPath(stagingFolder), text);
+}
 
 // The staging folder at `folder`, open when it is a real folder of ours.
 DirectoryReader openStaging(const QString &folder)
@@ -84,6 +141,15 @@ QString stage(int folderFd, const QByteArray &name, const QString &shownPath)
         throw ReclaimError::app(ReclaimError::NothingToStage, QStringLiteral("Nothing to stage at ") + shownPath);
     const QString folder = stagingDirectory();
     const DirectoryReader staging = openStaging(folder);
+    if (staging) {
+        // Without its record a staged tree that turned up in the Trash would
+        // stay there, which keeps a user's item safe; the staging itself
+        // goes ahead.
+        const QMutexLocker locker(&recordsMutex());
+        QSet<StagedId> records = readRecords(folder);
+        records.insert(idOf(st));
+        writeRecords(folder, records);
+    }
     const QByteArray stagedName = newStagedName();
     if (!staging || ::renameat(folderFd, name.constData(), staging.fd(), stagedName.constData()) != 0) {
         const int error = staging ? errno : (staging.openError() ? staging.openError() : EPERM);
@@ -94,11 +160,29 @@ QString stage(int folderFd, const QByteArray &name, const QString &shownPath)
 
 void purgeAll()
 {
-    DirectoryReader staging = openStaging(stagingDirectory());
+    const QString folder = stagingDirectory();
+    DirectoryReader staging = openStaging(folder);
     if (!staging)
         return;
     for (const QByteArray &name : entryNames(staging))
         removeAt(staging.fd(), name.constData()); // what stays is tried again next time
+
+    // Keep the records of what stayed, and of a tree whose staging is under
+    // way (its record is written before it arrives).
+    const QMutexLocker locker(&recordsMutex());
+    const QSet<StagedId> records = readRecords(folder);
+    if (records.isEmpty())
+        return;
+    QSet<StagedId> kept;
+    DirectoryReader left = DirectoryReader::openAt(staging.fd(), ".");
+    DirectoryReader::Entry entry;
+    while (left && left.next(entry)) {
+        struct stat st {};
+        if (left.statEntry(entry.name, st) && records.contains(idOf(st)))
+            kept.insert(idOf(st));
+    }
+    if (kept != records)
+        writeRecords(folder, kept);
 }
 
 void adoptTrashLeftovers()
@@ -106,13 +190,19 @@ void adoptTrashLeftovers()
     {
         DirectoryReader files = DirectoryReader::open(native(AppPaths::trashFilesFolder()).constData());
         const DirectoryReader info = DirectoryReader::open(native(AppPaths::trashInfoFolder()).constData());
-        const DirectoryReader staging = openStaging(stagingDirectory());
+        const QString folder = stagingDirectory();
+        const DirectoryReader staging = openStaging(folder);
+        QSet<StagedId> records;
         if (files && staging) {
+            const QMutexLocker locker(&recordsMutex());
+            records = readRecords(folder);
+        }
+        if (files && staging && !records.isEmpty()) {
             for (const QByteArray &name : entryNames(files)) {
-                if (!name.startsWith(kPrefix))
-                    continue;
-                QByteArray target = name;
                 struct stat st {};
+                if (!files.statEntry(name.constData(), st) || !records.contains(idOf(st)))
+                    continue;
+                QByteArray target = name.startsWith(kPrefix) ? name : newStagedName();
                 if (::fstatat(staging.fd(), target.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
                     target = newStagedName();
                 if (::renameat(files.fd(), name.constData(), staging.fd(), target.constData()) == 0 && info)

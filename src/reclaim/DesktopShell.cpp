@@ -17,6 +17,12 @@
 #include <QProcess>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char **environ;
 
 namespace {
 
@@ -28,10 +34,45 @@ DesktopShell::FailureHandler &failureHandler()
     return handler;
 }
 
-// Opens a folder or file with the desktop's default application, and says
-// so when none answered.
-bool openOrReport(const QUrl &url, const QString &target)
+// Runs the desktop's opener on `argument` (a path's bytes or a link) and
+// says so when it exits with a failure: xdg-open returns at once when the
+// desktop hands the file over, but with some desktops it runs the
+// application itself and returns only when that ends. So the wait is a
+// thread of its own, and nothing is ever killed: the window goes on meanwhile.
+bool startOpener(const QString &opener, const QByteArray &argument, const QString &target)
 {
+    const QByteArray program = QFile::encodeName(opener);
+    pid_t pid = -1;
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(argument.constData()), nullptr};
+    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    std::thread([pid, target] {
+        int status = 0;
+        pid_t waited;
+        do
+            waited = waitpid(pid, &status, 0);
+        while (waited < 0 && errno == EINTR);
+        if (waited == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            DesktopShell::reportFailure(target);
+    }).detach();
+    return true;
+}
+
+// Opens a folder, file or link with the desktop's default application, and
+// says so when none answered. `argument` is what the opener is given: a
+// path's own bytes, or the link.
+bool openOrReport(const QUrl &url, const QByteArray &argument, const QString &target)
+{
+    const QString opener = SystemPaths::tool(SystemPaths::XdgOpen);
+    const QFileInfo info(opener);
+    // Started from a worker: the GUI thread never starts a process.
+    if (info.isFile() && info.isExecutable()) {
+        (void)QtConcurrent::run([opener, argument, target] {
+            if (!startOpener(opener, argument, target))
+                DesktopShell::reportFailure(target);
+        });
+        return true;
+    }
     if (QDesktopServices::openUrl(url))
         return true;
     DesktopShell::reportFailure(target);
@@ -73,23 +114,25 @@ void DesktopShell::reveal(const QString &path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{fileUrl(path).toString()} << QString();
-    const QString name = NativeName::readable(lastPathComponent(path));
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // Without a file manager that selects items, the folder opens; what
+    // could not be opened then is the folder.
+    const QString folderName = NativeName::readable(lastPathComponent(parent));
     if (!bus.isConnected()) {
-        openOrReport(fileUrl(parent), name);
+        openOrReport(fileUrl(parent), NativeName::bytes(parent), folderName);
         return;
     }
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent, name] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent, folderName] {
         if (watcher->isError())
-            openOrReport(fileUrl(parent), name);
+            openOrReport(fileUrl(parent), NativeName::bytes(parent), folderName);
         watcher->deleteLater();
     });
 }
 
 bool DesktopShell::open(const QString &path)
 {
-    return openOrReport(fileUrl(path), NativeName::readable(lastPathComponent(path)));
+    return openOrReport(fileUrl(path), NativeName::bytes(path), NativeName::readable(lastPathComponent(path)));
 }
 
 bool DesktopShell::openWith(const QString &path, const QString &desktopId)
@@ -113,7 +156,11 @@ bool DesktopShell::openWith(const QString &path, const QString &desktopId)
     return open(path);
 }
 
-bool DesktopShell::openUrl(const QUrl &url) { return openOrReport(url, url.toDisplayString()); }
+bool DesktopShell::openUrl(const QUrl &url)
+{
+    const QByteArray argument = url.isLocalFile() ? NativeName::bytes(url.toLocalFile()) : url.toEncoded();
+    return openOrReport(url, argument, url.toDisplayString());
+}
 
 void DesktopShell::setFailureHandler(FailureHandler handler) { failureHandler() = std::move(handler); }
 

@@ -6,15 +6,19 @@
 #include <optional>
 
 // The desktop's file manager and launcher. None of these calls waits for the
-// application it starts; all may be called on the GUI thread.
+// application it starts; all may be called on the GUI thread. Opens go
+// through the desktop's opener (`SystemPaths::XdgOpen`, else Qt's own), whose
+// exit status is awaited off the GUI thread: a failure is reported then.
 class DesktopShell {
 public:
     virtual ~DesktopShell() = default;
 
     // Shows the item selected in the file manager (FileManager1.ShowItems
-    // over D-Bus), else opens its parent folder.
+    // over D-Bus), else opens its parent folder (a failure then names the
+    // folder).
     virtual void reveal(const QString &path);
-    // Opens the file with its default application.
+    // Opens the file with its default application. False only when that is
+    // known at once; a failure found later is reported.
     virtual bool open(const QString &path);
     // Opens the file with the application of the desktop id (the name of
     // its .desktop file without the suffix) when one is installed, else with

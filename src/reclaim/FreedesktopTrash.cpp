@@ -23,7 +23,22 @@ namespace {
 
 QByteArray native(const QString &path) { return NativeName::bytes(path); }
 
-QString perUserTrashName() { return QStringLiteral(".Trash-") + QString::number(::getuid()); }
+QString userId() { return QString::number(::getuid()); }
+QString perUserTrashName() { return QStringLiteral(".Trash-") + userId(); }
+const QString kSharedTrashName = QStringLiteral(".Trash");
+
+// The top folder of the disk whose Trash is `top`: "$topdir/.Trash-$uid" or
+// "$topdir/.Trash/$uid"; none for any other folder (the home Trash).
+std::optional<QString> diskTopdir(const QString &top)
+{
+    const QString name = lastPathComponent(top);
+    const QString parent = deletingLastPathComponent(top);
+    if (name == perUserTrashName())
+        return parent;
+    if (name == userId() && lastPathComponent(parent) == kSharedTrashName)
+        return deletingLastPathComponent(parent);
+    return std::nullopt;
+}
 
 ReclaimError noTrash(const QString &path)
 {
@@ -43,11 +58,50 @@ bool isOwnFolder(const QString &path, bool privateMode)
     return !privateMode || (st.st_mode & 0077) == 0;
 }
 
-bool makeOwnFolder(const QString &path)
+// Makes the folder with mode 0700 where it is missing; true when it is then
+// a folder of ours (`isOwnFolder`).
+bool makeOwnFolder(const QString &path, bool privateMode = true)
 {
     if (::mkdir(native(path).constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    return isOwnFolder(path, true);
+    return isOwnFolder(path, privateMode);
+}
+
+// The administrator's "$topdir/.Trash" that every user's Trash folder may go
+// into: a real folder (not a link) with the sticky bit, so that nobody can
+// remove or rename another user's folder in it.
+bool isSharedTrash(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+}
+
+// `location`'s folders made where missing and checked to be ours and on the
+// item's device. "files" and "info" must be private; the top folder may be
+// readable by others when another client made it so (trash-cli makes it
+// 0755), as it shows only those two names.
+bool prepare(const Location &location, quint64 device)
+{
+    return makeOwnFolder(location.top, false) && TrashMounts::shared().deviceOf(location.top) == device
+        && makeOwnFolder(location.files()) && makeOwnFolder(location.info());
+}
+
+// The Trash of the disk mounted at `topdir` as the other Trash clients pick
+// it: a folder of ours in the shared "$topdir/.Trash" when there is one that
+// passes the checks, else "$topdir/.Trash-$uid"; none when neither can be
+// made safely.
+std::optional<Location> diskTrash(const QString &topdir, quint64 device)
+{
+    const QString base = topdir == QLatin1String("/") ? QString() : topdir;
+    if (isSharedTrash(base + QLatin1Char('/') + kSharedTrashName)) {
+        const Location shared{base + QLatin1Char('/') + kSharedTrashName + QLatin1Char('/') + userId(), topdir};
+        if (prepare(shared, device))
+            return shared;
+    }
+    const Location own{base + QLatin1Char('/') + perUserTrashName(), topdir};
+    if (prepare(own, device))
+        return own;
+    return std::nullopt;
 }
 
 QString realParentJoined(const QString &path)
@@ -142,12 +196,10 @@ Location Batch::locationFor(const QString &path, quint64 deviceNumber)
         if (!isOwnFolder(location.files(), false) || !isOwnFolder(location.info(), false))
             throw noTrash(path);
     } else {
-        const QString mountPoint = mounts.mountPointOf(realParentJoined(path));
-        location.top = (mountPoint == QLatin1String("/") ? QString() : mountPoint) + QLatin1Char('/')
-            + perUserTrashName();
-        if (!makeOwnFolder(location.top) || mounts.deviceOf(location.top) != device || !makeOwnFolder(location.files())
-            || !makeOwnFolder(location.info()))
+        const std::optional<Location> disk = diskTrash(mounts.mountPointOf(realParentJoined(path)), *device);
+        if (!disk)
             throw noTrash(path);
+        location = *disk;
     }
     m_byDevice.insert(*device, location);
     return location;
@@ -179,6 +231,14 @@ QString deletionDateText(const QDateTime &when)
     return lastText;
 }
 
+QString infoPathText(const Location &location, const QString &originalPath)
+{
+    if (location.topdir.isEmpty() || originalPath == location.topdir
+        || !PathMatch::isSameOrInside(originalPath, location.topdir))
+        return originalPath;
+    return originalPath.mid(location.topdir == QLatin1String("/") ? 1 : location.topdir.size() + 1);
+}
+
 std::optional<QString> originalPathFromInfo(const QByteArray &text, const QString &top)
 {
     const auto value = infoValue(text, "Path");
@@ -187,15 +247,20 @@ std::optional<QString> originalPathFromInfo(const QByteArray &text, const QStrin
     const QString decoded = NativeName::text(QByteArray::fromPercentEncoding(*value));
     if (decoded.startsWith(QLatin1Char('/')))
         return decoded;
-    // Relative paths are relative to the mount holding a ".Trash-$uid".
-    if (decoded.isEmpty() || lastPathComponent(top) != perUserTrashName())
+    // Relative paths are relative to the top folder of the disk whose Trash
+    // holds them, and never lead out of it.
+    const std::optional<QString> topdir = diskTopdir(top);
+    if (decoded.isEmpty() || !topdir)
         return std::nullopt;
-    return appendingPath(deletingLastPathComponent(top), decoded);
+    const QString path = appendingPath(*topdir, decoded);
+    if (path == *topdir || !PathMatch::isSameOrInside(path, *topdir))
+        return std::nullopt;
+    return path;
 }
 
 Reservation reserve(const Location &location, const QString &name, const QString &originalPath, const QDateTime &when)
 {
-    const QByteArray text = infoText(originalPath, when);
+    const QByteArray text = infoText(infoPathText(location, originalPath), when);
     for (int attempt = 0;; ++attempt) {
         const QString candidate = candidateName(name, attempt);
         Reservation reservation{location.files() + QLatin1Char('/') + candidate,
@@ -252,7 +317,7 @@ std::optional<QString> infoPathFor(const QString &trashPath)
     if (name.isEmpty() || name == QLatin1String("/") || lastPathComponent(files) != QLatin1String("files"))
         return std::nullopt;
     const QString top = deletingLastPathComponent(files);
-    if (top != AppPaths::trashFolder() && lastPathComponent(top) != perUserTrashName())
+    if (top != AppPaths::trashFolder() && !diskTopdir(top))
         return std::nullopt;
     return top + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
 }

@@ -11,13 +11,19 @@
 // ".trashinfo" exclusively (so two movers never pick the same name), then
 // renames the item into "files/"; a failed rename takes the ".trashinfo"
 // back. Items on the home Trash's device go to the home Trash; items on
-// another device go to the ".Trash-$uid" folder at the top of their mount,
-// made by us with mode 0700, or are refused. Nothing is ever copied.
+// another device go to the Trash at the top of their mount as the other
+// Trash clients keep it: "$topdir/.Trash/$uid" where the administrator
+// provides "$topdir/.Trash" (a real folder with the sticky bit), else
+// ".Trash-$uid"; the folder of ours made with mode 0700. A disk that allows
+// neither is refused. Nothing is ever copied.
 namespace FreedesktopTrash {
 
 // One Trash: its top folder with "files" and "info" inside.
 struct Location {
     QString top;
+    // The top folder of the disk whose Trash this is (its mount point); empty
+    // for the home Trash. A disk's ".trashinfo" names its item relative to it.
+    QString topdir;
     QString files() const { return top + QStringLiteral("/files"); }
     QString info() const { return top + QStringLiteral("/info"); }
 };
@@ -57,11 +63,17 @@ struct ItemIdentity {
 
 // The ".trashinfo" DeletionDate for a move at `when`: local time, no zone.
 QString deletionDateText(const QDateTime &when);
-// The ".trashinfo" text for an item that was at `originalPath` (absolute),
-// deleted at `when`.
+// The ".trashinfo" text for an item that was at `originalPath` (absolute, or
+// relative to the top folder of a disk's Trash), deleted at `when`.
 QByteArray infoText(const QString &originalPath, const QDateTime &when);
+// The original path as the ".trashinfo" in `location` names it: relative to
+// the disk's top folder in a disk's Trash, so that the item goes back to its
+// place on the disk wherever the disk is mounted next; absolute in the home
+// Trash and for an item that is not inside the top folder as named.
+QString infoPathText(const Location &location, const QString &originalPath);
 // The absolute original path a ".trashinfo" text names, decoded; none when
-// it names none or a relative one that `top` cannot complete.
+// it names none or a relative one that `top` cannot complete (`top` is not a
+// disk's Trash: "$topdir/.Trash-$uid" or "$topdir/.Trash/$uid").
 std::optional<QString> originalPathFromInfo(const QByteArray &text, const QString &top);
 
 // Reserves a free name for `name` in `location` and writes its ".trashinfo".
@@ -75,8 +87,8 @@ void moveInto(const QString &path, const Reservation &reservation);
 void release(const Reservation &reservation);
 
 // When `trashPath` (standardised) is a direct child of a Trash's "files"
-// folder (the home Trash or a ".Trash-$uid" of ours), the path of its
-// ".trashinfo"; else none.
+// folder (the home Trash or a disk's "$topdir/.Trash-$uid" or
+// "$topdir/.Trash/$uid"), the path of its ".trashinfo"; else none.
 std::optional<QString> infoPathFor(const QString &trashPath);
 // The original path that the ".trashinfo" of `trashPath` names; none when
 // `trashPath` is no Trash item or its ".trashinfo" is missing or unreadable.

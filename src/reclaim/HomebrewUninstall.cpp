@@ -1,6 +1,8 @@
 #include "reclaim/HomebrewUninstall.h"
 
+#include "inventories/FlatpakInventory.h"
 #include "platform/NameCheck.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 #include "reclaim/DesktopShell.h"
@@ -50,6 +52,19 @@ std::optional<QString> find()
 
 } // namespace BrewLocator
 
+namespace FlatpakLocator {
+
+std::optional<QString> find()
+{
+    const QString fixed = SystemPaths::tool(SystemPaths::Flatpak);
+    if (ExecutableLocator::isExecutableFile(fixed))
+        return fixed;
+    return ExecutableLocator::whichLookup(SystemPaths::tool(SystemPaths::Env), {QStringLiteral("which")},
+                                          QStringLiteral("flatpak"));
+}
+
+} // namespace FlatpakLocator
+
 namespace UninstallerActions {
 
 UninstallerActionResult run(const Uninstaller &uninstaller)
@@ -71,12 +86,36 @@ UninstallerActionResult run(const Uninstaller &uninstaller)
     case UninstallerKind::brewCleanup:
     case UninstallerKind::brewUpgrade:
         break;
+    case UninstallerKind::flatpakUser:
+    case UninstallerKind::flatpakSystem:
+    case UninstallerKind::flatpakUnused:
+        return runFlatpakCommand(uninstaller);
     }
     return runBrewCommand(uninstaller);
 }
 
+UninstallerActionResult runFlatpakCommand(const Uninstaller &uninstaller)
+{
+    if (!uninstaller.isFlatpak())
+        return UninstallerActionResult::failed(QStringLiteral("Not a Flatpak uninstaller"));
+    const std::optional<QStringList> arguments = uninstaller.arguments();
+    const std::optional<QString> command = uninstaller.commandText();
+    const bool validToken
+        = uninstaller.kind == UninstallerKind::flatpakUnused || FlatpakInventory::isValidId(uninstaller.pathOrToken);
+    if (!arguments || !command || !validToken)
+        return UninstallerActionResult::failed(QStringLiteral("Not a valid Flatpak name: ")
+                                               + NativeName::readable(uninstaller.pathOrToken));
+    const std::optional<QString> flatpak = FlatpakLocator::find();
+    if (!flatpak)
+        return UninstallerActionResult::failed(kFlatpakNotFound);
+    return TerminalRunner::runInTerminal(*command, *flatpak, *arguments, TerminalRunner::kFlatpakTag,
+                                         TerminalRunner::DoneNote::installGone);
+}
+
 UninstallerActionResult runBrewCommand(const Uninstaller &uninstaller)
 {
+    if (uninstaller.isFlatpak())
+        return runFlatpakCommand(uninstaller);
     const std::optional<QStringList> arguments = uninstaller.arguments();
     const std::optional<QString> command = uninstaller.commandText();
     if (!arguments || !command)

@@ -21,6 +21,7 @@ public:
         NothingToStage = 71,     // nothing to stage
         Protected = 72,          // the safety guard refused a path
         NoTrashOnDevice = 73,    // no usable Trash on the item's device
+        CannotRecord = 74,       // a move's intent could not be written: nothing moved
     };
 
     ReclaimError(QString domain, int code, QString description, int posixErrno = 0);

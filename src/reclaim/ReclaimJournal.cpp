@@ -263,7 +263,8 @@ QList<ReclaimJournalEntry> decode(const QByteArray &bytes)
 
 namespace ReclaimJournalIntent {
 
-bool write(const QString &path, const QList<TrashedItem> &planned, const std::optional<QString> &note)
+bool write(const QString &path, const QList<TrashedItem> &planned, const std::optional<QString> &note,
+           QString *error)
 {
     QJsonArray items;
     for (const TrashedItem &item : planned) {
@@ -281,7 +282,7 @@ bool write(const QString &path, const QList<TrashedItem> &planned, const std::op
         QMutexLocker locker(&intentMutex);
         intentsInFlight.insert(path);
     }
-    return writeFileAtomically(path, Json::compact(document));
+    return writeFileAtomically(path, Json::compact(document), error);
 }
 
 void finish(const QString &path)
@@ -514,28 +515,28 @@ void ReclaimJournalStore::save()
 {
     QDir().mkpath(deletingLastPathComponent(m_filePath));
     bool merged = false;
+    QString failure;
     {
         const FileLock lock(m_filePath + QStringLiteral(".lock"), kLockPatience);
         if (!lock.isLocked()) {
             qWarning("Could not lock %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(lock.error()));
-            m_lastSaveOk = false;
-            return;
-        }
-        const OnDisk disk = readForMerge();
-        if (disk.failed) {
-            m_lastSaveOk = false;
-            return;
-        }
-        merged = mergeWith(disk);
-        if (merged)
-            trim();
-        m_lastSaveOk = writeFileAtomically(m_filePath, ReclaimJournalCoding::encode(m_entries));
-        if (m_lastSaveOk) {
-            m_idsOnDisk.clear();
-            for (const ReclaimJournalEntry &e : std::as_const(m_entries))
-                m_idsOnDisk.insert(e.id);
+            failure = lock.error();
+        } else if (const OnDisk disk = readForMerge(); disk.failed) {
+            failure = QStringLiteral("the file in its place could not be read or kept aside");
+        } else {
+            merged = mergeWith(disk);
+            if (merged)
+                trim();
+            if (writeFileAtomically(m_filePath, ReclaimJournalCoding::encode(m_entries), &failure)) {
+                m_idsOnDisk.clear();
+                for (const ReclaimJournalEntry &e : std::as_const(m_entries))
+                    m_idsOnDisk.insert(e.id);
+            } else if (failure.isEmpty()) {
+                failure = QStringLiteral("it could not be written");
+            }
         }
     }
+    m_lastSaveOk = failure.isEmpty();
     if (m_lastSaveOk) {
         for (const QString &intent : std::as_const(m_pendingIntentFiles))
             QFile::remove(intent);
@@ -543,6 +544,11 @@ void ReclaimJournalStore::save()
     }
     if (merged)
         emit changed();
+    if (!m_lastSaveOk) {
+        if (failure.endsWith(QLatin1Char('.')))
+            failure.chop(1);
+        emit saveFailed(failure);
+    }
 }
 
 QList<ReclaimJournalEntry> ReclaimJournalStore::trashEntries(const QList<TrashedItem> &items,

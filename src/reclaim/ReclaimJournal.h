@@ -118,6 +118,10 @@ public:
 
 signals:
     void changed();
+    // A save did not reach the disk: what changed lives only in memory until
+    // a later save succeeds. `reason` is a sentence fragment ("Permission
+    // denied").
+    void saveFailed(const QString &reason);
 
 private:
     struct OnDisk;
@@ -144,7 +148,9 @@ private:
 namespace ReclaimJournalIntent {
 // Writes the planned items and marks the file as belonging to a batch still
 // running in this process, so that a store loading meanwhile leaves it alone.
-bool write(const QString &path, const QList<TrashedItem> &planned, const std::optional<QString> &note);
+// False, with the reason in `error`, when the file could not be written.
+bool write(const QString &path, const QList<TrashedItem> &planned, const std::optional<QString> &note,
+           QString *error = nullptr);
 // The batch is over: the file is no longer in flight (it is not deleted).
 void finish(const QString &path);
 // Drops a batch that moved nothing: finishes and deletes the file.

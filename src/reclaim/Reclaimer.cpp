@@ -11,6 +11,7 @@
 #include "reclaim/DeferredPurge.h"
 #include "reclaim/FreedesktopTrash.h"
 #include "reclaim/TrashGuard.h"
+#include "reclaim/TrashMounts.h"
 #include "rules/FileSizer.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ qint64 measure(const QString &path, const struct stat &st)
 {
     if (S_ISDIR(st.st_mode)) {
         try {
-            return FileSizer::directorySize(path, true).bytes;
+            return FileSizer::directorySize(path).bytes;
         } catch (...) {
             return 0;
         }
@@ -87,30 +88,50 @@ void remember(std::optional<ReclaimError> &first, const ReclaimError &error)
         first = error;
 }
 
-// Makes `folder` and its missing parents. QDir::mkpath would spell a name
-// that is not UTF-8 with other bytes, making a folder of another name.
-bool makeFolders(const QString &folder)
+ReclaimError replacedByLink(const QString &itemName, const QString &link)
 {
-    const QByteArray path = native(folder);
-    if (path.isEmpty()) {
-        errno = ENOENT;
-        return false;
+    return ReclaimError::app(ReclaimError::CannotRestore,
+                             QStringLiteral("Sweepstead will not put back “%1”: “%2” is now a link, so the item would "
+                                            "land elsewhere. Make it a folder again, then try Put Back again.")
+                                 .arg(itemName, link));
+}
+
+// The folder a Put Back restores into, opened from the home folder (or, for
+// a place outside it, from its mount point) one name at a time without
+// following a link, missing folders made on the way. A link that took the
+// place of one of these folders after the move would carry the item (and
+// the folders made for it) elsewhere: Put Back refuses it, naming the link.
+DirectoryReader openRestoreFolder(const QString &folder, const QString &itemName)
+{
+    const QString home = homeFolderPath();
+    QString anchor = PathMatch::isSameOrInside(folder, home) ? home : TrashMounts::shared().mountPointOf(folder);
+    if (anchor.isEmpty() || !PathMatch::isSameOrInside(folder, anchor))
+        anchor = QStringLiteral("/");
+    DirectoryReader current = DirectoryReader::open(anchor, true);
+    if (!current)
+        throw ReclaimError::posix(current.openError(), QStringLiteral("Could not open the folder “%1”").arg(anchor));
+    QString reached = anchor;
+    const QString below = folder.mid(anchor.size());
+    for (const QString &name : below.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        reached = appendingPath(reached, name);
+        const QByteArray nativeName = native(name);
+        struct stat st {};
+        if (::fstatat(current.fd(), nativeName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || (::mkdirat(current.fd(), nativeName.constData(), 0777) != 0 && errno != EEXIST))
+                throw ReclaimError::posix(errno, QStringLiteral("Could not make the folder “%1”").arg(reached));
+        } else if (S_ISLNK(st.st_mode)) {
+            throw replacedByLink(itemName, reached);
+        }
+        DirectoryReader next = DirectoryReader::openAt(current.fd(), nativeName.constData());
+        if (!next) {
+            const int error = next.openError();
+            if (error == ELOOP)
+                throw replacedByLink(itemName, reached);
+            throw ReclaimError::posix(error, QStringLiteral("Could not open the folder “%1”").arg(reached));
+        }
+        current = std::move(next);
     }
-    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
-        const QByteArray prefix = slash < 0 ? path : path.left(slash);
-        if (::mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST)
-            return false;
-        if (slash < 0)
-            break;
-    }
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
+    return current;
 }
 
 ReclaimError originalPathTaken(const QString &path)
@@ -130,25 +151,14 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
     if (auto report = TrashOccupancy::report(paths))
         throw inUseError(*report);
 
-    std::optional<ReclaimError> firstError;
-    QStringList kept;
-    for (const QString &path : paths) {
-        std::optional<ReclaimError> stagingError;
-        if (stageSimulatorMobileDocuments(standardizePath(path), &stagingError) == StagingOutcome::StagingFailed) {
-            if (stagingError)
-                remember(firstError, *stagingError);
-            continue;
-        }
-        kept << path;
-    }
-    DeferredPurge::purgeAll();
-
     // Reserve every name first: the intent file then lists exactly where
-    // each item is about to go.
+    // each item is about to go. It is written before anything is staged or
+    // moved, so a move that could not be recorded never happens.
+    std::optional<ReclaimError> firstError;
     FreedesktopTrash::Batch batch;
     const QDateTime when = Clock::current().now();
     QList<Planned> plan;
-    for (const QString &given : std::as_const(kept)) {
+    for (const QString &given : paths) {
         Planned item;
         item.givenPath = given;
         item.path = standardizePath(given);
@@ -169,16 +179,53 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         }
         plan << item;
     }
+    const auto intended = [&plan] {
+        QList<TrashedItem> items;
+        for (const Planned &item : std::as_const(plan))
+            items << TrashedItem{item.givenPath, item.reservation.trashPath, item.bytes, item.identity};
+        return items;
+    };
+    const QString intent = plan.isEmpty() ? QString() : ReclaimJournalStore::newIntentFilePath();
+    if (!plan.isEmpty()) {
+        QString why;
+        if (!ReclaimJournalIntent::write(intent, intended(), note, &why)) {
+            for (const Planned &item : std::as_const(plan))
+                FreedesktopTrash::release(item.reservation);
+            ReclaimJournalIntent::discard(intent);
+            if (why.endsWith(QLatin1Char('.')))
+                why.chop(1);
+            throw ReclaimError::app(ReclaimError::CannotRecord,
+                                    QStringLiteral("Sweepstead cannot record this move: %1. Nothing was moved.").arg(why));
+        }
+    }
+
+    // The simulator iCloud folders inside the items are deleted for good,
+    // not moved with them; an item whose staging failed stays where it is.
+    bool stagedAny = false;
+    for (qsizetype i = 0; i < plan.size();) {
+        Planned &item = plan[i];
+        std::optional<ReclaimError> stagingError;
+        const StagingOutcome outcome = stageSimulatorMobileDocuments(item.path, &stagingError);
+        if (outcome == StagingOutcome::StagingFailed) {
+            if (stagingError)
+                remember(firstError, *stagingError);
+            FreedesktopTrash::release(item.reservation);
+            plan.removeAt(i);
+            continue;
+        }
+        if (outcome == StagingOutcome::Staged) {
+            item.bytes = measure(item.path);
+            stagedAny = true;
+        }
+        ++i;
+    }
+    DeferredPurge::purgeAll();
+    if (stagedAny && !plan.isEmpty())
+        ReclaimJournalIntent::write(intent, intended(), note); // the sizes without what was staged
 
     QList<TrashedItem> moved;
     std::optional<ReclaimError> inUse;
-    if (!plan.isEmpty()) {
-        QList<TrashedItem> intended;
-        for (const Planned &item : std::as_const(plan))
-            intended << TrashedItem{item.givenPath, item.reservation.trashPath, item.bytes, item.identity};
-        const QString intent = ReclaimJournalStore::newIntentFilePath();
-        ReclaimJournalIntent::write(intent, intended, note);
-
+    if (!intent.isEmpty()) {
         for (qsizetype i = 0; i < plan.size(); ++i) {
             const Planned &item = plan.at(i);
             if (inUse) {
@@ -292,25 +339,14 @@ void putBack(const QString &trashPath, const QString &originalPath,
         throw ReclaimError::app(ReclaimError::NoLongerInTrash,
                                 QStringLiteral("This item is no longer in Trash (emptied or moved). It cannot be restored."));
 
-    // The rename itself never replaces what is at the original place and
-    // tells when the parent folder is missing: no look beforehand.
+    // The rename into the folder reached without a link never replaces what
+    // is at the original place: no look there beforehand.
     const QString name = lastPathComponent(original);
+    const DirectoryReader parent = openRestoreFolder(deletingLastPathComponent(original), name);
+
     const QByteArray from = native(trash);
-    const QByteArray to = native(original);
-    const auto rename = [&] { return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE); };
-    int renamed = rename();
-    if (renamed != 0 && errno == ENOENT) {
-        const QString parent = deletingLastPathComponent(original);
-        if (!parent.isEmpty() && !existsNoFollow(parent)) {
-            if (!makeFolders(parent))
-                throw ReclaimError::posix(errno ? errno : EACCES,
-                                          QStringLiteral("Could not make the folder “%1”").arg(parent));
-            renamed = rename();
-        } else {
-            errno = ENOENT;
-        }
-    }
-    if (renamed != 0) {
+    const QByteArray to = native(name);
+    if (::renameat2(AT_FDCWD, from.constData(), parent.fd(), to.constData(), RENAME_NOREPLACE) != 0) {
         const int err = errno;
         if (err == EEXIST)
             throw originalPathTaken(original);
@@ -325,7 +361,7 @@ void putBack(const QString &trashPath, const QString &originalPath,
             throw ReclaimError::posix(err, QStringLiteral("Could not put back “%1” without risking what is at its "
                                                           "place")
                                                .arg(name));
-        if (::link(from.constData(), to.constData()) != 0) {
+        if (::linkat(AT_FDCWD, from.constData(), parent.fd(), to.constData(), 0) != 0) {
             const int linkErr = errno;
             if (linkErr == EEXIST)
                 throw originalPathTaken(original);

@@ -21,12 +21,13 @@ enum class StagingOutcome { NothingStaged, Staged, StagingFailed };
 // Moves the items at `paths` to the Trash, in order, and returns what was
 // moved. First the safety guard (a protected path stops the whole batch),
 // then the busy check (an item in use stops it: code 70), then the
-// simulator iCloud folders are staged and purged; a path whose staging
-// failed is not moved and its error counts like a failed move. The moved
-// items are handed to the journal on the GUI thread at once (a queued call);
-// an intent file covers the time in between. A partial batch is a success;
-// when nothing moved, the in-use error that stopped the loop, else the first
-// error, is thrown.
+// batch's intent file is written (when it cannot be, nothing is staged or
+// moved: code 74), then the simulator iCloud folders are staged and purged;
+// a path whose staging failed is not moved and its error counts like a
+// failed move. The moved items are handed to the journal on the GUI thread
+// at once (a queued call); the intent file covers the time in between. A
+// partial batch is a success; when nothing moved, the in-use error that
+// stopped the loop, else the first error, is thrown.
 QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note = std::nullopt);
 
 // Stages the "data/Library/Mobile Documents" folders of the simulator device
@@ -40,8 +41,10 @@ bool isInUseError(const ReclaimError &error);
 // there. The Trash item must be a direct child of a Trash "files" folder
 // whose .trashinfo names `originalPath`, and the item the move recorded
 // when `identity` is given (else code 61), and the original place must be
-// free (else 62). Missing parent folders are made. The .trashinfo is
-// removed after the move.
+// free (else 62). Missing parent folders are made. Every folder from the
+// home folder (or the mount point) down to the original place is reached
+// without a link: one that became a link refuses the Put Back (60), naming
+// it. The .trashinfo is removed after the move.
 void putBack(const QString &trashPath, const QString &originalPath,
              const std::optional<FreedesktopTrash::ItemIdentity> &identity = std::nullopt);
 // The Trash item exists (a dangling link counts), its .trashinfo names

@@ -46,6 +46,28 @@ QString plain(const QString &text)
     return out;
 }
 
+// A name written as text where Markdown reads inline marks: every character
+// that could start HTML, an entity, a link or image, emphasis, strike-through
+// or a code span (and the backslash and "|" themselves) gets a backslash, and
+// so does a start that would open a heading or a list. Readers show the
+// characters; the name reads the same.
+QString inlineText(const QString &text)
+{
+    static const QString marks = QStringLiteral("\\`*_[]<>&!~|");
+    const QString content = plain(text);
+    QString out;
+    out.reserve(content.size() + 8);
+    for (const QChar c : content) {
+        if (marks.contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    static const QRegularExpression blockStart(QStringLiteral("^(?:#{1,6}|[+=-]|\\d+[.)])(?= |$)"));
+    if (const QRegularExpressionMatch start = blockStart.match(out); start.hasMatch())
+        out.insert(start.capturedEnd() - 1, QLatin1Char('\\'));
+    return out;
+}
+
 QString plain(const QStringList &texts, const QString &separator)
 {
     QStringList out;
@@ -148,7 +170,7 @@ void appendFindings(QString &out, const Report &report)
     for (const FindingDTO &f : largestFirst(report.findings, [](const FindingDTO &f) { return f.size; }))
         out += QStringLiteral("| ") + size(f.size) + QStringLiteral(" | ") + f.safety + QStringLiteral(" | ")
                + tableCell(f.category) + QStringLiteral(" | ")
-               + (f.projectName ? tableCell(*f.projectName) : QStringLiteral("—")) + QStringLiteral(" | ")
+               + (f.projectName ? inlineText(*f.projectName) : QStringLiteral("—")) + QStringLiteral(" | ")
                + tableCodeSpan(f.path) + QStringLiteral(" |\n");
 }
 
@@ -232,7 +254,7 @@ void appendProjects(QString &out, const Report &report)
     out += QStringLiteral("\n## Projects discovered (") + QString::number(report.projects.size())
            + QStringLiteral(")\n\n");
     for (const ProjectDTO &p : report.projects)
-        out += QStringLiteral("- **") + plain(p.name) + QStringLiteral("** (") + codeSpan(p.kinds.join(QStringLiteral(", ")))
+        out += QStringLiteral("- **") + inlineText(p.name) + QStringLiteral("** (") + codeSpan(p.kinds.join(QStringLiteral(", ")))
                + QLatin1Char(')') + kDash + codeSpan(p.rootPath) + QLatin1Char('\n');
 }
 
@@ -252,7 +274,7 @@ void appendTools(QString &out, const Report &report)
         }
         out += QStringLiteral("- **Projects:**\n");
         for (const ToolProjectDTO &p : tool.projects)
-            out += QStringLiteral("  - ") + plain(p.name) + kDash + plain(p.pin) + QStringLiteral(" via ")
+            out += QStringLiteral("  - ") + inlineText(p.name) + kDash + plain(p.pin) + QStringLiteral(" via ")
                    + codeSpan(p.evidence) + QLatin1Char('\n');
         out += QLatin1Char('\n');
     }

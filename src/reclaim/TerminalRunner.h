@@ -26,6 +26,7 @@ inline const QString kBrewTag = QStringLiteral("sweepstead-brew");
 inline const QString kToolTag = QStringLiteral("sweepstead-tool");
 inline const QString kReclaimTag = QStringLiteral("sweepstead-reclaim");
 inline const QString kNativeReclaimTag = QStringLiteral("sweepstead-native-reclaim");
+inline const QString kFlatpakTag = QStringLiteral("sweepstead-flatpak");
 
 // The value in single quotes, each "'" written as "'\''".
 QString shellQuote(const QString &value);

@@ -246,8 +246,10 @@ QStringList trashablePaths(const ToolInventoryEntry &entry)
 
 bool canRemoveManager(const ToolInventoryEntry &entry)
 {
-    return entry.isInstalled && entry.pins.isEmpty() && !entry.hasNamedCondaEnvironments()
-        && (preferredUninstall(entry).has_value() || !trashablePaths(entry).isEmpty());
+    if (!entry.isInstalled || entry.hasRuntimeInUse() || entry.hasNamedCondaEnvironments())
+        return false;
+    // A working manager's folders are never offered whole: only its own uninstall.
+    return preferredUninstall(entry).has_value() || (entry.isLeftover() && !trashablePaths(entry).isEmpty());
 }
 
 } // namespace ToolUninstall

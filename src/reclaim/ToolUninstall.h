@@ -48,8 +48,9 @@ std::optional<ToolPreferredUninstall> preferredUninstall(const ToolInventoryEntr
 // an installation under /opt) belong to the package manager.
 QStringList trashablePaths(const ToolInventoryEntry &entry);
 
-// Installed, pinned by no project, without named conda environments, and
-// with a preferred removal or a folder to move to the Trash.
+// Installed, with no runtime in use (pinned by a project or the global
+// default), without named conda environments, and with a preferred removal,
+// or, for data its manager left behind, a folder to move to the Trash.
 bool canRemoveManager(const ToolInventoryEntry &entry);
 
 // The value quoted for a bash command text: wrapped in single quotes, each

@@ -72,7 +72,8 @@ bool isTrashFolderName(const QString &name)
 }
 
 // The system's own places: its top-level folders, what its package manager
-// installed, and whatever lies in a system folder that the user does not own.
+// installed, and whatever lies in a system folder that the user does not own
+// (as root: all of it).
 // No package manager installs inside the home folder, so those paths never
 // wait for the package database.
 std::optional<QString> systemReason(const QString &path)
@@ -87,7 +88,9 @@ std::optional<QString> systemReason(const QString &path)
         return QStringLiteral("installed by the system's package manager (") + owners->packages.join(QStringLiteral(", "))
              + QLatin1Char(')');
     }
-    if (SystemFolders::enclosingFolder(path) && !SystemFolders::isOwnedByUser(path))
+    // As root the application owns every system file, so owning one says
+    // nothing: only root's home holds root's own things.
+    if (SystemFolders::enclosingFolder(path) && (SystemFolders::runsAsRoot() || !SystemFolders::isOwnedByUser(path)))
         return QStringLiteral("inside a system folder and not yours");
     return std::nullopt;
 }

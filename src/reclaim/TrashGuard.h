@@ -9,7 +9,8 @@
 // (or anything in it or holding it), our own application-data folder (or
 // anything in it or holding it), a system folder (SystemFolders), anything
 // the system's package manager installed (PackageOwnership), or anything in
-// a system folder that the user does not own. Each path is judged as given
+// a system folder that the user does not own (as root: anything in a system
+// folder outside root's home). Each path is judged as given
 // (standardised) and with its parent folder resolved, so that no link in
 // the path can aim the move at a protected folder. The item itself may be a
 // link: moving a link moves only the link.

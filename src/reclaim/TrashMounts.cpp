@@ -1,10 +1,8 @@
 #include "reclaim/TrashMounts.h"
 
 #include "inventories/MountPolicy.h"
-#include "platform/BoundedFile.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
-#include "platform/SystemPaths.h"
 
 #include <QFile>
 #include <atomic>
@@ -20,25 +18,15 @@ std::optional<quint64> TrashMounts::deviceOf(const QString &path) const
 
 QStringList TrashMounts::mountPoints() const
 {
-    // A kernel table: no regular file, so it is read as a link would be.
-    const BoundedFile::Result table = BoundedFile::read(SystemPaths::location(SystemPaths::MountInfoFile),
-                                                        BoundedFile::kSystemTable, BoundedFile::Links::follow);
-    if (!table.ok())
-        return {};
     QStringList points;
-    for (const MountPolicy::Mount &mount : MountPolicy::parseMountInfo(table.bytes))
+    for (const MountPolicy::Mount &mount : MountPolicy::readMounts())
         points.append(mount.mountPoint);
     return points;
 }
 
 QString TrashMounts::mountPointOf(const QString &path) const
 {
-    QString best = QStringLiteral("/");
-    for (const QString &point : mountPoints()) {
-        if (PathMatch::isSameOrInside(path, point) && point.size() > best.size())
-            best = point;
-    }
-    return best;
+    return MountPolicy::innermostMountPoint(mountPoints(), path);
 }
 
 bool TrashMounts::isMountPoint(const QString &path) const

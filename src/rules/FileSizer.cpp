@@ -10,6 +10,7 @@
 #include "rules/TreeSizeWalk.h"
 
 #include <QFile>
+#include <map>
 #include <sys/stat.h>
 
 namespace FileSizer {
@@ -30,7 +31,8 @@ std::optional<ChildRecord> recordOf(const QString &name, const QString &path, co
     if (S_ISLNK(st->st_mode))
         return std::nullopt;
     if (!S_ISDIR(st->st_mode))
-        return ChildRecord{name, path, allocatedSize(path, ResourceValues::fromStat(*st)), modificationDate(*st)};
+        return ChildRecord{name, path, S_ISREG(st->st_mode) ? allocatedShare(*st) : allocatedSize(path, ResourceValues::fromStat(*st)),
+                           modificationDate(*st)};
     const std::optional<qint64> size = subfolderSize(path);
     if (!size)
         return std::nullopt;
@@ -40,11 +42,76 @@ std::optional<ChildRecord> recordOf(const QString &name, const QString &path, co
 SubfolderSize cachedOrMeasured(PathSizeCache *cache, const CancelToken &cancel)
 {
     return [cache, cancel](const QString &path) -> std::optional<qint64> {
-        return cachedFolderSize(cache, path, [&] { return directorySize(path, true, {}, cancel).bytes; }, cancel);
+        return cachedFolderSize(cache, path, [&] { return directorySize(path, {}, cancel).bytes; }, cancel);
     };
 }
 
+// The files below a folder, their links counted by inode.
+struct LinkCount {
+    qint64 allocated = 0;
+    qint64 links = 0;
+    qint64 seen = 0;
+};
+using LinkCounts = std::map<std::pair<dev_t, ino_t>, LinkCount>;
+
+void countFile(const struct stat &st, qint64 &single, LinkCounts &linked)
+{
+    const qint64 allocated = qint64(st.st_blocks) * 512;
+    if (st.st_nlink <= 1) {
+        single += allocated;
+        return;
+    }
+    LinkCount &count = linked[{st.st_dev, st.st_ino}];
+    count.allocated = allocated;
+    count.links = qint64(st.st_nlink);
+    ++count.seen;
+}
+
+void countTree(DirectoryReader folder, qint64 &single, LinkCounts &linked, const CancelToken &cancel)
+{
+    DirectoryReader::Entry entry;
+    while (folder.next(entry)) {
+        cancel.throwIfCancelled();
+        struct stat st;
+        if (!folder.statEntry(entry.name, st))
+            continue;
+        if (S_ISREG(st.st_mode))
+            countFile(st, single, linked);
+        else if (S_ISDIR(st.st_mode))
+            countTree(DirectoryReader::openAt(folder.fd(), entry.name), single, linked, cancel);
+    }
+}
+
 } // namespace
+
+HardLinkSplit hardLinkSplit(const QStringList &paths, const CancelToken &cancel)
+{
+    QStringList walked;
+    for (const QString &path : paths) {
+        const QString standard = standardizePath(path);
+        if (!standard.isEmpty() && !walked.contains(standard))
+            walked.append(standard);
+    }
+    qint64 single = 0;
+    LinkCounts linked;
+    for (const QString &path : walked) {
+        struct stat st;
+        if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
+            continue;
+        if (S_ISREG(st.st_mode))
+            countFile(st, single, linked);
+        else if (S_ISDIR(st.st_mode))
+            countTree(DirectoryReader::open(path), single, linked, cancel);
+    }
+    HardLinkSplit split{single, 0};
+    for (const auto &[inode, count] : linked) {
+        if (count.seen >= count.links)
+            split.freed += count.allocated;
+        else
+            split.shared += count.allocated * count.seen / count.links;
+    }
+    return split;
+}
 
 ResourceValues ResourceValues::fromStat(const struct stat &st)
 {
@@ -52,6 +119,12 @@ ResourceValues ResourceValues::fromStat(const struct stat &st)
         return {};
     const qint64 allocated = qint64(st.st_blocks) * 512;
     return {allocated, allocated, qint64(st.st_size)};
+}
+
+qint64 allocatedShare(const struct stat &st)
+{
+    const qint64 allocated = qint64(st.st_blocks) * 512;
+    return st.st_nlink > 1 ? allocated / qint64(st.st_nlink) : allocated;
 }
 
 qint64 allocatedSize(const QString &path, const std::optional<ResourceValues> &values)
@@ -68,12 +141,10 @@ qint64 allocatedSize(const QString &path, const std::optional<ResourceValues> &v
     return read.totalFileAllocatedSize.value_or(read.fileAllocatedSize.value_or(read.fileSize.value_or(0)));
 }
 
-Measurement directorySize(const QString &path, bool skipsPackageDescendants, const ProgressCallback &progress,
-                          const CancelToken &cancel)
+Measurement directorySize(const QString &path, const ProgressCallback &progress, const CancelToken &cancel)
 {
     const QString standardized = standardizePath(path);
     TreeSizeWalk::Options options;
-    options.skipsPackageDescendants = skipsPackageDescendants;
     options.cancel = cancel;
     options.pool = FileSystemPool::shared();
     if (progress) {

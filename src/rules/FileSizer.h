@@ -13,8 +13,11 @@ struct stat;
 class PathSizeCache;
 
 // Every size the application shows: allocated bytes (st_blocks * 512) of
-// regular files. Symbolic links are never followed, hidden files count, and a
-// file with several hard links counts once per link. No state; safe on any
+// regular files. Symbolic links are never followed, hidden files count, and
+// in a tree each link of a file with n hard links carries 1/n of its blocks:
+// a file shared by a package store and the projects linked to it counts once
+// across them, and a folder is the sum of its entries. Linux has no
+// packages: no folder is skipped, whatever its name. No state; safe on any
 // thread.
 namespace FileSizer {
 
@@ -45,6 +48,10 @@ struct ChildRecord {
 
 using ProgressCallback = std::function<void(const ScanProgress &)>;
 
+// The share of one link of a regular file: its allocated bytes divided by its
+// number of hard links.
+qint64 allocatedShare(const struct stat &st);
+
 // The first reported of the total allocated, allocated and logical sizes;
 // read from the item itself (without following a link) when `values` is
 // absent; 0 when nothing can be read.
@@ -52,12 +59,22 @@ qint64 allocatedSize(const QString &path, const std::optional<ResourceValues> &v
 
 // The allocated bytes and the number of regular files below `path`, which
 // is standardised first. Unreadable folders are left out; a path that is no
-// folder gives (0, 0). With `skipsPackageDescendants`, packages below the
-// folder are not entered (the folder itself always is). `progress` is called
-// on this thread each time the file count reaches a multiple of 2500.
-// Throws CancelledError when an entry is met after `cancel` was cancelled.
-Measurement directorySize(const QString &path, bool skipsPackageDescendants, const ProgressCallback &progress = {},
+// folder gives (0, 0). `progress` is called on this thread each time the file
+// count reaches a multiple of 2500. Throws CancelledError when an entry is met
+// after `cancel` was cancelled.
+Measurement directorySize(const QString &path, const ProgressCallback &progress = {},
                           const CancelToken &cancel = CancelToken::never());
+
+// What removing some items frees when files in them have hard links: a file
+// is freed only when every one of its links lies inside the items.
+struct HardLinkSplit {
+    qint64 freed = 0;  // allocated bytes of the files whose every link is inside
+    qint64 shared = 0; // the items' share of the files that keep a link outside
+    bool operator==(const HardLinkSplit &) const = default;
+};
+// Walks the items (folders or files, never following a link; each path
+// once). Throws CancelledError when `cancel` is raised.
+HardLinkSplit hardLinkSplit(const QStringList &paths, const CancelToken &cancel = CancelToken::never());
 
 // The folder's entries in listing order, symbolic links left out; empty when
 // the folder cannot be listed. Subfolders are sized from `cache` when it

@@ -23,7 +23,7 @@ qint64 MeasuredFolders::directorySize(const QString &path, const FileSizer::Prog
 {
     if (const std::optional<qint64> known = size(path))
         return *known;
-    return FileSizer::directorySize(path, true, progress, cancel).bytes;
+    return FileSizer::directorySize(path, progress, cancel).bytes;
 }
 
 FileSizer::SubfolderSize MeasuredFolders::subfolderSizes(const CancelToken &cancel) const

@@ -27,6 +27,26 @@ std::optional<double> modificationTime(const QString &path)
     return double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9;
 }
 
+double now() { return double(Clock::current().now().toMSecsSinceEpoch()) / 1000.0; }
+
+// The paths the application changed in this process, in order; an instance
+// loaded before a change drops its entries again when it saves.
+struct ForgottenChanges {
+    std::mutex lock;
+    QStringList paths;
+};
+ForgottenChanges &forgottenChanges()
+{
+    static ForgottenChanges changes;
+    return changes;
+}
+// One load-and-save of the file at a time.
+std::mutex &fileLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 struct Payload {
     qint64 version = 0;
     QString machineId;
@@ -47,7 +67,8 @@ Payload decodePayload(const QByteArray &bytes)
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         const QJsonObject entry = Json::asObject(it.value(), it.key());
         payload.entries.insert(it.key(), PathSizeCache::Entry{Json::requireInt(entry, QStringLiteral("size")),
-                                                              Json::requireDouble(entry, QStringLiteral("mtime"))});
+                                                              Json::requireDouble(entry, QStringLiteral("mtime")),
+                                                              Json::requireDouble(entry, QStringLiteral("measured"))});
     }
     return payload;
 }
@@ -65,6 +86,11 @@ QString PathSizeCache::fileLocation()
 std::shared_ptr<PathSizeCache> PathSizeCache::load()
 {
     auto cache = std::make_shared<PathSizeCache>();
+    {
+        ForgottenChanges &changes = forgottenChanges();
+        std::lock_guard lock(changes.lock);
+        cache->m_changesSeen = quint64(changes.paths.size());
+    }
     const QString location = fileLocation();
     if (location.isEmpty())
         return cache;
@@ -97,18 +123,20 @@ std::optional<qint64> PathSizeCache::cachedSize(const QString &path) const
     const auto it = m_entries.constFind(key);
     if (it == m_entries.cend() || !(std::fabs(it->mtime - *mtime) < kValidityWindow))
         return std::nullopt;
+    if (!(now() - it->measured <= kLongestAge))
+        return std::nullopt;
     return it->size;
 }
 
 void PathSizeCache::store(const QString &path, qint64 size)
 {
     const QString key = standardizePath(path);
-    const double mtime = modificationTime(key).value_or(
-        double(Clock::current().now().toMSecsSinceEpoch()) / 1000.0);
+    const double measured = now();
+    const double mtime = modificationTime(key).value_or(measured);
     std::lock_guard lock(m_lock);
     const auto previous = m_entries.constFind(key);
     const bool changed = previous != m_entries.cend() && previous->size != size;
-    m_entries.insert(key, Entry{size, mtime});
+    m_entries.insert(key, Entry{size, mtime, measured});
     if (!changed)
         return;
     // Every ancestor's stored total included the old size.
@@ -132,14 +160,65 @@ void PathSizeCache::invalidate(const QString &path)
     m_entries.removeIf([&prefix](const QHash<QString, Entry>::iterator &it) { return it.key().startsWith(prefix); });
 }
 
+void PathSizeCache::invalidateChange(const QString &path)
+{
+    const QString key = standardizePath(path);
+    invalidate(key);
+    std::lock_guard lock(m_lock);
+    for (QString current = key;;) {
+        const QString parent = deletingLastPathComponent(current);
+        if (parent == current || parent.isEmpty())
+            break;
+        m_entries.remove(parent);
+        current = parent;
+    }
+}
+
+void PathSizeCache::forgetChanges(const QStringList &paths)
+{
+    QStringList standard;
+    for (const QString &path : paths)
+        if (!standardizePath(path).isEmpty())
+            standard.append(standardizePath(path));
+    if (standard.isEmpty())
+        return;
+    {
+        ForgottenChanges &changes = forgottenChanges();
+        std::lock_guard lock(changes.lock);
+        changes.paths.append(standard);
+    }
+    std::lock_guard file(fileLock());
+    const std::shared_ptr<PathSizeCache> cache = load();
+    const QHash<QString, Entry> before = cache->entries();
+    for (const QString &path : standard)
+        cache->invalidateChange(path);
+    if (cache->entries().size() != before.size())
+        cache->write();
+}
+
 QHash<QString, PathSizeCache::Entry> PathSizeCache::entries() const
 {
     std::lock_guard lock(m_lock);
     return m_entries;
 }
 
-bool PathSizeCache::save() const
+bool PathSizeCache::save()
 {
+    std::lock_guard file(fileLock());
+    return write();
+}
+
+bool PathSizeCache::write()
+{
+    // What the application changed since this instance was loaded.
+    QStringList changed;
+    {
+        ForgottenChanges &changes = forgottenChanges();
+        std::lock_guard lock(changes.lock);
+        changed = changes.paths.mid(qsizetype(m_changesSeen));
+    }
+    for (const QString &path : changed)
+        invalidateChange(path);
     const QHash<QString, Entry> copy = entries();
     const QString location = fileLocation();
     if (location.isEmpty())
@@ -150,6 +229,7 @@ bool PathSizeCache::save() const
         QJsonObject entry;
         entry.insert(QStringLiteral("size"), QJsonValue(it->size));
         entry.insert(QStringLiteral("mtime"), it->mtime);
+        entry.insert(QStringLiteral("measured"), it->measured);
         entriesObject.insert(it.key(), entry);
     }
     QJsonObject payload;

@@ -1,6 +1,8 @@
 #include "rules/TreeSizeWalk.h"
 
-#include "model/PackageNames.h"
+#include "platform/DeniedFolders.h"
+#include "rules/FileSizer.h"
+
 #include "platform/DirectoryReader.h"
 #include "platform/WorkerPriority.h"
 
@@ -46,14 +48,12 @@ struct Task {
 // started, so a helper that starts late finds it intact.
 struct Shared {
     explicit Shared(const Options &o)
-        : skipsPackages(o.skipsPackageDescendants),
-          countsEachFile(bool(o.progress)),
+        : countsEachFile(bool(o.progress)),
           cancel(o.cancel),
           pool(o.pool),
           maxHelpers(o.pool ? o.pool->maxThreadCount() : 0)
     {
     }
-    const bool skipsPackages;
     const bool countsEachFile; // progress wanted: totals are kept per file, shared
     const CancelToken cancel;
     QThreadPool *const pool;
@@ -244,7 +244,7 @@ void Walker::walk(Task task)
             if (fd < 0 || ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             if (S_ISREG(st.st_mode)) {
-                countFile(qint64(st.st_blocks) * 512, name);
+                countFile(FileSizer::allocatedShare(st), name);
                 continue;
             }
             if (!S_ISDIR(st.st_mode))
@@ -252,8 +252,6 @@ void Walker::walk(Task task)
         } else if (type != DT_DIR) {
             continue; // links, devices, sockets and pipes add nothing
         }
-        if (m_s.skipsPackages && PackageNames::isPackageName(name))
-            continue;
         descend(name);
     }
     if (!m_s.countsEachFile) {
@@ -340,6 +338,7 @@ void Walker::descend(const char *name)
     m_offerNextFolder = false;
     DirectoryReader child = openChild(parentFd, name);
     if (!child) {
+        DeniedFolders::note(m_path, child.openError()); // for the folder access help
         m_path.resize(parentLength); // unreadable: left out
         return;
     }
@@ -512,6 +511,8 @@ void Walker::offer(Task task)
 Result sumTree(const std::string &root, const Options &options)
 {
     DirectoryReader dir = DirectoryReader::open(root.c_str());
+    if (!dir)
+        DeniedFolders::note(root, dir.openError());
     if (!dir)
         return {};
     auto shared = std::make_shared<Shared>(options);

@@ -34,7 +34,6 @@ struct Progress {
 };
 
 struct Options {
-    bool skipsPackageDescendants = true;
     // Called on the calling thread each time the file count reaches a
     // multiple of kProgressInterval, in increasing order. An exception it
     // throws ends the walk and leaves sumTree() once every helper is out.

@@ -348,7 +348,7 @@ QList<ChildRecord> listXcodeArchives(const QString &archivesFolder, const Cancel
             const QString archive = appendingPath(dateFolder, name);
             qint64 size = 0;
             try {
-                size = FileSizer::directorySize(archive, false, {}, cancel).bytes;
+                size = FileSizer::directorySize(archive, {}, cancel).bytes;
             } catch (const CancelledError &) {
                 continue;
             }

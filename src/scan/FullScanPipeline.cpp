@@ -10,6 +10,7 @@
 #include "model/FolderAccess.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
+#include "platform/DeniedFolders.h"
 #include "platform/PackageOwnership.h"
 #include "platform/PathUtils.h"
 #include "platform/XdgUserDirs.h"
@@ -33,6 +34,8 @@
 #include "scan/ScanResultCache.h"
 #include "scan/ScanStatistics.h"
 
+#include <limits>
+
 
 namespace {
 
@@ -46,6 +49,35 @@ ScanProgress wholeProgress(int filesVisited, qint64 bytesSeen, Phase phase)
     progress.currentPath = QString();
     progress.phase = ScanPhases::text(phase);
     return progress;
+}
+
+// The size of the nearest space-map folder that holds `path` (the volume's
+// whole when none does: a top-level folder sits in the volume itself).
+qint64 knownParentSize(const QString &path, const QList<SpaceBucket> &buckets)
+{
+    for (const SpaceBucket &bucket : buckets) {
+        const QString folder = standardizePath(bucket.path);
+        if (folder == path || !PathMatch::isSameOrInside(path, folder))
+            continue;
+        const qint64 deeper = knownParentSize(path, bucket.children);
+        return deeper >= 0 ? deeper : bucket.size;
+    }
+    return -1;
+}
+
+// The folders the walks could not open, the largest known places first.
+QStringList largestKnownPlacesFirst(const QStringList &folders, const QList<SpaceBucket> &roots)
+{
+    QList<std::pair<qint64, QString>> sized;
+    for (const QString &folder : folders) {
+        const qint64 parent = knownParentSize(standardizePath(folder), roots);
+        sized.append({parent < 0 ? std::numeric_limits<qint64>::max() : parent, folder});
+    }
+    std::stable_sort(sized.begin(), sized.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList ordered;
+    for (const auto &[size, folder] : sized)
+        ordered.append(folder);
+    return ordered;
 }
 
 void readDiskCapacity(FullScanRun &run)
@@ -166,6 +198,9 @@ void rankAndComplete(FullScanRun &run)
         run.services.buildInsights(published.roots, ranked, published.projects, run.similarPhotoGroups,
                                    run.installedItems, published.ignore);
     run.throwIfCancelled();
+    const DeniedFolders::Snapshot denied = DeniedFolders::snapshot();
+    const QStringList deniedFolders = largestKnownPlacesFirst(denied.folders, published.roots);
+    const int deniedBeyondList = denied.more;
 
     const ScanStatistics::Totals totals =
         ScanStatistics::totals(run.findings, run.installedItems, run.unusedFiles, run.similarPhotoGroups);
@@ -173,7 +208,9 @@ void rankAndComplete(FullScanRun &run)
     const qint64 groupCount = run.similarPhotoGroups.size();
     const QDateTime startedAt = run.inputs.scanStartedAt;
     const auto record = run.services.recordScanCompleted;
-    run.apply([ranked, insights, totals, findings, groupCount, startedAt, record](ScanService &s) {
+    run.apply([ranked, insights, totals, findings, groupCount, startedAt, record, deniedFolders,
+               deniedBeyondList](ScanService &s) {
+        FolderAccess::setScanDenials(deniedFolders, deniedBeyondList);
         s.publishLiveFindings(ranked, true);
         s.setInsights(insights);
         s.setShowingCachedResults(false);
@@ -206,6 +243,8 @@ void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServi
     PackageOwnership::invalidate();
     PackageOwnership::prefetch();
     const KnownToolHomeInventory::ToolProbes::ScanScope probes;
+    // The folders this scan may not open, noted by every walk it starts.
+    DeniedFolders::clear();
     readDiskCapacity(run);
     mapVolume(run);
     publishVolumeMap(run);
@@ -245,9 +284,8 @@ ScanPipelineServices ScanPipelineServices::defaults()
         return ToolInventory::buildReport(projects, cancel);
     };
 
-    s.directorySize = [](const QString &path, bool skipsPackageDescendants, const StepProgress &progress,
-                         const CancelToken &cancel) {
-        return FileSizer::directorySize(path, skipsPackageDescendants, progress, cancel).bytes;
+    s.directorySize = [](const QString &path, const StepProgress &progress, const CancelToken &cancel) {
+        return FileSizer::directorySize(path, progress, cancel).bytes;
     };
     s.listFolder = [](const QString &folder, const MeasuredFolders &measured, const CancelToken &cancel) {
         return FileSizer::listFolder(folder, measured.subfolderSizes(cancel));

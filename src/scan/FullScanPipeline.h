@@ -74,9 +74,7 @@ struct ScanPipelineServices {
     std::function<ToolInventoryReport(const QList<Project> &, const CancelToken &)> buildToolInventory;
 
     // ---- sizing ----
-    std::function<qint64(const QString &path, bool skipsPackageDescendants, const StepProgress &,
-                         const CancelToken &)>
-        directorySize;
+    std::function<qint64(const QString &path, const StepProgress &, const CancelToken &)> directorySize;
     // The direct entries of a folder, each sized, without the size cache
     // (a subfolder the volume walk measured is not walked again).
     std::function<QList<ListingEntry>(const QString &folder, const MeasuredFolders &, const CancelToken &)> listFolder;

@@ -114,5 +114,5 @@ qint64 FullScanRun::folderSize(const QString &path, const StepProgress &progress
 {
     if (const std::optional<qint64> known = measuredFolders.size(path))
         return *known;
-    return services.directorySize(path, true, progress, cancel());
+    return services.directorySize(path, progress, cancel());
 }

@@ -198,6 +198,43 @@ GlobalSearchHit searchHit(const ToolInventoryEntry &entry, int score, const Sear
     return hit;
 }
 
+// A version manager's runtime, found by its tool's name and version.
+struct ToolRuntimeRecord {
+    QString entryId;
+    ToolManager manager;
+    InstalledRuntime runtime;
+};
+
+QList<ToolRuntimeRecord> toolRuntimes(const QList<ToolInventoryEntry> &entries)
+{
+    QList<ToolRuntimeRecord> records;
+    for (const ToolInventoryEntry &entry : entries)
+        for (const InstalledRuntime &runtime : entry.runtimes)
+            records.append({entry.id, entry.manager, runtime});
+    return records;
+}
+
+QString runtimeTitle(const ToolRuntimeRecord &record)
+{
+    return record.runtime.toolName + u' ' + record.runtime.version + QStringLiteral(" (")
+         + ToolManagers::displayName(record.manager) + u')';
+}
+
+QStringList searchFields(const ToolRuntimeRecord &record, const SearchContext &)
+{
+    // Not its manager's name nor its folder: those find the manager's own hit.
+    return {record.runtime.toolName + u' ' + record.runtime.version, record.runtime.toolName, record.runtime.version};
+}
+
+GlobalSearchHit searchHit(const ToolRuntimeRecord &record, int score, const SearchContext &)
+{
+    GlobalSearchHit hit = makeHit(QStringLiteral("tool-runtime:") + record.entryId + u':' + record.runtime.id,
+                                  GlobalSearchHit::Kind::tool, runtimeTitle(record), record.runtime.path,
+                                  record.runtime.path, record.runtime.size, score);
+    hit.toolEntryId = record.entryId;
+    return hit;
+}
+
 QString projectTitle(const Project &project)
 {
     return FlutterSDK::isSDKRoot(project.rootPath) ? QStringLiteral("Flutter SDK") : project.name;
@@ -292,6 +329,7 @@ QList<GlobalSearchHit> search(const ScanResults &results, const QString &query, 
     offerAll(trimmed, ResultQueries::visibleInstalledItems(results), context, table);
     offerAll(trimmed, ResultQueries::visibleUnusedFiles(results), context, table);
     offerAll(trimmed, results.toolInventory.entries, context, table);
+    offerAll(trimmed, toolRuntimes(results.toolInventory.entries), context, table);
     offerAll(trimmed, results.projects, context, table);
 
     QList<GlobalSearchHit> hits = std::move(table.hits);

@@ -3,6 +3,7 @@
 #include "platform/PathUtils.h"
 #include "platform/PlatformTerms.h"
 #include "platform/XdgUserDirs.h"
+#include "reclaim/ToolUninstall.h"
 #include "scan/HomeTopLevel.h"
 #include "scan/ResultOrderings.h"
 #include "scan/ScanFiles.h"
@@ -29,7 +30,7 @@ const QStringList &fixedSkipNames()
 }
 
 // Everything the run already explains: its findings, the installed items and
-// the version managers' data folders.
+// the version managers' folders.
 QStringList claimedPaths(const FullScanRun &run)
 {
     QStringList claimed;
@@ -40,6 +41,9 @@ QStringList claimedPaths(const FullScanRun &run)
     for (const ToolInventoryEntry &entry : run.toolInventory.entries) {
         if (entry.dataPath && !entry.dataPath->isEmpty())
             claimed.append(*entry.dataPath);
+        // The manager's other folders too (~/.cargo holds rustup itself):
+        // Version managers explains them, never as an unknown item.
+        claimed.append(ToolUninstall::trashablePaths(entry));
     }
     return claimed;
 }

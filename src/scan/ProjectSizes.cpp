@@ -17,7 +17,7 @@
 namespace {
 qint64 walkProjectFolder(const QString &path, const CancelToken &cancel)
 {
-    return FileSizer::directorySize(path, true, {}, cancel).bytes;
+    return FileSizer::directorySize(path, {}, cancel).bytes;
 }
 
 Project sized(const Project &project, qint64 size, const std::optional<QDateTime> &lastModified)

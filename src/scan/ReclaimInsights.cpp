@@ -82,7 +82,8 @@ void addRegenerableBuildInsights(const QList<SpaceBucket> &buckets, const QList<
         if (ignoreStore.isIgnored(bucket.path))
             continue;
         const QString path = standardizePath(bucket.path);
-        if (claimed.blocks(path) || !isBuildProductFolderName(lastPathComponent(path)) || bucket.size < threshold)
+        if (claimed.blocks(path) || !isBuildProductFolderName(lastPathComponent(path)) || bucket.size < threshold
+            || isApplicationCacheFolder(path, homeFolderPath()))
             continue;
         // A finding with listed children shows this folder better, in the
         // finding pass.

@@ -14,14 +14,15 @@
 
 namespace ResultUpkeep {
 
-// What is at the path now, without entering packages; nothing there, or a
+// What is at the path now, a folder or a file; nothing there, a link, or a
 // measurement that fails, is 0.
 qint64 measureNow(const QString &path)
 {
     if (!ScanFiles::exists(path))
         return 0;
     try {
-        return FileSizer::directorySize(path, true).bytes;
+        const std::optional<FileSizer::ChildRecord> record = FileSizer::childRecord(path);
+        return record ? record->size : 0;
     } catch (...) {
         return 0;
     }
@@ -277,7 +278,8 @@ QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString
 } // namespace
 
 ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
-                             const QList<PathSize> &largeUnknown, const QList<Project> &projects)
+                             const QList<PathSize> &largeUnknown, const QList<Project> &projects,
+                             const QList<UnusedFile> &unusedFiles)
 {
     ReclaimedResults taken;
     for (const Finding &finding : findings) {
@@ -294,6 +296,9 @@ ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings
     for (const Project &project : projects)
         if (PathMatch::isSameOrInside(standardizePath(project.rootPath), path))
             taken.projects.append(project);
+    for (const UnusedFile &file : unusedFiles)
+        if (PathMatch::isSameOrInside(standardizePath(file.path), path))
+            taken.unusedFiles.append(file);
     return taken;
 }
 

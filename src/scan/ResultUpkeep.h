@@ -52,10 +52,13 @@ struct ReclaimedResults {
     qsizetype bucketIndex = 0;       // its place among its siblings
     QList<PathSize> largeUnknown;    // at or inside the path
     QList<Project> projects;         // at or inside the path
+    QList<UnusedFile> unusedFiles;   // at or inside the path
+    bool mapShrunk = false;          // the space map lost the path's bytes when it went
 };
 // Takes from the results what a reclaim of `path` (standardised) removes.
 ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
-                             const QList<PathSize> &largeUnknown, const QList<Project> &projects);
+                             const QList<PathSize> &largeUnknown, const QList<Project> &projects,
+                             const QList<UnusedFile> &unusedFiles);
 // The space-map folders with a restored path back: each folder around it
 // grows by `bytes`, and the remembered folder (when there is one and its
 // parent is still listed) returns to its place with `bytes` as its size.
@@ -64,7 +67,7 @@ QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString
 
 bool isStrictlyInside(const QString &path, const QString &folder);
 qint64 freedBetween(qint64 before, qint64 after);
-// What is at the path now, without entering packages; nothing there, or a
+// What is at the path now, a folder or a file; nothing there, a link, or a
 // measurement that fails, is 0.
 qint64 measureNow(const QString &path);
 // A path measured now and, when something is there, each of the paths

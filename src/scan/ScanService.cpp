@@ -295,12 +295,14 @@ void ScanService::finishScan(qint64 generation)
     refreshVolumeStats(true);
 }
 
-void ScanService::recordReclaimed(qint64 bytes)
+void ScanService::recordReclaimed(qint64 bytes, ReclaimedTo to)
 {
     assertGuiThread();
     if (bytes < 1)
         return;
     m_sessionDeletedBytes += bytes;
+    if (to == ReclaimedTo::trash)
+        m_sessionTrashedBytes += bytes;
     emit sessionDeletedBytesChanged();
     refreshVolumeStats(true);
 }
@@ -439,7 +441,14 @@ SWEEPSTEAD_SETTER(setInstalledItems, m_results.installedItems, installedItemsCha
 SWEEPSTEAD_SETTER(setUnusedFiles, m_results.unusedFiles, unusedFilesChanged, true)
 SWEEPSTEAD_SETTER(setSimilarPhotoGroups, m_results.similarPhotoGroups, similarPhotoGroupsChanged, true)
 SWEEPSTEAD_SETTER(setToolInventory, m_results.toolInventory, toolInventoryChanged, true)
-SWEEPSTEAD_SETTER(setSpaceMap, m_results.spaceMap, spaceMapChanged, true)
+void ScanService::setSpaceMap(const SpaceMapReport &value)
+{
+    m_results.spaceMap = value;
+    m_results.spaceMap.roots = SpaceBucket::coveringChildren(value.roots);
+    ++m_resultsRevision;
+    emit spaceMapChanged();
+}
+
 SWEEPSTEAD_SETTER(setErrorMessage, m_errorMessage, errorMessageChanged, false)
 SWEEPSTEAD_SETTER(setLastScanDate, m_lastScanDate, lastScanDateChanged, true)
 SWEEPSTEAD_SETTER(setVolumeStats, m_volumeStats, volumeStatsChanged, false)

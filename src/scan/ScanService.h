@@ -104,6 +104,8 @@ public:
     const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
     const VolumeStats &volumeStats() const { return m_volumeStats; }
     qint64 sessionDeletedBytes() const { return m_sessionDeletedBytes; }
+    // The part of `sessionDeletedBytes` that was moved to the Trash.
+    qint64 sessionTrashedBytes() const { return m_sessionTrashedBytes; }
     bool showingCachedResults() const { return m_showingCachedResults; }
     const std::optional<QString> &browsePath() const { return m_browsePath; }
     const QList<SpaceBucket> &browseChildren() const { return m_browseChildren; }
@@ -132,7 +134,10 @@ public:
     void pause();
     void resume();
     void stop();
-    void recordReclaimed(qint64 bytes);
+    // Where reclaimed bytes went: into the Trash (the space returns when it
+    // is emptied) or off the disk.
+    enum class ReclaimedTo { gone, trash };
+    void recordReclaimed(qint64 bytes, ReclaimedTo to = ReclaimedTo::gone);
     // The end of every scan (called through the scan's run, so only for the
     // current generation).
     void finishScan(qint64 generation);
@@ -214,6 +219,11 @@ public:
     QFuture<qint64> remeasureReclaimed(const QString &path, qint64 bytesBefore);
     void removeReclaimedPaths(const QStringList &paths);
     void removeReclaimedPaths(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
+    // The space map without paths that left the disk (moved to the Trash,
+    // removed by an official remover): their folders go, the folders around
+    // them shrink by their bytes, and the folder-size cache forgets them and
+    // their ancestors. Findings are left to the caller.
+    void removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
     void dropReclaimedChildren(const QUuid &findingId, const QStringList &reclaimedPaths);
     QFuture<void> remeasureChild(const QUuid &findingId, const QString &childPath);
     void removeUnusedFiles(const QStringList &paths);
@@ -294,6 +304,9 @@ private:
     void applyInsights(quint64 ranking, qint64 scanGeneration, const QList<ReclaimInsight> &insights);
     void saveLastScanCacheSoon();
     void removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed);
+    // The folder-size cache forgets these changed paths and their ancestors
+    // (on the upkeep worker).
+    void forgetSizes(const QStringList &paths);
 
     ScanServiceEnvironment m_environment;
     ScanPipeline m_pipeline;
@@ -308,6 +321,7 @@ private:
     std::optional<QDateTime> m_lastScanDate;
     VolumeStats m_volumeStats;
     qint64 m_sessionDeletedBytes = 0;
+    qint64 m_sessionTrashedBytes = 0;
     qint64 m_scanGeneration = 0;
     qint64 m_largeThreshold = defaultLargeThreshold;
     QString m_phaseBeforePause = QStringLiteral("Idle");

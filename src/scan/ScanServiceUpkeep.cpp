@@ -1,5 +1,6 @@
 #include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
+#include "rules/PathSizeCache.h"
 #include "rules/FileSizer.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/InventoryServices.h"
@@ -146,6 +147,7 @@ void ScanService::afterReclaim(const QString &path, qint64 remainingBytes, std::
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
+    forgetSizes({standard});
     if (remainingBytes < 1) {
         removeReclaimed({{standard, freedBytes}});
         return;
@@ -186,13 +188,37 @@ void ScanService::removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed)
                 kept = ResultUpkeep::shrinkContaining(kept, r.path, r.bytes.value_or(0));
         findings.append(kept);
     }
-    SpaceMapReport spaceMap = m_results.spaceMap;
-    spaceMap.roots = ResultUpkeep::pruneBuckets(m_results.spaceMap.roots, reclaimed);
-
     setFindings(findings);
-    setSpaceMap(spaceMap);
-    m_cacheSavePending = true;
+    removeFromSpaceMap(reclaimed);
     recomputeInsights();
+}
+
+void ScanService::removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &reclaimed)
+{
+    assertGuiThread();
+    QList<ResultUpkeep::ReclaimedPath> paths = ResultUpkeep::outermost(reclaimed);
+    QStringList changed;
+    for (ResultUpkeep::ReclaimedPath &r : paths) {
+        r.path = standardizePath(r.path);
+        if (!r.bytes)
+            r.bytes = ResultUpkeep::knownBytesAt(r.path, m_results.findings, m_results.spaceMap.roots);
+        changed.append(r.path);
+        // Put Back grows the map again only by what left it.
+        const auto remembered = m_reclaimedResults.find(r.path);
+        if (remembered != m_reclaimedResults.end())
+            remembered->mapShrunk = true;
+    }
+    SpaceMapReport spaceMap = m_results.spaceMap;
+    spaceMap.roots = ResultUpkeep::pruneBuckets(m_results.spaceMap.roots, paths);
+    setSpaceMap(spaceMap);
+    forgetSizes(changed);
+    m_cacheSavePending = true;
+}
+
+void ScanService::forgetSizes(const QStringList &paths)
+{
+    if (!paths.isEmpty())
+        runUpkeep([paths] { PathSizeCache::forgetChanges(paths); return true; }, [](bool) {});
 }
 
 // MARK: putting back
@@ -204,8 +230,9 @@ void ScanService::rememberReclaimed(const QList<ResultUpkeep::ReclaimedPath> &re
         const QString path = standardizePath(r.path);
         if (path.isEmpty())
             continue;
-        ResultUpkeep::ReclaimedResults taken = ResultUpkeep::reclaimedAt(
-            path, m_results.findings, m_results.spaceMap.roots, m_results.largeUnknown, m_results.projects);
+        ResultUpkeep::ReclaimedResults taken =
+            ResultUpkeep::reclaimedAt(path, m_results.findings, m_results.spaceMap.roots, m_results.largeUnknown,
+                                      m_results.projects, m_results.unusedFiles);
         taken.bytes = std::max<qint64>(0, r.bytes.value_or(0));
         m_reclaimedResults.insert(path, taken);
     }
@@ -218,9 +245,14 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
     const ResultUpkeep::ReclaimedResults remembered = m_reclaimedResults.take(standard);
     if (remembered.bytes > 0 && m_sessionDeletedBytes > 0) {
         m_sessionDeletedBytes = std::max<qint64>(0, m_sessionDeletedBytes - remembered.bytes);
+        // Put Back undoes a Trash move: the Trash share drops with it.
+        m_sessionTrashedBytes = std::clamp<qint64>(m_sessionTrashedBytes - remembered.bytes, 0, m_sessionDeletedBytes);
         emit sessionDeletedBytesChanged();
     }
-    if (m_isScanning || standard.isEmpty())
+    if (standard.isEmpty())
+        return QtFuture::makeReadyFuture();
+    forgetSizes({standard});
+    if (m_isScanning)
         return QtFuture::makeReadyFuture();
     // Findings inside the item are sized by their own measurement.
     QStringList inside;
@@ -268,6 +300,31 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
                 ResultOrderings::sortChildrenBySize(children);
                 findings.append(finding.withChildren(children, finding.size + measured.size, candidates));
             }
+            // A finding around the item that went with its last child comes
+            // back with the children put back.
+            for (const Finding &old : remembered.containing) {
+                const QString oldPath = standardizePath(old.path);
+                if (listed.contains(oldPath))
+                    continue;
+                QList<FindingChild> children;
+                qint64 size = 0;
+                for (const FindingChild &child : old.children)
+                    if (PathMatch::isSameOrInside(standardizePath(child.path), standard)) {
+                        FindingChild back = child;
+                        if (isAt(child.path))
+                            back.size = measured.size;
+                        size += back.size;
+                        children.append(back);
+                    }
+                if (children.isEmpty())
+                    continue;
+                QStringList candidates;
+                for (const QString &candidate : old.purgeCandidates)
+                    if (PathMatch::isSameOrInside(standardizePath(candidate), standard))
+                        candidates.append(candidate);
+                listed.insert(oldPath);
+                findings.append(old.withChildren(children, size, candidates));
+            }
             for (const Finding &finding : remembered.findings) {
                 const QString findingPath = standardizePath(finding.path);
                 const qint64 size = findingPath == standard ? measured.size : measured.inside.value(findingPath);
@@ -277,9 +334,20 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             ResultOrderings::sortFindingsBySize(findings);
             setFindings(findings);
 
-            SpaceMapReport spaceMap = m_results.spaceMap;
-            spaceMap.roots = ResultUpkeep::restoreBuckets(spaceMap.roots, standard, measured.size, remembered);
-            setSpaceMap(spaceMap);
+            if (remembered.mapShrunk) {
+                SpaceMapReport spaceMap = m_results.spaceMap;
+                spaceMap.roots = ResultUpkeep::restoreBuckets(spaceMap.roots, standard, measured.size, remembered);
+                setSpaceMap(spaceMap);
+            }
+
+            QList<UnusedFile> unused = m_results.unusedFiles;
+            for (const UnusedFile &file : remembered.unusedFiles)
+                if (!std::any_of(unused.cbegin(), unused.cend(), [&](const UnusedFile &u) { return u.path == file.path; }))
+                    unused.append(file);
+            if (unused.size() != m_results.unusedFiles.size()) {
+                ResultOrderings::sortUnusedFilesBySize(unused);
+                setUnusedFiles(unused);
+            }
 
             QList<PathSize> large = m_results.largeUnknown;
             for (PathSize item : remembered.largeUnknown)
@@ -308,6 +376,7 @@ QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 byte
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
+    forgetSizes({standard});
     // Findings inside the path are resized by their own measurement, never
     // by that of the folder around them.
     QStringList inside;
@@ -430,6 +499,7 @@ QFuture<qint64> ScanService::refreshFindingAfterNativeReclaim(const QUuid &findi
     if (index < 0)
         return QtFuture::makeReadyFuture(qint64(0));
     const Finding old = m_results.findings.at(index);
+    forgetSizes({old.path});
     const QStringList ignoredPaths = m_results.ignoreStore.paths;
     const InventoryServices services = InventoryServices::shared();
     return runUpkeep([old, ignoredPaths, services] { return ResultUpkeep::refreshedFromInventories(old, ignoredPaths, services); },
@@ -582,6 +652,12 @@ QFuture<void> ScanService::remeasureToolEntry(const QString &entryId)
     const auto old = ResultQueries::toolEntry(m_results, entryId);
     if (!old)
         return QtFuture::makeReadyFuture();
+    QStringList changed;
+    for (const InstalledRuntime &runtime : old->runtimes)
+        changed.append(runtime.path);
+    if (old->dataPath)
+        changed.append(*old->dataPath);
+    forgetSizes(changed);
     const qint64 generation = m_scanGeneration;
     return runUpkeep(
         [entry = *old] {

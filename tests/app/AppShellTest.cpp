@@ -5,6 +5,8 @@
 #include "app/ShellGate.h"
 #include "views/dialogs/FDAHelpView.h"
 #include "views/settings/SettingsView.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Preferences.h"
 #include "scan/ScanServiceTestSupport.h"
 #include "views/shell/ShellTestSupport.h"
@@ -22,6 +24,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 TEST(AppCommandStates, FollowTheTermsAndTheScan)
 {
@@ -69,7 +74,8 @@ protected:
     {
         QList<QAction *> list = {window.startScanAction()};
         for (const char *name : {"checkForUpdatesAction", "exportJSONAction", "exportMarkdownAction",
-                                 "pauseScanAction", "stopScanAction", "fdaHelpAction"})
+                                 "pauseScanAction", "stopScanAction", "fdaHelpAction", "findAction",
+                                 "whatsNewAction", "aboutAction"})
             list.append(action(window, name));
         return list;
     }
@@ -182,6 +188,8 @@ TEST_F(AppShellTest, EmptyPreferencesShowTheGateUntilAcceptance)
     EXPECT_EQ(window.centralWidget(), gate->stack());
     for (QAction *command : shellCommands(window))
         EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_TRUE(action(window, "settingsAction")->isEnabled());
+    EXPECT_TRUE(action(window, "quitAction")->isEnabled());
     EXPECT_TRUE(Preferences::contains("Analytics.installId"));
     EXPECT_TRUE(Preferences::contains("Analytics.firstSeenAtMs"));
     EXPECT_EQ(InstallStatsStore::shared().funnelEvents().size(), 1);
@@ -197,7 +205,8 @@ TEST_F(AppShellTest, EmptyPreferencesShowTheGateUntilAcceptance)
     EXPECT_TRUE(gate->showsContent());
     EXPECT_FALSE(settings.showsGate());
     EXPECT_TRUE(window.startScanAction()->isEnabled());
-    EXPECT_TRUE(action(window, "checkForUpdatesAction")->isEnabled());
+    for (const char *name : {"checkForUpdatesAction", "findAction", "whatsNewAction", "aboutAction"})
+        EXPECT_TRUE(action(window, name)->isEnabled()) << name;
     EXPECT_TRUE(AppUpdateController::shared().isStarted());
     // The acceptance's upload and the start-up's collapse into one.
     ASSERT_EQ(delayed.pending().size(), 1);
@@ -259,4 +268,39 @@ TEST_F(AppShellTest, TheSettingsWindowOpensTheFullDiskAccessHelp)
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     sheet->closeButton()->click();
+}
+
+// Under a file-size limit a save beyond it fails and says so; the system
+// would otherwise end the process with SIGXFSZ in the middle of the write and
+// leave the save's temporary sibling behind.
+TEST(AppShellStart, ASaveBeyondTheFileSizeLimitFailsInsteadOfEndingTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestEnvironment env;
+    const QString folder = env.makeFolder("data/Sweepstead");
+    EXPECT_EXIT(
+        {
+            AppShell::ignoreFileSizeSignal();
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            QString error;
+            const bool written = writeFileAtomically(folder + "/last-scan-cache.json", QByteArray(64 * 1024, 'x'), &error);
+            const bool leftover = !QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty();
+            ::_exit(written ? 1 : leftover ? 2 : error == QString::fromLocal8Bit(std::strerror(EFBIG)) ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AppShellStart, LeftoverSavesInTheDataFolderAreRemoved)
+{
+    TestEnvironment env;
+    const QString data = AppPaths::applicationDataFolder();
+    env.writeText(QDir(env.root()).relativeFilePath(data + "/ReclaimJournal.json"), "[]");
+    env.writeText(QDir(env.root()).relativeFilePath(data + "/.ReclaimJournal.json.x7Yz0Q"), "[");
+    env.writeText(QDir(env.root()).relativeFilePath(data + "/.user-notes.txt.x7Yz0Q"), "mine");
+    AppShell::removeLeftoverSaves();
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".user-notes.txt.x7Yz0Q", "ReclaimJournal.json"}));
 }

@@ -14,7 +14,7 @@ foreach(path bin/sweepstead share/applications/sweepstead.desktop
   endif()
 endforeach()
 file(READ "${prefix}/share/applications/sweepstead.desktop" entry)
-foreach(line "Name=Sweepstead" "Exec=sweepstead" "Icon=sweepstead" "Categories=Utility;System;")
+foreach(line "Name=Sweepstead" "Exec=sweepstead" "Icon=sweepstead" "Categories=System;Filesystem;")
   string(FIND "${entry}" "${line}\n" at)
   if(at LESS 0)
     message(FATAL_ERROR "desktop entry lacks ${line}")
@@ -28,7 +28,9 @@ find_program(VALIDATE desktop-file-validate)
 if(VALIDATE)
   execute_process(COMMAND ${VALIDATE} "${prefix}/share/applications/sweepstead.desktop"
                   RESULT_VARIABLE valid OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT valid EQUAL 0 OR out MATCHES "error")
+  # A hint about more than one main category counts too: menus would list
+  # the application once under each.
+  if(NOT valid EQUAL 0 OR out MATCHES "error" OR out MATCHES "main categor")
     message(FATAL_ERROR "desktop-file-validate: ${out}")
   endif()
 endif()

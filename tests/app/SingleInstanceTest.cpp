@@ -1,15 +1,19 @@
 #include "app/SingleInstance.h"
 
+#include "support/HostileFiles.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +32,7 @@ TEST_F(SingleInstanceTest, OnlyOneStartAtATimeIsTheFirst)
     const QString folder = env.makeFolder("runtime/sweepstead");
     auto first = std::make_unique<SingleInstance>(folder, noBus());
     EXPECT_EQ(first->start(), Start::first);
+    EXPECT_TRUE(first->isAlone());
     {
         // Nobody answers on the bus: the user is told it runs.
         SingleInstance second(folder, noBus());
@@ -38,6 +43,48 @@ TEST_F(SingleInstanceTest, OnlyOneStartAtATimeIsTheFirst)
 
     first.reset();
     EXPECT_EQ(SingleInstance(folder, noBus()).start(), Start::first);
+}
+
+// Only a lock another process holds means another instance: when the lock
+// cannot be taken at all, the application starts without the guarantee and
+// says why in the log.
+TEST_F(SingleInstanceTest, ALockThatCannotBeTakenIsNoOtherInstance)
+{
+    struct Case {
+        const char *what;
+        std::function<QString(TestEnvironment &)> runtimeFolder;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in the lock file's place",
+         [](TestEnvironment &e) {
+             const QString folder = e.makeFolder("runtime-a/sweepstead");
+             e.makeFolder("runtime-a/sweepstead/instance.lock");
+             return folder;
+         }},
+        {"a link in the lock file's place",
+         [](TestEnvironment &e) {
+             const QString folder = e.makeFolder("runtime-b/sweepstead");
+             QFile::link(e.makeFolder("elsewhere"), folder + "/instance.lock");
+             return folder;
+         }},
+        {"a runtime folder that is gone", [](TestEnvironment &e) { return e.root() + "/runtime-c/missing"; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WarningLog log;
+        const SingleInstance instance(c.runtimeFolder(env), noBus());
+        EXPECT_EQ(instance.start(), Start::first);
+        EXPECT_FALSE(instance.isAlone());
+        EXPECT_EQ(log.linesMentioning("without the single-instance guarantee").size(), 1);
+    }
+    // Read-only for a normal user; root writes anyway, so this case shows
+    // nothing there.
+    if (::geteuid() != 0) {
+        const QString folder = env.makeFolder("runtime-d/sweepstead");
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(SingleInstance(folder, noBus()).start(), Start::first);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 // A second start reaches the first over the session bus, which brings its

@@ -280,6 +280,22 @@ TEST(QBWrappingLabel, AWordLongerThanTheColumnBreaksWhereTheLineEndsAndIsDrawnIn
     EXPECT_GT(lowest, 2 * line) << "the text was drawn on fewer lines than it was measured for";
 }
 
+TEST(QBWrappingLabel, EachLineOfATextStartsALineOfItsOwn)
+{
+    // An explanation of several sentences, one per line ("… under .nvm." then
+    // "Tool status: …"), never runs them together however wide the column.
+    const QString text = QStringLiteral("Node versions under .nvm.\nTool status: nvm still installed.");
+    for (const bool breakAnywhere : {false, true}) {
+        SCOPED_TRACE(breakAnywhere);
+        QBWrappingLabel label(text);
+        label.setBreakAnywhere(breakAnywhere);
+        const int line = label.fontMetrics().lineSpacing();
+        const int wide = 4 * label.fontMetrics().horizontalAdvance(text);
+        EXPECT_GE(label.heightForWidth(wide), 2 * line - 2);
+        EXPECT_LT(label.heightForWidth(wide), 3 * line);
+    }
+}
+
 TEST(QBWrappingLabel, ASelectablePathThatBreaksAnywhereCopiesItsWholeTextFromItsMenu)
 {
     const QString path = QStringLiteral("/home/u/node_modules/left_pad");

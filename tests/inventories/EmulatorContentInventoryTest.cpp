@@ -48,7 +48,7 @@ protected:
 
     QString bundleFolder(const QString &name) { return env.makeFolder(rel("data/Containers/Bundle/Application/" + name)); }
 
-    static qint64 measured(const QString &folder) { return FileSizer::directorySize(folder, true).bytes; }
+    static qint64 measured(const QString &folder) { return FileSizer::directorySize(folder).bytes; }
 };
 } // namespace
 
@@ -225,13 +225,14 @@ TEST_F(EmulatorCommandRunner, ListsVisibleEntriesOfTheAskedKind)
     EXPECT_TRUE(listEntries(env.path("missing"), EntryKind::directory).isEmpty());
 }
 
-TEST_F(EmulatorCommandRunner, HostSizesLeavePackagesOut)
+TEST_F(EmulatorCommandRunner, HostSizesCountFoldersNamedLikePackages)
 {
     env.makeFile("emu/cache.img", 8192);
     env.makeFile("emu/logs/a.log", 4096);
     env.makeFile("emu/logs/Viewer.app/big", 1'048'576);
     EXPECT_EQ(hostPathSize(env.path("emu/cache.img")), allocatedBytesOf(env.path("emu/cache.img")));
-    EXPECT_EQ(hostPathSize(env.path("emu/logs")), allocatedBytesOf(env.path("emu/logs/a.log")));
+    EXPECT_EQ(hostPathSize(env.path("emu/logs")),
+              allocatedBytesOf(env.path("emu/logs/a.log")) + allocatedBytesOf(env.path("emu/logs/Viewer.app/big")));
     EXPECT_EQ(hostPathSize(env.path("emu/none")), 0);
 }
 

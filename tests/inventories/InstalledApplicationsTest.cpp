@@ -74,8 +74,9 @@ TEST_F(ApplicationsTest, AnItemCarriesSizeLeftoversUninstallersAndHint)
 {
     const QString foo = makeBundle(systemApps(), "Foo.app", {{"CFBundleName", "Foo Pro"}, {"CFBundleIdentifier", "com.foo"}},
                                    false, 40960);
-    // A package inside the bundle does not count towards its size.
-    makeBundle(foo + "/Contents/Helpers", "Helper.app", {}, false, 409600);
+    // A bundle inside the bundle counts towards its size: no folder is
+    // skipped when sizing.
+    const QString helper = makeBundle(foo + "/Contents/Helpers", "Helper.app", {}, false, 409600);
     makeBundle(systemApps(), "Foo Uninstaller.app");
     const qint64 prefs = leftover("Preferences/com.foo.plist", 8192);
     const qint64 caches = leftover("Caches/Foo/", 4096); // by the file name
@@ -90,7 +91,8 @@ TEST_F(ApplicationsTest, AnItemCarriesSizeLeftoversUninstallersAndHint)
     EXPECT_EQ(item.source, InstalledSource::application);
     EXPECT_EQ(item.bundleId, "com.foo");
     EXPECT_EQ(item.primarySize, allocatedBytesOf(foo + "/Contents/MacOS/main") +
-                                    allocatedBytesOf(foo + "/Contents/Info.plist"));
+                                    allocatedBytesOf(foo + "/Contents/Info.plist") +
+                                    allocatedBytesOf(helper + "/Contents/MacOS/main"));
     ASSERT_EQ(item.associatedFiles.size(), 2);
     EXPECT_EQ(item.associatedFiles.at(0).size, prefs);
     EXPECT_EQ(item.associatedFiles.at(1).size, caches);

@@ -154,7 +154,7 @@ TEST_F(ToolHomeGuidance, OpenClawLeftoversOfferTheInProcessCleanup)
     EXPECT_TRUE(texts->reason.endsWith("\nDependencies: none detected."));
     EXPECT_TRUE(texts->hint.startsWith(
         "Preferred: use Remove… (OpenClaw leftovers) — Sweepstead runs the leftover cleanup for you (stop gateway, "
-        "remove LaunchAgents, Trash state/profile dirs & app, npm rm -g if needed).\nManual steps if you prefer "
+        "remove its user services, Trash state/profile dirs & app, npm rm -g if needed).\nManual steps if you prefer "
         "Terminal:\nCLI not found — remove leftovers manually:\n1. Stop any leftover gateway:"));
 
     const auto action = openClawShellAction(QString("tool.openclaw"), QString("/opt/x/bin/openclaw"));
@@ -162,6 +162,65 @@ TEST_F(ToolHomeGuidance, OpenClawLeftoversOfferTheInProcessCleanup)
     EXPECT_EQ(action->executable, "/opt/x/bin/openclaw");
     EXPECT_EQ(action->arguments, QStringList({"uninstall", "--all", "--yes", "--non-interactive"}));
     EXPECT_FALSE(openClawShellAction(QString("tool.codex"), QString("/opt/x/bin/codex")));
+}
+
+TEST_F(ToolHomeGuidance, AToolchainHomeIsInUseWhenItHoldsItsProgramWhateverThePath)
+{
+    // The session's PATH holds neither ~/.pyenv/bin nor ~/.cargo/bin: the
+    // homes themselves hold the programs and loaders the managers are used by.
+    qputenv("PATH", QFile::encodeName(env.binFolder()));
+    struct Case {
+        const char *home;
+        const char *program;
+        const char *owner;
+    };
+    for (const Case &c : {Case{".nvm", ".nvm/nvm.sh", "nvm"}, Case{".pyenv", ".pyenv/bin/pyenv", "pyenv"},
+                          Case{".rustup", ".cargo/bin/rustup", "rustup"},
+                          Case{".sdkman", ".sdkman/bin/sdkman-init.sh", "SDKMAN"},
+                          Case{".asdf", ".asdf/asdf.sh", "asdf"}}) {
+        SCOPED_TRACE(c.home);
+        const QString folder = homeEntry(c.home);
+        ToolProbes before;
+        const auto leftover = spaceGuidance(c.home, folder, before);
+        ASSERT_TRUE(leftover);
+        EXPECT_FALSE(leftover->inUse);
+        EXPECT_TRUE(leftover->reason.contains(QString(c.owner) + " does not appear installed"));
+
+        const QString program = env.writeText(QString("home/") + c.program, "#!/bin/sh\n");
+        ToolProbes after;
+        const auto working = spaceGuidance(c.home, folder, after);
+        ASSERT_TRUE(working);
+        EXPECT_TRUE(working->inUse);
+        EXPECT_TRUE(working->reason.contains("Tool status: " + QString(c.owner) + " CLI still installed (" + program
+                                             + ")."))
+            << working->reason.toStdString();
+        EXPECT_FALSE(working->reason.contains("leftover"));
+        EXPECT_TRUE(working->hint.startsWith("Remove the versions you no longer need with " + QString(c.owner)));
+    }
+}
+
+TEST_F(ToolHomeGuidance, AFolderIsExplainedUnderTheNameOfTheProgramThatOwnsIt)
+{
+    // ~/.debug is perf's build-id cache, not a tool called "Debug". Only
+    // the fixture's programs count, whatever this machine has installed.
+    qputenv("PATH", QFile::encodeName(env.binFolder()));
+    const QString debug = homeEntry(".debug");
+    ToolProbes without;
+    const auto orphaned = spaceGuidance(".debug", debug, without);
+    ASSERT_TRUE(orphaned);
+    EXPECT_TRUE(orphaned->reason.startsWith(QString::fromUtf8("perf\u2019s build-id cache under .debug")));
+    EXPECT_TRUE(orphaned->reason.contains("perf does not appear installed"));
+    EXPECT_FALSE(orphaned->reason.contains("Debug"));
+    EXPECT_EQ(FakeTool::calls(which), QList<QStringList>({{"perf"}}));
+
+    const QString perf = FakeTool::create(env.binFolder(), "perf", {});
+    ToolProbes with;
+    const auto installed = spaceGuidance(".debug", debug, with);
+    ASSERT_TRUE(installed);
+    EXPECT_TRUE(installed->reason.contains("Tool status: perf CLI still installed (" + perf + ")."));
+    EXPECT_TRUE(installed->hint.startsWith("Let perf prune it (perf buildid-cache --purge-all"));
+    // A cache: still worth a look while perf works.
+    EXPECT_FALSE(installed->inUse);
 }
 
 // ---- findings ----
@@ -248,6 +307,20 @@ TEST_F(ToolHomeFindings, InstalledToolsIgnoredHomesAndFoundClisShapeTheFindings)
     EXPECT_EQ(claw->reclaimShell->executable, openclaw);
     EXPECT_TRUE(claw->reclaimHint->startsWith("Preferred: use Remove… (openclaw uninstall --all) — runs openclaw "
                                               "uninstall --all  (preview first with:"));
+}
+
+TEST_F(ToolHomeFindings, AnOwnersHomeIsJudgedByItsOwnersProgram)
+{
+    qputenv("PATH", QFile::encodeName(env.binFolder()));
+    home(".debug", 300 * 4096);
+    const QList<Finding> withoutPerf = findings(IgnoreStore());
+    const Finding *leftover = withRule(withoutPerf, "tool.orphan_home.debug");
+    ASSERT_TRUE(leftover);
+    EXPECT_TRUE(leftover->reason.contains("perf does not appear installed"));
+    EXPECT_TRUE(leftover->reclaimHint->contains("No matching perf CLI found"));
+
+    FakeTool::create(env.binFolder(), "perf", {});
+    EXPECT_FALSE(withRule(findings(IgnoreStore()), "tool.orphan_home.debug"));
 }
 
 TEST_F(ToolHomeFindings, ProbesCoverLinuxLocationsAndNeverAskAboutOptionNames)

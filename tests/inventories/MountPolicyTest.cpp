@@ -1,5 +1,6 @@
 #include "inventories/MountPolicy.h"
 
+#include "platform/NativeName.h"
 #include "platform/SystemPaths.h"
 #include "support/TestEnvironment.h"
 
@@ -20,9 +21,10 @@ TEST(MountPolicyParse, ReadsMountPointsTypesAndEscapes)
     const QByteArray text = "27 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
                             "40 27 0:33 / /media/bob/My\\040Disk rw,nosuid master:4 - vfat /dev/sdb1 rw\n"
                             "garbage line\n"
-                            "41 27 0:34 / /srv//data/ rw - nfs4 host:/export rw\n";
+                            "41 27 0:34 / /srv//data/ rw - nfs4 host:/export rw\n"
+                            "42 27 0:35 / /mnt/\xEF\xBB\xBF" "disk\xE9 rw - ext4 /dev/sdc1 rw\n";
     const QList<MountPolicy::Mount> mounts = MountPolicy::parseMountInfo(text);
-    ASSERT_EQ(mounts.size(), 3);
+    ASSERT_EQ(mounts.size(), 4);
     EXPECT_EQ(mounts[0].mountPoint, "/");
     EXPECT_EQ(mounts[0].fileSystemType, "ext4");
     EXPECT_EQ(mounts[1].mountPoint, "/media/bob/My Disk");
@@ -30,6 +32,8 @@ TEST(MountPolicyParse, ReadsMountPointsTypesAndEscapes)
     EXPECT_EQ(mounts[1].source, "/dev/sdb1");
     EXPECT_EQ(mounts[2].mountPoint, "/srv/data");
     EXPECT_EQ(mounts[2].fileSystemType, "nfs4");
+    // Every byte of a mount point's name is kept, a leading U+FEFF too.
+    EXPECT_EQ(NativeName::bytes(mounts[3].mountPoint), "/mnt/\xEF\xBB\xBF" "disk\xE9");
 }
 
 TEST(MountPolicyDecision, KeepsPseudoNetworkImagesOverlaysAndRemovableMediaOut)

@@ -90,12 +90,12 @@ TEST_F(OrphanBackgroundItemsTest, AutostartEntriesAndUserUnitsWhoseProgramIsGone
     EXPECT_EQ(helper->path, gone);
     EXPECT_EQ(helper->size, allocatedBytesOf(gone));
     EXPECT_EQ(helper->reclaimToken, QString("login-item:gone.desktop"));
-    EXPECT_EQ(helper->detail, QString("Login item — target missing (/opt/Gone App/gone)"));
+    EXPECT_EQ(helper->detail, QString("Autostart entry — target missing (/opt/Gone App/gone)"));
 
     const FindingChild *bareChild = childNamed(*found, "bare");
     ASSERT_TRUE(bareChild);
     EXPECT_EQ(bareChild->path, bare);
-    EXPECT_EQ(bareChild->detail, QString("Login item — target missing (missingtool)"));
+    EXPECT_EQ(bareChild->detail, QString("Autostart entry — target missing (missingtool)"));
 
     const FindingChild *agentChild = childNamed(*found, "agent");
     ASSERT_TRUE(agentChild);
@@ -196,7 +196,7 @@ TEST_F(OrphanBackgroundItemsTest, MacLoginItemsAndPropertyListsAreJudgedAndDedup
     const FindingChild *gone = childNamed(*found, "Gone App");
     ASSERT_TRUE(gone);
     EXPECT_FALSE(childNamed(*found, "gone app"));
-    EXPECT_EQ(gone->detail, QString("Login item — target missing (/nowhere/Gone.app)"));
+    EXPECT_EQ(gone->detail, QString("Autostart entry — target missing (/nowhere/Gone.app)"));
     EXPECT_EQ(gone->reclaimToken, QString("login-item:Gone App"));
 
     const FindingChild *ghost = childNamed(*found, "Ghost/1:x");

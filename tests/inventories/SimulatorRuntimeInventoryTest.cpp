@@ -75,7 +75,7 @@ protected:
 
     QString volumes() const { return env.home() + "/Library/Developer/CoreSimulator/Volumes"; }
     QString volumesRel(const QString &relative) const { return "home/Library/Developer/CoreSimulator/Volumes/" + relative; }
-    static qint64 measured(const QString &path) { return FileSizer::directorySize(path, false).bytes; }
+    static qint64 measured(const QString &path) { return FileSizer::directorySize(path).bytes; }
 
     QLocale m_locale;
 };

@@ -134,7 +134,8 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
         "      cache.bin | /home/bob/Projects/shop/.next/cache.bin | " + next +
             " | move | folder | Inside a project tree.",
         ".cache | /home/bob/.cache | " + size({"home/bob/.cache/pip/wheel.bin"}) +
-            " | remove | hammer | Bundler/dev cache — safe to delete; next run rebuilds it.",
+            " | remove | internaldrive | Every application’s cache folder on this computer, not one tool’s — open "
+            "it to see whose caches are largest.",
         "Library | /home/bob/Library | " + size({"home/bob/Library/Caches/app/blob.bin"}) +
             " | remove | books.vertical | User Library — caches, SDKs, Application Support, and developer data.",
         "build | /home/bob/build | " + size({"home/bob/build/out.bin"}) +
@@ -146,15 +147,15 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
             " | remove | chevron.left.forwardslash.chevron.right | Qux data under .qux.",
     };
     QStringList expected = {"Home (bob) | /home/bob | " + bob +
-                            " | move | house.fill | Your home folder — sync roots, Library, Documents, and project "
-                            "trees live here."};
+                            " | move | house.fill | Your home folder — documents, synced folders, app settings and data, "
+                            "and project trees live here."};
     for (const QString &line : homeChildren)
         expected << "  " + line;
     expected << "home | /home | " + users +
                     " | move | person.crop.circle | User data root — drill down for SDKs, sync folders, and media.";
     expected << "  Home (bob) | /home/bob | " + bob +
-                    " | move | house.fill | Your home folder — personal files, Library, and project sync roots live "
-                    "here.";
+                    " | move | house.fill | Your home folder — personal files, app settings and data, and project sync "
+                    "roots live here.";
     for (const QString &line : homeChildren)
         expected << "    " + line;
     const QString usr = size({"usr/lib/libbig.so"});

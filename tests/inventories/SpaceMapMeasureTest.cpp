@@ -2,10 +2,12 @@
 
 #include "SpaceMapFixture.h"
 #include "platform/Clock.h"
+#include "platform/DeniedFolders.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 #include "rules/PathSizeCache.h"
 #include "support/DeepFolderChain.h"
+#include "support/PermissionRefusals.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
@@ -17,7 +19,8 @@ class SpaceMapMeasure_ : public IsolatedTest {
 protected:
     void SetUp() override
     {
-        // Hidden files, links, a package and an excluded mount, three levels deep.
+        // Hidden files, links, a folder named like a package and an excluded
+        // mount, three levels deep.
         allocateFile(env.path("t/a/one.bin"), 3 * kMiB);
         allocateFile(env.path("t/a/.hidden"), 4096);
         allocateFile(env.path("t/a/b/two.bin"), 2 * kMiB);
@@ -45,24 +48,24 @@ TEST_F(SpaceMapMeasure_, FolderTotalsAgreeWithTheFileSizerAndEachFileIsWalkedOnc
 {
     SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
     const qint64 whole = measure.totalSize(env.path("t"));
-    EXPECT_EQ(whole, FileSizer::directorySize(env.path("t"), true).bytes);
+    EXPECT_EQ(whole, FileSizer::directorySize(env.path("t")).bytes);
     const qint64 walked = measure.walkedFileCount();
-    EXPECT_EQ(walked, 6); // the package's file is not entered
+    EXPECT_EQ(walked, 7); // Linux has no packages: Tool.app is a folder like any other
 
     // Every folder the walk passed is answered from its record.
     for (const char *folder : {"t/a", "t/a/b", "t/a/b/c", "t/d", "t/share"}) {
-        EXPECT_EQ(measure.totalSize(env.path(folder)), FileSizer::directorySize(env.path(folder), true).bytes) << folder;
-        EXPECT_EQ(measure.recordedTotal(env.path(folder)), FileSizer::directorySize(env.path(folder), true).bytes);
+        EXPECT_EQ(measure.totalSize(env.path(folder)), FileSizer::directorySize(env.path(folder)).bytes) << folder;
+        EXPECT_EQ(measure.recordedTotal(env.path(folder)), FileSizer::directorySize(env.path(folder)).bytes);
     }
     EXPECT_EQ(measure.walkedFileCount(), walked);
 
-    // A package met below is not recorded: listed on its own, it is entered.
-    EXPECT_FALSE(measure.recordedTotal(env.path("t/a/Tool.app")));
+    // Its total was recorded on the way: listing it walks nothing again.
+    EXPECT_EQ(measure.recordedTotal(env.path("t/a/Tool.app")), 5 * kMiB);
     const QList<FileSizer::ChildRecord> listed = measure.listFolder(env.path("t/a"));
     const auto tool = std::find_if(listed.begin(), listed.end(), [](const auto &r) { return r.name == "Tool.app"; });
     ASSERT_NE(tool, listed.end());
     EXPECT_EQ(tool->size, 5 * kMiB);
-    EXPECT_EQ(measure.walkedFileCount(), walked + 1);
+    EXPECT_EQ(measure.walkedFileCount(), walked);
 }
 
 TEST_F(SpaceMapMeasure_, ListingsKeepHiddenEntriesAndLeaveLinksOut)
@@ -81,7 +84,7 @@ TEST_F(SpaceMapMeasure_, ListingsKeepHiddenEntriesAndLeaveLinksOut)
 TEST_F(SpaceMapMeasure_, ExcludedMountsAreNeitherWalkedNorListed)
 {
     SpaceMapMeasure measure(cache, shareExcluded(), CancelToken());
-    EXPECT_EQ(measure.totalSize(env.path("t")), FileSizer::directorySize(env.path("t"), true).bytes - 6 * kMiB);
+    EXPECT_EQ(measure.totalSize(env.path("t")), FileSizer::directorySize(env.path("t")).bytes - 6 * kMiB);
     for (const FileSizer::ChildRecord &record : measure.listFolder(env.path("t")))
         EXPECT_NE(record.name, "share");
     EXPECT_EQ(measure.totalSize(env.path("t/share")), 0);
@@ -167,8 +170,9 @@ TEST_F(SpaceMapMeasure_, WalksReportTheFilesAndBytesCountedSoFarAndTheFolderRead
     const qint64 whole = measure.totalSize(env.path("t"));
     Clock::setCurrentForTesting(nullptr);
 
-    // One report per folder read: t, a, b, c, d (share is excluded, the package and the links not entered).
-    ASSERT_EQ(counted.reports.size(), 5);
+    // One report per folder read: t, a, b, c, Tool.app, Contents, d (share
+    // is excluded, the links are not entered).
+    ASSERT_EQ(counted.reports.size(), 7);
     qint64 mostBytes = 0;
     int mostFiles = 0;
     for (const ScanProgress &p : counted.reports) {
@@ -179,7 +183,7 @@ TEST_F(SpaceMapMeasure_, WalksReportTheFilesAndBytesCountedSoFarAndTheFolderRead
         mostFiles = std::max(mostFiles, p.filesVisited);
     }
     EXPECT_EQ(mostBytes, whole);
-    EXPECT_EQ(mostFiles, 5);
+    EXPECT_EQ(mostFiles, 6);
 
     // A clock that stands still lets only the first folder through; the
     // totals keep counting across walks of the same measure.
@@ -197,7 +201,30 @@ TEST_F(SpaceMapMeasure_, WalksReportTheFilesAndBytesCountedSoFarAndTheFolderRead
     EXPECT_EQ(throttled.reports[0].currentPath, env.path("t/a"));
     EXPECT_EQ(throttled.reports[1].currentPath, env.path("t/share"));
     EXPECT_EQ(throttled.reports[1].bytesSeen, measure.totalSize(env.path("t/a")) + 4 * kMiB + 6 * kMiB);
-    EXPECT_EQ(throttled.reports[1].filesVisited, 5 + 1);
+    EXPECT_EQ(throttled.reports[1].filesVisited, 6 + 1);
+}
+
+// A folder the user may not open is left out of the sizes and noted for the
+// folder access help: once, whichever walk met it.
+TEST_F(SpaceMapMeasure_, FoldersItMayNotOpenAreNotedOnceForTheHelp)
+{
+    const QString locked = env.path("t/d/locked");
+    allocateFile(locked + "/secret.bin", kMiB);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    DeniedFolders::clear();
+    qint64 whole = 0;
+    {
+        PermissionRefusals refusals(env.path("t"));
+        SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
+        whole = measure.totalSize(env.path("t"));
+        FileSizer::directorySize(env.path("t/d"));
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const DeniedFolders::Snapshot skipped = DeniedFolders::snapshot();
+    DeniedFolders::clear();
+    EXPECT_EQ(skipped.folders, QStringList{locked});
+    EXPECT_EQ(skipped.more, 0);
+    EXPECT_EQ(whole, FileSizer::directorySize(env.path("t")).bytes - allocatedBytesOf(locked + "/secret.bin"));
 }
 
 // What a map measured is handed to the scan's later steps only where it is

@@ -173,8 +173,9 @@ protected:
                                 {runtime(M::nvm, "node", "v20.11.0", nodes + "/v20.11.0"),
                                  runtime(M::nvm, "node", "v18.19.0", nodes + "/v18.19.0")}});
         const QString fnm = home("Library/Application Support/fnm");
+        // fnm's data without its program: left behind.
         expected.insert(M::fnm, Info{true, std::nullopt, fnm, under(fnm),
-                                {runtime(M::fnm, "node", "v20.11.0", fnm + "/node-versions/v20.11.0")}});
+                                {runtime(M::fnm, "node", "v20.11.0", fnm + "/node-versions/v20.11.0")}, true});
         const QString pythons = home(".pyenv/versions");
         expected.insert(M::pyenv, Info{true, home(".pyenv/bin/pyenv"), home(".pyenv"), under(home(".pyenv")),
                                   {runtime(M::pyenv, "python", "3.12.1", pythons + "/3.12.1"),
@@ -191,10 +192,12 @@ protected:
                     runtime(M::rustup, "rust", "1.75.0-x86_64-unknown-linux-gnu",
                             toolchains + "/1.75.0-x86_64-unknown-linux-gnu")}});
         const QString candidates = home(".sdkman/candidates");
+        // "current" and what it links to are SDKMAN's default java.
+        InstalledRuntime current = runtime(M::sdkman, "java", "current", candidates + "/java/current");
+        InstalledRuntime java21 = runtime(M::sdkman, "java", "21.0.1-tem", candidates + "/java/21.0.1-tem");
+        current.isDefault = java21.isDefault = true;
         expected.insert(M::sdkman, Info{true, std::nullopt, home(".sdkman"), under(home(".sdkman")),
-                                   {runtime(M::sdkman, "gradle", "8.5", candidates + "/gradle/8.5"),
-                                    runtime(M::sdkman, "java", "current", candidates + "/java/current"),
-                                    runtime(M::sdkman, "java", "21.0.1-tem", candidates + "/java/21.0.1-tem"),
+                                   {runtime(M::sdkman, "gradle", "8.5", candidates + "/gradle/8.5"), current, java21,
                                     runtime(M::sdkman, "java", "17.0.9-tem", candidates + "/java/17.0.9-tem")}});
         const QList<InstalledRuntime> jdks = {
             runtime(M::java, "jdk", "zulu-17.jdk", sys("Library/Java/JavaVirtualMachines/zulu-17.jdk")),
@@ -223,7 +226,7 @@ protected:
     {
         const ToolInventory::InstallInfo info = expectedDetection().value(manager);
         return ToolInventoryEntry{rawValue(manager), manager, info.isInstalled, info.binaryPath, info.dataPath,
-                                  info.dataSize, pins, info.runtimes};
+                                  info.dataSize, pins, info.runtimes, info.programMissing};
     }
 };
 } // namespace
@@ -419,4 +422,79 @@ TEST_F(ToolInventoryFixture, ALinkedToolOrVersionFolderIsListedAtMostAsTheLinkIt
         pyenv.append(r.version);
     pyenv.sort();
     EXPECT_EQ(pyenv, QStringList({"3.11.4", "3.12.1"}));
+}
+
+TEST_F(ToolInventoryFixture, EachManagerReadsItsOwnGlobalDefault)
+{
+    // The versions each manager uses where no project says otherwise, as its
+    // own files name them; the programs are deliberately not on PATH.
+    executable(home(".pyenv/bin/pyenv"));
+    runtimeFolder(home(".pyenv/versions/3.11.7"));
+    runtimeFolder(home(".pyenv/versions/3.12.1"));
+    text(home(".pyenv/version"), "3.11.7\n");
+    executable(home(".cargo/bin/rustup"));
+    runtimeFolder(home(".rustup/toolchains/stable-x86_64-unknown-linux-gnu"));
+    runtimeFolder(home(".rustup/toolchains/nightly-x86_64-unknown-linux-gnu"));
+    text(home(".rustup/settings.toml"), "version = \"12\"\nprofile = \"default\"\n"
+                                        "default_toolchain = \"stable-x86_64-unknown-linux-gnu\"\n\n[overrides]\n");
+    // nvm: "lts/*" leads through two aliases to "iron", a major version.
+    text(home(".nvm/nvm.sh"), "nvm() { :; }\n");
+    runtimeFolder(home(".nvm/versions/node/v20.9.0"));
+    runtimeFolder(home(".nvm/versions/node/v20.11.0"));
+    runtimeFolder(home(".nvm/versions/node/v18.19.0"));
+    text(home(".nvm/alias/default"), "lts/*\n");
+    text(home(".nvm/alias/lts/*"), "lts/iron\n");
+    text(home(".nvm/alias/lts/iron"), "v20\n");
+    // SDKMAN: "current" links to the default of each candidate.
+    text(home(".sdkman/bin/sdkman-init.sh"), "sdk() { :; }\n");
+    runtimeFolder(home(".sdkman/candidates/java/17.0.9-tem"));
+    runtimeFolder(home(".sdkman/candidates/java/21.0.1-tem"));
+    link(home(".sdkman/candidates/java/17.0.9-tem"), home(".sdkman/candidates/java/current"));
+    runtimeFolder(home(".sdkman/candidates/gradle/8.5"));
+    // asdf: the home's .tool-versions; a version it names but lacks marks nothing.
+    text(home(".asdf/asdf.sh"), "asdf() { :; }\n");
+    runtimeFolder(home(".asdf/installs/nodejs/20.11.0"));
+    runtimeFolder(home(".asdf/installs/ruby/3.3.0"));
+    text(home(".tool-versions"), "# global\nnodejs 20.11.0\nruby 3.2.2\n");
+    // rbenv: "system" is no runtime of its own.
+    executable(home(".rbenv/bin/rbenv"));
+    runtimeFolder(home(".rbenv/versions/3.3.0"));
+    text(home(".rbenv/version"), "system\n");
+
+    QStringList defaults;
+    for (const ToolInventory::InstallInfo &info : ToolInventory::detectManagers()) {
+        EXPECT_FALSE(info.programMissing);
+        for (const InstalledRuntime &r : info.runtimes)
+            if (r.isDefault)
+                defaults.append(rawValue(r.manager) + " " + r.toolName + " " + r.version);
+    }
+    defaults.sort();
+    EXPECT_EQ(defaults, QStringList({"asdf nodejs 20.11.0", "nvm node v20.11.0", "pyenv python 3.11.7",
+                                     "rustup rust stable-x86_64-unknown-linux-gnu", "sdkman java 17.0.9-tem",
+                                     "sdkman java current"}));
+}
+
+TEST_F(ToolInventoryFixture, AManagerFoundByItsDataFolderAloneHasNoProgram)
+{
+    // nvm without nvm.sh, pyenv without its command, rustup's toolchains
+    // without ~/.cargo/bin/rustup: data left behind.
+    runtimeFolder(home(".nvm/versions/node/v20.11.0"));
+    runtimeFolder(home(".pyenv/versions/3.12.1"));
+    runtimeFolder(home(".rustup/toolchains/stable-x86_64-unknown-linux-gnu"));
+    // rbenv installed by the distribution, its data in the home folder.
+    executable(sys("usr/bin/rbenv"));
+    runtimeFolder(home(".rbenv/versions/3.3.0"));
+    const auto detected = ToolInventory::detectManagers();
+    for (M m : {M::nvm, M::pyenv, M::rustup}) {
+        EXPECT_TRUE(detected.value(m).isInstalled) << rawValue(m).toStdString();
+        EXPECT_TRUE(detected.value(m).programMissing) << rawValue(m).toStdString();
+    }
+    EXPECT_FALSE(detected.value(M::rbenv).programMissing);
+
+    const ToolInventoryReport report = ToolInventory::buildReport({});
+    for (const ToolInventoryEntry &entry : report.entries) {
+        EXPECT_EQ(entry.isLeftover(), entry.manager != M::rbenv) << entry.id.toStdString();
+        if (entry.manager == M::pyenv)
+            EXPECT_EQ(entry.statusText(), QString::fromUtf8("Leftover \u2014 program not found, no project needs it"));
+    }
 }

@@ -4,10 +4,14 @@
 #include "SpaceMapFixture.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/SystemPaths.h"
 #include "platform/VolumeCapacity.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,10 +73,40 @@ TEST_F(VolumeStatsReading, TheTrashIsMeasuredOnlyWhenAskedFor)
     EXPECT_EQ(VolumeStatsReader::current(true).trashBytes, 0); // no Trash folder at all
     allocateFile(AppPaths::trashFilesFolder() + "/old.iso", 3 * kMiB);
     allocateFile(AppPaths::trashFilesFolder() + "/folder/.hidden", 4096);
+    // Folders named like macOS packages (gio and trash-put put them here as
+    // they were) count like any other.
+    for (const char *name : {"Docs.docset/index", "Game.app/bin/game", "gems/.bundle/lib", "Disk.sparsebundle/b"})
+        allocateFile(AppPaths::trashFilesFolder() + "/" + name, kMiB);
     allocateFile(AppPaths::trashInfoFolder() + "/old.iso.trashinfo", kMiB); // not the Trash's contents
     EXPECT_EQ(VolumeStatsReader::current(false).trashBytes, 0);
-    EXPECT_EQ(VolumeStatsReader::current(true).trashBytes, 3 * kMiB + 4096);
-    EXPECT_EQ(VolumeStatsReader::trashSize(), 3 * kMiB + 4096);
+    EXPECT_EQ(VolumeStatsReader::current(true).trashBytes, 7 * kMiB + 4096);
+    EXPECT_EQ(VolumeStatsReader::trashSize(), 7 * kMiB + 4096);
+}
+
+// The home folder's disk may hold a Trash of its own at its top folder, as
+// the other Trash clients keep it; its items count with the home Trash's.
+TEST_F(VolumeStatsReading, TheTrashAtTheTopOfTheHomeDiskCountsToo)
+{
+    const QString uid = QString::number(::getuid());
+    SystemPaths::setLocation(SystemPaths::MountInfoFile, env.path("mountinfo"));
+    env.writeText("mountinfo", QStringLiteral("1 1 0:1 / / rw - ext4 none rw\n"
+                                              "2 1 0:2 / %1 rw - ext4 none rw\n")
+                                   .arg(env.root())
+                                   .toUtf8());
+    allocateFile(AppPaths::trashFilesFolder() + "/home.iso", kMiB);
+    allocateFile(env.path(".Trash/" + uid + "/files/shared.iso"), 2 * kMiB);
+    allocateFile(env.path(".Trash-" + uid + "/files/own.iso"), 4 * kMiB);
+    allocateFile(env.path(".Trash-" + uid + "/info/own.iso.trashinfo"), kMiB); // not the Trash's contents
+    // Another user's folder is not this user's Trash.
+    allocateFile(env.path(".Trash/4242/files/theirs.iso"), 8 * kMiB);
+    EXPECT_EQ(VolumeStatsReader::trashSize(), 7 * kMiB);
+
+    // A link in a Trash folder's place is not followed.
+    QDir(env.path(".Trash-" + uid)).removeRecursively();
+    allocateFile(env.path("elsewhere/files/big.iso"), 16 * kMiB);
+    QFile::link(env.path("elsewhere"), env.path(".Trash-" + uid));
+    EXPECT_EQ(VolumeStatsReader::trashSize(), 3 * kMiB);
+    SystemPaths::reset();
 }
 
 TEST(VolumeCapacity, TheSystemReportsTheHomeVolume)

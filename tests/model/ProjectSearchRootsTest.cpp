@@ -44,6 +44,21 @@ TEST_F(ProjectSearchRootsTest, EffectiveOrderAndDeduplication)
     EXPECT_EQ(ProjectSearchRoots::effective(), (QStringList{home("Developer"), home("src"), home("Work"), custom}));
 }
 
+TEST_F(ProjectSearchRootsTest, DefaultNamesAreFoundInAnyLetterCase)
+{
+    // Names as written first, then the home's other spellings by code point.
+    makeHomeFolder("code/api");
+    makeHomeFolder("Work");
+    makeHomeFolder("work");
+    makeHomeFolder("PROJECTS");
+    makeHomeFolder("codes"); // not a default name
+    EXPECT_EQ(ProjectSearchRoots::effective(),
+              (QStringList{home("Work"), home("PROJECTS"), home("code"), home("work")}));
+    EXPECT_TRUE(ProjectSearchRoots::isRootChild(home("code/api")));
+    EXPECT_TRUE(ProjectSearchRoots::isDefaultFolderName("developer"));
+    EXPECT_FALSE(ProjectSearchRoots::isDefaultFolderName("codes"));
+}
+
 TEST_F(ProjectSearchRootsTest, CloudSyncFoldersContributeTheirProjectFolders)
 {
     makeHomeFolder("Dropbox/Projects");

@@ -30,7 +30,7 @@ TEST(ToolManagerTexts, SummariesAndHomepages)
     EXPECT_EQ(ToolManagers::summary(ToolManager::mise),
               QString::fromUtf8("Polyglot version manager (Ruby, Node, Python, \u2026)."));
     EXPECT_EQ(ToolManagers::summary(ToolManager::mise).toUtf8().size(), 51);
-    EXPECT_EQ(ToolManagers::summary(ToolManager::java), "JDK bundles under /Library/Java and Homebrew Cellar.");
+    EXPECT_EQ(ToolManagers::summary(ToolManager::java), "JDKs under /usr/lib/jvm (system packages) or installed with Homebrew.");
     EXPECT_EQ(ToolManagers::summary(ToolManager::fnm), "Fast Node Manager (.node-version / .nvmrc).");
     QSet<QString> summaries, pages;
     for (ToolManager m : allCases<ToolManager>()) {

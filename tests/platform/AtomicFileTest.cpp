@@ -160,3 +160,38 @@ TEST_F(AtomicFile, AWriteCutShortKeepsTheOldFile)
     EXPECT_EQ(contents(path), "old");
     EXPECT_EQ(entriesOf(env.path("data/Sweepstead")), QStringList({"stats.json"}));
 }
+
+// A save cut short (the process ended between making the sibling and the
+// rename) leaves ".<name>.XXXXXX" behind. Only such siblings of the files
+// the caller names as its own go, and only plain files in the folder itself.
+TEST_F(AtomicFile, LeftoverSiblingsOfOwnFilesAreRemoved)
+{
+    const QString folder = env.makeFolder("data/Sweepstead");
+    const QStringList leftovers = {".last-scan-cache.json.Ab12Cd", ".ReclaimJournal.json.zzzzz9",
+                                   ".ReclaimJournal.intent-5F0C.json.QwErTy"};
+    const QStringList kept = {
+        "last-scan-cache.json",     // the file itself
+        ".notes.txt.abcdef",        // the sibling of a file that is not ours
+        ".ReclaimJournal.json.abc", // not the writer's six letters
+        ".ReclaimJournal.json.abc-ef",
+        ".json.abcdef", // no name before ".json"
+        ".linked.json.abcdef", ".folder.json.abcdef",
+    };
+    for (const QString &name : leftovers + kept)
+        env.writeText("data/Sweepstead/" + name, "x");
+    QFile::remove(folder + "/.linked.json.abcdef");
+    QFile::link(env.writeText("outside.json", "keep"), folder + "/.linked.json.abcdef");
+    QFile::remove(folder + "/.folder.json.abcdef");
+    env.makeFolder("data/Sweepstead/.folder.json.abcdef");
+    env.writeText("data/Sweepstead/DeferredPurge/.staged.json.abcdef", "x");
+
+    const auto isOwnFile = [](const QString &name) { return name.endsWith(".json") && name != ".json"; };
+    EXPECT_EQ(removeLeftoverSiblings(folder, isOwnFile), 3);
+    QStringList expected = kept + QStringList{"DeferredPurge"};
+    expected.sort();
+    EXPECT_EQ(entriesOf(folder), expected);
+    EXPECT_TRUE(QFile::exists(folder + "/DeferredPurge/.staged.json.abcdef"));
+    EXPECT_EQ(contents(env.path("outside.json")), "keep");
+    // A folder that is not there is nothing to tidy.
+    EXPECT_EQ(removeLeftoverSiblings(env.path("missing"), isOwnFile), 0);
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,6 +30,14 @@ TEST(NativeName, EveryByteSequenceComesBackAsTheBytesItWasReadFrom)
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
         {"a lone continuation byte", "\x80\xBF", "\\x80\\xBF"},
         {"bytes no UTF-8 uses", "\xFE\xFF\xC1", "\\xFE\\xFF\\xC1"},
+        // U+FEFF is an ordinary character in a name: a decoder that takes it
+        // for a byte-order mark drops it, and "\uFEFF3.1.0" reads as "3.1.0".
+        {"a byte-order mark alone", "\xEF\xBB\xBF", QStringLiteral("\uFEFF")},
+        {"a byte-order mark first", "\xEF\xBB\xBF" "3.1.0", QStringLiteral("\uFEFF" "3.1.0")},
+        {"a byte-order mark inside", "3.1\xEF\xBB\xBF.0", QStringLiteral("3.1\uFEFF.0")},
+        {"a byte-order mark last", "3.1.0\xEF\xBB\xBF", QStringLiteral("3.1.0\uFEFF")},
+        {"byte-order marks repeated", "\xEF\xBB\xBF\xEF\xBB\xBF", QStringLiteral("\uFEFF\uFEFF")},
+        {"a byte-order mark after an undecodable byte", "\xE9\xEF\xBB\xBF", QStringLiteral("\\xE9\uFEFF")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -39,6 +49,34 @@ TEST(NativeName, EveryByteSequenceComesBackAsTheBytesItWasReadFrom)
     }
     // The undecoded name and its twin spelt with U+FFFD never meet.
     EXPECT_NE(NativeName::text("r\xE9sum\xE9.pdf"), NativeName::text("r\xEF\xBF\xBDsum\xEF\xBF\xBD.pdf"));
+}
+
+// Every byte string of one and two bytes, and every one of three bytes over
+// the bytes that start, continue or break UTF-8 sequences (the byte-order
+// mark's among them), reads as a text of its own that turns back into it.
+TEST(NativeName, ShortByteStringsMapOneToOneOntoTexts)
+{
+    const QByteArray alphabet("\x01" "a/.\x7F\x80\x82\x8F\x90\x9F\xA0\xA9\xAC\xBB\xBF\xC0\xC2\xC3\xDF\xE0\xE2"
+                              "\xED\xEF\xF0\xF4\xF5\xFE\xFF");
+    QList<QByteArray> strings;
+    for (int a = 0; a < 256; ++a) {
+        strings.append(QByteArray(1, char(a)));
+        for (int b = 0; b < 256; ++b)
+            strings.append(QByteArray(1, char(a)) + char(b));
+    }
+    for (char a : alphabet)
+        for (char b : alphabet)
+            for (char c : alphabet)
+                strings.append(QByteArray(1, a) + b + c);
+    strings.append("\xEF\xBB\xBF");
+
+    QSet<QString> texts;
+    for (const QByteArray &bytes : std::as_const(strings)) {
+        const QString text = NativeName::text(bytes);
+        ASSERT_EQ(NativeName::bytes(text), bytes) << bytes.toHex().constData();
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), QSet<QByteArray>(strings.cbegin(), strings.cend()).size());
 }
 
 TEST(NativeName, TextThatNoBytesDecodeToDoesNotEncode)
@@ -65,7 +103,10 @@ TEST_F(NativeNameListing, AListedNameThatIsNotUtf8ReachesItsOwnEntryAndNotItsTwi
     const QByteArray folder = NativeName::bytes(env.home());
     const QByteArray odd = "r\xE9sum\xE9.pdf";
     const QByteArray twin = "r\xEF\xBF\xBDsum\xEF\xBF\xBD.pdf";
-    for (const QByteArray &name : {odd, twin}) {
+    // A name that begins with U+FEFF and the name without it.
+    const QByteArray marked = "\xEF\xBB\xBF" "3.1.0.pdf";
+    const QByteArray unmarked = "3.1.0.pdf";
+    for (const QByteArray &name : {odd, twin, marked, unmarked}) {
         const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, name.constData(), size_t(name.size())), name.size());
@@ -80,6 +121,8 @@ TEST_F(NativeNameListing, AListedNameThatIsNotUtf8ReachesItsOwnEntryAndNotItsTwi
     for (const QStringList &list : {*names, listed}) {
         EXPECT_TRUE(list.contains(NativeName::text(odd)));
         EXPECT_TRUE(list.contains(QStringLiteral("r\uFFFDsum\uFFFD.pdf")));
+        EXPECT_TRUE(list.contains(QStringLiteral("\uFEFF" "3.1.0.pdf")));
+        EXPECT_TRUE(list.contains(QStringLiteral("3.1.0.pdf")));
         for (const QString &name : list) {
             if (!name.endsWith(QLatin1String(".pdf")))
                 continue;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 const QStringList kJdkPackages{"openjdk-17-jdk", "openjdk-17-jdk-headless", "openjdk-17-jre",
@@ -94,6 +97,43 @@ TEST_F(PackageOwnershipTest, TheRemovalCommandNamesOnlyValidPackagesAndKeepsArch
     };
     for (const auto &n : names)
         EXPECT_EQ(PackageOwners::isValidName(n.name, n.manager), n.valid) << n.name;
+}
+
+// A merged /usr: /bin, /sbin and /lib are links into /usr, and dpkg lists
+// files under either spelling.
+TEST_F(PackageOwnershipTest, PathsUnderTheRootsLinksToFoldersAreTheFoldersPaths)
+{
+    QDir().mkpath(fs.at("/usr/bin"));
+    QDir().mkpath(fs.at("/usr/sbin"));
+    QDir().mkpath(fs.at("/usr/lib"));
+    QFile::link("usr/bin", fs.at("/bin"));
+    QFile::link("/usr/sbin", fs.at("/sbin"));  // absolute: within the re-rooted system
+    QFile::link("lib", fs.at("/usr/lib64"));   // not at the top: not resolved
+    QFile::link("usr/lib", fs.at("/lib"));
+    QFile::link("lib", fs.at("/libx"));        // a link to a link
+    QFile::link("usr/bin/ls", fs.at("/ls-link")); // not a folder
+    // Only the lists: the absolute link names the machine's folder from here.
+    fs.install("coreutils", {"/bin/ls", "/usr/bin/cat", "/sbin/chroot"}, false);
+    fs.install("libc6", {"/lib/x86_64-linux-gnu/libc.so.6", "/usr/lib64/ld-linux-x86-64.so.2"}, false);
+
+    const struct {
+        const char *path;
+        QStringList owners;
+    } cases[] = {
+        {"/usr/bin/ls", {"coreutils"}},
+        {"/bin/ls", {"coreutils"}},
+        {"/bin/cat", {"coreutils"}},
+        {"/usr/sbin/chroot", {"coreutils"}},
+        {"/usr/bin", {"coreutils"}},
+        {"/usr/lib/x86_64-linux-gnu/libc.so.6", {"libc6"}},
+        {"/libx/x86_64-linux-gnu/libc.so.6", {"libc6"}},
+        {"/usr/lib64/ld-linux-x86-64.so.2", {"libc6"}},
+        {"/usr/lib/ld-linux-x86-64.so.2", {"<none>"}},
+        {"/usr/bin/mine", {"<none>"}},
+        {"/usr/binary", {"<none>"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ownersOf(c.path), c.owners) << c.path;
 }
 
 TEST_F(PackageOwnershipTest, TheDatabaseIsReadOncePerScan)

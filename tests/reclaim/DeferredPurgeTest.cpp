@@ -1,8 +1,10 @@
 #include "ReclaimFixture.h"
 
 #include "platform/DirectoryReader.h"
+#include "platform/PathUtils.h"
 #include "reclaim/DeferredPurge.h"
 #include "reclaim/ReclaimError.h"
+#include "reclaim/Reclaimer.h"
 
 #include <QDir>
 
@@ -52,24 +54,52 @@ TEST_F(DeferredPurgeTest, PurgeNeverFollowsALink)
     EXPECT_TRUE(exists(precious));
 }
 
-TEST_F(DeferredPurgeTest, TheLaunchSweepAdoptsOnlyStagedTreesFromTheTrash)
+TEST_F(DeferredPurgeTest, TheLaunchSweepAdoptsOnlyTreesItStagedItselfFromTheTrash)
 {
-    env.makeFile("home/.local/share/Trash/files/CoreSimulator-MobileDocuments-A/doc", 4096);
-    env.writeText("home/.local/share/Trash/info/CoreSimulator-MobileDocuments-A.trashinfo", "[Trash Info]\nPath=/x\n");
-    env.makeFile("home/.local/share/Trash/files/old CoreSimulator-MobileDocuments-B", 4096);
-    // A staged entry of the same name is still waiting: both go.
+    // A tree we staged that later reached the Trash (here by a rename, as a
+    // Trash client moves within a file system), under another name.
+    env.makeFile("home/docs/doc", 4096);
+    QDir().mkpath(trashFiles());
+    {
+        const DirectoryReader home = DirectoryReader::open(env.home());
+        const QString staged = DeferredPurge::stage(home.fd(), "docs", env.home() + "/docs");
+        ASSERT_TRUE(QFile::rename(staged, trashFiles() + "/docs"));
+    }
+    env.writeText("home/.local/share/Trash/info/docs.trashinfo", "[Trash Info]\nPath=/x\n");
+    // A staged entry is still waiting: both go.
     env.makeFile("home/.local/share/Sweepstead/DeferredPurge/CoreSimulator-MobileDocuments-A/other", 4096);
-    // A link named like a staged tree goes as the link; what it names stays.
+
+    // Trash items that only carry a staged tree's name are the user's.
+    const QString usersItem = env.makeFile("home/.local/share/Trash/files/CoreSimulator-MobileDocuments-B/doc", 4096);
+    env.writeText("home/.local/share/Trash/info/CoreSimulator-MobileDocuments-B.trashinfo", "[Trash Info]\nPath=/y\n");
     const QString precious = env.makeFile("home/precious/keep.txt", 4096);
     QFile::link(env.home() + "/precious", trashFiles() + "/CoreSimulator-MobileDocuments-L");
 
     DeferredPurge::adoptTrashLeftovers();
-    EXPECT_TRUE(exists(precious));
-    EXPECT_FALSE(exists(trashFiles() + "/CoreSimulator-MobileDocuments-L"));
-    EXPECT_FALSE(exists(trashFiles() + "/CoreSimulator-MobileDocuments-A"));
-    EXPECT_FALSE(exists(trashInfo() + "/CoreSimulator-MobileDocuments-A.trashinfo"));
-    EXPECT_TRUE(exists(trashFiles() + "/old CoreSimulator-MobileDocuments-B"));
+    EXPECT_FALSE(exists(trashFiles() + "/docs"));
+    EXPECT_FALSE(exists(trashInfo() + "/docs.trashinfo"));
     EXPECT_TRUE(QDir(staging()).isEmpty());
+    EXPECT_TRUE(exists(usersItem));
+    EXPECT_TRUE(exists(trashInfo() + "/CoreSimulator-MobileDocuments-B.trashinfo"));
+    EXPECT_TRUE(exists(trashFiles() + "/CoreSimulator-MobileDocuments-L"));
+    EXPECT_TRUE(exists(precious));
+}
+
+TEST_F(DeferredPurgeTest, AnItemTheUserMovedToTheTrashSurvivesTheLaunchSweepWhateverItsName)
+{
+    // What another Trash client or the application itself put there a
+    // moment ago, under the name a staged tree would have.
+    const QString item = env.makeFile("home/CoreSimulator-MobileDocuments-notes/page.txt", 4096);
+    const QList<TrashedItem> moved = Reclaimer::moveToTrash({deletingLastPathComponent(item)});
+    ASSERT_EQ(moved.size(), 1);
+    QCoreApplication::processEvents();
+
+    DeferredPurge::adoptTrashLeftovers();
+    ASSERT_TRUE(moved.first().trashPath);
+    EXPECT_TRUE(exists(*moved.first().trashPath + "/page.txt"));
+    ASSERT_EQ(journal->entries().size(), 1);
+    journal->restore(journal->entries().first());
+    EXPECT_TRUE(exists(item));
 }
 
 } // namespace

@@ -131,3 +131,49 @@ TEST_F(HomebrewUninstallTest, ApplicationsOpenWhileScriptsAreOnlyRevealed)
     EXPECT_EQ(UninstallerActions::run(Uninstaller::make(UninstallerKind::bundle, app, "x")),
               UninstallerActionResult::failed("Could not open " + app));
 }
+
+// flatpak's own uninstall: the fixed program, else the one on the search
+// path; an id flatpak would not accept never reaches a command.
+TEST_F(HomebrewUninstallTest, FlatpakRemoversRunTheirCommandOnlyForValidNames)
+{
+    const UninstallerActionResult missing
+        = UninstallerActions::run(Uninstaller::make(UninstallerKind::flatpakUser, "org.example.Writer", "x"));
+    EXPECT_EQ(missing, UninstallerActionResult::failed(UninstallerActions::kFlatpakNotFound));
+
+    const QString flatpak = writeTool("usr-bin/flatpak", "exit 0");
+    writeTool("sys/env", "echo '" + flatpak.toUtf8() + "'");
+    EXPECT_EQ(FlatpakLocator::find(), flatpak);
+    EXPECT_EQ(runsOf(whichTool).last(), (QStringList{"which", "flatpak"}));
+    const struct {
+        UninstallerKind kind;
+        QString token;
+        QStringList arguments; // empty: refused
+    } cases[] = {
+        {UninstallerKind::flatpakUser, "org.example.Writer", {"uninstall", "--user", "org.example.Writer"}},
+        {UninstallerKind::flatpakSystem, "org.example.Viewer", {"uninstall", "--system", "org.example.Viewer"}},
+        {UninstallerKind::flatpakUnused, "user", {"uninstall", "--user", "--unused"}},
+        {UninstallerKind::flatpakUnused, "system", {"uninstall", "--system", "--unused"}},
+        {UninstallerKind::flatpakUnused, "all", {}},
+        {UninstallerKind::flatpakUser, "org.example.A;touch pwned", {}},
+        {UninstallerKind::flatpakUser, "--all", {}},
+        {UninstallerKind::flatpakSystem, "org.example.$(id)", {}},
+        {UninstallerKind::flatpakSystem, "org.example.A\nB", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.token.toStdString());
+        launcher.scripts.clear();
+        QFile::remove(flatpak + ".log");
+        const UninstallerActionResult result = UninstallerActions::runBrewCommand(Uninstaller::make(c.kind, c.token, "x"));
+        if (c.arguments.isEmpty()) {
+            EXPECT_EQ(result.kind, UninstallerActionResult::Kind::failed);
+            EXPECT_TRUE(launcher.scripts.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(flatpak + ".log"));
+            continue;
+        }
+        ASSERT_EQ(result.kind, UninstallerActionResult::Kind::openedBrewInTerminal);
+        EXPECT_EQ(result.command, "flatpak " + c.arguments.join(' '));
+        EXPECT_EQ(runsOf(flatpak).first(), c.arguments);
+        ASSERT_EQ(launcher.scripts.size(), 1);
+        EXPECT_TRUE(QFileInfo(launcher.scripts.first()).fileName().startsWith("sweepstead-flatpak-"));
+    }
+}

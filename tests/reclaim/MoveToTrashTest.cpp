@@ -5,9 +5,11 @@
 #include "reclaim/Reclaimer.h"
 #include "reclaim/TrashGuard.h"
 #include "support/HostileFiles.h"
+#include "support/SmallFileSystem.h"
 
 #include <QDir>
 #include <QProcess>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -160,7 +162,9 @@ TEST_F(MoveToTrashTest, AnotherDeviceUsesItsOwnPrivateTrashAndNeverCopies)
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(top).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(read(top + "/info/a.bin.trashinfo").contains("Path=" + QUrl::toPercentEncoding(env.path("disk/work/a.bin"), "/")));
+    // Relative to the disk's top folder, so that every Trash client puts it
+    // back onto the disk wherever the disk is mounted next.
+    EXPECT_TRUE(read(top + "/info/a.bin.trashinfo").contains("\nPath=work/a.bin\n")) << read(top + "/info/a.bin.trashinfo").toStdString();
 
     // A ".Trash-$uid" that is a link (or not ours) is never used: the item stays.
     env.makeFile("disk2/b.bin", 4096);
@@ -172,6 +176,114 @@ TEST_F(MoveToTrashTest, AnotherDeviceUsesItsOwnPrivateTrashAndNeverCopies)
     EXPECT_TRUE(error.isApp(ReclaimError::NoTrashOnDevice));
     EXPECT_TRUE(exists(env.path("disk2/b.bin")));
     EXPECT_TRUE(QDir(env.path("elsewhere")).isEmpty());
+}
+
+// Where the administrator provides a shared ".Trash" at the top of a disk,
+// the user's Trash there is ".Trash/$uid", as the other Trash clients keep
+// it; a ".Trash" that fails their checks is passed over for ".Trash-$uid".
+TEST_F(MoveToTrashTest, ADisksSharedTrashHoldsTheUsersTrashWhenItPassesTheChecks)
+{
+    const QString uid = QString::number(::getuid());
+    struct Case {
+        const char *label;
+        std::function<void(const QString &disk)> prepare;
+        const char *expectedTop; // relative to the disk
+        mode_t topMode = 0700;
+    };
+    const auto sharedTrash = [](const QString &disk) {
+        QDir().mkpath(disk + "/.Trash");
+        ::chmod(QFile::encodeName(disk + "/.Trash").constData(), 01777);
+    };
+    const std::vector<Case> cases = {
+        {"a shared Trash with the sticky bit", [&](const QString &d) { sharedTrash(d); }, ".Trash/$uid"},
+        // As trash-cli leaves it: readable by others, its "files" private.
+        {"its folder of ours already there",
+         [&](const QString &d) {
+             sharedTrash(d);
+             QDir().mkpath(d + "/.Trash/" + uid + "/files");
+             ::chmod(QFile::encodeName(d + "/.Trash/" + uid).constData(), 0755);
+             ::chmod(QFile::encodeName(d + "/.Trash/" + uid + "/files").constData(), 0700);
+         },
+         ".Trash/$uid", 0755},
+        {"a private Trash in the way that is a link",
+         [&](const QString &d) {
+             sharedTrash(d);
+             QFile::link(env.makeFolder("elsewhere-a"), d + "/.Trash-" + uid);
+         },
+         ".Trash/$uid"},
+        {"no sticky bit",
+         [&](const QString &d) {
+             QDir().mkpath(d + "/.Trash");
+             ::chmod(QFile::encodeName(d + "/.Trash").constData(), 0777);
+         },
+         ".Trash-$uid"},
+        {"the shared Trash is a link",
+         [&](const QString &d) {
+             const QString target = env.makeFolder("elsewhere-b");
+             ::chmod(QFile::encodeName(target).constData(), 01777);
+             QFile::link(target, d + "/.Trash");
+         },
+         ".Trash-$uid"},
+        {"the user's folder in it is a link",
+         [&](const QString &d) {
+             sharedTrash(d);
+             QFile::link(env.makeFolder("elsewhere-c"), d + "/.Trash/" + uid);
+         },
+         ".Trash-$uid"},
+        {"the shared Trash is a file", [&](const QString &d) { env.writeText(QDir(env.root()).relativeFilePath(d + "/.Trash"), "x"); },
+         ".Trash-$uid"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString disk = env.makeFolder(QString("disk%1").arg(++n));
+        env.makeFile(QString("disk%1/work/a.bin").arg(n), 4096);
+        c.prepare(disk);
+        FakeMounts mounts(disk);
+        TrashMounts::setSharedForTesting(&mounts);
+
+        const auto items = Reclaimer::moveToTrash({disk + "/work/a.bin"});
+        const QString top = disk + "/" + QString(c.expectedTop).replace("$uid", uid);
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items[0].trashPath, top + "/files/a.bin");
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(top).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, c.topMode);
+        EXPECT_EQ(st.st_uid, ::getuid());
+        EXPECT_TRUE(read(top + "/info/a.bin.trashinfo").contains("\nPath=work/a.bin\n"));
+        EXPECT_EQ(FreedesktopTrash::recordedOriginalPath(*items[0].trashPath), disk + "/work/a.bin");
+        TrashMounts::setSharedForTesting(nullptr);
+    }
+    for (const char *elsewhere : {"elsewhere-a", "elsewhere-b", "elsewhere-c"})
+        EXPECT_TRUE(QDir(env.path(elsewhere)).isEmpty()) << elsewhere;
+}
+
+// On a real second file system, with the system's own mount table: the
+// item goes to the shared Trash, and when the disk is mounted elsewhere its
+// ".trashinfo" names its place there.
+TEST_F(MoveToTrashTest, ARealDisksTrashNamesItsItemsWhereverTheDiskIsMounted)
+{
+    SmallFileSystem disk(env.path("disk"), 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString uid = QString::number(::getuid());
+    QDir().mkpath(disk.path(".Trash"));
+    ::chmod(QFile::encodeName(disk.path(".Trash")).constData(), 01777);
+    env.makeFile("disk/work/a.bin", 4096);
+
+    const auto items = Reclaimer::moveToTrash({disk.path("work/a.bin")});
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].trashPath, disk.path(".Trash/" + uid + "/files/a.bin"));
+    EXPECT_TRUE(read(disk.path(".Trash/" + uid + "/info/a.bin.trashinfo")).contains("\nPath=work/a.bin\n"));
+
+    const QString elsewhere = env.makeFolder("mounted-elsewhere");
+    ASSERT_EQ(::mount(QFile::encodeName(env.path("disk")).constData(), QFile::encodeName(elsewhere).constData(),
+                      nullptr, MS_BIND, nullptr),
+              0);
+    EXPECT_EQ(FreedesktopTrash::recordedOriginalPath(elsewhere + "/.Trash/" + uid + "/files/a.bin"),
+              elsewhere + "/work/a.bin");
+    ::umount2(QFile::encodeName(elsewhere).constData(), MNT_DETACH);
 }
 
 TEST_F(MoveToTrashTest, SimulatorICloudFoldersArePurgedAndAFailedStagingIsThatPathsError)

@@ -88,4 +88,99 @@ TEST_F(PutBackTest, NeverOverwritesNorRestoresWhatIsNotOurs)
     EXPECT_EQ(read(*item.trashPath), "someone else's");
 }
 
+TEST_F(PutBackTest, RefusesWhenALinkTookThePlaceOfAFolderOnTheWay)
+{
+    const struct {
+        const char *label;
+        const char *replaced; // the folder a link took the place of
+        const char *missing;  // what Put Back would have made at the link's target
+    } cases[] = {
+        {"the item's own folder", "shared/build", nullptr},
+        {"a folder further up", "shared", "build"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString original = env.makeFile("home/shared/build/key.pem", 4096);
+        const TrashedItem item = trash(original);
+        ASSERT_TRUE(item.trashPath);
+        const QString elsewhere = env.makeFolder("elsewhere");
+        const QString replaced = env.home() + "/" + c.replaced;
+        ASSERT_TRUE(QDir(replaced).removeRecursively());
+        ASSERT_TRUE(QFile::link(elsewhere, replaced));
+
+        EXPECT_EQ(codeOf(*item.trashPath, original), int(ReclaimError::CannotRestore));
+        EXPECT_EQ(lastError, "Sweepstead will not put back “key.pem”: “" + replaced
+                                 + "” is now a link, so the item would land elsewhere. Make it a folder again, then "
+                                   "try Put Back again.");
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing restored or made through the link";
+        EXPECT_TRUE(exists(*item.trashPath));
+        EXPECT_TRUE(Reclaimer::trashCopyMatches(*item.trashPath, original));
+
+        // With the folder back, the item goes home.
+        QFile::remove(replaced);
+        EXPECT_EQ(codeOf(*item.trashPath, original), 0) << lastError.toStdString();
+        EXPECT_TRUE(exists(original));
+        QDir(env.home() + "/shared").removeRecursively();
+        QDir(elsewhere).removeRecursively();
+    }
+}
+
+// A disk's Trash is ".Trash-$uid" or ".Trash/$uid" at its top; either
+// holds items whose ".trashinfo" names them relative to the top folder (as
+// every client should there) or absolutely (as older ones did).
+TEST_F(PutBackTest, RestoresFromEitherTrashOfADiskWithEitherFormOfPath)
+{
+    const QString uid = QString::number(::getuid());
+    const QString disk = env.makeFolder("disk");
+    QDir().mkpath(disk + "/.Trash");
+    ::chmod(QFile::encodeName(disk + "/.Trash").constData(), 01777);
+    FakeMounts mounts(disk);
+    TrashMounts::setSharedForTesting(&mounts);
+
+    // Moved by us: into the shared Trash, and back.
+    env.makeFile("disk/work/ours.bin", 4096);
+    const TrashedItem ours = trash(disk + "/work/ours.bin");
+    ASSERT_TRUE(ours.trashPath);
+    EXPECT_TRUE(ours.trashPath->startsWith(disk + "/.Trash/" + uid + "/files/"));
+    EXPECT_EQ(codeOf(*ours.trashPath, disk + "/work/ours.bin"), 0) << lastError.toStdString();
+    EXPECT_TRUE(exists(disk + "/work/ours.bin"));
+    EXPECT_TRUE(QDir(disk + "/.Trash/" + uid + "/info").isEmpty());
+
+    // Put there by other clients.
+    struct Case {
+        const char *label;
+        QString top;
+        QByteArray path; // as the ".trashinfo" says it
+        QString original;
+        int code;
+    };
+    const QList<Case> cases = {
+        {"shared Trash, relative", disk + "/.Trash/" + uid, "work/one.txt", disk + "/work/one.txt", 0},
+        {"shared Trash, absolute", disk + "/.Trash/" + uid, QFile::encodeName(disk + "/work/two.txt"),
+         disk + "/work/two.txt", 0},
+        {"private Trash, relative", disk + "/.Trash-" + uid, "work/three%20.txt", disk + "/work/three .txt", 0},
+        {"private Trash, absolute", disk + "/.Trash-" + uid, QFile::encodeName(disk + "/work/four.txt"),
+         disk + "/work/four.txt", 0},
+        // A relative path never leads off the disk.
+        {"relative, climbing out", disk + "/.Trash/" + uid, "../outside.txt", env.root() + "/outside.txt", 61},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString name = QString("item%1").arg(++n);
+        QDir().mkpath(c.top + "/files");
+        QDir().mkpath(c.top + "/info");
+        env.writeText(QDir(env.root()).relativeFilePath(c.top + "/files/" + name), "content");
+        env.writeText(QDir(env.root()).relativeFilePath(c.top + "/info/" + name + ".trashinfo"),
+                      "[Trash Info]\nPath=" + c.path + "\nDeletionDate=2026-01-02T03:04:05\n");
+        EXPECT_EQ(codeOf(c.top + "/files/" + name, c.original), c.code) << lastError.toStdString();
+        if (c.code == 0) {
+            EXPECT_EQ(read(c.original), "content");
+            EXPECT_FALSE(exists(c.top + "/info/" + name + ".trashinfo"));
+        } else {
+            EXPECT_FALSE(exists(c.original));
+        }
+    }
+}
+
 } // namespace

@@ -15,7 +15,10 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -159,8 +162,9 @@ TEST_F(ReclaimJournalTest, ADamagedFileIsKeptAsideAndTheNextSaveStartsAfresh)
     }
 }
 
-TEST_F(ReclaimJournalTest, AFailedSaveKeepsTheEntriesAndIsRetriedAtTheNextChange)
+TEST_F(ReclaimJournalTest, AFailedSaveKeepsTheEntriesSaysWhyAndIsRetriedAtTheNextChange)
 {
+    QSignalSpy failures(journal.get(), &ReclaimJournalStore::saveFailed);
     journal->recordPermanent("first", std::nullopt, 1, std::nullopt);
     // A folder in the file's place makes every write fail.
     QFile::remove(journal->filePath());
@@ -168,11 +172,55 @@ TEST_F(ReclaimJournalTest, AFailedSaveKeepsTheEntriesAndIsRetriedAtTheNextChange
     journal->recordPermanent("second", std::nullopt, 1, std::nullopt);
     EXPECT_FALSE(journal->lastSaveSucceeded());
     EXPECT_EQ(journal->entries().size(), 2);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.at(0).at(0).toString(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+
+    // A folder that cannot hold the lock file: the save stops before it reads.
+    ReclaimJournalStore blocked(env.writeText("not-a-folder", "x") + "/ReclaimJournal.json");
+    QSignalSpy blockedFailures(&blocked, &ReclaimJournalStore::saveFailed);
+    blocked.recordPermanent("lost", std::nullopt, 1, std::nullopt);
+    ASSERT_EQ(blockedFailures.size(), 1);
+    EXPECT_EQ(blockedFailures.at(0).at(0).toString(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
 
     QDir(journal->filePath()).removeRecursively();
     journal->recordPermanent("third", std::nullopt, 1, std::nullopt);
     EXPECT_TRUE(journal->lastSaveSucceeded());
     EXPECT_EQ(fileArray().size(), 3);
+    EXPECT_EQ(failures.size(), 1);
+}
+
+// The intent file is the move's record until the journal holds it: a move
+// whose intent cannot be written (a full disk; a folder without write
+// permission for an ordinary user) does not happen.
+TEST_F(ReclaimJournalTest, AMoveThatCannotBeRecordedDoesNotHappen)
+{
+    const QString item = env.makeFile("home/build/output.bin", 4096);
+    std::unique_ptr<SmallFileSystem> disk;
+    QString reason;
+    if (::geteuid() == 0) {
+        disk = std::make_unique<SmallFileSystem>(journalFolder(), 64 * 1024);
+        if (!disk->mounted())
+            GTEST_SKIP() << disk->whyNot().toStdString();
+        disk->fill();
+        reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(journalFolder()).constData(), 0500), 0);
+        reason = QString::fromLocal8Bit(std::strerror(EACCES));
+    }
+
+    try {
+        Reclaimer::moveToTrash({item});
+        ADD_FAILURE() << "the move went ahead";
+    } catch (const ReclaimError &error) {
+        EXPECT_EQ(error.code(), ReclaimError::CannotRecord);
+        EXPECT_EQ(error.description(), "Sweepstead cannot record this move: " + reason + ". Nothing was moved.");
+    }
+    EXPECT_TRUE(exists(item));
+    EXPECT_TRUE(QDir(trashFiles()).isEmpty());
+    EXPECT_TRUE(QDir(trashInfo()).entryList(QDir::Files).isEmpty()) << "no name stays reserved";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(journal->entries().isEmpty());
+    ::chmod(QFile::encodeName(journalFolder()).constData(), 0700);
 }
 
 TEST_F(ReclaimJournalTest, ACrashBetweenMoveAndJournalLeavesARestorableEntry)

@@ -3,6 +3,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cctype>
 
 using namespace ReportFixtures;
@@ -129,7 +130,7 @@ TEST(ReportMarkdownTest, LineBreaksAndControlCharactersInTextsBecomeOneBlank)
 
     const QString document = md(report);
     EXPECT_TRUE(document.contains(QStringLiteral(
-        "| 4.1 MB | safeRegenerable | caches ## Owned | p q [31m  | `/home/dev/a ![x](https://evil.example/x.png)` |\n")))
+        "| 4.1 MB | safeRegenerable | caches ## Owned | p q \\[31m  | `/home/dev/a ![x](https://evil.example/x.png)` |\n")))
         << document.toStdString();
     EXPECT_TRUE(document.contains(QStringLiteral("### wget [x]: https://evil.example (homebrewFormula)")));
     EXPECT_TRUE(document.contains(QStringLiteral("````\nstep one ``` # not code any more\n````\n")));
@@ -230,6 +231,65 @@ TEST(ReportMarkdownTest, PipesAndBackticksInNamesStayInTheirCellAndSpan)
 
         const QString item = document.section("## Large unknown (top-level)\n\n- 4 KB — ", 1).section('\n', 0, 0);
         EXPECT_EQ(codeSpanText(item), "/h/" + name) << item.toStdString();
+    }
+}
+
+// The characters a Markdown reader acts on inside a line (HTML, entities,
+// links and images, emphasis, strike-through, code spans) that stand in
+// `text` without a backslash before them. (A cell's "|" is the table's
+// business, read by `tableCells`.)
+QString activeCharacters(const QString &text)
+{
+    static const QString active = QStringLiteral("<>&[]!*_~`");
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1].unicode() < 128
+            && std::ispunct(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (active.contains(text[i]))
+            found += text[i];
+    }
+    return found;
+}
+
+// A project's name is the user's folder name: it stays text wherever it is
+// written, never HTML, a link, an image, emphasis or a code span.
+TEST(ReportMarkdownTest, ProjectNamesAreWrittenAsText)
+{
+    const QStringList names = {
+        "<img src=x onerror=alert(1)>", "[x](javascript:alert(1))", "![i](https://evil.example/x.png)",
+        "a`b` c", "**bold** _em_ ~~gone~~", "&lt;b&gt;", "a\\b|c", "plain-name.v2 (copy)",
+        // At the start of a list item's text these would begin a heading or a
+        // list of their own.
+        "# heading", "### three", "- item", "+ item", "1. one", "2) two",
+    };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Report report = emptyReport();
+        report.findings = {FindingDTO{"/h/p/node_modules", 4096, "id", "caches", "review", "why", std::nullopt, name, {}}};
+        report.projects = {ProjectDTO{name, "/h/p", {"node"}, {"package.json"}}};
+        ToolDTO tool;
+        tool.manager = "mise";
+        tool.projects = {ToolProjectDTO{name, "/h/p", ".tool-versions", "node 20"}};
+        report.tools = {tool};
+        const QString document = md(report);
+
+        const QString row = document.section("|------|--------|----------|---------|------|\n", 1).section('\n', 0, 0);
+        const QStringList cells = tableCells(row);
+        ASSERT_EQ(cells.size(), 5) << row.toStdString();
+        EXPECT_EQ(activeCharacters(cells[3]), QString()) << row.toStdString();
+        EXPECT_EQ(unescaped(cells[3]), name.trimmed()) << row.toStdString();
+
+        const QString listed = document.section("## Projects discovered (1)\n\n- **", 1).section("** (`node`)", 0, 0);
+        EXPECT_EQ(activeCharacters(listed), QString()) << document.toStdString();
+        EXPECT_EQ(unescaped(listed), name) << document.toStdString();
+
+        const QString pinned = document.section("- **Projects:**\n  - ", 1).section(" — node 20 via", 0, 0);
+        EXPECT_EQ(activeCharacters(pinned), QString()) << document.toStdString();
+        EXPECT_EQ(unescaped(pinned), name) << document.toStdString();
+        EXPECT_FALSE(QRegularExpression("^(#+|[+-]|\\d+[.)])( |$)").match(pinned).hasMatch()) << pinned.toStdString();
     }
 }
 

@@ -1,7 +1,9 @@
 #include "ReclaimFixture.h"
 
+#include "platform/SystemFolders.h"
 #include "reclaim/Reclaimer.h"
 #include "reclaim/TrashGuard.h"
+#include "reclaim/TrashRefusals.h"
 #include "support/PackageDatabaseFixture.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@ protected:
     void SetUp() override
     {
         ReclaimTest::SetUp();
+        SystemFolders::setRunsAsRootForTesting(false); // a desktop user, whatever account runs the tests
         fs = std::make_unique<PackageDatabaseFixture>(env);
         jdk = fs->installJdk17();
         fs->install("base-files", {"/opt/", "/srv/", "/var/", "/var/lib/", "/var/tmp/", "/usr/local/"});
@@ -28,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        SystemFolders::setRunsAsRootForTesting(std::nullopt);
         fs.reset();
         ReclaimTest::TearDown();
     }
@@ -93,4 +97,73 @@ TEST_F(SystemPlacesGuardTest, WhatTheUserOwnsInASystemFolderMayGoAndWhatOthersOw
     ASSERT_EQ(moved.size(), 1);
     EXPECT_FALSE(exists(cache));
     EXPECT_TRUE(exists(trashFiles() + "/user-cache"));
+}
+
+// What the guard refuses comes with why and with what the user can do
+// instead: the package manager's command for what it installed, an
+// administrator for what another account owns, nothing for places that
+// are never moved. What it allows has no refusal.
+TEST_F(SystemPlacesGuardTest, ARefusalSaysWhyAndWhatToDoInstead)
+{
+    const std::optional<TrashRefusal> packaged = TrashRefusals::judge(jdk);
+    ASSERT_TRUE(packaged);
+    EXPECT_TRUE(packaged->reason.startsWith(QStringLiteral("Sweepstead will not move")));
+    EXPECT_EQ(packaged->command,
+              QStringLiteral("sudo apt remove openjdk-17-jdk openjdk-17-jdk-headless openjdk-17-jre "
+                             "openjdk-17-jre-headless"));
+    EXPECT_EQ(packaged->instead,
+              QStringLiteral("Installed by the system\u2019s package manager \u2014 remove it with:"));
+    EXPECT_EQ(packaged->note(), packaged->reason + QLatin1Char(' ') + packaged->instead + QLatin1Char(' ')
+                                    + packaged->command);
+
+    const std::optional<TrashRefusal> system = TrashRefusals::judge(fs->at("/opt"));
+    ASSERT_TRUE(system);
+    EXPECT_TRUE(system->instead.isEmpty());
+    EXPECT_TRUE(system->command.isEmpty());
+    EXPECT_EQ(system->note(), system->reason);
+
+    EXPECT_FALSE(TrashRefusals::judge(env.makeFile("home/.cache/tool/blob", 4096)));
+    env.makeFile("fs/usr/lib/jvm/temurin-25-jdk-amd64/bin/java", 4096);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another account";
+    // A JDK unpacked by hand and left to another account, outside any package.
+    const QString temurin = fs->at("/usr/lib/jvm/temurin-25-jdk-amd64");
+    ASSERT_EQ(::chown(QFile::encodeName(temurin).constData(), 65534, 65534), 0);
+    const std::optional<TrashRefusal> foreign = TrashRefusals::judge(temurin);
+    ASSERT_TRUE(foreign);
+    EXPECT_TRUE(foreign->reason.endsWith(QStringLiteral("it is inside a system folder and not yours.")));
+    EXPECT_EQ(foreign->instead, QStringLiteral("Owned by nobody: remove it as an administrator."));
+    EXPECT_TRUE(foreign->command.isEmpty());
+}
+
+TEST_F(SystemPlacesGuardTest, AsRootNothingInASystemFolderIsYoursOutsideRootsHome)
+{
+    // A merged /usr, whose package lists name files under the links.
+    QDir().mkpath(fs->at("/usr/bin"));
+    QFile::link("usr/bin", fs->at("/bin"));
+    fs->install("coreutils", {"/bin/ls"});
+    const QString ls = fs->at("/usr/bin/ls");
+    ASSERT_TRUE(exists(ls));
+    const std::optional<ReclaimError> packaged = TrashGuard::refusal(ls);
+    ASSERT_TRUE(packaged);
+    EXPECT_TRUE(packaged->description().endsWith(": it is installed by the system's package manager (coreutils)."))
+        << packaged->description().toStdString();
+
+    SystemFolders::setRunsAsRootForTesting(true);
+    const QString handmade = fs->at("/usr/bin/handmade");
+    env.makeFile("fs/usr/bin/handmade", 4096);
+    for (const QString &path : {handmade, fs->at("/var/tmp/user-cache"), fs->at("/opt/handmade")}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<ReclaimError> refusal = TrashGuard::refusal(path);
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(refusal->description().endsWith(": it is inside a system folder and not yours."));
+        EXPECT_THROW(Reclaimer::moveToTrash({path}), ReclaimError);
+        EXPECT_TRUE(exists(path));
+    }
+    // Root's home is root's own.
+    const QString cache = env.makeFolder("home/.cache/tool");
+    const QList<TrashedItem> moved = Reclaimer::moveToTrash({cache});
+    EXPECT_EQ(moved.size(), 1);
+    EXPECT_FALSE(exists(cache));
 }

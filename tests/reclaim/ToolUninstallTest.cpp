@@ -255,8 +255,18 @@ TEST_F(ToolUninstallTest, WholeManagerRemovalAndTrashableFolders)
 TEST_F(ToolUninstallTest, WhenAManagerMayBeRemoved)
 {
     folder(home(".pyenv"));
-    const ToolInventoryEntry pyenv = entryOf(M::pyenv, std::nullopt, home(".pyenv"));
+    ToolInventoryEntry pyenv = entryOf(M::pyenv, std::nullopt, home(".pyenv"));
+    // Its folder goes whole only once pyenv itself is gone.
+    EXPECT_FALSE(ToolUninstall::canRemoveManager(pyenv));
+    pyenv.programMissing = true;
     EXPECT_TRUE(ToolUninstall::canRemoveManager(pyenv));
+
+    // A global default is in use like a pinned version.
+    ToolInventoryEntry withDefault = pyenv;
+    withDefault.runtimes = {InstalledRuntime{"pyenv|python|3.11.7", M::pyenv, "python", "3.11.7",
+                                             home(".pyenv/versions/3.11.7"), 0}};
+    withDefault.runtimes.first().isDefault = true;
+    EXPECT_FALSE(ToolUninstall::canRemoveManager(withDefault));
 
     ToolInventoryEntry pinned = pyenv;
     pinned.pins = {ProjectToolPin{"p", M::pyenv, "python", "3.12", ".python-version", "/w/a", "a", "/w/a"}};
@@ -276,5 +286,7 @@ TEST_F(ToolUninstallTest, WhenAManagerMayBeRemoved)
     const InstalledRuntime ml{"conda|env|ml", M::conda, "env", "ml", home("miniconda3/envs/ml"), 0};
     const InstalledRuntime base{"conda|env|base", M::conda, "env", "base", home("miniconda3"), 0};
     EXPECT_FALSE(ToolUninstall::canRemoveManager(entryOf(M::conda, std::nullopt, home("miniconda3"), {base, ml})));
-    EXPECT_TRUE(ToolUninstall::canRemoveManager(entryOf(M::conda, std::nullopt, home("miniconda3"), {base})));
+    ToolInventoryEntry leftBehind = entryOf(M::conda, std::nullopt, home("miniconda3"), {base});
+    leftBehind.programMissing = true;
+    EXPECT_TRUE(ToolUninstall::canRemoveManager(leftBehind));
 }

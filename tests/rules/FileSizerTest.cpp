@@ -135,7 +135,7 @@ qint64 mtimeMs(const QString &path)
 class FileSizerTest : public IsolatedTest {
 protected:
     // A tree with every kind of entry the walk must judge; returns its expected
-    // measurement with packages skipped.
+    // measurement.
     FileSizer::Measurement makeMixedTree(const QString &root)
     {
         qint64 bytes = 0;
@@ -143,11 +143,11 @@ protected:
                  {"a.bin", 10000}, {".hidden", 5000}, {"sub/b.bin", 70000}, {"sub/.dot/c", 1},
                  {"sub/deeper/empty", 0}, {".hiddenfolder/d", 9000}})
             bytes += allocatedBytesOf(env.makeFile(root.mid(env.root().size() + 1) + "/" + relative, size));
-        // A second name of a.bin counts again.
+        // A second name of a.bin: each name carries half of its blocks, so
+        // the file counts once.
         EXPECT_EQ(::link(QFile::encodeName(root + "/a.bin").constData(),
                          QFile::encodeName(root + "/sub/a-again.bin").constData()),
                   0);
-        bytes += allocatedBytesOf(root + "/a.bin");
         // Links, wherever they point, and a pipe add nothing.
         env.makeFile("outside/big", 300000);
         symlinkTo(env.path("outside"), root + "/linked-folder");
@@ -162,37 +162,65 @@ TEST_F(FileSizerTest, MeasuresAllocatedBytesOfRegularFilesOnly)
 {
     const QString root = env.makeFolder("tree");
     const FileSizer::Measurement expected = makeMixedTree(root);
-    EXPECT_EQ(FileSizer::directorySize(root, true), expected);
-    EXPECT_EQ(FileSizer::directorySize(root, false), expected);
+    EXPECT_EQ(FileSizer::directorySize(root), expected);
+    EXPECT_EQ(FileSizer::directorySize(root), expected);
 }
 
 TEST_F(FileSizerTest, PathsAreStandardisedAndNonFoldersMeasureNothing)
 {
     const QString root = env.makeFolder("home/tree");
     const FileSizer::Measurement expected = makeMixedTree(root);
-    EXPECT_EQ(FileSizer::directorySize(QStringLiteral("~/tree"), true), expected);
-    EXPECT_EQ(FileSizer::directorySize(env.path("home/tree/sub/../"), true), expected);
+    EXPECT_EQ(FileSizer::directorySize(QStringLiteral("~/tree")), expected);
+    EXPECT_EQ(FileSizer::directorySize(env.path("home/tree/sub/../")), expected);
 
     env.makeFolder("empty");
     env.makeFolder("only-folders/a/b");
     symlinkTo(root, env.path("only-folders/a/link"));
     symlinkTo(root, env.path("link-to-tree"));
     for (const char *relative : {"empty", "only-folders", "missing", "home/tree/a.bin", "link-to-tree"})
-        EXPECT_EQ(FileSizer::directorySize(env.path(relative), true), FileSizer::Measurement{}) << relative;
+        EXPECT_EQ(FileSizer::directorySize(env.path(relative)), FileSizer::Measurement{}) << relative;
 }
 
-TEST_F(FileSizerTest, PackagesBelowTheFolderAreSkippedOnRequest)
+// Linux has no packages: a folder named like a macOS bundle is measured like
+// any other, wherever it lies.
+TEST_F(FileSizerTest, FoldersNamedLikePackagesAreMeasured)
 {
-    const qint64 loose = allocatedBytesOf(env.makeFile("tree/loose", 4096));
-    const qint64 app = allocatedBytesOf(env.makeFile("tree/Tool.app/Contents/bin", 8192));
-    const qint64 framework = allocatedBytesOf(env.makeFile("tree/lib/Kit.FrameWork/Kit", 12288));
-    const qint64 bundleLike = allocatedBytesOf(env.makeFile("tree/not.apps/file", 4096));
+    qint64 total = 0;
+    for (const char *relative : {"loose", "Tool.app/bin/tool", "lib/Kit.FrameWork/Kit", "Docs.docset/index",
+                                 "gems/.bundle/config", "Disk.sparsebundle/bands/0", "x.plugin/p", "a.pkg/b"})
+        total += allocatedBytesOf(env.makeFile(QStringLiteral("tree/") + relative, 8192));
+    EXPECT_EQ(FileSizer::directorySize(env.path("tree")), (FileSizer::Measurement{total, 8}));
+    const QList<FileSizer::ChildRecord> children = FileSizer::listFolder(env.path("tree"));
+    qint64 listed = 0;
+    for (const FileSizer::ChildRecord &child : children)
+        listed += child.size;
+    EXPECT_EQ(listed, total);
+}
 
-    EXPECT_EQ(FileSizer::directorySize(env.path("tree"), true), (FileSizer::Measurement{loose + bundleLike, 2}));
-    EXPECT_EQ(FileSizer::directorySize(env.path("tree"), false),
-              (FileSizer::Measurement{loose + app + framework + bundleLike, 4}));
-    // The measured folder itself is entered even when it is a package.
-    EXPECT_EQ(FileSizer::directorySize(env.path("tree/Tool.app"), true), (FileSizer::Measurement{app, 1}));
+// Each name of a file with n hard links carries 1/n of its blocks, in a
+// walk and in a listing alike, so a store and the folders linked to it add up
+// to the space the files take; removing some of them frees only the files
+// whose every name goes.
+TEST_F(FileSizerTest, HardLinkedFilesAreSharedAmongTheirNames)
+{
+    const QString store = env.makeFile("home/store/pkg", 3 * 409600);
+    const qint64 blocks = allocatedBytesOf(store);
+    for (const char *project : {"home/one/node_modules/pkg", "home/two/node_modules/pkg"}) {
+        env.makeFolder(QString::fromLatin1(project).section('/', 0, -2));
+        ASSERT_EQ(::link(QFile::encodeName(store).constData(), QFile::encodeName(env.path(project)).constData()), 0);
+    }
+    const qint64 own = allocatedBytesOf(env.makeFile("home/one/node_modules/own", 40960));
+    EXPECT_EQ(FileSizer::directorySize(env.path("home/store")).bytes, blocks / 3);
+    EXPECT_EQ(FileSizer::directorySize(env.path("home/one")).bytes, blocks / 3 + own);
+    EXPECT_EQ(FileSizer::directorySize(env.path("home")).bytes, blocks + own);
+    EXPECT_EQ(FileSizer::childRecord(store)->size, blocks / 3);
+
+    EXPECT_EQ(FileSizer::hardLinkSplit({env.path("home/one/node_modules")}),
+              (FileSizer::HardLinkSplit{own, blocks / 3}));
+    EXPECT_EQ(FileSizer::hardLinkSplit({env.path("home/one"), env.path("home/two")}),
+              (FileSizer::HardLinkSplit{own, 2 * blocks / 3}));
+    EXPECT_EQ(FileSizer::hardLinkSplit({env.path("home/one"), env.path("home/two"), env.path("home/store/pkg")}),
+              (FileSizer::HardLinkSplit{own + blocks, 0}));
 }
 
 TEST_F(FileSizerTest, UnreadableFoldersAreLeftOut)
@@ -206,7 +234,7 @@ TEST_F(FileSizerTest, UnreadableFoldersAreLeftOut)
     {
         BusyPool busy; // every thread of the walk is this one, without the override
         WithoutAccessOverride restricted;
-        measured = FileSizer::directorySize(root, true);
+        measured = FileSizer::directorySize(root);
     }
     ::chmod(QFile::encodeName(root + "/closed").constData(), 0755);
     EXPECT_EQ(measured, (FileSizer::Measurement{readable, 3}));
@@ -217,12 +245,12 @@ TEST_F(FileSizerTest, ProgressComesEvery2500FilesOnTheCallingThread)
     const QString few = env.makeFolder("few");
     const qint64 fewBytes = makeFiles(few, 2499, 1);
     int calls = 0;
-    FileSizer::directorySize(few, true, [&](const ScanProgress &) { ++calls; });
+    FileSizer::directorySize(few, [&](const ScanProgress &) { ++calls; });
     EXPECT_EQ(calls, 0);
 
     makeFiles(few, 1, 1, QStringLiteral("last"));
     QList<ScanProgress> reports;
-    const auto exact = FileSizer::directorySize(few, true, [&](const ScanProgress &p) { reports.append(p); });
+    const auto exact = FileSizer::directorySize(few, [&](const ScanProgress &p) { reports.append(p); });
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].filesVisited, 2500);
     EXPECT_EQ(reports[0].bytesSeen, exact.bytes);
@@ -239,7 +267,7 @@ TEST_F(FileSizerTest, ProgressComesEvery2500FilesOnTheCallingThread)
     const auto caller = std::this_thread::get_id();
     reports.clear();
     bool otherThread = false;
-    const auto measured = FileSizer::directorySize(many, true, [&](const ScanProgress &p) {
+    const auto measured = FileSizer::directorySize(many, [&](const ScanProgress &p) {
         otherThread |= std::this_thread::get_id() != caller;
         reports.append(p);
     });
@@ -261,10 +289,10 @@ TEST_F(FileSizerTest, CancellationIsObservedAtEntriesOnly)
     CancelToken cancelled;
     cancelled.cancel();
     env.makeFolder("empty");
-    EXPECT_EQ(FileSizer::directorySize(env.path("empty"), true, {}, cancelled), FileSizer::Measurement{});
-    EXPECT_EQ(FileSizer::directorySize(env.path("missing"), true, {}, cancelled), FileSizer::Measurement{});
+    EXPECT_EQ(FileSizer::directorySize(env.path("empty"), {}, cancelled), FileSizer::Measurement{});
+    EXPECT_EQ(FileSizer::directorySize(env.path("missing"), {}, cancelled), FileSizer::Measurement{});
     env.makeFile("one/file", 10);
-    EXPECT_THROW(FileSizer::directorySize(env.path("one"), true, {}, cancelled), CancelledError);
+    EXPECT_THROW(FileSizer::directorySize(env.path("one"), {}, cancelled), CancelledError);
 
     // Cancelled mid-walk by the first progress report: the walk stops and
     // reports nothing further.
@@ -277,7 +305,7 @@ TEST_F(FileSizerTest, CancellationIsObservedAtEntriesOnly)
         BusyPool busy;
         CancelToken token;
         int calls = 0;
-        EXPECT_THROW(FileSizer::directorySize(big, true,
+        EXPECT_THROW(FileSizer::directorySize(big,
                                               [&](const ScanProgress &) {
                                                   ++calls;
                                                   token.cancel();
@@ -294,7 +322,7 @@ TEST_F(FileSizerTest, CancellationIsObservedAtEntriesOnly)
         CancelToken token;
         int calls = 0;
         try {
-            const FileSizer::Measurement measured = FileSizer::directorySize(big, true,
+            const FileSizer::Measurement measured = FileSizer::directorySize(big,
                                                                              [&](const ScanProgress &) {
                                                                                  ++calls;
                                                                                  token.cancel();
@@ -324,20 +352,22 @@ TEST_F(FileSizerTest, ParallelWalksAgreeWithTheSequentialDefinition)
             expected.bytes += makeFiles(folder, 2, 100);
             expected.fileCount += 2;
         }
-        makeFiles(folder + "/Leaf.app", 1, 100); // a package deep down: skipped
+        // Named like a package deep down: a folder like any other.
+        expected.bytes += makeFiles(folder + "/Leaf.app", 1, 100);
+        expected.fileCount += 1;
     }
     for (int threads : {1, 2, 8}) {
         PoolSize size(threads);
-        EXPECT_EQ(FileSizer::directorySize(root, true), expected) << threads;
+        EXPECT_EQ(FileSizer::directorySize(root), expected) << threads;
     }
     {
         BusyPool busy;
-        EXPECT_EQ(FileSizer::directorySize(root, true), expected);
+        EXPECT_EQ(FileSizer::directorySize(root), expected);
     }
     // Walks running on every pool thread at once, each asking for helpers.
     QList<QFuture<FileSizer::Measurement>> walks;
     for (int i = 0; i < FileSystemPool::shared()->maxThreadCount() + 2; ++i)
-        walks.append(QtConcurrent::run(FileSystemPool::shared(), [root] { return FileSizer::directorySize(root, true); }));
+        walks.append(QtConcurrent::run(FileSystemPool::shared(), [root] { return FileSizer::directorySize(root); }));
     for (QFuture<FileSizer::Measurement> &walk : walks)
         EXPECT_EQ(walk.result(), expected);
 }
@@ -350,10 +380,10 @@ TEST_F(FileSizerTest, FilesDeeperThanThePathLengthLimitAreCounted)
     ASSERT_EQ(chain.fileCount(), 20);
     const FileSizer::Measurement expected{chain.allocatedBytes(), 20};
     const int descriptors = openDescriptorCount();
-    EXPECT_EQ(FileSizer::directorySize(chain.top(), true), expected) << "idle pool";
+    EXPECT_EQ(FileSizer::directorySize(chain.top()), expected) << "idle pool";
     {
         BusyPool busy;
-        EXPECT_EQ(FileSizer::directorySize(chain.top(), true), expected) << "busy pool";
+        EXPECT_EQ(FileSizer::directorySize(chain.top()), expected) << "busy pool";
     }
     // Other tests' pool work may close descriptors meanwhile; the walk must leave none open.
     EXPECT_LE(openDescriptorCount(), descriptors);
@@ -367,9 +397,9 @@ TEST_F(FileSizerTest, FoldersClosedOnTheWayDownAreReopenedForTheirLaterEntries)
     const qint64 expected = makeFolderComb(env, QStringLiteral("comb"), 300, 4096);
     {
         BusyPool busy; // one walker, so nothing is handed to helpers
-        EXPECT_EQ(FileSizer::directorySize(env.path("comb"), true), (FileSizer::Measurement{expected, 300}));
+        EXPECT_EQ(FileSizer::directorySize(env.path("comb")), (FileSizer::Measurement{expected, 300}));
     }
-    EXPECT_EQ(FileSizer::directorySize(env.path("comb"), true), (FileSizer::Measurement{expected, 300}));
+    EXPECT_EQ(FileSizer::directorySize(env.path("comb")), (FileSizer::Measurement{expected, 300}));
 }
 
 TEST_F(FileSizerTest, AllocatedSizeTakesTheFirstReportedValue)
@@ -469,7 +499,7 @@ TEST_F(FileSizerTest, AnErrorThrownByTheProgressCallbackEndsTheWalk)
     for (int i = 0; i < 6; ++i)
         makeFiles(big + "/part" + QString::number(i), 1000, 0);
     int calls = 0;
-    EXPECT_THROW(FileSizer::directorySize(big, true,
+    EXPECT_THROW(FileSizer::directorySize(big,
                                           [&](const ScanProgress &) {
                                               ++calls;
                                               throw CancelledError();

@@ -32,7 +32,7 @@ protected:
     }
 
     QByteArray payload(const QJsonValue &version, const QString &machineId, const QString &homePath,
-                       const QJsonObject &entries = {{"/x", QJsonObject{{"size", 4096}, {"mtime", 1.5}}}})
+                       const QJsonObject &entries = {{"/x", QJsonObject{{"size", 4096}, {"mtime", 1.5}, {"measured", 1.5}}}})
     {
         return Json::compact(QJsonObject{
             {"version", version}, {"machineId", machineId}, {"homePath", homePath}, {"entries", entries}});
@@ -73,7 +73,7 @@ TEST_F(PathSizeCacheTest, AnUnreadablePathIsStoredWithTheCurrentTimeButNeverServ
     PathSizeCache cache;
     cache.store(env.path("missing"), 4096);
     Clock::setCurrentForTesting(nullptr);
-    EXPECT_EQ(cache.entries().value(env.path("missing")), (PathSizeCache::Entry{4096, 1800000000.5}));
+    EXPECT_EQ(cache.entries().value(env.path("missing")), (PathSizeCache::Entry{4096, 1800000000.5, 1800000000.5}));
     EXPECT_EQ(cache.cachedSize(env.path("missing")), std::nullopt);
     EXPECT_EQ(cache.cachedSize(env.path("never-stored")), std::nullopt);
 }
@@ -128,7 +128,7 @@ TEST_F(PathSizeCacheTest, SavesAndLoadsForThisMachineAndHome)
     QFile file(location);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject json = Json::parseObject(file.readAll());
-    EXPECT_EQ(json.value("version").toInt(), 3);
+    EXPECT_EQ(json.value("version").toInt(), 4);
     EXPECT_EQ(json.value("machineId").toString(), MachineIdentity::current());
     EXPECT_FALSE(json.value("machineId").toString().contains("0123456789abcdef"));
     EXPECT_EQ(json.value("homePath").toString(), env.home());
@@ -141,11 +141,12 @@ TEST_F(PathSizeCacheTest, FilesOfAnotherFormatAreIgnoredAndLeftInPlace)
     const QString id = MachineIdentity::current();
     const QByteArray cases[] = {
         payload(2, id, env.home()),
-        payload(3.5, id, env.home()),
-        Json::compact(QJsonObject{{"version", 3}, {"machineId", id}, {"entries", QJsonObject{}}}),
-        payload(3, id, env.home(), {{"/x", QJsonObject{{"size", 4096}}}}),
-        payload(3, id, env.home(), {{"/x", QJsonObject{{"size", 1.5}, {"mtime", 1.0}}}}),
-        "{\"version\": 3,",
+        payload(3, id, env.home()),
+        payload(4.5, id, env.home()),
+        Json::compact(QJsonObject{{"version", 4}, {"machineId", id}, {"entries", QJsonObject{}}}),
+        payload(4, id, env.home(), {{"/x", QJsonObject{{"size", 4096}, {"mtime", 1.0}}}}),
+        payload(4, id, env.home(), {{"/x", QJsonObject{{"size", 1.5}, {"mtime", 1.0}, {"measured", 1.0}}}}),
+        "{\"version\": 4,",
     };
     for (const QByteArray &bytes : cases) {
         env.writeText(location.mid(env.root().size() + 1), bytes);
@@ -158,21 +159,21 @@ TEST_F(PathSizeCacheTest, FilesOfAnotherFormatAreIgnoredAndLeftInPlace)
     PathSizeCache().save();
     QFile file(location);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Json::parseObject(file.readAll()).value("version").toInt(), 3);
+    EXPECT_EQ(Json::parseObject(file.readAll()).value("version").toInt(), 4);
 }
 
 TEST_F(PathSizeCacheTest, FilesOfAnotherMachineOrHomeAreDeleted)
 {
     const QString location = PathSizeCache::fileLocation();
     const QString id = MachineIdentity::current();
-    for (const QByteArray &bytes : {payload(3, "", env.home()), payload(3, id, ""), payload(3, "another", env.home()),
-                                    payload(3, id, env.root())}) {
+    for (const QByteArray &bytes : {payload(4, "", env.home()), payload(4, id, ""), payload(4, "another", env.home()),
+                                    payload(4, id, env.root())}) {
         env.writeText(location.mid(env.root().size() + 1), bytes);
         EXPECT_TRUE(PathSizeCache::load()->entries().isEmpty()) << bytes.constData();
         EXPECT_FALSE(QFile::exists(location)) << bytes.constData();
     }
-    env.writeText(location.mid(env.root().size() + 1), payload(3, id, env.home()));
-    EXPECT_EQ(PathSizeCache::load()->entries().value("/x"), (PathSizeCache::Entry{4096, 1.5}));
+    env.writeText(location.mid(env.root().size() + 1), payload(4, id, env.home()));
+    EXPECT_EQ(PathSizeCache::load()->entries().value("/x"), (PathSizeCache::Entry{4096, 1.5, 1.5}));
 }
 
 TEST_F(PathSizeCacheTest, ConcurrentUseKeepsTheMapWhole)
@@ -198,4 +199,55 @@ TEST_F(PathSizeCacheTest, ConcurrentUseKeepsTheMapWhole)
         task.waitForFinished();
     EXPECT_EQ(cache.entries().size(), 8 * (300 - 6));
     EXPECT_EQ(PathSizeCache::load()->entries().isEmpty(), false);
+}
+
+// A size older than seven days is measured again: a change made deep inside
+// a folder by something else leaves the folder's own time alone.
+TEST_F(PathSizeCacheTest, ASizeIsServedForSevenDaysAfterItWasMeasured)
+{
+    const QString folder = env.makeFolder("folder");
+    FakeClock clock(QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC));
+    Clock::setCurrentForTesting(&clock);
+    PathSizeCache cache;
+    cache.store(folder, 8192);
+    for (const auto &[days, served] : {std::pair{0.0, true}, {6.9, true}, {7.0, true}, {7.01, false}, {30.0, false}}) {
+        clock.setNow(QDateTime::fromMSecsSinceEpoch(1'800'000'000'000 + qint64(days * 86'400'000), Qt::UTC));
+        EXPECT_EQ(cache.cachedSize(folder).has_value(), served) << days;
+    }
+    cache.store(folder, 8192); // measured again
+    EXPECT_EQ(cache.cachedSize(folder), 8192);
+    Clock::setCurrentForTesting(nullptr);
+}
+
+// A change the application makes drops the changed folder, everything below
+// it and every ancestor, from the file and from what an instance loaded
+// before the change saves afterwards.
+TEST_F(PathSizeCacheTest, AChangeDropsTheFolderItsContentsAndItsAncestors)
+{
+    const QString home = env.home();
+    const QStringList gone = {home, home + "/.pyenv", home + "/.pyenv/versions", home + "/.pyenv/versions/3.12.2",
+                              home + "/.pyenv/versions/3.12.2/lib"};
+    const QStringList kept = {home + "/.pyenv/versions/3.11.9", home + "/.pyenv/shims", home + "/Projects",
+                              "/elsewhere"};
+    {
+        PathSizeCache cache;
+        for (const QString &path : gone + kept)
+            cache.store(path, 4096);
+        ASSERT_TRUE(cache.save());
+    }
+    const std::shared_ptr<PathSizeCache> loadedBefore = PathSizeCache::load();
+    PathSizeCache::forgetChanges({home + "/.pyenv/versions/3.12.2/"});
+
+    const QHash<QString, PathSizeCache::Entry> left = PathSizeCache::load()->entries();
+    for (const QString &path : gone)
+        EXPECT_FALSE(left.contains(path)) << path.toStdString();
+    for (const QString &path : kept)
+        EXPECT_TRUE(left.contains(path)) << path.toStdString();
+
+    loadedBefore->store(home + "/Projects/new", 4096);
+    ASSERT_TRUE(loadedBefore->save());
+    const QHash<QString, PathSizeCache::Entry> after = PathSizeCache::load()->entries();
+    for (const QString &path : gone)
+        EXPECT_FALSE(after.contains(path)) << path.toStdString();
+    EXPECT_TRUE(after.contains(home + "/Projects/new"));
 }

@@ -3,8 +3,10 @@
 // last-scan cache and the statistics it leaves.
 #include "PipelineTestSupport.h"
 
+#include "model/FolderAccess.h"
 #include "model/ProjectIconLocator.h"
 #include "platform/NativeName.h"
+#include "platform/DeniedFolders.h"
 #include "platform/Preferences.h"
 #include "platform/SystemPaths.h"
 #include "scan/DeveloperCacheListings.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -334,6 +337,41 @@ TEST_F(FullScanTest, AScanListsWhatTheRestoredScanDidNotKeep)
     ASSERT_TRUE(scanToEnd());
     for (L list : lists)
         EXPECT_FALSE(service->notKeptFromLastScan(list)) << int(list);
+}
+
+// The folders the walks could not open reach the folder access help, the
+// largest known places first (a folder whose parent the map does not hold
+// sits in the volume itself), and each scan starts its own list.
+TEST_F(FullScanTest, FoldersTheWalksMayNotOpenReachTheFolderAccessHelp)
+{
+    auto bucketAt = [](const QString &path, qint64 size, const QList<SpaceBucket> &children = {}) {
+        SpaceBucket bucket;
+        bucket.id = bucket.path = path;
+        bucket.title = path;
+        bucket.size = size;
+        bucket.children = children;
+        return bucket;
+    };
+    auto denials = std::make_shared<QStringList>(QStringList{"/var/cache/private", "/var/lib/docker", "/root"});
+    services.mapVolume = [denials, bucketAt](qint64, const StepProgress &, const CancelToken &, MeasuredFolders *) {
+        for (const QString &path : *denials)
+            DeniedFolders::note(path, EACCES);
+        SpaceMapReport report = SpaceMapReport::empty();
+        report.roots = {bucketAt("/var", 60, {bucketAt("/var/lib", 50), bucketAt("/var/cache", 5)})};
+        report.measuredBytes = 4096;
+        return report;
+    };
+    FolderAccess::forgetForTesting();
+    DeniedFolders::note(QStringLiteral("/before/the/scan"), EACCES);
+    makeService();
+    ASSERT_TRUE(scanToEnd());
+    EXPECT_EQ(FolderAccess::scanDenials(), (QStringList{"/root", "/var/lib/docker", "/var/cache/private"}));
+    EXPECT_EQ(FolderAccess::scanDenialsBeyondList(), 0);
+
+    denials->clear();
+    ASSERT_TRUE(scanToEnd());
+    EXPECT_TRUE(FolderAccess::scanDenials().isEmpty());
+    FolderAccess::reset();
 }
 
 TEST(HomeTopLevelTest, SkipNamesAreTheFixedCloudProjectAndRootNames)

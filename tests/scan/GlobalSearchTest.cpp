@@ -182,6 +182,50 @@ TEST_F(GlobalSearchTest, VersionManagersUseTheirBestPath)
     EXPECT_EQ(nvm[0].size, 1610612736);
 }
 
+// A version manager's runtimes are found by their tool's name and version
+// ("python" finds every installed Python), each hit opening its manager.
+TEST_F(GlobalSearchTest, RuntimesByToolNameAndVersion)
+{
+    ToolInventoryReport report = service.toolInventory();
+    ToolInventoryEntry pyenv;
+    pyenv.id = QStringLiteral("pyenv");
+    pyenv.manager = ToolManager::pyenv;
+    pyenv.isInstalled = true;
+    pyenv.dataPath = home(".pyenv");
+    for (const char *version : {"3.11.7", "3.12.1"}) {
+        InstalledRuntime runtime;
+        runtime.id = QStringLiteral("pyenv:python:") + version;
+        runtime.manager = ToolManager::pyenv;
+        runtime.toolName = QStringLiteral("python");
+        runtime.version = QString::fromLatin1(version);
+        runtime.path = home(".pyenv/versions/") + version;
+        runtime.size = 100 * 1048576;
+        pyenv.runtimes.append(runtime);
+    }
+    report.entries.erase(std::remove_if(report.entries.begin(), report.entries.end(),
+                                        [](const ToolInventoryEntry &e) { return e.id == u"pyenv"; }),
+                         report.entries.end());
+    report.entries.append(pyenv);
+    service.setToolInventory(report);
+
+    // The fixture's conda environments run Python too: they are found as well.
+    QStringList titles;
+    for (const GlobalSearchHit &hit : GlobalSearch::search(service.results(), "python", 60)) {
+        if (hit.kind != GlobalSearchHit::Kind::tool || hit.toolEntryId != QStringLiteral("pyenv"))
+            continue;
+        titles.append(hit.title);
+        EXPECT_EQ(hit.toolEntryId, QStringLiteral("pyenv"));
+        EXPECT_TRUE(hit.path.startsWith(home(".pyenv/versions/"))) << hit.path.toStdString();
+        EXPECT_EQ(hit.size, 100 * 1048576);
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"python 3.11.7 (pyenv)", "python 3.12.1 (pyenv)"}));
+
+    const QList<GlobalSearchHit> one = GlobalSearch::search(service.results(), "python 3.12", 60);
+    ASSERT_FALSE(one.isEmpty());
+    EXPECT_EQ(one.first().title, QStringLiteral("python 3.12.1 (pyenv)"));
+}
+
 TEST_F(GlobalSearchTest, UnusedFilesAndProjects)
 {
     const QList<GlobalSearchHit> iso = GlobalSearch::search(service.results(), "ubuntu", 60);

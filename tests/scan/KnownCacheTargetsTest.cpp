@@ -312,3 +312,29 @@ TEST_F(KnownCacheTargetsTest, ArchivesCountTheLargerOfMeasurementAndListing)
 }
 
 } // namespace
+
+// Linux has no packages: a cache or a project holding folders named like
+// macOS bundles is measured whole, whatever their names.
+TEST_F(KnownCacheTargetsTest, FoldersNamedLikePackagesCountInFindingsAndProjects)
+{
+    writePack("p", rule("p.docs", "~/.cache/docs"));
+    const QStringList names{"Python.docset", "Tool.app", ".bundle", "Disk.sparsebundle", "Kit.framework",
+                            "x.plugin",      "a.pkg",    "b.rtfd",  "Thing.xcodeproj"};
+    qint64 cache = homeFile(".cache/docs/loose", 4096);
+    qint64 project = homeFile("Projects/shop/package.json", 4096);
+    for (const QString &name : names) {
+        cache += homeFile(".cache/docs/" + name + "/content", 8192);
+        project += homeFile("Projects/shop/vendor/" + name + "/content", 8192);
+    }
+    Project shop;
+    shop.id = shop.rootPath = home("Projects/shop");
+    shop.name = QStringLiteral("shop");
+    services.discoverProjects = [shop](const QStringList &, int, const CancelToken &) { return QList<Project>{shop}; };
+    ASSERT_TRUE(scanToEnd());
+
+    const Finding *docs = findingAt(home(".cache/docs"));
+    ASSERT_NE(docs, nullptr);
+    EXPECT_EQ(docs->size, cache);
+    ASSERT_EQ(service->projects().size(), 1);
+    EXPECT_EQ(service->projects().first().size.value_or(-1), project);
+}

@@ -107,13 +107,13 @@ protected:
         };
         services.loadRulePacks = [this] { return RulePackLoader::loadAll(packSources()); };
         // Sizes of fixture entries too large to write: path -> size.
-        services.directorySize = [this, real = services.directorySize](const QString &path, bool skips,
+        services.directorySize = [this, real = services.directorySize](const QString &path,
                                                                      const StepProgress &progress,
                                                                      const CancelToken &cancel) {
             sized.append(path);
             if (inflated.contains(path))
                 return inflated.value(path);
-            return real(path, skips, progress, cancel);
+            return real(path, progress, cancel);
         };
         services.fileAllocatedSize = [this, real = services.fileAllocatedSize](const QString &path) {
             sized.append(path);

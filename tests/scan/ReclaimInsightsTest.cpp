@@ -155,6 +155,21 @@ TEST_F(ReclaimInsightsTest, BuildFolderLinksItsSafeFindingOrGivesWayToOneWithChi
               QStringList{QStringLiteral("finding:00000000-0000-0000-0000-000000000003")});
 }
 
+// The home's own .cache is every application's cache folder, not one
+// tool's build output: it never becomes a card of its own, and the caches
+// found inside it still do. A project's .cache stays a bundler cache.
+TEST_F(ReclaimInsightsTest, TheHomesCacheFolderIsNeverOfferedWhole)
+{
+    const QString cache = home(QStringLiteral(".cache"));
+    const QString projectCache = home(QStringLiteral("Projects/shop/.cache"));
+    const QList<SpaceBucket> roots = {bucket(cache, 1650 * MB), bucket(projectCache, 300 * MB)};
+    const Finding compiler = finding(1, cache + QStringLiteral("/ccache"), 1500 * MB);
+
+    const QStringList cards = ids(build(roots, {compiler}));
+    EXPECT_EQ(cards, (QStringList{QStringLiteral("finding:00000000-0000-0000-0000-000000000001"),
+                                  QStringLiteral("regen:") + projectCache}));
+}
+
 TEST_F(ReclaimInsightsTest, FindingPassOrderAndFilters)
 {
     const QString shop = home(QStringLiteral("Projects/shop"));

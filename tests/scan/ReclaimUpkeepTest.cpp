@@ -178,9 +178,9 @@ TEST_F(ReclaimUpkeepTest, TheFirstTrashInTheHomeFolderKeepsTheSpaceMap)
     EXPECT_EQ(roots[0].children[1].size, 60000);
     EXPECT_EQ(service->findings().first().size, 60000);
 
-    // Never below 0.
+    // Never below 0, nor below the folders it still holds.
     service->removeReclaimedPaths(QList<ResultUpkeep::ReclaimedPath>{{home + "/Library/x", 999999}});
-    EXPECT_EQ(service->spaceMap().roots[0].size, 0);
+    EXPECT_EQ(service->spaceMap().roots[0].size, 5000);
     EXPECT_EQ(service->spaceMap().roots[0].children[1].size, 0);
     EXPECT_EQ(service->findings().first().size, 0);
 }

@@ -132,10 +132,13 @@ inline ToolInventoryEntry toolEntry(const QJsonObject &o)
                               Json::requireString(p, "projectName"), Json::requireString(p, "projectPath")};
     });
     entry.runtimes = listOf<InstalledRuntime>(o, "runtimes", [](const QJsonObject &r) {
-        return InstalledRuntime{Json::requireString(r, "id"),      enumValue<ToolManager>(r, "manager"),
-                                Json::requireString(r, "toolName"), Json::requireString(r, "version"),
-                                Json::requireString(r, "path"),     Json::requireInt(r, "size")};
+        InstalledRuntime runtime{Json::requireString(r, "id"),      enumValue<ToolManager>(r, "manager"),
+                                 Json::requireString(r, "toolName"), Json::requireString(r, "version"),
+                                 Json::requireString(r, "path"),     Json::requireInt(r, "size")};
+        runtime.isDefault = Json::optionalBool(r, "isDefault").value_or(false);
+        return runtime;
     });
+    entry.programMissing = Json::optionalBool(o, "programMissing").value_or(false);
     return entry;
 }
 

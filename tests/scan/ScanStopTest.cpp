@@ -34,12 +34,12 @@ public:
     {
         const auto sizingGate = [](const QString &path) {
             return [path](PipelineTest &, ScanPipelineServices &s, std::shared_ptr<StepGate> gate) {
-                s.directorySize = [path, gate, real = s.directorySize](const QString &p, bool skips,
+                s.directorySize = [path, gate, real = s.directorySize](const QString &p,
                                                                       const StepProgress &progress,
                                                                       const CancelToken &cancel) {
                     if (p == path)
                         waitAt(*gate, cancel);
-                    return real(p, skips, progress, cancel);
+                    return real(p, progress, cancel);
                 };
             };
         };

@@ -1,8 +1,11 @@
 #include "screenshots/LabelFit.h"
 
+#include "design/QBWrappingLabel.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
 
@@ -25,8 +28,14 @@ QSize needed(const QWidget *widget)
 {
     if (auto *label = qobject_cast<const QLabel *>(widget); label && label->wordWrap()) {
         // A wrapping label needs its lines' height; its width is whatever
-        // the longest word asks, which the sides check below answers.
-        return QSize(0, label->heightForWidth(label->width()));
+        // the longest word asks, which the sides check below answers. A
+        // label that QLabel draws needs the height QLabel lays its text out
+        // in, whatever a subclass answers layouts: less cuts the last line's
+        // descent (an underscore) away.
+        auto *wrapping = qobject_cast<const QBWrappingLabel *>(label);
+        const int drawn = wrapping && wrapping->breaksAnywhere() ? label->heightForWidth(label->width())
+                                                                 : label->QLabel::heightForWidth(label->width());
+        return QSize(0, drawn);
     }
     if (auto *button = qobject_cast<const QAbstractButton *>(widget)) {
         // The style's least button width is a look, not a need: a button
@@ -77,6 +86,20 @@ QStringList cramped(QWidget *root)
             text = button->text();
         if (text.trimmed().isEmpty())
             continue;
+        // Every line the text starts needs a line of its own: fewer lines'
+        // height means lines were drawn run together.
+        const auto *asLabel = qobject_cast<const QLabel *>(widget);
+        const bool rich = asLabel
+                       && (asLabel->textFormat() == Qt::RichText
+                           || (asLabel->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)));
+        if (const qsizetype lines = text.count(u'\n') + 1; lines > 1 && !rich) {
+            const int least = int(lines) * widget->fontMetrics().height();
+            if (widget->height() < least) {
+                out << describe(widget, text) + QStringLiteral(" runs ") + QString::number(lines)
+                           + QStringLiteral(" lines together in ") + size(widget->size());
+                continue;
+            }
+        }
         const QSize needs = needed(widget);
         if (widget->width() < needs.width() || widget->height() < needs.height()) {
             out << describe(widget, text) + u' ' + size(widget->size()) + QStringLiteral(" needs ") + size(needs);

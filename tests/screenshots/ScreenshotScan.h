@@ -15,7 +15,8 @@ inline ScanServiceEnvironment fixedVolume(qint64 availableImportant = 131'000'00
     ScanServiceEnvironment environment;
     environment.currentVolumeStats = [availableImportant] {
         VolumeStats stats = VolumeStats::empty();
-        stats.volumeName = QStringLiteral("Macintosh HD");
+        // The root file system as the window names an unlabelled one here.
+        stats.volumeName = QStringLiteral("File System");
         stats.totalCapacity = 494'384'795'648;
         stats.availableCapacity = 118'111'600'640;
         stats.availableImportant = availableImportant;
@@ -33,8 +34,9 @@ inline void endlessScan(ScanRun &run, const ScanInputs &)
     run.apply([](ScanService &s) {
         ScanProgress progress = s.progress();
         progress.phase = QStringLiteral("Scanning developer caches");
-        progress.currentPath = homeFolderPath() + QStringLiteral("/Library/Developer/Xcode/DerivedData/"
-                                                                 "ShopApp-bqzxkfhdaqwertyuiopasdfgh/Build/Intermediates.noindex");
+        // Underscores sit lowest of all: a path of them shows a cut descent.
+        progress.currentPath = homeFolderPath() + QStringLiteral("/Projects/ml-notebooks/.venv/lib/python3.12/"
+                                                                 "site-packages/torch/__pycache__");
         progress.bytesSeen = 48'318'382'080;
         s.setProgress(progress);
     });

@@ -37,8 +37,11 @@ public:
 
 namespace ScreenshotStates {
 
-// The developer-home fixture most states start from.
-inline ScanFixture::Results fixture() { return ScanFixture::load(QStringLiteral("developer-home.json")); }
+// The Linux developer home most states start from.
+inline ScanFixture::Results fixture() { return ScanFixture::load(QStringLiteral("linux-home.json")); }
+// The home of the other system, for the states that exist only there
+// (its Xcode and simulator findings, its sealed system volumes).
+inline ScanFixture::Results macFixture() { return ScanFixture::load(QStringLiteral("developer-home.json")); }
 
 // The id of the fixture's finding of `ruleId`, if it has one.
 inline std::optional<QUuid> idOf(const ScanFixture::Results &results, const QString &ruleId)

@@ -103,8 +103,15 @@ QString foreignPlatformWord(const QString &text)
     const QString words = QString(text).replace(paths, QStringLiteral(" "));
     static const QRegularExpression foreign(
         QStringLiteral(R"(\b(Finder|Mac|Macs|macOS|APFS|QuickTime|LaunchAgents?|LaunchDaemons?|PhotoKit)\b|⌘|\bCmd\+|)"
-                       R"(\bin Preview\b|System Settings|System Events|Photos app|On-device Vision)"));
-    const QRegularExpressionMatch match = foreign.match(words);
+                       R"(\bin Preview\b|System Settings|System Events|Photos app|On-device Vision|)"
+                       R"(simctl / brew|\bReveal\b|\b[Ll]ogin items?\b|\bSSD\b|FigmaAgent|JDK bundles|Homebrew Cellar|)"
+                       R"(sync roots, Library|personal files, Library)"));
+    if (const QRegularExpressionMatch match = foreign.match(words); match.hasMatch())
+        return match.captured(0);
+    // Places that exist only there, named in a sentence rather than shown
+    // as an item's path.
+    static const QRegularExpression places(QStringLiteral(R"(Library/Application Support|/Library/Java)"));
+    const QRegularExpressionMatch match = places.match(text);
     return match.hasMatch() ? match.captured(0) : QString();
 }
 

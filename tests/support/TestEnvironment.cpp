@@ -50,6 +50,11 @@ TestEnvironment::TestEnvironment()
     SystemPaths::setTool(SystemPaths::Rpm, binFolder() + "/no-rpm");
     // Nor does a test run the real video-frame helper unless it asks for it.
     SystemPaths::setTool(SystemPaths::MediaFrame, binFolder() + "/no-media-frame");
+    // Nor a scan the machine's own Flatpak installation, nor a remover its flatpak.
+    SystemPaths::setLocation(SystemPaths::FlatpakSystem, root() + "/var/lib/flatpak");
+    SystemPaths::setTool(SystemPaths::Flatpak, binFolder() + "/flatpak");
+    // Nor the desktop's opener: an open goes unanswered unless a test fakes one.
+    SystemPaths::setTool(SystemPaths::XdgOpen, binFolder() + "/no-xdg-open");
     MachineIdentity::resetForTesting();
     AppPaths::setResourceFolderForTesting(QString());
 }

@@ -6,6 +6,7 @@
 #include "design/QBWrappingLabel.h"
 #include "model/FolderAccess.h"
 #include "platform/PathUtils.h"
+#include "platform/XdgUserDirs.h"
 #include "reclaim/DesktopShell.h"
 #include "views/dialogs/FolderAccessHelp.h"
 #include "views/shared/SettingsPanes.h"
@@ -19,7 +20,9 @@
 FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fdaHelpView"));
-    const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::deniedFolders(), homeFolderPath());
+    const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::helpFolders(), homeFolderPath(),
+                                                                  FolderAccess::scanDenialsBeyondList(),
+                                                                  XdgUserDirs::leftOutFolders());
     setWindowTitle(texts.title);
     setFixedWidth(QBFont::scaled(sheetWidth));
 
@@ -45,6 +48,10 @@ FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
     if (!texts.deniedFolders.isEmpty())
         paragraph(texts.deniedFolders.join(QLatin1Char('\n')), "fdaHelp.denied", false);
     paragraph(texts.howToGrant, "fdaHelp.path", true);
+    if (!texts.leftOutFolders.isEmpty()) {
+        paragraph(texts.leftOutHeader, "fdaHelp.leftOutHeader", false);
+        paragraph(texts.leftOutFolders.join(QLatin1Char('\n')), "fdaHelp.leftOut", false);
+    }
 
     auto *buttons = new QHBoxLayout;
     m_privacy = new QPushButton(QStringLiteral("Open Privacy Settings"), this);

@@ -5,16 +5,15 @@
 #include "platform/PathUtils.h"
 #include "scan/ScanService.h"
 
-#include <QFileInfo>
 
 namespace SettingsFoldersModel {
 
 QList<ProjectRow> projectRows(const QString &home, const QStringList &customRoots)
 {
     QList<ProjectRow> rows;
-    for (const QString &name : ProjectSearchRoots::defaultFolderNames()) {
-        const QString path = standardizePath(home + QLatin1Char('/') + name);
-        if (QFileInfo::exists(path) && !customRoots.contains(path))
+    for (const QString &folder : ProjectSearchRoots::defaultFolders(home)) {
+        const QString path = standardizePath(folder);
+        if (!customRoots.contains(path))
             rows.append({path, true});
     }
     for (const QString &path : customRoots)

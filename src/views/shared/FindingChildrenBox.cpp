@@ -7,6 +7,7 @@
 #include "design/QBPaint.h"
 #include "design/QBWrappingLabel.h"
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 #include "reclaim/DesktopShell.h"
 #include "views/shared/FindingChildrenPresenter.h"
 #include "views/shared/FindingDetailController.h"
@@ -405,7 +406,7 @@ QWidget *FindingChildrenBox::actionBar(QWidget *parent)
     auto *row = new QBFlowLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto *reveal = borderless(QStringLiteral("Reveal selected"), QStringLiteral("children.reveal"), bar);
+    auto *reveal = borderless(QStringLiteral("Show selected in ") + PlatformTerms::fileManager, QStringLiteral("children.reveal"), bar);
     reveal->setEnabled(plan.revealEnabled);
     connect(reveal, &QPushButton::clicked, this, [path = plan.revealPath] {
         if (path)

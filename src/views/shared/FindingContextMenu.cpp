@@ -15,7 +15,8 @@ QMenu *build(WindowController &controller, const Finding &finding, QWidget *pare
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("finding.menu"));
     WindowController *c = &controller;
-    for (const Item &item : FindingRowPresenter::menu(finding, controller.state().reclaimShellRunning)) {
+    for (const Item &item : FindingRowPresenter::menu(finding, controller.state().reclaimShellRunning,
+                                                          controller.state().trashRefusals)) {
         std::function<void()> run;
         switch (item.action) {
         case Item::Action::reveal:

@@ -56,7 +56,8 @@ QString reclaimShellCaption(const ReclaimShellAction &action)
 }
 
 ReclaimControlsConfig reclaimControls(const Finding &finding, bool reclaimShellRunning,
-                                      std::function<void()> onReclaimShell, std::function<void()> onTrash)
+                                      std::function<void()> onReclaimShell, std::function<void()> onTrash,
+                                      const std::optional<TrashRefusal> &trashRefusal)
 {
     ReclaimControlsConfig config;
     if (finding.reclaimShell) {
@@ -66,7 +67,7 @@ ReclaimControlsConfig reclaimControls(const Finding &finding, bool reclaimShellR
         config.preferredHelp = reclaimShellCaption(*finding.reclaimShell);
     }
     config.preferredDisabled = reclaimShellRunning;
-    config.showTrash = FindingRowPresenter::offersWholeTrash(finding);
+    config.showTrash = FindingRowPresenter::offersWholeTrash(finding) && !trashRefusal;
     config.trashDisabled = false;
     config.trashTitleWhenPreferred = QStringLiteral("Move folder to Trash…");
     config.trashTitleAlone =

@@ -1,6 +1,7 @@
 #pragma once
 #include "design/ReclaimControlsPlan.h"
 #include "model/Finding.h"
+#include "model/TrashRefusal.h"
 
 #include <QList>
 #include <QString>
@@ -33,8 +34,10 @@ Plan plan(const Finding &finding);
 QString reclaimShellCaption(const ReclaimShellAction &action);
 
 // The reclaim buttons; the actions are the caller's.
+// No Trash where the Trash guard refuses the finding's path (`trashRefusal`).
 ReclaimControlsConfig reclaimControls(const Finding &finding, bool reclaimShellRunning,
-                                      std::function<void()> onReclaimShell, std::function<void()> onTrash);
+                                      std::function<void()> onReclaimShell, std::function<void()> onTrash,
+                                      const std::optional<TrashRefusal> &trashRefusal = std::nullopt);
 
 // The detail column of the findings list: the selected finding, or none
 // (with the placeholder) when nothing is selected or it is gone.

@@ -40,11 +40,13 @@ void secondary(QWidget *widget) { QBPaint::followTextColor(widget, &QBColor::sec
 } // namespace
 
 FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks, bool reclaimShellRunning,
-                                     FindingDetailController *state, QWidget *parent)
+                                     FindingDetailController *state, QWidget *parent,
+                                     std::optional<TrashRefusal> trashRefusal)
     : QScrollArea(parent),
       m_finding(finding),
       m_callbacks(std::move(callbacks)),
       m_reclaimShellRunning(reclaimShellRunning),
+      m_trashRefusal(std::move(trashRefusal)),
       m_state(state)
 {
     DetailScroll::setUp(this, QStringLiteral("findingDetail"));
@@ -105,6 +107,14 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     if (plan.showsChildren && m_state)
         m_childrenSlot->addWidget(new FindingChildrenBox(finding, m_callbacks, reclaimShellRunning, m_state, columnWidget));
     column->addWidget(buildActionsRow());
+    if (m_trashRefusal) {
+        // Why there is no Trash, and what to do instead.
+        auto *refusal = QBWrappingLabel::named(m_trashRefusal->note(), QStringLiteral("findingDetail.trashRefusal"),
+                                               columnWidget, true);
+        refusal->setFont(QBFont::caption());
+        QBPaint::followTextColor(refusal, QBColor::secondaryText);
+        column->addWidget(refusal);
+    }
     column->addStretch(1);
     setWidget(page);
 
@@ -162,7 +172,7 @@ QWidget *FindingDetailView::buildActionsRow()
     layout->addBreak();
     auto *controls = new QBReclaimControls(
         FindingDetailPresenter::reclaimControls(m_finding, m_reclaimShellRunning, m_callbacks.onReclaimShell,
-                                                m_callbacks.onTrash),
+                                                m_callbacks.onTrash, m_trashRefusal),
         row);
     controls->setObjectName(QStringLiteral("findingDetail.reclaimControls"));
     static const QList<QPair<const char *, const char *>> names{{"reclaimPreferred", "findingDetail.reclaimShell"},

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/TrashRefusal.h"
 #include "model/Finding.h"
 
 #include <QScrollArea>
@@ -24,10 +25,14 @@ public:
     };
     static constexpr int maximumWidth = 640;
 
+    // `trashRefusal`: why the Trash guard refuses the finding's path; shown
+    // in place of its Trash control.
     FindingDetailView(const Finding &finding, Callbacks callbacks, bool reclaimShellRunning,
-                      FindingDetailController *state, QWidget *parent = nullptr);
+                      FindingDetailController *state, QWidget *parent = nullptr,
+                      std::optional<TrashRefusal> trashRefusal = std::nullopt);
 
     const Finding &finding() const { return m_finding; }
+    const std::optional<TrashRefusal> &trashRefusal() const { return m_trashRefusal; }
     bool reclaimShellRunning() const { return m_reclaimShellRunning; }
     // Where the children box goes, between the Path box and the actions.
     QVBoxLayout *childrenSlot() const { return m_childrenSlot; }
@@ -40,6 +45,7 @@ private:
     Finding m_finding;
     Callbacks m_callbacks;
     bool m_reclaimShellRunning;
+    std::optional<TrashRefusal> m_trashRefusal;
     FindingDetailController *m_state;
     QVBoxLayout *m_childrenSlot = nullptr;
 };

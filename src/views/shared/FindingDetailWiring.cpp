@@ -28,7 +28,15 @@ FindingDetailView *findingDetailView(WindowController &controller, FindingDetail
     callbacks.onEmulatorItemRemoved = [c, finding](const QString &path, qint64 bytes) {
         FindingCommands::emulatorItemRemoved(*c, path, bytes, finding);
     };
-    return new FindingDetailView(finding, std::move(callbacks), controller.state().reclaimShellRunning, state, parent);
+    return new FindingDetailView(finding, std::move(callbacks), controller.state().reclaimShellRunning, state, parent,
+                                 trashRefusalOf(controller, finding));
+}
+
+std::optional<TrashRefusal> trashRefusalOf(const WindowController &controller, const Finding &finding)
+{
+    const TrashRefusalTable &refusals = controller.state().trashRefusals;
+    const auto found = refusals.constFind(finding.path);
+    return found == refusals.cend() ? std::nullopt : std::optional<TrashRefusal>(*found);
 }
 
 void ignoreFindingFromDetail(WindowController &controller, const Finding &finding,

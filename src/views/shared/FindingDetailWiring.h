@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Finding.h"
+#include "model/TrashRefusal.h"
 
 #include <functional>
 
@@ -20,5 +21,7 @@ FindingDetailView *findingDetailView(WindowController &controller, FindingDetail
 void ignoreFindingFromDetail(WindowController &controller, const Finding &finding,
                              const std::function<void()> &afterIgnore);
 void clearFindingSelection(WindowController &controller);
+// Why the Trash guard refuses the finding's path, when it does.
+std::optional<TrashRefusal> trashRefusalOf(const WindowController &controller, const Finding &finding);
 
 } // namespace FindingDetailWiring

@@ -51,17 +51,18 @@ bool isWholeFolderKept(const QString &ruleId)
     return ruleId == QLatin1String("system.orphan_background_items") || ruleId == QLatin1String("brew.orphan_etc");
 }
 
-bool offersWholeTrash(const Finding &finding)
+bool offersWholeTrash(const Finding &finding, const TrashRefusalTable &refusals)
 {
-    return finding.safety != Safety::doNotTouch && !isWholeFolderKept(finding.ruleId);
+    return finding.safety != Safety::doNotTouch && !isWholeFolderKept(finding.ruleId)
+        && !refusals.contains(finding.path);
 }
 
-QList<MenuItem> menu(const Finding &finding, bool reclaimShellRunning)
+QList<MenuItem> menu(const Finding &finding, bool reclaimShellRunning, const TrashRefusalTable &refusals)
 {
     QList<MenuItem> items;
     items.append({MenuItem::Action::reveal, PlatformTerms::showInFileManager, QStringLiteral("finding.menu.reveal")});
     items.append({MenuItem::Action::ignore, QStringLiteral("Ignore"), QStringLiteral("finding.menu.ignore")});
-    const bool trash = offersWholeTrash(finding);
+    const bool trash = offersWholeTrash(finding, refusals);
     if (finding.reclaimShell) {
         items.append({MenuItem::Action::officialRemover,
                       QStringLiteral("Remove… (") + finding.reclaimShell->label + QLatin1Char(')'),

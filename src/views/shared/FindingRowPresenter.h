@@ -1,6 +1,7 @@
 #pragma once
 #include "model/Finding.h"
 #include "model/SidebarFilter.h"
+#include "model/TrashRefusal.h"
 #include "views/shared/RowMenu.h"
 
 #include <QColor>
@@ -45,12 +46,13 @@ bool showsCategory(const SidebarFilter &filter);
 // autostart or agents folder and Homebrew's etc folder hold live entries too.
 // Their children stay reclaimable.
 bool isWholeFolderKept(const QString &ruleId);
-// Whether the finding's own path may be offered for the Trash at all.
-bool offersWholeTrash(const Finding &finding);
+// Whether the finding's own path may be offered for the Trash at all: not
+// where the Trash guard refuses it.
+bool offersWholeTrash(const Finding &finding, const TrashRefusalTable &refusals = {});
 
 enum class MenuAction { reveal, ignore, officialRemover, trash };
 using MenuItem = RowMenu::Item<MenuAction>;
-QList<MenuItem> menu(const Finding &finding, bool reclaimShellRunning);
+QList<MenuItem> menu(const Finding &finding, bool reclaimShellRunning, const TrashRefusalTable &refusals = {});
 
 } // namespace FindingRowPresenter
 

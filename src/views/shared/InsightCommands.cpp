@@ -24,6 +24,8 @@ void requestInsightReclaimShell(WindowController &controller, const ReclaimShell
 
 bool offersTrash(const WindowController &controller, const ReclaimInsight &insight)
 {
+    if (controller.state().trashRefusals.contains(insight.path))
+        return false;
     const auto route = InsightActions::trashRoute(
         insight, ResultQueries::visibleSimilarPhotoGroups(controller.scan().results()));
     return route != InsightActions::TrashRoute::none;

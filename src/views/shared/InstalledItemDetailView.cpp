@@ -141,7 +141,7 @@ InstalledItemDetailView::InstalledItemDetailView(const InstalledItem &item, Call
     const QFont caption2 = QBFont::caption2();
     const QFont body = QBFont::style(QBTextStyle::body);
     for (const DetailPanel kind : InstalledItemPresenter::panels(item)) {
-        auto *panel = new QBPanel(InstalledItemPresenter::panelTitle(kind), nullptr, columnWidget);
+        auto *panel = new QBPanel(InstalledItemPresenter::panelTitle(kind, m_item), nullptr, columnWidget);
         panel->setObjectName(QStringLiteral("installedDetail.panel.") + panelKey(kind));
         // Every panel's content spans the panel's full width.
         panel->contentLayout()->setAlignment(Qt::Alignment());
@@ -390,7 +390,7 @@ QWidget *InstalledItemDetailView::buildLeftoversPanel(QWidget *parent)
 {
     QVBoxLayout *layout;
     QWidget *box = column(parent, 8, &layout);
-    layout->addWidget(text(InstalledItemPresenter::leftoversNote, QBFont::caption(), QBColor::secondaryText(), box));
+    layout->addWidget(text(InstalledItemPresenter::leftoversNoteFor(m_item), QBFont::caption(), QBColor::secondaryText(), box));
     for (int i = 0; i < m_item.associatedFiles.size(); ++i) {
         const AssociatedPath &file = m_item.associatedFiles[i];
         auto *line = new QWidget(box);

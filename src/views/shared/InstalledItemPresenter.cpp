@@ -4,6 +4,7 @@
 #include "design/QBIconCache.h"
 #include "model/RuntimeFamily.h"
 #include "platform/Format.h"
+#include "platform/PathUtils.h"
 #include "views/shared/ListOrderings.h"
 
 #include <QLocale>
@@ -115,6 +116,13 @@ QString panelTitle(Panel panel)
     return QStringLiteral("Associated files (review)");
 }
 
+QString panelTitle(Panel panel, const InstalledItem &item)
+{
+    if (panel == Panel::relatedShims && item.isFlatpak())
+        return QStringLiteral("Unused runtimes");
+    return panelTitle(panel);
+}
+
 QList<Fact> sizes(const InstalledItem &item)
 {
     QList<Fact> facts{{QStringLiteral("Install"), formatByteCount(item.primarySize)}};
@@ -196,6 +204,10 @@ RemoveNote removeNote(const InstalledItem &item)
         return {QStringLiteral("Homebrew’s current version is not installed. Prefer upgrade before (or instead of) "
                                "cleanup when brew skips old kegs."),
                 true};
+    if (item.isFlatpak())
+        return {QStringLiteral("Flatpak’s own uninstall runs in a terminal after you confirm; Sweepstead refreshes "
+                               "when it finishes. Flatpak installs never go to Trash."),
+                false};
     return {QStringLiteral("Use the official remover when offered. Commands run in Terminal after you confirm; "
                            "Sweepstead refreshes when they finish. Move to Trash is only a last resort under More."),
             false};
@@ -216,6 +228,8 @@ QList<Remover> removers(const InstalledItem &item, bool uninstallersDisabled)
 
 InstallTrash installTrash(const InstalledItem &item)
 {
+    if (item.isAppImage())
+        return InstallTrash::button;
     if (item.source != InstalledSource::localTool)
         return InstallTrash::none;
     return item.uninstallers.isEmpty() ? InstallTrash::button : InstallTrash::moreMenu;
@@ -226,6 +240,10 @@ QString cleanupExplanation(const InstalledItem &item)
     if (isBrew(item))
         return QStringLiteral("Older Homebrew kegs / versions for this install. Safe items are pre-selected — same "
                               "reclaim as brew cleanup.");
+    if (item.isFlatpak() && item.bundleId)
+        return QStringLiteral("Broken down from ") + item.displayName + QStringLiteral("’s data in ")
+             + tildePath(homeFolderPath() + QStringLiteral("/.var/app/") + *item.bundleId)
+             + QStringLiteral(". Safe items are pre-selected; the application makes them again when it needs them.");
     return QStringLiteral("Broken down from ") + item.displayName
          + QStringLiteral("’s Application Support. Safe items are pre-selected; Protected items (e.g. live chat DB) "
                           "explain in-app compact steps and cannot be Trashed here.");
@@ -279,6 +297,17 @@ QString associatedKindLabel(AssociatedKind kind)
     case AssociatedKind::other: break;
     }
     return QStringLiteral("Other");
+}
+
+QString leftoversNoteFor(const InstalledItem &item)
+{
+    if (item.isFlatpak())
+        return QStringLiteral("The application’s own settings and data in ~/.var/app. Confirm before Trash — "
+                              "what it saved goes with them.");
+    if (item.isAppImage())
+        return QStringLiteral("Desktop entries in ") + tildePath(dataHomePath() + QStringLiteral("/applications"))
+             + QStringLiteral(" that start this AppImage. Move install to Trash takes them with it.");
+    return leftoversNote;
 }
 
 std::optional<InstalledItem> selectedItem(const std::optional<QString> &selection, const QList<InstalledItem> &items)

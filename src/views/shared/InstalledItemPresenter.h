@@ -48,6 +48,9 @@ enum class Panel {
 // The panels between the header and the action bar, in order.
 QList<Panel> panels(const InstalledItem &item);
 QString panelTitle(Panel panel);
+// The title of a panel for this item: a Flatpak item's related paths are
+// its unused runtimes.
+QString panelTitle(Panel panel, const InstalledItem &item);
 
 struct Fact {
     QString label;
@@ -82,8 +85,9 @@ struct Remover {
 // cleanup, upgrade and the item's own uninstallers are not.
 QList<Remover> removers(const InstalledItem &item, bool uninstallersDisabled);
 
-// The last-resort Trash of the install: a button for a local tool without
-// uninstallers, a "More" menu for one with them, nothing for other sources.
+// The Trash of the install: a button for a local tool without uninstallers
+// and for an AppImage (its desktop entries go with it), a "More" menu for a
+// local tool with uninstallers, nothing for other items.
 enum class InstallTrash { none, button, moreMenu };
 InstallTrash installTrash(const InstalledItem &item);
 inline const QString trashInstallTitle = QStringLiteral("Move install to Trash…");
@@ -101,6 +105,9 @@ QString cleanupTrashTitle(const InstalledItem &item, const QSet<QString> &select
 QString associatedKindLabel(AssociatedKind kind);
 inline const QString leftoversNote =
     QStringLiteral("Heuristic matches under ~/Library. Confirm before Trash — may belong to another app.");
+// The note above an item's leftovers: what they are for a Flatpak
+// application and an AppImage, else `leftoversNote`.
+QString leftoversNoteFor(const InstalledItem &item);
 inline const QString leftoversTrashTitle = QStringLiteral("Move selected leftovers to Trash…");
 
 // The detail column without a shown item.

@@ -41,9 +41,15 @@ QString oneClickNote(const QList<Finding> &items, qint64 devCacheBytes, qint64 r
     return note;
 }
 
-bool prepareOneClickSafeTrash(WindowState &state, const QList<Finding> &items, qint64 devCacheBytes,
+bool prepareOneClickSafeTrash(WindowState &state, const QList<Finding> &listed, qint64 devCacheBytes,
                               qint64 reviewBytes)
 {
+    // The one click moves only what the Trash guard lets go: one refused
+    // item would stop the whole move.
+    QList<Finding> items;
+    for (const Finding &finding : listed)
+        if (!state.trashRefusals.contains(finding.path))
+            items.append(finding);
     if (items.isEmpty())
         return false;
     Confirmations::resetPendingTrash(state);

@@ -18,7 +18,8 @@ namespace SafeJunkActions {
 // other Safe regenerable (dev) bytes and the Needs review bytes.
 QString oneClickNote(const QList<Finding> &items, qint64 devCacheBytes, qint64 reviewBytes);
 // Resets the Trash group, marks the request as the one-click one and raises
-// "Move to Trash?"; false, state unchanged, without items.
+// "Move to Trash?" for the items the Trash guard does not refuse
+// (`WindowState::trashRefusals`); false, state unchanged, when none is left.
 bool prepareOneClickSafeTrash(WindowState &state, const QList<Finding> &items, qint64 devCacheBytes,
                               qint64 reviewBytes);
 // Hides the scan-complete card and opens the Safe junk list, nothing selected.

@@ -4,6 +4,7 @@
 #include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
 #include "reclaim/TrashGuard.h"
+#include "reclaim/TrashRefusals.h"
 #include "rules/FileSystemPool.h"
 #include "views/shared/EditorStorage.h"
 #include "views/shared/TrashPinGuard.h"
@@ -75,7 +76,8 @@ QString trashNote(const SpaceBucket &bucket, const std::optional<QString> &flutt
 
 Probe probe(const QString &path)
 {
-    return Probe{isRefusedByTrashGuard(path), flutterSdkWarning(path)};
+    std::optional<TrashRefusal> refusal = TrashRefusals::judge(standardizePath(path));
+    return Probe{refusal.has_value(), flutterSdkWarning(path), std::move(refusal)};
 }
 
 bool prepareTrashSpaceBucket(WindowState &state, const SpaceBucket &bucket, const Probe &probe)
@@ -104,6 +106,10 @@ void requestTrashSpaceBucket(WindowController &controller, const SpaceBucket &bu
            [guard, bucket](const Probe &answer) {
                if (!guard)
                    return;
+               if (answer.refusal) {
+                   guard->showStatus(answer.refusal->note(), WindowController::kRefusalSeconds);
+                   return;
+               }
                guard->update([&](WindowState &state) { prepareTrashSpaceBucket(state, bucket, answer); });
            });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/SpaceMap.h"
+#include "model/TrashRefusal.h"
 #include "views/window/WindowState.h"
 
 #include <QString>
@@ -42,6 +43,8 @@ QString trashNote(const SpaceBucket &bucket, const std::optional<QString> &flutt
 struct Probe {
     bool refusedByGuard = false;
     std::optional<QString> flutterWarning;
+    // Why the guard refuses it and what to do instead, when it does.
+    std::optional<TrashRefusal> refusal;
 };
 Probe probe(const QString &path);
 
@@ -51,8 +54,9 @@ bool prepareTrashSpaceBucket(WindowState &state, const SpaceBucket &bucket, cons
 
 // The window's request: refuses leaveAlone and editor state databases at once,
 // stops after the pin guard's message for a pinned toolchain, then probes the
-// path on a worker and raises the confirmation when the answer arrives (unless
-// the guard refuses the path). Never blocks the GUI thread.
+// path on a worker and raises the confirmation when the answer arrives; where
+// the guard refuses the path, the status line says why instead. Never blocks
+// the GUI thread.
 void requestTrashSpaceBucket(WindowController &controller, const SpaceBucket &bucket);
 
 } // namespace SpaceBucketTrash

@@ -25,7 +25,7 @@ public:
     // upload that the 900-second rule may skip.
     void recordScanStarted();
     // After a reclaim of `bytes` of the given kind ("trash", "similar",
-    // "shell", "tool", "brew", "tool-leftovers", "orphan-background").
+    // "shell", "tool", "brew", "flatpak", "tool-leftovers", "orphan-background").
     void recordReclaim(qint64 bytes, const QString &kind);
     void recordTermsAccepted(const QString &version, qint64 acceptedAtMs, const QString &appVersion);
     // The end of a completed scan (its keys are written by the scan itself).

@@ -32,8 +32,8 @@ const Point kPoints[] = {
     // This platform has no photo library whose Recently Deleted album could
     // take items back: only the Trash restores.
     {"Restore has limits",
-     "Trash items are restorable until you empty Trash. Official uninstall / Terminal / simctl / brew: permanent "
-     "\u2014 cannot restore."},
+     "Trash items are restorable until you empty Trash. Official uninstall commands run in a terminal are "
+     "permanent \u2014 they cannot be restored."},
     {"Acceptance is recorded",
      "When you accept, we store your install id, terms version, app version, and the time on our servers as proof "
      "that you agreed before using the app."},

@@ -3,6 +3,8 @@
 #include "design/QBColor.h"
 #include "platform/Format.h"
 
+#include <algorithm>
+
 namespace {
 
 // The share `df` shows: used ÷ (used + available), whole percent rounded
@@ -83,8 +85,15 @@ DiskStatsModel DiskStatsModel::make(const Inputs &inputs)
         optional(QStringLiteral("review"), QStringLiteral("Review"), inputs.reviewBytes, QBColor::review(), false);
         optional(QStringLiteral("matched"), QStringLiteral("Matched"), inputs.visibleFindingsBytes, QColor(), false);
         optional(QStringLiteral("trash"), QStringLiteral("Trash"), volume.trashBytes, QColor(), false);
-        optional(QStringLiteral("deleted"), QStringLiteral("Deleted"), inputs.sessionDeletedBytes, QBColor::accent(),
-                 true);
+        // A Trash move frees nothing until the Trash is emptied: the row
+        // says where the bytes went.
+        const qint64 trashed = std::clamp<qint64>(inputs.sessionTrashedBytes, 0, inputs.sessionDeletedBytes);
+        const QString reclaimed = trashed < 1 ? QStringLiteral("Deleted")
+                                : trashed == inputs.sessionDeletedBytes ? QStringLiteral("Moved to Trash")
+                                                                        : QStringLiteral("Moved to Trash or deleted");
+        optional(QStringLiteral("deleted"), reclaimed, inputs.sessionDeletedBytes, QBColor::accent(), true);
+        if (inputs.sessionDeletedBytes >= 1 && trashed >= 1)
+            model.reclaimNote = kReclaimNote;
     }
     return model;
 }

@@ -23,6 +23,7 @@ struct DiskStatsModel {
         qint64 safeReclaimableBytes = 0;
         qint64 reviewBytes = 0;
         qint64 sessionDeletedBytes = 0;
+        qint64 sessionTrashedBytes = 0; // the part of it that went to the Trash
     };
 
     struct StatRow {
@@ -63,6 +64,8 @@ struct DiskStatsModel {
     bool refreshEnabled = true;
 
     QList<StatRow> rows;
+    // Below the rows after a Trash move: the space comes back only later.
+    std::optional<QString> reclaimNote;
 
     static DiskStatsModel make(const Inputs &inputs);
     static QColor freeSpaceColor(const VolumeStats &volume);
@@ -70,6 +73,8 @@ struct DiskStatsModel {
     static inline const QString refreshTooltip =
         QStringLiteral("Refresh free/used disk numbers only (not a full scan)");
     static inline const QString refreshAccessibleName = QStringLiteral("Refresh disk free space");
+    static inline const QString kReclaimNote =
+        QStringLiteral("Space comes back when you empty the Trash (Put Back restores until then).");
     static inline const QString deletedTooltip =
         QStringLiteral("Open Recently Reclaimed \u2014 restore limits and Put Back");
 };

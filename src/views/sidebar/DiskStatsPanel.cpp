@@ -73,6 +73,7 @@ DiskStatsModel::Inputs inputsOf(const ScanService &scan)
     inputs.safeReclaimableBytes = ResultQueries::safeReclaimableBytes(results);
     inputs.reviewBytes = ResultQueries::reviewBytes(results);
     inputs.sessionDeletedBytes = scan.sessionDeletedBytes();
+    inputs.sessionTrashedBytes = scan.sessionTrashedBytes();
     return inputs;
 }
 
@@ -145,6 +146,10 @@ QWidget *DiskStatsPanel::buildHeader()
     m_free = plainLabel(QStringLiteral("volumeFree"), weighted(QBTextStyle::caption, QFont::Medium), header);
     m_capacity = plainLabel(QStringLiteral("volumeCapacity"), QBFont::caption2(), header);
     QBPaint::followTextColor(m_capacity, QBColor::secondaryText);
+    // Beside the ring in the narrowest sidebar a volume's name or figures may
+    // take two lines rather than lose their ends.
+    for (QLabel *label : {m_volumeName, m_free, m_capacity})
+        label->setWordWrap(true);
     texts->addStretch(1);
     texts->addWidget(m_volumeName);
     texts->addWidget(m_free);
@@ -245,6 +250,9 @@ QWidget *DiskStatsPanel::buildProgressBlock()
     controls->addWidget(m_stop);
     controls->addStretch(1);
     column->addLayout(controls);
+    // Never lower than its lines: a squeezed block cuts the path line's
+    // descent (the underscores of __pycache__) away.
+    m_progressBlock->setFixedHeight(std::max(m_progressBlock->minimumHeight(), column->minimumSize().height()));
     return m_progressBlock;
 }
 
@@ -340,6 +348,32 @@ void DiskStatsPanel::renderStats(const DiskStatsModel &model)
         }
         ++line;
     }
+    // The Deleted line and its Trash note come and go with what this session
+    // reclaimed: their room stays, so the sidebar's rows below never move
+    // under the pointer.
+    const auto keepRoom = [](QWidget *room) {
+        QSizePolicy keep = room->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        room->setSizePolicy(keep);
+        room->hide();
+    };
+    const bool deletedShown
+        = std::any_of(model.rows.begin(), model.rows.end(), [](const auto &row) { return row.id == QLatin1String("deleted"); });
+    if (!model.showsProgress && !deletedShown) {
+        auto *room = plainLabel(QStringLiteral("deletedRoom"), QBFont::caption(), m_stats);
+        room->setText(QStringLiteral("Deleted"));
+        keepRoom(room);
+        m_statsLayout->addWidget(room, line++, 0, 1, 2);
+    }
+    if (model.showsProgress)
+        return;
+    auto *note = plainLabel(QStringLiteral("reclaimNote"), QBFont::caption2(), m_stats);
+    note->setText(model.reclaimNote.value_or(DiskStatsModel::kReclaimNote));
+    note->setWordWrap(true);
+    QBPaint::followTextColor(note, QBColor::secondaryText);
+    if (!model.reclaimNote)
+        keepRoom(note);
+    m_statsLayout->addWidget(note, line, 0, 1, 2);
 }
 
 void DiskStatsPanel::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #include "views/window/ConfirmationActions.h"
 
 #include "platform/FutureThen.h"
+#include "rules/FileSizer.h"
 #include "scan/ScanService.h"
 #include "reclaim/HomebrewUninstall.h"
 #include "views/dialogs/ConfirmationAlert.h"
@@ -10,6 +11,7 @@
 #include "views/window/WindowController.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -173,6 +175,7 @@ QDialog *ConfirmationActions::buildAlert(Kind kind, QWidget *parent)
     case Kind::trash:
         // Cancel only closes: the pending paths stay until the next request.
         connect(alert, &ConfirmationAlert::confirmed, this, &ConfirmationActions::startConfirmedTrash);
+        measureSharedLinks(alert);
         break;
     case Kind::brew:
         connect(alert, &ConfirmationAlert::cancelled, this, &ConfirmationActions::cancelBrewCommand);
@@ -193,6 +196,25 @@ QDialog *ConfirmationActions::buildAlert(Kind kind, QWidget *parent)
         break;
     }
     return alert;
+}
+
+void ConfirmationActions::measureSharedLinks(ConfirmationAlert *alert)
+{
+    const WindowState &state = m_controller->state();
+    if (state.pendingTrashRemovesSimilar || state.pendingTrash.isEmpty())
+        return;
+    const quint64 serial = state.pendingTrashSerial;
+    const QStringList paths = state.pendingTrash;
+    QPointer<ConfirmationAlert> shown(alert);
+    thenOn(QtConcurrent::run([paths] { return FileSizer::hardLinkSplit(paths).shared; }), this,
+           [this, serial, paths, shown](qint64 shared) {
+               const WindowState &now = m_controller->state();
+               if (now.pendingTrashSerial != serial || now.pendingTrash != paths)
+                   return;
+               m_controller->update([shared](WindowState &s) { s.pendingTrashSharedBytes = shared; });
+               if (shown)
+                   shown->setMessage(Confirmations::trashAlertMessage(m_controller->state()));
+           });
 }
 
 QDialog *ConfirmationActions::buildTrashInUseSheet(QWidget *parent)

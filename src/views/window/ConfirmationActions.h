@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class ConfirmationAlert;
 class QDialog;
 class QWidget;
 class ReclaimExecutors;
@@ -55,6 +56,10 @@ public:
     QDialog *buildTrashInUseSheet(QWidget *parent);
 
 private:
+    // Measures on a worker how much of the pending paths stays on disk
+    // through hard links, and adds it to the open Trash alert.
+    void measureSharedLinks(ConfirmationAlert *alert);
+
     WindowController *m_controller;
     ReclaimExecutors *m_executors = nullptr;
 };

@@ -69,6 +69,9 @@ QString ConfirmationPresenter::title(Kind kind, const WindowState &state)
     case Kind::trashInUse:
         return QStringLiteral("Still in use");
     case Kind::brew:
+        // The same confirmation runs flatpak's own uninstall.
+        if (state.pendingBrewUninstaller && state.pendingBrewUninstaller->isFlatpak())
+            return QStringLiteral("Remove with official command?");
         return QStringLiteral("Run Homebrew command?");
     case Kind::toolUninstall:
         return state.pendingToolUninstallRuntimePath ? QStringLiteral("Remove with official command?")

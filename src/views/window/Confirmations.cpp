@@ -2,6 +2,7 @@
 
 #include "platform/Format.h"
 #include "platform/NativeName.h"
+#include "platform/PathUtils.h"
 #include "reclaim/NativeReclaim.h"
 #include "reclaim/NpmOpenClawRemovers.h"
 
@@ -10,8 +11,6 @@
 namespace Confirmations {
 
 namespace {
-
-QString number(qint64 value) { return QString::number(value); }
 
 const QString kOpeningTerminal = QStringLiteral("Opening Terminal for %1\u2026");
 
@@ -27,18 +26,30 @@ void writeTrashRequest(WindowState &state, const QStringList &paths, const QStri
 
 QString withPermanentLine(const QString &note) { return note + QStringLiteral("\n\n") + kPermanentLine; }
 
-// The in-process removers move what they remove to the Trash, each item
-// with its own journal entry: restorable, not permanent.
-bool movesToTrash(const std::optional<ReclaimShellAction> &action)
+// What a remover's confirmation ends with. The in-process removers move
+// files to the Trash, each with its own journal entry, but some of their
+// steps are commands the Trash cannot undo: those are named as permanent.
+QString reclaimShellClosingLines(const std::optional<ReclaimShellAction> &action)
 {
     if (!action)
-        return false;
+        return kPermanentLine;
     if (action->executable == OpenClawRemover::kExecutableName)
-        return true;
-    return action->executable == NativeReclaim::kExecutableName && NativeReclaim::isBackgroundOnly(action->arguments);
+        return kTrashedStepsLine + QLatin1Char('\n') + kOpenClawPermanentLine;
+    if (action->executable != NativeReclaim::kExecutableName || !NativeReclaim::isBackgroundOnly(action->arguments))
+        return kPermanentLine;
+    for (const NativeReclaim::Token &token : NativeReclaim::parseTokens(action->arguments))
+        if (token.kind == NativeReclaim::Kind::launchAgent)
+            return kTrashedStepsLine + QLatin1Char('\n') + kUserUnitsPermanentLine;
+    return kTrashRestoreLine;
 }
 
 } // namespace
+
+QString hardLinkSharedLine(qint64 bytes)
+{
+    return QStringLiteral("About ") + formatByteCount(bytes) +
+           QStringLiteral(" of this is shared through hard links with files outside it and stays on disk.");
+}
 
 void resetPendingTrash(WindowState &state)
 {
@@ -49,6 +60,7 @@ void resetPendingTrash(WindowState &state)
     state.pendingTrashRemovesInstall = false;
     state.pendingTrashRemovesUnused = false;
     state.pendingTrashRemovesSimilar = false;
+    state.pendingTrashSharedBytes.reset();
     state.pendingTrashRemovesTool = false;
     state.pendingToolEntryId.reset();
     state.pendingOneClickSafe = false;
@@ -86,6 +98,16 @@ std::optional<QString> brewConfirmNote(const Uninstaller &uninstaller, const Ins
         note += QStringLiteral("\n\nAfter upgrade, old kegs may remain \u2014 use brew cleanup (or Trash selected old "
                                "versions) to reclaim. Sweepstead refreshes when Cellar changes.");
         break;
+    case UninstallerKind::flatpakUser:
+    case UninstallerKind::flatpakSystem:
+        note += QStringLiteral("\n\nflatpak asks before it removes anything. The application\u2019s data in ")
+            + tildePath(homeFolderPath() + QStringLiteral("/.var/app/") + uninstaller.pathOrToken)
+            + QStringLiteral(" is not included. The list updates when the install is gone.");
+        break;
+    case UninstallerKind::flatpakUnused:
+        note += QStringLiteral("\n\nflatpak lists the runtimes no installed application needs and asks before it "
+                               "removes them; pinned runtimes stay. The list updates when they are gone.");
+        break;
     case UninstallerKind::bundle:
     case UninstallerKind::script:
         return std::nullopt;
@@ -109,12 +131,22 @@ UninstallerRequest requestUninstaller(WindowState &state, const Uninstaller &uni
 
 bool requestTrashInstall(WindowState &state, const InstalledItem &item)
 {
-    const QStringList paths = item.localToolPaths();
+    const QStringList paths = item.installTrashPaths();
     if (paths.isEmpty())
         return false;
     writeTrashRequest(state, paths, item.id, true);
     QString note = QStringLiteral("Move ") + item.displayName + QStringLiteral(" to Trash (")
         + formatByteCount(item.primarySize + item.reclaimableBytes()) + QStringLiteral(").\n\n") + item.primaryPath;
+    if (item.isAppImage()) {
+        if (paths.size() > 1)
+            note += QStringLiteral("\n\nAlso moving ") + countedWord(paths.size() - 1, QStringLiteral("desktop entry"),
+                                                                     QStringLiteral("desktop entries"))
+                + (paths.size() == 2 ? QStringLiteral(" that starts it:\n") : QStringLiteral(" that start it:\n"))
+                + paths.mid(1).join(QLatin1Char('\n'));
+        state.trashNote = note;
+        state.confirmTrash = true;
+        return true;
+    }
     if (!item.relatedPaths.isEmpty())
         note += QStringLiteral("\n\nAlso removing ")
             + countedWord(item.relatedPaths.size(), QStringLiteral("related shim"))
@@ -180,6 +212,8 @@ bool requestTrashCleanup(WindowState &state, const InstalledItem &item)
 QString trashConfirmationText(const WindowState &state)
 {
     QStringList lines{NativeName::readable(state.trashNote), QString()};
+    if (state.pendingTrashSharedBytes.value_or(0) >= 1 && !state.pendingTrashRemovesSimilar)
+        lines.append(hardLinkSharedLine(*state.pendingTrashSharedBytes));
     bool libraryItems = false;
     bool fileCopies = false;
     if (state.pendingTrashRemovesSimilar) {
@@ -202,9 +236,7 @@ QString brewAlertMessage(const WindowState &state) { return withPermanentLine(st
 QString toolUninstallAlertMessage(const WindowState &state) { return withPermanentLine(state.toolUninstallNote); }
 QString reclaimShellAlertMessage(const WindowState &state)
 {
-    if (movesToTrash(state.pendingReclaimShell))
-        return state.reclaimShellNote + QStringLiteral("\n\n") + kTrashRestoreLine;
-    return withPermanentLine(state.reclaimShellNote);
+    return state.reclaimShellNote + QStringLiteral("\n\n") + reclaimShellClosingLines(state.pendingReclaimShell);
 }
 
 QString alertMessage(ConfirmationPresenter::Kind kind, const WindowState &state)
@@ -287,11 +319,15 @@ std::optional<BrewUninstallRun> takeBrewCommand(WindowState &state, const QList<
             continue;
         run.primaryPath = item.primaryPath;
         run.primarySize = item.primarySize;
+        // What the unused-runtimes remover takes away; the other removers
+        // take the install itself.
+        if (run.uninstaller.kind == UninstallerKind::flatpakUnused)
+            run.removedPaths = item.relatedPaths;
         for (const CleanupSuggestion &suggestion : item.cleanupSuggestions)
             run.cleanupPaths += suggestion.paths;
         break;
     }
-    run.label = run.uninstaller.commandText().value_or(QStringLiteral("brew uninstall"));
+    run.label = run.uninstaller.commandText().value_or(run.uninstaller.label);
     cancelBrewCommand(state);
     state.brewRunning = true;
     state.statusMessage = kOpeningTerminal.arg(run.label);

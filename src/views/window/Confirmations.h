@@ -21,8 +21,23 @@ inline const QString kPermanentLine = QStringLiteral("Permanent \u2014 cannot be
 inline const QString kTrashRestoreLine
     = QStringLiteral("Restorable from Recently Reclaimed / ") + PlatformTerms::trash
                                       + QStringLiteral(" until you empty Trash.");
+// A remover some of whose steps move files to the Trash and others cannot
+// be undone: the Trash line for the moved files, then the permanent steps.
+inline const QString kTrashedStepsLine = QStringLiteral("What it moves to the ") + PlatformTerms::trash
+                                       + QStringLiteral(" is restorable from Recently Reclaimed / ")
+                                       + PlatformTerms::trash + QStringLiteral(" until you empty Trash.");
+inline const QString kOpenClawPermanentLine = QStringLiteral(
+    "Permanent \u2014 steps 1 and 5 (systemctl --user disable --now, npm rm -g openclaw) cannot be undone from the ")
+    + PlatformTerms::trash + QStringLiteral(".");
+inline const QString kUserUnitsPermanentLine = QStringLiteral(
+    "Permanent \u2014 disabling the user units (systemctl --user disable --now): Put Back restores their files but "
+    "does not enable them again.");
 inline const QString kPhotosLine = QStringLiteral(
     "Photos library items go to Photos \u2192 Recently Deleted (~30 days), then are permanently gone.");
+
+// "About <size> of this is shared through hard links with files outside it
+// and stays on disk."
+QString hardLinkSharedLine(qint64 bytes);
 
 // Empties the whole pending Trash group, closes the Trash alert and the
 // in-use sheet and starts a new request generation; the note stays. Every

@@ -1,6 +1,7 @@
 #include "views/window/HomebrewKegSnapshot.h"
 
 #include "platform/DirectoryReader.h"
+#include "platform/NativeName.h"
 
 namespace HomebrewKegSnapshot {
 
@@ -13,7 +14,7 @@ QSet<QString> visibleChildNames(const QString &folder)
     DirectoryReader::Entry entry;
     while (reader && reader.next(entry))
         if (entry.name[0] != '.')
-            names.insert(QString::fromLocal8Bit(entry.name));
+            names.insert(NativeName::text(entry.name));
     return names;
 }
 

@@ -26,6 +26,8 @@
 #include "views/panes/unused/UnusedPane.h"
 #include "views/panes/projects/ProjectDetailPane.h"
 #include "views/panes/projects/ProjectFindingsPane.h"
+#include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
+#include "views/panes/recentlyReclaimed/RecentlyReclaimedPane.h"
 #include "views/shared/FindingDetailController.h"
 #include "views/shared/InstalledDetailWiring.h"
 #include "views/shared/InstalledItemDetailView.h"
@@ -41,7 +43,8 @@
 #include "views/window/ReclaimWiring.h"
 #include "views/window/ReportExportCommand.h"
 #include "views/window/StatusChipView.h"
-#include "views/window/StatusOverlay.h"
+#include "views/window/StatusMessageBar.h"
+#include "views/window/WindowPlacement.h"
 #include "views/window/WindowController.h"
 
 #include <QAction>
@@ -49,6 +52,8 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -78,7 +83,9 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     setObjectName(QStringLiteral("mainWindow"));
     m_confirmationActions->installDialogs(*m_confirmations);
     setWindowTitle(QStringLiteral("Sweepstead"));
-    setMinimumSize(std::max(980, QBFont::scaled(sidebarWidth.minimum + contentWidth.minimum + detailWidth.minimum) + 2), 640);
+    // The columns' least widths, and a height that leaves a small laptop
+    // screen at 1.25x scale room: every pane scrolls below that.
+    setMinimumSize(QBFont::scaled(sidebarWidth.minimum + contentWidth.minimum + detailWidth.minimum) + 2, leastHeight);
     resize(std::max(1180, minimumWidth() + 200), 760);
     setUnifiedTitleAndToolBarOnMac(true);
 
@@ -103,8 +110,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     m_splitter->addWidget(buildSidebar());
     buildStacks();
     m_confirmationActions->setExecutors(m_reclaim);
-    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations, m_contentStack, m_detailStack,
-                           &ReclaimJournalStore::shared());
+    ReclaimWiring::install(m_controller, m_confirmationActions, m_confirmations, &ReclaimJournalStore::shared());
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 1);
@@ -122,9 +128,15 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     toolbar->addWidget(m_chip);
     addToolBar(Qt::TopToolBarArea, toolbar);
 
-    // Over the whole window, so a message reaches the user behind the
-    // terms gate too.
-    m_overlay = new StatusOverlay(this);
+    // Below the central area, so a message reaches the user behind the
+    // terms gate too, and lies over nothing.
+    m_message = new StatusMessageBar(this);
+    auto *bottom = new QStatusBar(this);
+    bottom->setObjectName(QStringLiteral("statusLine"));
+    bottom->setSizeGripEnabled(false);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(m_message, 1);
+    setStatusBar(bottom);
     DesktopShell::setFailureHandler([window = QPointer<WindowController>(m_controller)](const QString &target) {
         if (window)
             window->showNoApplication(target);
@@ -134,10 +146,11 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();
     });
-    connect(m_overlay, &StatusOverlay::cancelRequested, this, [this] {
+    connect(m_message, &StatusMessageBar::cancelRequested, this, [this] {
         if (const auto wait = m_controller->state().statusWait)
             m_reclaim->cancelWait(wait->id);
     });
+    connect(m_message, &StatusMessageBar::dismissRequested, m_controller, &WindowController::clearStatus);
 
     connect(m_controller, &WindowController::stateChanged, this, &MainWindow::render);
     for (auto signal : {&ScanService::isScanningChanged, &ScanService::isPausedChanged,
@@ -209,12 +222,14 @@ void MainWindow::buildStacks()
         placeholder->setContent(title, ContentRouting::modeSymbol(mode), QString());
         column->addWidget(placeholder, 1);
         m_contentStack->addWidget(content);
+        m_contentPages[size_t(i)] = content;
 
         auto *detail = new PlaceholderPage(m_detailStack);
         detail->setObjectName(QStringLiteral("detail") + key);
         detail->setContent(title, ContentRouting::modeSymbol(mode), QString());
         m_detailPlaceholders[size_t(i)] = detail;
         m_detailStack->addWidget(detail);
+        m_detailPages[size_t(i)] = detail;
     }
     auto *findings = new FindingsPane(m_controller, m_startScan);
     findings->setMoveSafeJunkAction([c = m_controller] { SafeJunkActions::prepareOneClickSafeTrash(*c); });
@@ -242,21 +257,34 @@ void MainWindow::buildStacks()
     installPane(ContentMode::find, new FindPane(m_controller), findDetail);
     installPane(ContentMode::projectFindings, new ProjectFindingsPane(m_controller),
                 new ProjectDetailPane(m_controller));
+    installPane(ContentMode::recentlyReclaimed, new RecentlyReclaimedPane(&ReclaimJournalStore::shared(), m_controller),
+                new RecentlyReclaimedDetail(&ReclaimJournalStore::shared(), m_controller));
 }
 
 void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail)
 {
     // The pane takes the placeholder's place below the scan warning.
-    QWidget *page = m_contentStack->widget(int(mode));
+    QWidget *page = m_contentPages[size_t(mode)];
     auto *placeholder = page->findChild<PlaceholderPage *>(QString(), Qt::FindDirectChildrenOnly);
     content->setParent(page);
     delete page->layout()->replaceWidget(placeholder, content);
     delete placeholder;
-    QWidget *old = m_detailStack->widget(int(mode));
+    QWidget *old = m_detailPages[size_t(mode)];
+    m_detailStack->insertWidget(m_detailStack->indexOf(old), detail);
     m_detailStack->removeWidget(old);
-    m_detailStack->insertWidget(int(mode), detail);
+    m_detailPages[size_t(mode)] = detail;
     m_detailPlaceholders[size_t(mode)] = nullptr;
     delete old;
+}
+
+void MainWindow::placeOnScreen(const QRect &available)
+{
+    // The frame's title bar lies above the area the window's size counts.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QRect area = available.adjusted(0, 0, 0, -titleBar);
+    const QRect placed = WindowPlacement::initialGeometry(area, size(), minimumSize());
+    resize(placed.size());
+    move(placed.topLeft());
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -283,14 +311,15 @@ void MainWindow::render()
 {
     const WindowState &state = m_controller->state();
     const ContentMode mode = m_controller->contentMode();
-    m_contentStack->setCurrentIndex(int(mode));
-    m_detailStack->setCurrentIndex(int(mode));
+    m_contentStack->setCurrentWidget(m_contentPages[size_t(mode)]);
+    m_detailStack->setCurrentWidget(m_detailPages[size_t(mode)]);
     renderDetail(mode);
     if (m_findField->text() != state.globalSearch)
         m_findField->setText(state.globalSearch);
     m_startScan->setEnabled(m_commandsAllowed && !m_scan->isScanning());
     m_chip->setChip(StatusChip::make(m_scan->isScanning(), m_scan->isPaused(), ResultQueries::safeInsightsBytes(m_scan->results())));
-    m_overlay->setMessage(state.statusMessage, state.statusWait && state.statusMessage == state.statusWait->text);
+    m_message->setMessage(state.statusMessage, state.statusWait && state.statusMessage == state.statusWait->text);
+    statusBar()->setVisible(state.statusMessage.has_value());
 }
 
 void MainWindow::renderDetail(ContentMode mode)

@@ -15,7 +15,7 @@ class QStackedWidget;
 class ReclaimController;
 class ScanService;
 class StatusChipView;
-class StatusOverlay;
+class StatusMessageBar;
 class WindowController;
 
 // The three-column main window: sidebar, content and detail. It renders the
@@ -38,6 +38,10 @@ public:
     void setCommandsAllowed(bool allowed);
     // Edit → Find: the find field takes the keyboard with its text selected.
     void focusFindField();
+    // Sizes and moves the window, before it is first shown, to lie inside
+    // `available` (a screen's area without its panels).
+    void placeOnScreen(const QRect &available);
+    static constexpr int leastHeight = 560;
 
     // Column widths in points: minimum, ideal, maximum (0: none).
     struct ColumnWidth {
@@ -70,7 +74,10 @@ private:
     QLineEdit *m_findField = nullptr;
     QStackedWidget *m_contentStack = nullptr;
     QStackedWidget *m_detailStack = nullptr;
+    // Each mode's pages, chosen by widget: a stack's order is no promise.
+    std::array<QWidget *, ContentRouting::contentModeCount> m_contentPages{};
+    std::array<QWidget *, ContentRouting::contentModeCount> m_detailPages{};
     std::array<PlaceholderPage *, ContentRouting::contentModeCount> m_detailPlaceholders{};
     StatusChipView *m_chip = nullptr;
-    StatusOverlay *m_overlay = nullptr;
+    StatusMessageBar *m_message = nullptr;
 };

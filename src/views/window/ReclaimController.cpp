@@ -80,6 +80,7 @@ void ReclaimController::runBrewUninstaller(const BrewUninstallRun &run)
     command.kegSnapshot = run.kegSnapshot;
     command.cleanupPaths = run.cleanupPaths;
     command.maintenance = run.isRefresh;
+    command.removedPaths = run.removedPaths;
     runBrewUninstaller(command);
 }
 
@@ -196,10 +197,13 @@ void ReclaimController::performTrash()
         return;
     }
     const ScanService &scan = m_window->scan();
+    // What stays on disk through hard links outside the items is not freed.
+    const qint64 shared = state.pendingTrashSharedBytes.value_or(0);
     setTrashRunning(true);
     thenOn(QtConcurrent::run(
                &reclaimPool(),
-               [pending, findings = scan.findings(), unused = scan.unusedFiles(), installed = scan.installedItems()] {
+               [pending, shared, findings = scan.findings(), unused = scan.unusedFiles(),
+                installed = scan.installedItems()] {
                    TrashOutcome outcome;
                    outcome.pending = pending;
                    // Estimated before the move, each path once: a path the
@@ -219,7 +223,8 @@ void ReclaimController::performTrash()
                    // The bytes of what actually moved: a refused big folder
                    // must not count beside a small one that went.
                    if (outcome.moved.size() == pending.size()) {
-                       outcome.reclaimedBytes = std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0));
+                       outcome.reclaimedBytes =
+                           std::max<qint64>(0, std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0)) - shared);
                    } else {
                        for (const TrashedItem &item : outcome.moved)
                            outcome.reclaimedBytes += estimates.value(item.originalPath);
@@ -279,10 +284,13 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         // project that is no longer there.
         dropMoved(scan.projects(), [](const Project &p) { return p.rootPath; },
                   [&scan](const QList<Project> &kept) { scan.setProjects(kept); });
-        if (before.pendingFindingId)
+        // The map loses what the move measured, once; Put Back adds it back.
+        if (before.pendingFindingId) {
+            scan.removeFromSpaceMap(reclaimed);
             scan.recomputeInsights();
-        else
-            scan.removeReclaimedPaths(moved);
+        } else {
+            scan.removeReclaimedPaths(reclaimed);
+        }
         if (before.pendingTrashRemovesUnused)
             scan.removeUnusedFiles(moved);
         if (before.pendingInstalledItemId) {
@@ -359,7 +367,7 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
     });
     // Something must have left the disk before it counts as reclaimed.
     if (!moved.isEmpty()) {
-        scan.recordReclaimed(bytes);
+        scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash);
         m_recordReclaim(bytes, QStringLiteral("trash"));
     }
     // The Trash's text goes after its time whatever the line shows by then.
@@ -409,7 +417,9 @@ void ReclaimController::finishSimilarRemoval(const QStringList &removedIds, cons
         state.statusMessage = text;
     });
     if (!removedIds.isEmpty()) {
-        scan.recordReclaimed(bytes);
+        // Copies go to the Trash (library photos, where there is a library,
+        // to its Recently Deleted album: neither frees space yet).
+        scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash);
         m_recordReclaim(bytes, QStringLiteral("similar"));
     }
     DelayedCalls::shared().schedule(ReclaimStatusTexts::kSuccessSeconds, this, [this] { clearStatus(); });

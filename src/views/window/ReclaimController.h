@@ -29,7 +29,7 @@ class ReclaimController : public QObject, public ReclaimExecutors {
     Q_OBJECT
 public:
     // Counts a reclaim for the install statistics (bytes, kind: "trash",
-    // "similar", "shell", "tool", "brew", "orphan-background",
+    // "similar", "shell", "tool", "brew", "flatpak", "orphan-background",
     // "tool-leftovers"). A no-op until the application sets it.
     using RecordReclaim = std::function<void(qint64 bytes, const QString &kind)>;
 
@@ -67,6 +67,7 @@ public:
         QSet<QString> kegSnapshot;
         QStringList cleanupPaths;
         bool maintenance = false; // cleanup or upgrade
+        QStringList removedPaths; // when not empty, what must be gone (else the install)
     };
     // The values of a confirmed Homebrew command, taken from the listed item.
     static BrewCommand prepareBrewCommand(const Uninstaller &uninstaller, const std::optional<QString> &itemId,

@@ -1,5 +1,5 @@
 // The official removers of ReclaimController: finding commands, version
-// managers and runtimes, Homebrew commands.
+// managers and runtimes, Homebrew and Flatpak commands.
 #include "platform/NativeName.h"
 #include "views/window/ReclaimController.h"
 
@@ -194,7 +194,7 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
                    }
                    // Counted, but journalled by the Trash moves themselves:
                    // one restorable entry per item, named after it.
-                   m_window->scan().recordReclaimed(freed);
+                   m_window->scan().recordReclaimed(freed, ScanService::ReclaimedTo::trash);
                    m_recordReclaim(freed, kind);
                    const auto text = ReclaimStatusTexts::inProcessReclaimed(message, freed);
                    showTimed(text.text, text.seconds);
@@ -330,6 +330,12 @@ void ReclaimController::finishToolRemoval(const QString &entryId, const QStringL
         break;
     }
     recordPermanentReclaim(label, runtimePath ? *runtimePath : paths.value(0), size, QStringLiteral("tool"), true);
+    // What the command removed leaves the space map and the size cache.
+    QList<ResultUpkeep::ReclaimedPath> removed;
+    for (const QString &path : paths)
+        if (!left.contains(path))
+            removed.append({path, paths.size() == 1 ? std::optional<qint64>(size) : std::nullopt});
+    scan.removeFromSpaceMap(removed);
     if (runtimePath) {
         scan.removeToolRuntimes(entryId, {*runtimePath});
         const auto text = ReclaimStatusTexts::runtimeRemoved(label);
@@ -380,6 +386,8 @@ ReclaimController::BrewCommand ReclaimController::prepareBrewCommand(const Unins
         command.kegSnapshot = visibleChildNames(item.primaryPath);
         for (const CleanupSuggestion &suggestion : item.cleanupSuggestions)
             command.cleanupPaths.append(suggestion.paths);
+        if (uninstaller.kind == UninstallerKind::flatpakUnused)
+            command.removedPaths = item.relatedPaths;
         break;
     }
     return command;
@@ -428,7 +436,11 @@ void ReclaimController::finishBrewUninstall(const BrewCommand &command, std::opt
 {
     if (!isInstalledListed(m_window->scan(), command.itemId))
         return;
-    switch (judgeRemoval(status, !existsNoFollow(standardizePath(*command.itemPath)))) {
+    const QStringList watched = command.removedPaths.isEmpty() ? QStringList{*command.itemPath} : command.removedPaths;
+    const bool gone = std::none_of(watched.cbegin(), watched.cend(),
+                                   [](const QString &path) { return existsNoFollow(standardizePath(path)); });
+    const bool flatpak = command.uninstaller.isFlatpak();
+    switch (judgeRemoval(status, gone)) {
     case RemovalOutcome::timedOut: {
         const auto text = ReclaimStatusTexts::timedOut(command.label, true);
         showTimed(text.text, text.seconds);
@@ -439,16 +451,19 @@ void ReclaimController::finishBrewUninstall(const BrewCommand &command, std::opt
         const auto text = *status != 0 ? ReclaimStatusTexts::exitedWithStatus(command.label, *status)
                                        : ReclaimStatusTexts::stillThere(*command.itemPath);
         showTimed(text.text, text.seconds);
-        // Read again, so the listing shows what the command left; nothing
-        // of it counts as reclaimed.
-        thenOn(m_window->scan().refreshHomebrewItem(*command.itemId), this,
-               [this, command](qint64) { fixInstalledSelections(command); });
+        // Flatpak left the install as it was listed (flatpak asks before it
+        // removes anything); a Homebrew item is read again, so the listing
+        // shows what the command left. Nothing of it counts as reclaimed.
+        if (!flatpak)
+            thenOn(m_window->scan().refreshHomebrewItem(*command.itemId), this,
+                   [this, command](qint64) { fixInstalledSelections(command); });
         return;
     }
     case RemovalOutcome::removed:
         break;
     }
-    recordPermanentReclaim(command.label, command.itemPath, command.size, QStringLiteral("brew"), true);
+    recordPermanentReclaim(command.label, command.itemPath, command.size,
+                           flatpak ? QStringLiteral("flatpak") : QStringLiteral("brew"), true);
     m_window->scan().removeInstalledItem(*command.itemId);
     m_window->update([&](WindowState &state) {
         state.leftoverSelection.clear();

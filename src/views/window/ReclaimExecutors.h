@@ -23,6 +23,9 @@ struct BrewUninstallRun {
     QSet<QString> kegSnapshot; // visible names in the install folder before the run
     QStringList cleanupPaths;
     qint64 primarySize = 0;
+    // When not empty, the removal is done once these are gone (the unused
+    // Flatpak runtimes); else once the install is.
+    QStringList removedPaths;
 
     bool operator==(const BrewUninstallRun &) const = default;
 };

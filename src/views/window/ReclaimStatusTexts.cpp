@@ -106,4 +106,11 @@ QString similarRemoved(qint64 count, qint64 bytes, bool anyFile, bool anyLibrary
     return text + QStringLiteral(" See Recently Reclaimed.");
 }
 
+Timed journalNotSaved(const QString &reason)
+{
+    return {"Sweepstead could not save the Recently Reclaimed list: " + reason
+                + ". Until a save succeeds, new entries last only while Sweepstead runs.",
+            kHintSeconds};
+}
+
 } // namespace ReclaimStatusTexts

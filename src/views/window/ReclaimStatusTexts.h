@@ -46,5 +46,7 @@ Timed brewRemoved(const QString &label);
 Timed brewMaintenance(UninstallerKind kind, const QString &label, qint64 freed, bool unchanged, bool allGone,
                       const QString &shortName, const std::optional<QString> &latestVersion);
 QString similarRemoved(qint64 count, qint64 bytes, bool anyFile, bool anyLibrary);
+// The journal could not be saved (`reason` without a closing full stop).
+Timed journalNotSaved(const QString &reason);
 
 } // namespace ReclaimStatusTexts

@@ -5,9 +5,18 @@
 #include "scan/GlobalSearch.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
+#include "views/window/TrashRefusalWatch.h"
 
 #include <QThread>
+#include <memory>
 #include <utility>
+
+namespace {
+bool showsWait(const WindowState &state)
+{
+    return state.statusMessage && state.statusWait && state.statusMessage == state.statusWait->text;
+}
+} // namespace
 
 WindowController::WindowController(ScanService *scan, QObject *parent) : QObject(parent), m_scan(scan)
 {
@@ -29,6 +38,7 @@ WindowController::WindowController(ScanService *scan, QObject *parent) : QObject
             if (ContentRouting::isFindActive(m_state.globalSearch))
                 emit globalSearchHitsChanged();
         });
+    m_trashRefusals = new TrashRefusalWatch(*this);
 }
 
 void WindowController::update(const std::function<void(WindowState &)> &change)
@@ -54,9 +64,33 @@ void WindowController::apply(const std::function<void(WindowState &)> &change,
     const WindowState before = m_state;
     if (change)
         change(m_state);
-    WindowReactions::settle(before, m_state, reactionSources(), scanning);
+    const QList<WindowReactions::Reaction> ran = WindowReactions::settle(before, m_state, reactionSources(), scanning);
+    if (m_state.statusMessage != before.statusMessage || showsWait(m_state) != showsWait(before)) {
+        std::optional<double> seconds = std::exchange(m_nextStatusSeconds, std::nullopt);
+        // A refused Trash request's reason stays a little longer than a note.
+        if (!seconds && ran.contains(WindowReactions::Reaction::trashRefused))
+            seconds = kRefusalSeconds;
+        timeStatus(seconds);
+    }
     if (!(m_state == before))
         emit stateChanged();
+}
+
+void WindowController::timeStatus(std::optional<double> seconds)
+{
+    DelayedCalls::shared().cancel(std::exchange(m_statusExpiry, 0));
+    // A wait's text lasts as long as the wait; it offers Cancel meanwhile.
+    if (!m_state.statusMessage || showsWait(m_state))
+        return;
+    // A timer of a message since replaced never clears the later one.
+    auto handle = std::make_shared<quint64>(0);
+    *handle = DelayedCalls::shared().schedule(seconds.value_or(statusSeconds), this, [this, handle] {
+        if (*handle != m_statusExpiry)
+            return;
+        m_statusExpiry = 0;
+        clearStatus();
+    });
+    m_statusExpiry = *handle;
 }
 
 WindowReactions::Sources WindowController::reactionSources() const
@@ -118,11 +152,14 @@ void WindowController::openSimilarGroups(const QList<SimilarPhotoGroup> &groups)
 
 void WindowController::showStatus(const QString &message, double seconds)
 {
+    if (m_state.statusMessage == message) {
+        // The same text again starts its time afresh.
+        timeStatus(seconds);
+        return;
+    }
+    m_nextStatusSeconds = seconds;
     update([&](WindowState &state) { state.statusMessage = message; });
-    DelayedCalls::shared().schedule(seconds, this, [this, message] {
-        if (m_state.statusMessage == message)
-            clearStatus();
-    });
+    m_nextStatusSeconds.reset();
 }
 
 void WindowController::showNoApplication(const QString &target)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class ScanService;
+class TrashRefusalWatch;
 
 // Owns the state of one main window on the GUI thread. Every change goes
 // through `update`, which applies it, runs the window's reactions for the
@@ -39,6 +40,9 @@ public:
     // reads in between (every repaint, both columns) share that answer.
     QList<GlobalSearchHit> globalSearchHits() const;
     static constexpr int globalSearchLimit = 60;
+    // How long a refused Trash request's reason stays in the status line:
+    // longer than a note, as errors are.
+    static constexpr double kRefusalSeconds = 30;
 
     void setFindText(const QString &text);
 
@@ -49,8 +53,12 @@ public:
     void openSimilarGroups(const QList<SimilarPhotoGroup> &groups);
 
     // Shows `message` and clears it after `seconds`, unless another message
-    // replaced it meanwhile.
+    // replaced it meanwhile. A message set through `update` goes after
+    // `statusSeconds` (most are failures, which may stay a little longer);
+    // only a wait's text stays until its wait ends. The user may dismiss any
+    // message sooner (`clearStatus`).
     void showStatus(const QString &message, double seconds);
+    static constexpr double statusSeconds = 20;
     void clearStatus();
     // Nothing answered a reveal or an open: "No application could open
     // <target>." for 8 s.
@@ -60,6 +68,9 @@ public:
     void startScan();
     // Reads the volume now; the Trash is measured on a worker.
     void refreshVolumeStats();
+
+    // Asks the Trash guard about the results' paths on a worker.
+    TrashRefusalWatch &trashRefusals() const { return *m_trashRefusals; }
 
     // What the reactions read of the service.
     WindowReactions::Sources reactionSources() const;
@@ -74,8 +85,14 @@ private:
     void apply(const std::function<void(WindowState &)> &change,
                std::optional<WindowReactions::ScanningChange> scanning);
 
+    // Starts the time of the message now shown: `seconds`, else statusSeconds.
+    void timeStatus(std::optional<double> seconds);
+
     ScanService *m_scan; // outlives the window
+    TrashRefusalWatch *m_trashRefusals = nullptr; // a child
     WindowState m_state;
+    quint64 m_statusExpiry = 0;
+    std::optional<double> m_nextStatusSeconds;
     std::optional<QBMotion::Animation> m_animation;
     bool m_wasScanning = false;
     struct SearchCache {

@@ -2,6 +2,7 @@
 
 #include "model/IgnoreStore.h"
 #include "platform/PathUtils.h"
+#include "views/window/Confirmations.h"
 #include "views/window/ContentRouting.h"
 
 namespace WindowReactions {
@@ -30,7 +31,26 @@ QList<Reaction> settle(const WindowState &before, WindowState &state, const Sour
         onSimilarGroupSelectionChanged(state, sources);
         ran << Reaction::similarGroupSelection;
     }
+    // Every Trash request starts a new request (its serial) and raises the alert.
+    const bool trashRequested
+        = state.confirmTrash && (!before.confirmTrash || state.pendingTrashSerial != before.pendingTrashSerial);
+    if (trashRequested && refuseGuardedTrash(state))
+        ran << Reaction::trashRefused;
     return ran;
+}
+
+bool refuseGuardedTrash(WindowState &state)
+{
+    for (const QString &path : std::as_const(state.pendingTrash)) {
+        const auto refusal = state.trashRefusals.constFind(path);
+        if (refusal == state.trashRefusals.cend())
+            continue;
+        const QString note = refusal->note();
+        Confirmations::resetPendingTrash(state);
+        state.statusMessage = note;
+        return true;
+    }
+    return false;
 }
 
 void onFindTextChange(WindowState &state, const QString &newText)

@@ -24,7 +24,7 @@ struct Sources {
     std::function<QList<SimilarPhotoGroup>()> visibleSimilarPhotoGroups;
 };
 
-enum class Reaction { scanning, findText, installedSelection, filter, similarGroupSelection };
+enum class Reaction { scanning, findText, installedSelection, filter, similarGroupSelection, trashRefused };
 
 // A change of the service's scanning flag, from its signal.
 struct ScanningChange {
@@ -46,6 +46,10 @@ void onScanningChanged(WindowState &state, const ScanningChange &change, const S
 void onInstalledSelectionChanged(WindowState &state, const Sources &sources);
 void onFilterChanged(WindowState &state);
 void onSimilarGroupSelectionChanged(WindowState &state, const Sources &sources);
+// A Trash request for a path the Trash guard refuses raises no
+// confirmation that could only fail: the request is dropped and the status
+// line says why and what to do instead. False when nothing is refused.
+bool refuseGuardedTrash(WindowState &state);
 
 // The navigation operations; each leaves the state untouched for an empty list.
 void openFindingsList(WindowState &state, const QList<Finding> &findings, const SidebarFilter &filter);

@@ -5,6 +5,7 @@
 #include "model/ReclaimShellAction.h"
 #include "model/SidebarFilter.h"
 #include "model/SpaceMap.h"
+#include "model/TrashRefusal.h"
 
 #include <QList>
 #include <QSet>
@@ -38,6 +39,10 @@ struct WindowState {
     QSet<QString> similarPhotoSelection;
     std::optional<QString> insightSelection;
 
+    // What the Trash guard refuses among the results' paths, asked on a
+    // worker as the results arrive: no Trash control is offered for them.
+    TrashRefusalTable trashRefusals;
+
     bool confirmTrash = false;
     bool confirmTrashInUse = false;
     std::shared_ptr<const TrashOccupancy::Report> trashInUseReport;
@@ -51,6 +56,9 @@ struct WindowState {
     bool pendingTrashRemovesSimilar = false;
     QList<SimilarPhoto> pendingSimilarPhotos;
     QString trashNote;
+    // The pending paths' share of files that keep a hard link outside them:
+    // it stays on disk. Measured once the Trash alert is up.
+    std::optional<qint64> pendingTrashSharedBytes;
     bool confirmBrew = false;
     std::optional<Uninstaller> pendingBrewUninstaller;
     std::optional<QString> pendingBrewItemId;

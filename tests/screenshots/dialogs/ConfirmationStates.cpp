@@ -36,6 +36,16 @@ const ScreenshotState trash("confirm-trash", ColorScheme::light, [] {
     return alertFor(Kind::trash, state);
 });
 
+// A project's node_modules linked into a package store: what stays on disk.
+const ScreenshotState trashHardLinks("confirm-trash-hard-links", ColorScheme::dark, [] {
+    WindowState state;
+    state.pendingTrash = {QStringLiteral("/home/dev/Projects/blog/node_modules")};
+    state.trashNote = QStringLiteral("Move to Trash:\n/home/dev/Projects/blog/node_modules\n(16.5 MB)");
+    state.pendingTrashSharedBytes = 16'300'000;
+    state.confirmTrash = true;
+    return alertFor(Kind::trash, state);
+});
+
 const ScreenshotState brewCleanup("confirm-brew-cleanup", ColorScheme::dark, [] {
     WindowState state;
     InstalledItem node;

@@ -1,7 +1,11 @@
-// The findings panes from the developer-home fixture: grouped Xcode rows, the
-// safe junk list with its header, the empty Orphans list, the detail of a
-// finding with an official remover, Biggest-wins rows and the Full Disk
-// Access sheet.
+// The findings panes from the Linux home fixture: the safe junk list with its
+// header, the empty Orphans list, the detail of a finding with an official
+// remover, Biggest-wins rows and the folder access sheet (also naming personal
+// folders the scan leaves out); grouped Xcode rows from the other system's
+// fixture (they exist only there).
+#include "model/FolderAccess.h"
+#include "platform/PathUtils.h"
+#include "platform/XdgUserDirs.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
@@ -11,17 +15,20 @@
 #include "views/window/MainWindow.h"
 #include "views/window/WindowController.h"
 
+#include <QDir>
+#include <QFile>
 #include <QVBoxLayout>
 
 namespace {
 
 using ScreenshotStates::fixture;
 using ScreenshotStates::idOf;
+using ScreenshotStates::macFixture;
 using ScreenshotStates::windowWith;
 
 QWidget *xcodeSections()
 {
-    const auto results = fixture();
+    const auto results = macFixture();
     return windowWith(results, [&](WindowState &s) {
         s.filter = SidebarFilter::category(QStringLiteral("xcode"));
         s.selection = idOf(results, QStringLiteral("xcode.core_simulator"));
@@ -37,14 +44,14 @@ QWidget *detailWithRemover()
 {
     auto results = fixture();
     for (Finding &finding : results.findings)
-        if (finding.ruleId == QLatin1String("xcode.core_simulator"))
-            finding.reclaimShell = ReclaimShellAction{QStringLiteral("xcrun simctl delete unavailable"),
-                                                      QStringLiteral("xcrun"),
-                                                      {QStringLiteral("simctl"), QStringLiteral("delete"),
-                                                       QStringLiteral("unavailable")}};
+        if (finding.ruleId == QLatin1String("android.avd"))
+            finding.reclaimShell = ReclaimShellAction{QStringLiteral("avdmanager delete avd -n Pixel_4_API_30"),
+                                                      QStringLiteral("avdmanager"),
+                                                      {QStringLiteral("delete"), QStringLiteral("avd"),
+                                                       QStringLiteral("-n"), QStringLiteral("Pixel_4_API_30")}};
     return windowWith(results, [&](WindowState &s) {
         s.filter = SidebarFilter::allLarge();
-        s.selection = idOf(results, QStringLiteral("xcode.core_simulator"));
+        s.selection = idOf(results, QStringLiteral("android.avd"));
     });
 }
 
@@ -60,9 +67,9 @@ QWidget *insightRows()
     longOne.kind = ReclaimInsightKind::regenerableBuild;
     longOne.safety = Safety::review;
     longOne.size = 12'884'901'888;
-    longOne.headline = QStringLiteral("Build products of 14 Flutter and Xcode projects that have not been opened for "
-                                      "more than three months, kept across several branches and simulator targets");
-    longOne.path = homeFolderPath() + QStringLiteral("/Developer/clients/northwind/mobile/apps/storefront-ios/build/"
+    longOne.headline = QStringLiteral("Build products of 14 Flutter and Gradle projects that have not been opened for "
+                                      "more than three months, kept across several branches and emulator targets");
+    longOne.path = homeFolderPath() + QStringLiteral("/Projects/clients/northwind/mobile/apps/storefront-android/build/"
                                                      "intermediates/very/deep/folder/structure");
     insights.append(longOne);
     ReclaimInsight idle;
@@ -92,5 +99,33 @@ const ScreenshotState removerDark("finding-detail-reclaim-shell-dark", ColorSche
 const ScreenshotState insightsLight("insight-rows", ColorScheme::light, insightRows);
 const ScreenshotState insightsDark("insight-rows-dark", ColorScheme::dark, insightRows);
 const ScreenshotState fda("fda-help", ColorScheme::light, [] { return new FDAHelpView; });
+// After a scan that could not open some folders: the largest places first,
+// and how many more.
+const ScreenshotState fdaSkipped("fda-help-skipped-folders", ColorScheme::light, [] {
+    QStringList skipped{QStringLiteral("/root"), QStringLiteral("/lost+found"), QStringLiteral("/var/lib/docker")};
+    for (int i = 1; i <= 14; ++i)
+        skipped.append(QStringLiteral("/var/cache/private/service-") + QString::number(i));
+    FolderAccess::setScanDenials(skipped, 65);
+    auto *view = new FDAHelpView;
+    FolderAccess::setScanDenials({}, 0);
+    return view;
+});
+// A view emptied after a scan: nothing left, not "Ready to scan".
+const ScreenshotState emptied("findings-emptied-after-scan", ColorScheme::light, [] {
+    return windowWith(fixture(), [](WindowState &s) { s.filter = SidebarFilter::category(QStringLiteral("ruby")); });
+});
+// Personal folders that user-dirs.dirs places outside the home folder.
+const ScreenshotState fdaLeftOut("fda-help-left-out", ColorScheme::light, [] {
+    QDir().mkpath(configHomePath());
+    QFile file(configHomePath() + QStringLiteral("/user-dirs.dirs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("XDG_DOCUMENTS_DIR=\"/srv/shared/documents\"\nXDG_MUSIC_DIR=\"/\"\n");
+    file.close();
+    XdgUserDirs::reload();
+    auto *view = new FDAHelpView;
+    file.remove();
+    XdgUserDirs::reload();
+    return view;
+});
 
 } // namespace

@@ -52,17 +52,16 @@ std::unique_ptr<ReclaimJournalStore> filledJournal()
     auto store = std::make_unique<ReclaimJournalStore>(
         appendingPath(QDir::tempPath(), QStringLiteral("screenshot-journal/ReclaimJournal.json")));
     ReclaimJournalStore::setSharedForTesting(store.get());
-    store->recordPermanent(QStringLiteral("brew uninstall --cask zoom"), QStringLiteral("/Applications/zoom.us.app"),
-                           314'572'800,
-                           QStringLiteral("brew uninstall --cask zoom — ") + ReclaimJournalStore::permanentNote);
-    store->recordPhotos({QStringLiteral("9F1C-22/L0/001")}, {QStringLiteral("IMG_2041.HEIC")}, 4'212'000);
-    TrashedItem emptied{appendingPath(homeFolderPath(), QStringLiteral("Downloads/old-installer.dmg")),
-                        appendingPath(homeFolderPath(), QStringLiteral(".local/share/Trash/files/old-installer.dmg")),
+    const QString python = appendingPath(homeFolderPath(), QStringLiteral(".pyenv/versions/3.9.18"));
+    store->recordPermanent(QStringLiteral("pyenv uninstall -f 3.9.18"), python, 314'572'800,
+                           QStringLiteral("pyenv uninstall -f 3.9.18 — ") + ReclaimJournalStore::permanentNote);
+    TrashedItem emptied{appendingPath(homeFolderPath(), QStringLiteral("Downloads/old-installer.AppImage")),
+                        appendingPath(homeFolderPath(), QStringLiteral(".local/share/Trash/files/old-installer.AppImage")),
                         734'003'200};
     store->recordTrash({emptied}, std::nullopt);
-    Reclaimer::moveToTrash({writeFile(QStringLiteral("Library/Logs/DiagnosticReports/previous-build.log"), 1'200'000)});
+    Reclaimer::moveToTrash({writeFile(QStringLiteral(".cache/pip/http-v2/previous-build.log"), 1'200'000)});
     Reclaimer::moveToTrash(
-        {writeFile(QStringLiteral("Developer/shop-app/build/intermediates/merged_res/debug.ap_"), 2'400'000)});
+        {writeFile(QStringLiteral("Projects/shop-app/build/intermediates/merged_res/debug.ap_"), 2'400'000)});
     QCoreApplication::processEvents();
     return store;
 }
@@ -99,7 +98,7 @@ const ScreenshotState withApps("trash-in-use-apps", ColorScheme::light, [] {
 
 const ScreenshotState servicesOnly("trash-in-use-services", ColorScheme::dark, [] {
     TrashOccupancy::Report report;
-    report.samplePaths = {appendingPath(homeFolderPath(), QStringLiteral("Library/Mobile Documents/notes.sqlite"))};
+    report.samplePaths = {appendingPath(homeFolderPath(), QStringLiteral("Nextcloud/Notes/notes.sqlite"))};
     report.hasOpaqueSystemHold = true;
     return new TrashInUseSheet(report, {}, {});
 });

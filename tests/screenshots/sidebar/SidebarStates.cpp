@@ -72,6 +72,17 @@ QWidget *afterScan()
     return shot;
 }
 
+// After a move to the Trash: what happened to the bytes, and when the space returns.
+QWidget *afterTrashMove()
+{
+    QDir().mkpath(homeFolderPath() + QStringLiteral("/Developer"));
+    auto *shot = new SidebarShot(ScanPipeline(), 1500);
+    shot->scan.recordReclaimed(1'650'000'000, ScanService::ReclaimedTo::trash);
+    shot->controller.update([](WindowState &state) { state.filter = SidebarFilter::allLarge(); });
+    shot->view->rebuildNow();
+    return shot;
+}
+
 QWidget *scanning(bool paused)
 {
     auto *shot = new SidebarShot(endlessScan, 520);
@@ -143,6 +154,7 @@ QWidget *flutterSamples()
 
 const ScreenshotState sidebarAfterScan("sidebar-after-scan", ColorScheme::light, afterScan);
 const ScreenshotState sidebarAfterScanDark("sidebar-after-scan-dark", ColorScheme::dark, afterScan);
+const ScreenshotState sidebarAfterTrashMove("sidebar-after-trash-move", ColorScheme::light, afterTrashMove);
 const ScreenshotState diskPanelScanning("disk-panel-scanning", ColorScheme::light, [] { return scanning(false); });
 const ScreenshotState diskPanelPaused("disk-panel-paused", ColorScheme::dark, [] { return scanning(true); });
 const ScreenshotState diskPanelReserved("disk-panel-reserved-blocks", ColorScheme::light, reservedBlocks);

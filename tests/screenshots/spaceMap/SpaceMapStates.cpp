@@ -1,7 +1,7 @@
-// The space map from the developer-home fixture: the folder list with the
-// protected volumes and the last-scan banner (both palettes), the Home
-// folder's detail, a folder while its children are measured, a protected
-// volume and a live Android SDK folder with its packages.
+// The space map from the Linux home fixture: the folder list with the
+// last-scan banner (both palettes), the Home folder's detail, a folder while
+// its children are measured and a live Android SDK folder with its packages;
+// a protected volume from the other system's fixture (only it has them).
 #include "platform/PathUtils.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
@@ -31,18 +31,20 @@ ProtectedSystemVolume volume(const QString &title, const QString &path, std::opt
     return v;
 }
 
-std::unique_ptr<ScanService> service(const std::function<void(ScanService &)> &tune = nullptr)
+std::unique_ptr<ScanService> service(const std::function<void(ScanService &)> &tune = nullptr, bool sealedVolumes = false)
 {
     auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
-    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
-    SpaceMapReport map = scan->spaceMap();
-    map.protectedVolumes = {
-        volume(QStringLiteral("System"), QStringLiteral("/System/Volumes/System"), std::nullopt,
-               QStringLiteral("The read-only system volume.")),
-        volume(QStringLiteral("Preboot"), QStringLiteral("/System/Volumes/Preboot"), 6'871'947'673,
-               QStringLiteral("Start-up files for every installed system.")),
-    };
-    scan->setSpaceMap(map);
+    ScanFixture::fill(*scan, sealedVolumes ? ScreenshotStates::macFixture() : ScreenshotStates::fixture());
+    if (sealedVolumes) {
+        SpaceMapReport map = scan->spaceMap();
+        map.protectedVolumes = {
+            volume(QStringLiteral("System"), QStringLiteral("/System/Volumes/System"), std::nullopt,
+                   QStringLiteral("The read-only system volume.")),
+            volume(QStringLiteral("Preboot"), QStringLiteral("/System/Volumes/Preboot"), 6'871'947'673,
+                   QStringLiteral("Start-up files for every installed system.")),
+        };
+        scan->setSpaceMap(map);
+    }
     scan->setShowingCachedResults(true);
     scan->setLastScanDate(QDateTime(QDate(2026, 12, 14), QTime(9, 41)));
     if (tune)
@@ -80,8 +82,8 @@ QWidget *measuring()
         });
     });
     ScanService *raw = scan.get();
-    auto *w = window(std::move(scan), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/Developer"; });
-    raw->browse(homeFolderPath() + QStringLiteral("/Developer"));
+    auto *w = window(std::move(scan), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/Projects"; });
+    raw->browse(homeFolderPath() + QStringLiteral("/Projects"));
     // Down to the children panel, where the measuring shows.
     QTimer::singleShot(100, w, [w] {
         if (auto *detail = w->findChild<SpaceFolderDetail *>())
@@ -92,7 +94,8 @@ QWidget *measuring()
 
 QWidget *protectedVolume()
 {
-    return window(service(), [](WindowState &s) { s.spaceSelection = QStringLiteral("protected:/System/Volumes/System"); });
+    return window(service(nullptr, true),
+                  [](WindowState &s) { s.spaceSelection = QStringLiteral("protected:/System/Volumes/System"); });
 }
 
 void writeFile(const QString &path, qint64 bytes)

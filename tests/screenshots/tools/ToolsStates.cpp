@@ -1,6 +1,8 @@
 // The version managers from the developer-home fixture: the list in its three
-// sections, an orphan with its official uninstall, a manager that a project
-// needs but that is not installed, and versions of which one is pinned.
+// sections, an orphan (rbenv's data, its program gone) with its folders to
+// trash, a working manager nothing uses with its official uninstall only, a
+// manager that a project needs but that is not installed, and versions of
+// which one is pinned and one is the global default.
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
@@ -46,6 +48,14 @@ QWidget *sections()
 }
 
 QWidget *orphan()
+{
+    return toolsWindow([](WindowState &s) {
+        s.filter = SidebarFilter::tool(QStringLiteral("rbenv"));
+        s.toolSelection = QStringLiteral("rbenv");
+    });
+}
+
+QWidget *installedUnused()
 {
     return toolsWindow([](WindowState &s) {
         s.filter = SidebarFilter::tool(QStringLiteral("rustup"));
@@ -101,11 +111,41 @@ QWidget *packageManagedJdks()
     return window;
 }
 
+// A JDK unpacked by hand into /usr/lib/jvm and owned by root: the guard's
+// reason and what to do instead, where its Trash would be.
+QWidget *refusedJdk()
+{
+    auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    const QString path = QStringLiteral("/usr/lib/jvm/temurin-25-jdk-amd64");
+    ToolInventoryEntry java{QStringLiteral("java"), ToolManager::java, true, std::nullopt,
+                            QStringLiteral("/usr/lib/jvm"), 331'350'016, {}, {}};
+    java.runtimes = {InstalledRuntime{QStringLiteral("java|jdk|temurin-25"), ToolManager::java, QStringLiteral("jdk"),
+                                      QStringLiteral("temurin-25-jdk-amd64"), path, 331'350'016, std::nullopt}};
+    ToolInventoryReport report = scan->toolInventory();
+    report.entries.removeIf([](const ToolInventoryEntry &entry) { return entry.manager == ToolManager::java; });
+    report.entries.append(java);
+    scan->setToolInventory(report);
+    auto *window = new ScreenshotWindow(std::move(scan));
+    window->controller().update([&](WindowState &s) {
+        s.trashRefusals.insert(path, TrashRefusal{QStringLiteral("Sweepstead will not move \u201c") + path
+                                                      + QStringLiteral("\u201d to the Trash: it is inside a system "
+                                                                       "folder and not yours."),
+                                                  QStringLiteral("Owned by root: remove it as an administrator."),
+                                                  QString()});
+        s.filter = SidebarFilter::tool(QStringLiteral("java"));
+        s.toolSelection = QStringLiteral("java");
+    });
+    return window;
+}
+
 const ScreenshotState list("tools-list-sections", ColorScheme::light, sections);
 const ScreenshotState orphanState("tool-detail-orphan", ColorScheme::light, orphan);
+const ScreenshotState unusedState("tool-detail-installed-unused", ColorScheme::light, installedUnused);
 const ScreenshotState pinnedState("tool-detail-pinned", ColorScheme::light, pinned);
 const ScreenshotState blocked("tool-detail-versions-blocked", ColorScheme::light, versionsBlocked);
 const ScreenshotState packageJdks("tool-detail-package-managed-jdk", ColorScheme::light, packageManagedJdks);
+const ScreenshotState refusedJdkState("tool-detail-trash-refused", ColorScheme::light, refusedJdk);
 const ScreenshotState blockedDark("tool-detail-versions-blocked-dark", ColorScheme::dark, versionsBlocked);
 
 } // namespace

@@ -109,12 +109,38 @@ TEST(BiggestWinsPresenterTest, SectionsFollowInsightsScanningHomeAndCard)
     const auto rows = BiggestWinsPresenter::rows(in);
     EXPECT_EQ(rows[0].title, QStringLiteral("Also browse manually"));
     EXPECT_EQ(rows[1].title, QStringLiteral("Home \u2014 120 GB"));
-    EXPECT_EQ(rows[1].subtitle, QStringLiteral("Walk baidu-sync and every folder yourself"));
+    EXPECT_EQ(rows[1].subtitle, QStringLiteral("Walk every folder yourself"));
     EXPECT_EQ(rows[2].title, QStringLiteral("Ranked by size (3)"));
     EXPECT_EQ(rows[3].insightId, results.insights[0].id); // the service's order, untouched
     in.insights.clear();
     in.isScanning = true;
     EXPECT_EQ(BiggestWinsPresenter::rows(in).last().title, QStringLiteral("Ranked by size (0)"));
+}
+
+// The home row names only the sync folders this home holds, largest first.
+TEST(BiggestWinsPresenterTest, TheHomeRowNamesTheSyncFoldersThatExist)
+{
+    const QString path = homeFolderPath();
+    auto child = [&](const QString &name, qint64 size) { return bucket(name, path + "/" + name, size); };
+    struct Case {
+        QList<SpaceBucket> children;
+        const char *caption;
+    };
+    const QList<Case> cases{
+        {{}, "Walk every folder yourself"},
+        {{child("Projects", 9), child("Videos", 8)}, "Walk every folder yourself"},
+        {{child("Projects", 9), child("Dropbox", 5)}, "Walk Dropbox and every folder yourself"},
+        {{child("Nextcloud", 9), child("Code", 7), child("Dropbox", 5)},
+         "Walk Nextcloud, Dropbox and every folder yourself"},
+    };
+    for (const Case &c : cases) {
+        SpaceBucket home = bucket(QStringLiteral("home"), path, 120'000'000'000);
+        home.children = c.children;
+        BiggestWinsPresenter::Inputs in;
+        in.isScanning = true;
+        in.homeBucket = home;
+        EXPECT_EQ(BiggestWinsPresenter::rows(in).at(1).subtitle, QString::fromUtf8(c.caption)) << c.caption;
+    }
 }
 
 TEST(BiggestWinsPresenterTest, MenuItemsByShellSafetyAndTrashRoute)

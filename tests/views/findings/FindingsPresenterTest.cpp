@@ -32,6 +32,10 @@ QStringList describe(const QList<Row> &rows)
     return out;
 }
 
+const QString kEmptiedMessage = QStringLiteral(
+    "Nothing from the last scan is left in this view: it was reclaimed or ignored, or the scan found none. Scan Again "
+    "to look afresh.");
+
 } // namespace
 
 TEST(FindingsListContent, EmptyListsByFilterScanningAndWhetherTheScanFoundAnything)
@@ -44,6 +48,7 @@ TEST(FindingsListContent, EmptyListsByFilterScanningAndWhetherTheScanFoundAnythi
         QString message;
     };
     const QString ready = QStringLiteral("placeholder:Ready to scan");
+    const QString emptied = QStringLiteral("placeholder:Nothing here now");
     const QString noOrphans = QStringLiteral("placeholder:No orphans found");
     const QString noSafeJunk = QStringLiteral("placeholder:No safe junk right now");
     const QString scanningRow = QStringLiteral("placeholder:Scanning…");
@@ -64,17 +69,19 @@ TEST(FindingsListContent, EmptyListsByFilterScanningAndWhetherTheScanFoundAnythi
         for (bool any : {false, true}) {
             if (c == SidebarFilter::Case::orphans)
                 cases.append({filter, false, any, any ? QStringList{noOrphans} : QStringList{noOrphans, "startScan"},
-                              any ? QStringLiteral("No leftover login items, tool homes, or Homebrew configs from "
-                                                   "uninstalled apps right now.")
+                              any ? QStringLiteral("No leftover autostart entries, tool homes, or Homebrew configs "
+                                                   "from uninstalled apps right now.")
                                   : QStringLiteral("Press Start Scan to look for leftovers from incomplete "
                                                    "uninstalls.")});
             else if (c == SidebarFilter::Case::safeJunk)
                 cases.append({filter, false, any, {noSafeJunk},
                               QStringLiteral("No regenerable System Junk or browser caches to bulk-remove. Other Safe "
                                              "regenerable items are under Safe regenerable.")});
+            else if (any) // a scan ran: its list for this view is empty, not waiting for one
+                cases.append({filter, false, any, {emptied}, kEmptiedMessage});
             else
                 cases.append({filter, false, any, {ready, "startScan"},
-                              QStringLiteral("Press Start Scan for a full SSD space map, then system junk, developer "
+                              QStringLiteral("Press Start Scan for a full disk space map, then system junk, developer "
                                              "caches, installed apps, and unused files.")});
         }
     }
@@ -103,7 +110,7 @@ TEST(FindingsListContent, PausedAndStoppedScansSaySoInsteadOfScanningOrNothingFo
         {"running", true, ScanState::scanning, {"placeholder:Scanning…"}},
         {"paused", true, ScanState::paused, {"placeholder:Scan paused"}},
         {"stopped", false, ScanState::stopped, {"placeholder:Scan stopped", "startScan"}},
-        {"finished", false, ScanState::finished, {"placeholder:Ready to scan", "startScan"}},
+        {"finished", false, ScanState::finished, {"placeholder:Nothing here now"}},
     };
     for (const auto &c : cases) {
         for (const SidebarFilter &filter : {SidebarFilter::allLarge(), SidebarFilter::orphans(),
@@ -114,12 +121,19 @@ TEST(FindingsListContent, PausedAndStoppedScansSaySoInsteadOfScanningOrNothingFo
             in.scanState = c.state;
             in.scanHasFindings = true;
             const QList<Row> rows = content(in);
-            if (c.state == ScanState::finished)
+            const auto filterCase = filter.filterCase();
+            if (c.state == ScanState::finished
+                && (filterCase == SidebarFilter::Case::orphans || filterCase == SidebarFilter::Case::safeJunk))
                 EXPECT_NE(describe(rows).first(), QStringLiteral("placeholder:Scan stopped")) << c.name;
             else
                 EXPECT_EQ(describe(rows), c.rows) << c.name << " " << int(filter.filterCase());
         }
     }
+    Inputs finishedEmpty;
+    finishedEmpty.scanState = ScanState::finished;
+    EXPECT_EQ(describe(content(finishedEmpty)), QStringList{"placeholder:Nothing here now"});
+    EXPECT_EQ(content(finishedEmpty).first().message, kEmptiedMessage);
+
     Inputs paused;
     paused.isScanning = true;
     paused.scanState = ScanState::paused;

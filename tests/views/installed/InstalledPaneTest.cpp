@@ -176,3 +176,47 @@ TEST_F(InstalledPaneTest, BeforeAnyScanTheEmptyStateOffersStartScan)
     EXPECT_EQ(find<QLabel>("installed.count")->text(), "0 shown");
     EXPECT_TRUE(find<QWidget>("installed.emptyState"));
 }
+
+// A finished scan that found nothing says where it looked.
+TEST_F(InstalledPaneTest, AfterAScanThatFoundNothingTheEmptyStateSaysWhereItLooked)
+{
+    scan->setInstalledItems({});
+    scan->setLastScanDate(QDateTime::currentDateTimeUtc());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the replaced empty state
+    auto *empty = find<QWidget>("installed.emptyState");
+    ASSERT_TRUE(empty);
+    QStringList texts;
+    for (const QLabel *label : empty->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.filter("No Flatpak applications, AppImages, Homebrew installs or local tools were found in "
+                             "~/.local/share/flatpak, ").size() == 1)
+        << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.filter("Start a scan").isEmpty());
+}
+
+// A Flatpak application offers flatpak's own remover and no Trash; an
+// AppImage offers the Trash, which takes its desktop entry along.
+TEST_F(InstalledPaneTest, FlatpakAndAppImageItemsOfferTheirOwnRemoval)
+{
+    scan->setInstalledItems({flatpakApp(), appImage()});
+    select(flatpakApp().id);
+    ASSERT_TRUE(detail->detailView());
+    EXPECT_FALSE(find("installedDetail.trashInstall"));
+    EXPECT_FALSE(find<QWidget>("installedDetail.more"));
+    QList<QPushButton *> removers;
+    for (QPushButton *button : detail->detailView()->findChildren<QPushButton *>())
+        if (button->text().startsWith("Remove… (flatpak"))
+            removers << button;
+    ASSERT_EQ(removers.size(), 1);
+    removers.first()->click();
+    EXPECT_TRUE(state().confirmBrew);
+    EXPECT_TRUE(state().brewConfirmNote.contains("flatpak uninstall --user org.example.Writer"));
+    window->controller().update([](WindowState &s) { s.confirmBrew = false; });
+
+    select(appImage().id);
+    QAbstractButton *trash = find("installedDetail.trashInstall");
+    ASSERT_TRUE(trash);
+    trash->click();
+    EXPECT_TRUE(state().confirmTrash);
+    EXPECT_EQ(state().pendingTrash, appImage().installTrashPaths());
+}

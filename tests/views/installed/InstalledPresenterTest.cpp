@@ -211,6 +211,13 @@ TEST(InstalledListTest, EmptyStatesAndTheSummaryUnderEveryScope)
     EXPECT_EQ(only().first().kind, Kind::emptyState);
     EXPECT_EQ(only().first().message, NotKeptState::kMessage);
     in.notKept = false;
+    // After a scan that found nothing: where it looked, never "Start a scan".
+    in.scanned = true;
+    in.searchedPlaces = {"~/.local/share/flatpak", "/var/lib/flatpak", "~/Applications"};
+    EXPECT_EQ(only().first().kind, Kind::emptyState);
+    EXPECT_EQ(only().first().message, "No Flatpak applications, AppImages, Homebrew installs or local tools were found "
+                                      "in ~/.local/share/flatpak, /var/lib/flatpak, ~/Applications.");
+    in.scanned = false;
     in.isScanning = true;
     EXPECT_EQ(only().first().kind, Kind::noMatches);
     EXPECT_TRUE(only().first().message.startsWith("Try All, or use Find"));
@@ -245,6 +252,42 @@ TEST(InstalledListTest, RowMenuPerSourceAndUninstallers)
         {Uninstaller::make(UninstallerKind::script, "/home/test/.local/lib/node/uninstall.sh", "uninstall.sh")});
     EXPECT_EQ(titles(tool, false),
               (QStringList{"Show in Files", "Ignore", "Remove… (uninstall.sh)", "---Move install to Trash…"}));
+    // A Flatpak application is removed by flatpak only; an AppImage is trashed.
+    EXPECT_EQ(titles(flatpakApp(), false),
+              (QStringList{"Show in Files", "Ignore", "Remove… (flatpak uninstall --user org.example.Writer)"}));
+    EXPECT_EQ(titles(appImage(), false), (QStringList{"Show in Files", "Ignore", "Move install to Trash…"}));
+}
+
+// How the Linux applications read in the detail: their own notes, the
+// Trash only for the AppImage, the unused runtimes titled as such.
+TEST(InstalledDetailTest, FlatpakAndAppImageItems)
+{
+    using InstalledItemPresenter::InstallTrash;
+    const InstalledItem writer = flatpakApp();
+    EXPECT_EQ(InstalledItemPresenter::installTrash(writer), InstallTrash::none);
+    EXPECT_EQ(InstalledItemPresenter::removeNote(writer).text,
+              "Flatpak’s own uninstall runs in a terminal after you confirm; Sweepstead refreshes when it finishes. "
+              "Flatpak installs never go to Trash.");
+    EXPECT_EQ(InstalledItemPresenter::removers(writer, false).first().title,
+              "Remove… (flatpak uninstall --user org.example.Writer)");
+    EXPECT_EQ(InstalledItemPresenter::cleanupExplanation(writer),
+              "Broken down from Writer · 2.1’s data in ~/.var/app/org.example.Writer. Safe items are pre-selected; the "
+              "application makes them again when it needs them.");
+    EXPECT_TRUE(InstalledItemPresenter::leftoversNoteFor(writer).startsWith("The application’s own settings"));
+    EXPECT_EQ(factValue(writer, "Bundle ID"), "org.example.Writer");
+
+    InstalledItem unused = writer;
+    unused.uninstallers = {Uninstaller::make(UninstallerKind::flatpakUnused, "user", "flatpak uninstall --user --unused")};
+    unused.relatedPaths = {home + "/.local/share/flatpak/runtime/org.example.Old/x86_64/1"};
+    EXPECT_EQ(InstalledItemPresenter::panelTitle(Panel::relatedShims, unused), "Unused runtimes");
+    EXPECT_EQ(InstalledItemPresenter::panelTitle(Panel::relatedShims, localTool()), "Related shims");
+
+    const InstalledItem image = appImage();
+    EXPECT_EQ(InstalledItemPresenter::installTrash(image), InstallTrash::button);
+    EXPECT_EQ(InstalledItemPresenter::leftoversNoteFor(image),
+              "Desktop entries in ~/.local/share/applications that start this AppImage. Move install to Trash takes "
+              "them with it.");
+    EXPECT_EQ(InstalledItemPresenter::leftoversNoteFor(application()), InstalledItemPresenter::leftoversNote);
 }
 
 TEST(InstalledDetailTest, PanelsInOrder)

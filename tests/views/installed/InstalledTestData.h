@@ -93,4 +93,33 @@ inline InstalledItem localTool()
     return tool;
 }
 
+// A Flatpak application of the user's installation with its data under
+// ~/.var/app: config and data as leftovers, the cache a safe bucket.
+inline InstalledItem flatpakApp()
+{
+    const QString data = home + QStringLiteral("/.var/app/org.example.Writer");
+    InstalledItem app = item(InstalledSource::application, QStringLiteral("Writer · 2.1"),
+                             home + QStringLiteral("/.local/share/flatpak/app/org.example.Writer"), 120'000'000);
+    app.bundleId = QStringLiteral("org.example.Writer");
+    app.uninstallers = {Uninstaller::make(UninstallerKind::flatpakUser, QStringLiteral("org.example.Writer"),
+                                          QStringLiteral("flatpak uninstall --user org.example.Writer"))};
+    app.manualRemovalHint = QStringLiteral("Remove with flatpak uninstall --user org.example.Writer.");
+    app = app.withCleanupSuggestions({CleanupSuggestion::make(QStringLiteral("flatpak-cache:") + data + "/cache",
+                                                              QStringLiteral("Cache"), QStringLiteral("Made again."),
+                                                              Safety::safeRegenerable, 30'000'000, {data + "/cache"})});
+    return app.withAssociatedFiles({{data + "/data", data + "/data", 8'000'000, AssociatedKind::appSupport},
+                                    {data + "/config", data + "/config", 40'000, AssociatedKind::preferences}});
+}
+
+// An AppImage in ~/Applications with the desktop entry that starts it.
+inline InstalledItem appImage()
+{
+    const QString entry = home + QStringLiteral("/.local/share/applications/krita.desktop");
+    InstalledItem app = item(InstalledSource::application, QStringLiteral("Krita · 5.2.2"),
+                             home + QStringLiteral("/Applications/Krita-5.2.2-x86_64.AppImage"), 310'000'000);
+    app.manualRemovalHint = QStringLiteral("A single-file application.");
+    app.lastUsed = QDateTime::currentDateTimeUtc().addDays(-40);
+    return app.withAssociatedFiles({{entry, entry, 4096, AssociatedKind::other}});
+}
+
 } // namespace InstalledTestData

@@ -1,3 +1,4 @@
+#include "platform/Format.h"
 #include "views/sidebar/DiskStatsModel.h"
 
 #include "design/QBColor.h"
@@ -144,6 +145,36 @@ TEST(DiskStatsModel, StatisticRowsShownFromOneByteAndOnlyWhenIdle)
 
     inputs.isScanning = true;
     EXPECT_EQ(rowIds(DiskStatsModel::make(inputs)), (QStringList{"used", "free"}));
+}
+
+// A move to the Trash frees nothing until the Trash is emptied: the link
+// says what happened to the bytes, and where the space comes back.
+TEST(DiskStatsModel, TheReclaimedRowSaysWhetherTheBytesWentToTheTrash)
+{
+    struct Case {
+        const char *name;
+        qint64 reclaimed, trashed;
+        const char *label;
+        bool note;
+    };
+    const QList<Case> cases{
+        {"only Trash moves", 1'650'000'000, 1'650'000'000, "Moved to Trash", true},
+        {"only removers", 1'650'000'000, 0, "Deleted", false},
+        {"both", 2'000'000'000, 1'650'000'000, "Moved to Trash or deleted", true},
+    };
+    for (const Case &c : cases) {
+        DiskStatsModel::Inputs inputs = volume(1000, 400);
+        inputs.sessionDeletedBytes = c.reclaimed;
+        inputs.sessionTrashedBytes = c.trashed;
+        const DiskStatsModel model = DiskStatsModel::make(inputs);
+        ASSERT_EQ(rowIds(model).last(), QStringLiteral("deleted")) << c.name;
+        EXPECT_EQ(model.rows.last().label, QString::fromUtf8(c.label)) << c.name;
+        EXPECT_EQ(model.rows.last().value, formatByteCount(c.reclaimed)) << c.name;
+        EXPECT_EQ(model.reclaimNote.has_value(), c.note) << c.name;
+        if (c.note)
+            EXPECT_EQ(*model.reclaimNote,
+                      QStringLiteral("Space comes back when you empty the Trash (Put Back restores until then)."));
+    }
 }
 
 TEST(DiskStatsModel, ReservedSpaceIsItsOwnLineAndCountsAsNeitherUsedNorFree)

@@ -17,6 +17,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTreeView>
+#include <QApplication>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,18 @@ TEST_F(SidebarViewTest, ClickChangesTheFilterAndTheHighlightThenClosesTheBrowse)
     EXPECT_EQ(state().filter, SidebarFilter::recentlyReclaimed());
 }
 
+// After a move to the Trash the panel says so, and when the space returns.
+TEST_F(SidebarViewTest, ATrashMoveIsNotCalledDeleted)
+{
+    scan->recordReclaimed(1'650'000'000, ScanService::ReclaimedTo::trash);
+    auto *link = child<QAbstractButton>(QStringLiteral("deletedLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->accessibleName(), QStringLiteral("Moved to Trash 1.65 GB"));
+    auto *note = child<QLabel>(QStringLiteral("reclaimNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Space comes back when you empty the Trash")));
+}
+
 TEST_F(SidebarViewTest, RecentlyReclaimedIgnoresClicksDuringAScanAndManagersStillWork)
 {
     startScan();
@@ -214,10 +227,22 @@ TEST_F(SidebarViewTest, PanelShowsTheProgressAndDrivesTheService)
     EXPECT_EQ(volume.readings, readings + 1);
 }
 
-TEST_F(SidebarViewTest, DeletedLinkOpensRecentlyReclaimed)
+// The Deleted line appears with the first reclaim: the rows below the panel
+// stay where the pointer is.
+TEST_F(SidebarViewTest, DeletedLinkOpensRecentlyReclaimedAndMovesNothing)
 {
     EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("deletedLink")), nullptr);
+    auto *panel = view->findChild<DiskStatsPanel *>();
+    ASSERT_NE(panel, nullptr);
+    // The volume's figures arrive first; the panel then has all its lines.
+    ASSERT_TRUE(waitUntil([&] { return view->findChild<QLabel *>(QStringLiteral("statValue_trash")) != nullptr; }));
+    QTest::qWait(50);
+    const int before = panel->height();
+    const QPoint list = view->list()->mapTo(view.get(), QPoint(0, 0));
     scan->recordReclaimed(4096);
+    QTest::qWait(50);
+    EXPECT_EQ(panel->height(), before);
+    EXPECT_EQ(view->list()->mapTo(view.get(), QPoint(0, 0)), list);
     auto *link = child<QAbstractButton>(QStringLiteral("deletedLink"));
     ASSERT_NE(link, nullptr);
     QTest::mouseClick(link, Qt::LeftButton);

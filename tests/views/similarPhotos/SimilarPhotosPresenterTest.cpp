@@ -51,7 +51,7 @@ TEST(SimilarPhotosPresenter, DetailFollowsTheSelection)
     EXPECT_TRUE(fresh.cards[0].isKeep);
     EXPECT_FALSE(fresh.cards[0].isSelected);
     EXPECT_EQ(fresh.cards[1].sizeLine, QStringLiteral("2 MB · 4032×3024"));
-    EXPECT_EQ(fresh.cards[1].revealTitle, QStringLiteral("Reveal"));
+    EXPECT_EQ(fresh.cards[1].revealTitle, QStringLiteral("Show in Files"));
     EXPECT_EQ(fresh.cards[1].sourceText, QStringLiteral("Folder"));
     EXPECT_FALSE(fresh.libraryNote);
     EXPECT_EQ(SimilarPhotosPresenter::toggled(suggested, keep), suggested + QSet<QString>{keep});

@@ -138,7 +138,17 @@ TEST_F(SpaceBucketTrashTest, RefusalsLeaveTheStateUntouchedAndTheRestRaisesTheCo
         settle();
         const WindowState &after = controller->state();
         if (!c.offered) {
-            EXPECT_EQ(after, before);
+            // No confirmation; where the Trash guard refused, the status
+            // line says why instead.
+            WindowState expected = before;
+            const bool guardRefused = c.bucket.guidance != SpaceGuidance::leaveAlone
+                                   && !isEditorStateDatabase(c.bucket.path);
+            if (guardRefused) {
+                ASSERT_TRUE(after.statusMessage);
+                EXPECT_TRUE(after.statusMessage->startsWith(QStringLiteral("Sweepstead will not move")));
+                expected.statusMessage = after.statusMessage;
+            }
+            EXPECT_EQ(after, expected);
             continue;
         }
         EXPECT_TRUE(after.confirmTrash);

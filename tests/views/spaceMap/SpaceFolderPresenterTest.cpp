@@ -185,7 +185,7 @@ TEST(SpaceFolderDetail, IdleTreesAndDiscoveredProjects)
     ASSERT_TRUE(idle);
     EXPECT_EQ(idle->title, QStringLiteral("Likely inactive (~180+ days)"));
     EXPECT_EQ(idle->children.size(), 12);
-    EXPECT_EQ(idle->footer, QStringLiteral("Idle trees here ≈ 13 KB — strong candidates to move off this SSD."));
+    EXPECT_EQ(idle->footer, QStringLiteral("Idle trees here ≈ 13 KB — strong candidates to move to another disk."));
 
     // Only idle projects: project rows, no total line.
     Inputs projectsOnly = inputs(folder("/home/u/dev", 10'000));

@@ -78,7 +78,8 @@ TEST_F(PackageManagedToolTest, APackagedJdkShowsItsRemovalCommandAndNoTrash)
     }
     // One hand-made JDK among them: the usual texts stay.
     EXPECT_EQ(plan.versionsNote, versionsNote(ToolManager::java));
-    EXPECT_EQ(plan.removeExplanation, removeExplanation(false));
+    // JDKs are programs themselves: never left-behind data offered whole.
+    EXPECT_FALSE(plan.parts.contains(Part::remove));
 
     // However it is asked, the packaged JDK never becomes a pending Trash.
     WindowState state;
@@ -97,7 +98,7 @@ TEST_F(PackageManagedToolTest, TheDetailShowsTheCommandToCopyInPlaceOfTheControl
     const EntryFacts facts = EntryFacts::of(java);
     const DetailPlan plan = detail(java, facts);
     EXPECT_EQ(plan.versionsNote, versionsNote(ToolManager::java, true));
-    EXPECT_EQ(plan.removeExplanation, packageManagedExplanation());
+    EXPECT_FALSE(plan.parts.contains(Part::remove));
 
     ToolEntryDetail view(java, facts, Callbacks{{}, {}, [](const InstalledRuntime &) {}, [](const InstalledRuntime &) {}});
     auto *command = view.findChild<QBCommandLine *>("toolDetail.runtime.0.removalCommand");

@@ -65,6 +65,9 @@ TEST(ToolUninstallRequest, WholeManagerTrashNoteBySizeListsEveryPath)
     state.pendingFindingId = QUuid::createUuid();
     state.pendingTrashRemovesInstall = true;
     ToolInventoryEntry rustup = entry(ToolManager::rustup, true, 1'234'567'890);
+    // Only what a manager left behind goes whole.
+    EXPECT_FALSE(requestTrashToolData(state, rustup, facts));
+    rustup.programMissing = true;
     ASSERT_TRUE(requestTrashToolData(state, rustup, facts));
     EXPECT_TRUE(state.confirmTrash);
     EXPECT_EQ(state.pendingTrash, facts.trashablePaths);
@@ -167,6 +170,8 @@ protected:
         rbenv = entry(ToolManager::rbenv, true, 12288);
         rbenv.dataPath = home + QStringLiteral("/.rbenv");
         rbenv.runtimes = {ruby, oldRuby};
+        rbenv.programMissing = true; // its data left behind: offered whole
+
         chruby = entry(ToolManager::chruby, true);
         InstalledRuntime shared = ruby;
         shared.manager = ToolManager::chruby;

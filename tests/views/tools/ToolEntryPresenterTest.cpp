@@ -1,6 +1,8 @@
 #include "ToolTestData.h"
 #include "design/QBColor.h"
+#include "views/panes/tools/ToolActions.h"
 #include "views/panes/tools/ToolEntryPresenter.h"
+#include "views/panes/tools/ToolsPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +55,15 @@ TEST(ToolEntryTerms, OrphanStatusSymbolAndColourPerKindOfEntry)
         std::optional<QString> size;
     };
     const QList<Case> cases = {
-        {"orphan", orphanNvm(), true, "Installed \u2014 no project needs it", "chevron.left.forwardslash.chevron.right",
+        {"orphan", orphanNvm(), true, "Leftover \u2014 program not found, no project needs it", "chevron.left.forwardslash.chevron.right",
          QBColor::review(), "1.5 GB"},
         {"pinned, not installed", pinnedPyenv(), false, "Needed \u2014 not installed", "terminal", QBColor::accent(),
          std::nullopt},
         {"conda with a named env", condaWithEnvs(), false,
          "Installed \u2014 1 named env (no project environment.yml)", "terminal", QBColor::accent(), "3 GB"},
-        {"orphan of 0 bytes", orphanNvm(0), true, "Installed \u2014 no project needs it",
+        {"orphan of 0 bytes", orphanNvm(0), true, "Leftover \u2014 program not found, no project needs it",
          "chevron.left.forwardslash.chevron.right", QBColor::review(), std::nullopt},
-        {"orphan of 1 byte", orphanNvm(1), true, "Installed \u2014 no project needs it",
+        {"orphan of 1 byte", orphanNvm(1), true, "Leftover \u2014 program not found, no project needs it",
          "chevron.left.forwardslash.chevron.right", QBColor::review(), "1 byte"},
     };
     for (const Case &c : cases) {
@@ -281,4 +283,60 @@ TEST(InstalledVersions, RowsBlockedNoteAndManagerNote)
               QStringLiteral("Each version is sized separately. Remove runs the manager\u2019s uninstall in Terminal; "
                              "Trash under More only moves the folder. Versions still referenced by project pins "
                              "cannot be removed or trashed."));
+}
+
+TEST(ToolEntryDetail, AWorkingManagerIsNeverAnOrphanNorOfferedWhole)
+{
+    using Group = ToolsPresenter::Group;
+    using Given = ToolsPresenter::CallbacksGiven;
+    const ToolPreferredUninstall pyenvUninstall = ToolPreferredUninstall::shell(
+        QStringLiteral("pyenv uninstall -f 3.12.1"), QStringLiteral("/home/u/.pyenv/bin/pyenv"), {});
+
+    // Its global Python is in use: no Remove panel, the default blocked.
+    const ToolInventoryEntry pyenv = globalPyenv();
+    EntryFacts facts;
+    facts.trashablePaths = {QStringLiteral("/home/u/.pyenv")};
+    facts.runtimes = {RuntimeFacts{true, pyenvUninstall}, RuntimeFacts{true, pyenvUninstall}};
+    EXPECT_FALSE(isOrphan(pyenv));
+    EXPECT_FALSE(canRemoveManager(pyenv, facts));
+    EXPECT_EQ(ToolsPresenter::groupOf(pyenv), Group::inUse);
+    EXPECT_TRUE(ToolsPresenter::menu(pyenv, facts).isEmpty());
+    EXPECT_EQ(ToolsPresenter::callbacksGiven(pyenv, facts), (Given{false, false, true, true}));
+    const DetailPlan plan = detail(pyenv, facts);
+    EXPECT_EQ(plan.header.chip, QString::fromUtf8("Installed \u2014 python 3.11.7 is the global default"));
+    EXPECT_FALSE(plan.parts.contains(Part::remove));
+    ASSERT_EQ(plan.runtimes.size(), 2);
+    EXPECT_FALSE(plan.runtimes[0].blocked);
+    EXPECT_TRUE(plan.runtimes[1].blocked);
+    EXPECT_EQ(plan.runtimes[1].blockedNote, QString::fromUtf8("Remove blocked \u2014 this is the global default. Make "
+                                                              "another version the default first."));
+    const ReclaimControlsConfig controls = runtimeControls(pyenv.runtimes[1], facts.runtimes[1], true, {});
+    EXPECT_TRUE(controls.preferredDisabled);
+    EXPECT_EQ(controls.preferredHelp, QString::fromUtf8("Blocked \u2014 this version is the global default"));
+    WindowState state;
+    EXPECT_EQ(ToolActions::requestRemoveToolRuntime(state, pyenv.runtimes[1], pyenv, facts.runtimes[1]),
+              ToolActions::RemoveRuntime::refused);
+    EXPECT_FALSE(ToolActions::requestTrashToolRuntime(state, pyenv.runtimes[1], pyenv, facts.runtimes[1]));
+    EXPECT_FALSE(ToolActions::requestTrashToolData(state, pyenv, facts));
+    EXPECT_FALSE(ToolActions::requestToolUninstall(state, pyenvUninstall, pyenv));
+    EXPECT_FALSE(state.confirmTrash || state.confirmToolUninstall);
+
+    // Working, nothing in use: its official uninstall, never its folders.
+    ToolInventoryEntry rustup = entry(ToolManager::rustup, true, 3'030'000'000);
+    rustup.binaryPath = QStringLiteral("/home/u/.cargo/bin/rustup");
+    rustup.dataPath = QStringLiteral("/home/u/.rustup");
+    EntryFacts rustupFacts;
+    rustupFacts.preferredUninstall = rustupSelfUninstall();
+    rustupFacts.trashablePaths = {QStringLiteral("/home/u/.rustup"), QStringLiteral("/home/u/.cargo")};
+    EXPECT_FALSE(isOrphan(rustup));
+    EXPECT_EQ(ToolsPresenter::callbacksGiven(rustup, rustupFacts), (Given{true, false, true, true}));
+    const QList<ToolsPresenter::MenuItem> menu = ToolsPresenter::menu(rustup, rustupFacts);
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu.first().action, ToolsPresenter::MenuItem::Action::uninstall);
+    const DetailPlan rustupPlan = detail(rustup, rustupFacts);
+    EXPECT_EQ(rustupPlan.header.chip, QString::fromUtf8("Installed \u2014 no project needs it"));
+    EXPECT_TRUE(rustupPlan.parts.contains(Part::remove));
+    EXPECT_EQ(rustupPlan.removeExplanation, installedRemoveExplanation());
+    EXPECT_FALSE(ToolActions::requestTrashToolData(state, rustup, rustupFacts));
+    EXPECT_TRUE(ToolActions::requestToolUninstall(state, rustupSelfUninstall(), rustup));
 }

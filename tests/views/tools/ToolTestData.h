@@ -30,11 +30,28 @@ inline ToolInventoryEntry entry(ToolManager manager, bool installed, qint64 data
     return e;
 }
 
-// An installed nvm without pins: an orphan.
+// The data nvm left behind (its nvm.sh gone), without pins: an orphan.
 inline ToolInventoryEntry orphanNvm(qint64 dataSize = 1'500'000'000)
 {
     ToolInventoryEntry e = entry(ToolManager::nvm, true, dataSize);
     e.dataPath = QStringLiteral("/home/u/.nvm");
+    e.programMissing = true;
+    return e;
+}
+
+// A working pyenv (its program in ~/.pyenv/bin) whose global Python is
+// 3.11.7; no project pins it.
+inline ToolInventoryEntry globalPyenv()
+{
+    ToolInventoryEntry e = entry(ToolManager::pyenv, true, 2'480'000'000);
+    e.binaryPath = QStringLiteral("/home/u/.pyenv/bin/pyenv");
+    e.dataPath = QStringLiteral("/home/u/.pyenv");
+    InstalledRuntime global = runtime(ToolManager::pyenv, QStringLiteral("python"), QStringLiteral("3.11.7"),
+                                      QStringLiteral("/home/u/.pyenv/versions/3.11.7"), 300'000'000);
+    global.isDefault = true;
+    e.runtimes = {runtime(ToolManager::pyenv, QStringLiteral("python"), QStringLiteral("3.12.1"),
+                          QStringLiteral("/home/u/.pyenv/versions/3.12.1"), 300'000'000),
+                  global};
     return e;
 }
 

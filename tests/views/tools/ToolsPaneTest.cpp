@@ -106,7 +106,9 @@ TEST_F(ToolsPaneTest, MenusOnlyInTheThirdSection)
     QAction *remove = rustup->findChild<QAction *>(QStringLiteral("tool.menu.remove"));
     ASSERT_TRUE(remove);
     EXPECT_EQ(remove->text(), QStringLiteral("Remove\u2026 (rustup self uninstall)"));
-    EXPECT_EQ(rustup->findChild<QAction *>(QStringLiteral("tool.menu.trash"))->text(),
+    // rustup works (its command is there): never its folders whole.
+    EXPECT_FALSE(rustup->findChild<QAction *>(QStringLiteral("tool.menu.trash")));
+    EXPECT_EQ(rbenv->findChild<QAction *>(QStringLiteral("tool.menu.trash"))->text(),
               QStringLiteral("Move data to Trash\u2026"));
     remove->trigger();
     ASSERT_TRUE(state().confirmToolUninstall);

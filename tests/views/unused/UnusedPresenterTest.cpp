@@ -210,20 +210,18 @@ TEST(UnusedPresenter, HeroChipPerFilterAndPlace)
     EXPECT_EQ(UnusedPresenter::facts(document).size(), 2);
 }
 
-TEST(UnusedPresenter, ActionBarsByKindAndSelection)
+TEST(UnusedPresenter, ActionBarsBySelection)
 {
-    auto titles = [](UnusedFileKind kind, int selected) {
+    auto titles = [](int selected) {
         QStringList list;
-        for (const auto &button : UnusedPresenter::actionBar(kind, selected))
+        for (const auto &button : UnusedPresenter::actionBar(selected))
             list.append(button.title);
         return list;
     };
-    EXPECT_EQ(titles(UnusedFileKind::video, 1),
-              (QStringList{"Open in default app", "Show in Files", "Ignore", "Move to Trash…"}));
-    EXPECT_EQ(titles(UnusedFileKind::document, 3),
-              (QStringList{"Open in default app", "Show in Files", "Ignore",
-                           "Move 3 selected to Trash…"}));
-    EXPECT_EQ(titles(UnusedFileKind::archive, 0), (QStringList{"Open", "Show in Files", "Ignore", "Move to Trash…"}));
+    // Every kind of file opens the one way, under one name.
+    EXPECT_EQ(titles(1), (QStringList{"Open", "Show in Files", "Ignore", "Move to Trash…"}));
+    EXPECT_EQ(titles(3), (QStringList{"Open", "Show in Files", "Ignore", "Move 3 selected to Trash…"}));
+    EXPECT_EQ(titles(0), (QStringList{"Open", "Show in Files", "Ignore", "Move to Trash…"}));
     EXPECT_EQ(UnusedPresenter::previewKind(UnusedFileKind::archive), UnusedPresenter::Preview::none);
     EXPECT_EQ(UnusedPresenter::previewKind(UnusedFileKind::audio), UnusedPresenter::Preview::media);
 }

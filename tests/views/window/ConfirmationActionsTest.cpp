@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using Kind = ConfirmationPresenter::Kind;
 
@@ -378,3 +380,46 @@ TEST_F(ConfirmationDialogsTest, CheckAgainKeepsTheSheetWithTheNewReportThenMoves
 }
 
 } // namespace
+
+// A project's node_modules whose files are hard links into a package store:
+// the Trash alert says how much of it stays on disk, and the move counts as
+// freed only what goes with it.
+TEST_F(ConfirmationDialogsTest, TheTrashAlertSaysWhatStaysOnDiskThroughHardLinks)
+{
+    const QString store = env.makeFile("home/.local/share/pnpm/store/v3/files/00/lodash", 49 * 409600);
+    const QString modules = env.makeFolder("home/Projects/blog/node_modules");
+    for (const char *project : {"blog", "docs"}) {
+        const QString link = env.path(QStringLiteral("home/Projects/%1/node_modules/lodash.js").arg(project));
+        QDir().mkpath(QFileInfo(link).absolutePath());
+        ASSERT_EQ(::link(QFile::encodeName(store).constData(), QFile::encodeName(link).constData()), 0);
+    }
+    env.makeFile("home/Projects/blog/node_modules/own.js", 8192);
+    const qint64 share = allocatedBytesOf(store) / 3;
+
+    window->controller().update([&](WindowState &s) {
+        s.pendingTrash = {modules};
+        s.trashNote = QStringLiteral("Move node_modules to the Trash?");
+        s.confirmTrash = true;
+    });
+    ConfirmationAlert *open = alert(Kind::trash);
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return state().pendingTrashSharedBytes.has_value(); }));
+    EXPECT_EQ(*state().pendingTrashSharedBytes, share);
+    const QString line = Confirmations::hardLinkSharedLine(share);
+    EXPECT_EQ(line, QStringLiteral("About 6.7 MB of this is shared through hard links with files outside it and "
+                                   "stays on disk."));
+    EXPECT_TRUE(open->message().contains(line)) << open->message().toStdString();
+    EXPECT_TRUE(open->message().endsWith(Confirmations::kTrashRestoreLine));
+
+    // Nothing shared: no such line.
+    click(Kind::trash, "confirmCancel");
+    window->controller().update([&](WindowState &s) {
+        Confirmations::resetPendingTrash(s);
+        s.pendingTrash = {env.path("home/Projects/blog/node_modules/own.js")};
+        s.trashNote = QStringLiteral("Move own.js to the Trash?");
+        s.confirmTrash = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return state().pendingTrashSharedBytes.has_value(); }));
+    EXPECT_EQ(*state().pendingTrashSharedBytes, 0);
+    EXPECT_FALSE(Confirmations::trashConfirmationText(state()).contains(QStringLiteral("hard links")));
+}

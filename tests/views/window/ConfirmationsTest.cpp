@@ -1,4 +1,6 @@
 #include "reclaim/NativeReclaim.h"
+#include "reclaim/NpmOpenClawRemovers.h"
+#include "views/shared/FindingActions.h"
 #include "views/window/Confirmations.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,73 @@ TEST(ConfirmationsTest, TrashRequestsWriteTheirNotesAndPendingFields)
     EXPECT_FALSE(state.trashNote.contains(QStringLiteral("Review")));
 }
 
+// Flatpak's own uninstall goes through the same confirmation; the command
+// it will run is in the message word for word.
+TEST(ConfirmationsTest, FlatpakRemoversAreConfirmedWithTheirCommand)
+{
+    struct Case {
+        const char *name;
+        UninstallerKind kind;
+        QString token;
+        QString note;
+    };
+    const QList<Case> cases{
+        {"user application", UninstallerKind::flatpakUser, "org.example.Writer",
+         kRun + "flatpak uninstall --user org.example.Writer\n\nflatpak asks before it removes anything. The "
+                "application\u2019s data in ~/.var/app/org.example.Writer is not included. The list updates when "
+                "the install is gone."},
+        {"system application", UninstallerKind::flatpakSystem, "org.example.Viewer",
+         kRun + "flatpak uninstall --system org.example.Viewer\n\nflatpak asks before it removes anything. The "
+                "application\u2019s data in ~/.var/app/org.example.Viewer is not included. The list updates when "
+                "the install is gone."},
+        {"unused runtimes", UninstallerKind::flatpakUnused, "user",
+         kRun + "flatpak uninstall --user --unused\n\nflatpak lists the runtimes no installed application needs "
+                "and asks before it removes them; pinned runtimes stay. The list updates when they are gone."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledItem item = appItem();
+        item.uninstallers = {Uninstaller::make(c.kind, c.token, QStringLiteral("x"))};
+        WindowState state;
+        EXPECT_EQ(Confirmations::requestUninstaller(state, item.uninstallers.first(), item),
+                  Confirmations::UninstallerRequest::alertRaised);
+        EXPECT_EQ(state.brewConfirmNote, c.note);
+        EXPECT_EQ(ConfirmationPresenter::title(Kind::brew, state), "Remove with official command?");
+        EXPECT_EQ(Confirmations::destructiveLabel(Kind::brew, state), "Remove");
+        EXPECT_TRUE(Confirmations::brewAlertMessage(state).endsWith(Confirmations::kPermanentLine));
+
+        const auto run = Confirmations::takeBrewCommand(state, {item});
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->label, c.note.mid(kRun.size()).section('\n', 0, 0));
+        EXPECT_FALSE(run->isRefresh);
+    }
+}
+
+// An AppImage goes to the Trash with the desktop entries that start it.
+TEST(ConfirmationsTest, AnAppImageIsTrashedWithItsDesktopEntries)
+{
+    InstalledItem item;
+    item.id = item.primaryPath = QStringLiteral("/h/Applications/Krita-5.2.2-x86_64.AppImage");
+    item.displayName = QStringLiteral("Krita · 5.2.2");
+    item.primarySize = 200'000'000;
+    item.associatedFiles = {{QStringLiteral("/h/.local/share/applications/krita.desktop"),
+                             QStringLiteral("/h/.local/share/applications/krita.desktop"), 4096,
+                             AssociatedKind::other}};
+    WindowState state;
+    ASSERT_TRUE(Confirmations::requestTrashInstall(state, item));
+    EXPECT_EQ(state.pendingTrash, (QStringList{item.primaryPath, "/h/.local/share/applications/krita.desktop"}));
+    EXPECT_TRUE(state.pendingTrashRemovesInstall);
+    EXPECT_EQ(state.trashNote, QStringLiteral("Move Krita · 5.2.2 to Trash (200 MB).\n\n"
+                                              "/h/Applications/Krita-5.2.2-x86_64.AppImage\n\nAlso moving 1 desktop "
+                                              "entry that starts it:\n/h/.local/share/applications/krita.desktop"));
+
+    item.associatedFiles.clear();
+    ASSERT_TRUE(Confirmations::requestTrashInstall(state, item));
+    EXPECT_EQ(state.pendingTrash, QStringList{item.primaryPath});
+    EXPECT_EQ(state.trashNote, QStringLiteral("Move Krita · 5.2.2 to Trash (200 MB).\n\n"
+                                              "/h/Applications/Krita-5.2.2-x86_64.AppImage"));
+}
+
 TEST(ConfirmationsTest, TrashRequestsWithNothingToMoveChangeNothing)
 {
     WindowState state;
@@ -177,6 +246,9 @@ TEST(ConfirmationsTest, TrashRequestsWithNothingToMoveChangeNothing)
     EXPECT_FALSE(Confirmations::requestTrashInstall(state, appItem())); // not a local tool
     InstalledItem brew = brewItem();
     EXPECT_FALSE(Confirmations::requestTrashInstall(state, brew));
+    InstalledItem flatpak = appItem();
+    flatpak.uninstallers = {Uninstaller::make(UninstallerKind::flatpakUser, QStringLiteral("org.example.A"), {})};
+    EXPECT_FALSE(Confirmations::requestTrashInstall(state, flatpak)); // never to the Trash
     EXPECT_FALSE(Confirmations::requestTrashLeftovers(state, appItem()));
     EXPECT_FALSE(Confirmations::requestTrashCleanup(state, appItem()));
     EXPECT_EQ(state, before);
@@ -361,25 +433,66 @@ TEST(ConfirmationsTest, RemoverAlertsTitlesAndMessages)
     EXPECT_EQ(Confirmations::destructiveLabel(Kind::toolUninstall, state), "Remove");
     EXPECT_EQ(Confirmations::destructiveLabel(Kind::reclaimShell, state), "Remove");
 
-    // Orphan autostart entries, user units and helpers go to the Trash here:
-    // the alert says they can be put back, in this system's terms.
-    const QStringList background{"login-item:ghost.desktop", "launch-agent:/h/.config/systemd/user/ghost.service"};
-    state.pendingReclaimShell = ReclaimShellAction{NativeReclaim::buttonTitle(background, 8192),
-                                                   NativeReclaim::kExecutableName, background};
-    state.reclaimShellNote = NativeReclaim::confirmationText(background, "Ghost, ghost.service");
-    const QString trashed = Confirmations::reclaimShellAlertMessage(state);
-    EXPECT_EQ(trashed, state.reclaimShellNote + "\n\n" + Confirmations::kTrashRestoreLine);
-    EXPECT_TRUE(trashed.contains("autostart entries"));
-    for (const char *macOnly : {"Permanent", "login item", "LaunchAgent", "System Events", "LaunchDaemon"})
-        EXPECT_FALSE(trashed.contains(QLatin1String(macOnly), Qt::CaseInsensitive)) << macOnly;
-    // An emulator's remover among them runs in the terminal and is permanent.
-    state.pendingReclaimShell->arguments.append("avdmanager:Pixel");
-    EXPECT_TRUE(Confirmations::reclaimShellAlertMessage(state).endsWith(Confirmations::kPermanentLine));
-
     // The in-use sheet without a held report.
     const TrashOccupancy::Report fallback = Confirmations::trashInUseReport(state);
     EXPECT_TRUE(fallback.appsToQuit.isEmpty());
     EXPECT_TRUE(fallback.samplePaths.isEmpty());
     EXPECT_FALSE(fallback.involvesICloud);
     EXPECT_TRUE(fallback.hasOpaqueSystemHold);
+}
+
+// A remover's confirmation never promises that the Trash undoes a step it
+// cannot: its last line names the permanent steps, or says that everything
+// can be put back only when every step is a Trash move.
+TEST(ConfirmationsTest, EachRemoversLastLineSaysWhatTheTrashCannotUndo)
+{
+    const QString restorable = Confirmations::kTrashRestoreLine;
+    const QString permanent = Confirmations::kPermanentLine;
+    auto native = [](const QStringList &tokens) {
+        return ReclaimShellAction{NativeReclaim::buttonTitle(tokens, 8192), NativeReclaim::kExecutableName, tokens};
+    };
+    const QString entry = QStringLiteral("login-item:ghost.desktop");
+    const QString unit = QStringLiteral("launch-agent:/h/.config/systemd/user/ghost.service");
+    const QString helper = QStringLiteral("trash-helper:/h/.local/share/ghost/helper");
+    struct Case {
+        const char *remover;
+        ReclaimShellAction action;
+        QString lastLine;
+    };
+    const QList<Case> cases = {
+        {"OpenClaw leftovers", ReclaimShellAction{"OpenClaw leftovers", OpenClawRemover::kExecutableName, {}},
+         Confirmations::kOpenClawPermanentLine},
+        {"autostart entries only", native({entry}), restorable},
+        {"leftover helpers only", native({entry, helper}), restorable},
+        {"a user unit", native({entry, unit}), Confirmations::kUserUnitsPermanentLine},
+        {"an emulator's remover", native({"avdmanager:Pixel"}), permanent},
+        {"background items with an emulator", native({entry, "avdmanager:Pixel"}), permanent},
+        {"a tool's own remover", ReclaimShellAction{"rustup self uninstall", "/h/.cargo/bin/rustup", {"self", "uninstall"}},
+         permanent},
+    };
+    for (const Case &c : cases) {
+        WindowState state;
+        state.pendingReclaimShell = c.action;
+        state.reclaimShellNote = c.action.executable == OpenClawRemover::kExecutableName
+                                     ? FindingActions::openClawLeftoversNote()
+                                     : QStringLiteral("Runs the remover.");
+        const QString message = Confirmations::reclaimShellAlertMessage(state);
+        EXPECT_EQ(message.section(QLatin1Char('\n'), -1), c.lastLine) << c.remover;
+        EXPECT_TRUE(message.startsWith(state.reclaimShellNote + "\n\n")) << c.remover;
+        // Where some steps go to the Trash and others cannot be undone, both are said.
+        if (c.lastLine != restorable && c.lastLine != permanent)
+            EXPECT_TRUE(message.contains(Confirmations::kTrashedStepsLine)) << c.remover;
+        else
+            EXPECT_FALSE(message.contains(restorable) && message.contains(QLatin1String("Permanent"))) << c.remover;
+    }
+    // The OpenClaw steps it names as permanent are the ones its note lists.
+    EXPECT_TRUE(Confirmations::kOpenClawPermanentLine.contains("systemctl --user disable --now"));
+    EXPECT_TRUE(Confirmations::kOpenClawPermanentLine.contains("npm rm -g openclaw"));
+    EXPECT_TRUE(FindingActions::openClawLeftoversNote().contains("5. npm rm -g openclaw"));
+
+    WindowState state;
+    state.toolUninstallNote = QStringLiteral("Removes nvm.");
+    state.brewConfirmNote = QStringLiteral("Runs brew.");
+    EXPECT_EQ(Confirmations::toolUninstallAlertMessage(state).section(QLatin1Char('\n'), -1), permanent);
+    EXPECT_EQ(Confirmations::brewAlertMessage(state).section(QLatin1Char('\n'), -1), permanent);
 }

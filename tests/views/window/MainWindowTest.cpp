@@ -7,7 +7,9 @@
 #include "views/shared/ReportExportController.h"
 #include "views/shared/ScanWarningBanner.h"
 #include "views/window/AppNotifications.h"
+#include "platform/SystemPaths.h"
 #include "reclaim/DesktopShell.h"
+#include "reclaim/ReclaimJournal.h"
 #include "reclaim/TerminalLauncher.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/MainWindow.h"
@@ -116,7 +118,24 @@ TEST_F(MainWindowTest, LargerTextWidensTheColumnsAndTheLeastWindowWidth)
     EXPECT_EQ(splitter->widget(1)->minimumWidth(), 480);
     EXPECT_EQ(splitter->widget(2)->minimumWidth(), 450);
     EXPECT_GE(window->minimumWidth(), 330 + 480 + 450);
-    EXPECT_EQ(window->minimumHeight(), 640);
+    EXPECT_EQ(window->minimumHeight(), MainWindow::leastHeight);
+}
+
+// At the desktop's own scale the least window fits 1920x1080 at 1.5x
+// (1280x720) and 1366x768 at 1.25x (1093x614) with room for panels; placed
+// on such a screen it lies inside the free area.
+TEST_F(MainWindowTest, TheLeastWindowFitsSmallScaledScreensAndOpensInsideThem)
+{
+    EXPECT_LE(window->minimumWidth(), 1024);
+    EXPECT_LE(window->minimumHeight(), 600);
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_LE(window->minimumSizeHint().height(), 600);
+    for (const QRect &available : {QRect(0, 27, 1093, 587), QRect(0, 22, 1280, 698)}) {
+        window->placeOnScreen(available);
+        const QRect frame(window->pos(), window->size());
+        EXPECT_TRUE(available.contains(frame)) << available.width() << "x" << available.height();
+        EXPECT_GE(window->width(), window->minimumWidth());
+    }
 }
 
 TEST_F(MainWindowTest, TypingTwoCharactersShowsFindAndDeletingOneRestoresThePanes)
@@ -226,7 +245,7 @@ TEST_F(MainWindowTest, ShowingTheWindowMeasuresTheTrashOffTheGuiThread)
     EXPECT_EQ(scan->volumeStats().volumeName, QStringLiteral("Test Volume"));
 }
 
-TEST_F(MainWindowTest, WarningBannerOnEveryListButTheJournalAndTheStatusOverlay)
+TEST_F(MainWindowTest, WarningBannerOnEveryListButTheJournal)
 {
     scan->setErrorMessage(QStringLiteral("Could not read /home/u/private"));
     auto *content = child<QStackedWidget>(QStringLiteral("contentStack"));
@@ -242,15 +261,69 @@ TEST_F(MainWindowTest, WarningBannerOnEveryListButTheJournalAndTheStatusOverlay)
     }
     scan->setErrorMessage(std::nullopt);
     EXPECT_TRUE(content->widget(0)->findChild<ScanWarningBanner *>()->isHidden());
+}
 
+// The message takes a line of its own below the columns: nothing it shows
+// over, nothing whose clicks it takes.
+TEST_F(MainWindowTest, StatusMessageLiesBelowTheColumnsAndGoesAfterItsTime)
+{
+    window->resize(1100, 700);
     window->show();
-    auto *overlay = child<QWidget>(QStringLiteral("statusOverlay"));
-    EXPECT_FALSE(overlay->isVisible());
+    auto *bar = child<QWidget>(QStringLiteral("statusMessageBar"));
+    EXPECT_FALSE(bar->isVisible());
     window->controller().showStatus(QStringLiteral("Exported sweepstead-report.json"), 3);
-    EXPECT_TRUE(overlay->isVisible());
-    EXPECT_GT(overlay->geometry().center().y(), window->centralWidget()->height() / 2);
+    ASSERT_TRUE(bar->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(child<QLabel>(QStringLiteral("statusMessageText"))->text(), QStringLiteral("Exported sweepstead-report.json"));
+    const QRect barArea(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+    const QRect columns(window->centralWidget()->mapTo(window.get(), QPoint(0, 0)), window->centralWidget()->size());
+    EXPECT_FALSE(barArea.intersects(columns));
+    EXPECT_GE(barArea.top(), columns.bottom());
     delays.runAll();
-    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(state().statusMessage);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// A message written straight into the state (a refused Trash move) goes
+// after a while too, or sooner by its close button or Esc; a later message
+// starts its own time, and the earlier time never cuts it short.
+TEST_F(MainWindowTest, EveryStatusMessageTimesOutOrIsDismissed)
+{
+    window->show();
+    auto &controller = window->controller();
+    const auto setDirectly = [&](const QString &text) {
+        controller.update([&](WindowState &s) { s.statusMessage = text; });
+    };
+    setDirectly(QStringLiteral("Could not move shop-app: Permission denied"));
+    ASSERT_EQ(delays.pending().size(), 1);
+    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, WindowController::statusSeconds);
+    EXPECT_GT(WindowController::statusSeconds, ReclaimStatusTexts::kFailureSeconds);
+    EXPECT_LE(WindowController::statusSeconds, 30);
+    delays.runAll();
+    EXPECT_FALSE(state().statusMessage);
+
+    // Replaced before its time: the first time no longer counts.
+    setDirectly(QStringLiteral("first"));
+    controller.showStatus(QStringLiteral("second"), 6);
+    ASSERT_EQ(delays.pending().size(), 1);
+    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, 6);
+    delays.runAll();
+    EXPECT_FALSE(state().statusMessage);
+
+    setDirectly(QStringLiteral("Could not move shop-app: Permission denied"));
+    auto *close = child<QAbstractButton>(QStringLiteral("statusCloseButton"));
+    ASSERT_TRUE(close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(state().statusMessage);
+    EXPECT_TRUE(delays.pending().isEmpty());
+
+    setDirectly(QStringLiteral("Could not move shop-app: Permission denied"));
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    auto *field = child<QLineEdit>(QStringLiteral("findField"));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(state().statusMessage);
 }
 
 // A command run in the terminal is followed until its marker appears; the
@@ -263,18 +336,21 @@ TEST_F(MainWindowTest, TheWaitingStatusOffersACancelThatStopsFollowingTheCommand
     TerminalLauncher::setSharedForTesting(&launcher);
     FakeTool::create(env.binFolder(), QStringLiteral("sweepclean"), {});
     window->show();
-    auto *overlay = child<QWidget>(QStringLiteral("statusOverlay"));
+    auto *bar = child<QWidget>(QStringLiteral("statusMessageBar"));
     auto *cancel = child<QPushButton>(QStringLiteral("statusCancelButton"));
 
     window->reclaim().runReclaimShell(ReclaimShellAction{"sweepclean purge", "sweepclean", {}}, env.home(),
                                       std::nullopt, 0);
     ASSERT_TRUE(waitUntil([&] { return state().statusWait.has_value(); }));
-    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(cancel->isVisible());
-    EXPECT_FALSE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    auto *close = child<QAbstractButton>(QStringLiteral("statusCloseButton"));
+    EXPECT_FALSE(close->isVisible()); // the wait ends by itself or by Cancel
+    for (const auto &pending : delays.pending())
+        EXPECT_NE(pending.seconds, WindowController::statusSeconds); // the waiting text has no time of its own
     window->controller().showStatus(QStringLiteral("Exported sweepstead-report.json"), 3);
     EXPECT_FALSE(cancel->isVisible()); // another message hides the offer
-    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(close->isVisible());
     window->controller().update([](WindowState &s) { s.statusMessage = s.statusWait->text; });
     ASSERT_TRUE(cancel->isVisible());
 
@@ -339,8 +415,47 @@ TEST_F(MainWindowTest, AnOpenNothingAnsweredSaysSoInTheStatusLine)
     EXPECT_TRUE(DesktopShell::shared().openWith(env.home() + "/movie.mkv", "org.example.Broken"));
     ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open movie.mkv."; }));
 
+    // Without a file manager that selects items the folder is what opens,
+    // and what could not be opened.
     DesktopShell::shared().reveal(env.home() + "/Downloads/big.iso");
-    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open big.iso."; }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open Downloads."; }, 10'000));
+}
+
+// The desktop's opener is started and its exit status awaited off the GUI
+// thread: it may return at once although no application took the file.
+TEST_F(MainWindowTest, TheOpenersFailureIsReportedAndItsSuccessIsNot)
+{
+    const QString failing = FakeTool::create(env.binFolder(), QStringLiteral("failing-open"), {.exitCode = 3});
+    const QString working = FakeTool::create(env.binFolder(), QStringLiteral("working-open"), {.sleepSeconds = 0.3});
+    const QString movie = env.writeText("home/Videos/holiday clip.mp4", "x");
+
+    SystemPaths::setTool(SystemPaths::XdgOpen, failing);
+    EXPECT_TRUE(DesktopShell::shared().open(movie)); // started: the answer comes later
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open holiday clip.mp4."; }));
+    EXPECT_EQ(FakeTool::calls(failing), (QList<QStringList>{{movie}}));
+    window->controller().clearStatus();
+
+    SystemPaths::setTool(SystemPaths::XdgOpen, working);
+    EXPECT_TRUE(DesktopShell::shared().open(movie));
+    EXPECT_TRUE(DesktopShell::shared().openUrl(QUrl("https://sweepstead.example/terms")));
+    ASSERT_TRUE(waitUntil([&] { return FakeTool::calls(working).size() == 2; }));
+    EXPECT_TRUE(FakeTool::calls(working).contains(QStringList{"https://sweepstead.example/terms"}));
+    // Show in Files without a file manager that selects items opens the
+    // folder, and says nothing when it opened.
+    DesktopShell::shared().reveal(movie);
+    ASSERT_TRUE(waitUntil([&] { return FakeTool::calls(working).size() == 3; }, 10'000));
+    EXPECT_EQ(FakeTool::calls(working).last(), QStringList{env.home() + "/Videos"});
+    QTest::qWait(600); // every opener has exited by now
+    EXPECT_FALSE(state().statusMessage);
+}
+
+// What was reclaimed since lasts only in memory: the user hears of it.
+TEST_F(MainWindowTest, AJournalSaveThatFailedIsShownInTheStatusLine)
+{
+    emit ReclaimJournalStore::shared().saveFailed("No space left on device");
+    EXPECT_EQ(state().statusMessage, ReclaimStatusTexts::journalNotSaved("No space left on device").text);
+    ASSERT_FALSE(delays.pending().isEmpty());
+    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, ReclaimStatusTexts::kHintSeconds);
 }
 
 TEST_F(MainWindowTest, ExportNotificationsOpenTheSaveDialogThroughOneExporter)

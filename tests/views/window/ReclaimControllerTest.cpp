@@ -1,9 +1,13 @@
 #include "reclaim/RemoverFixture.h"
+#include "support/LinuxAppsFixture.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanServiceTestSupport.h"
 
+#include "inventories/AppImageInventory.h"
+#include "inventories/FlatpakInventory.h"
 #include "platform/Clock.h"
 #include "platform/DelayedCalls.h"
+#include "platform/EntryValues.h"
 #include "platform/PathUtils.h"
 #include "reclaim/NativeReclaim.h"
 #include "reclaim/ReclaimError.h"
@@ -13,6 +17,7 @@
 #include "rules/FileSizer.h"
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
 #include "views/sidebar/SidebarRows.h"
+#include "views/window/Confirmations.h"
 #include "views/window/ReclaimController.h"
 #include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
@@ -143,9 +148,10 @@ TEST_F(ReclaimControllerTest, TrashOfFindingsUpdatesResultsSelectionJournalAndSt
 
     // The Trash's text goes after 5 s whatever the line shows by then.
     window->update([](WindowState &s) { s.statusMessage = QStringLiteral("something newer"); });
-    ASSERT_FALSE(delays.pending().isEmpty());
-    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, 5);
-    delays.pending().last().callback();
+    const auto pending = delays.pending();
+    const auto trashTimer = std::find_if(pending.begin(), pending.end(), [](const auto &p) { return p.seconds == 5; });
+    ASSERT_NE(trashTimer, pending.end());
+    trashTimer->callback();
     EXPECT_FALSE(status());
 }
 
@@ -169,7 +175,7 @@ TEST_F(ReclaimControllerTest, AProjectTheScanNeverSizedIsMeasuredBeforeItMovesAn
 {
     const QString folder = home("Developer/demo-app");
     makeFile("Developer/demo-app/node_modules/pad/blob.bin");
-    const qint64 onDisk = FileSizer::directorySize(folder, true).bytes;
+    const qint64 onDisk = FileSizer::directorySize(folder).bytes;
     ASSERT_GT(onDisk, 0);
     Project project;
     project.id = project.rootPath = folder;
@@ -324,7 +330,7 @@ TEST_F(ReclaimControllerTest, RuntimeRemovalEndsAsItsCommandEnded)
             for (const InstalledRuntime &r : entry->runtimes)
                 if (r.path == runtime) {
                     listed = true;
-                    EXPECT_EQ(r.size, FileSizer::directorySize(runtime, true).bytes); // measured afresh
+                    EXPECT_EQ(r.size, FileSizer::directorySize(runtime).bytes); // measured afresh
                 }
         EXPECT_EQ(listed, c.listed);
     }
@@ -430,7 +436,9 @@ TEST_F(ReclaimControllerTest, ReplacedResultsSilenceTheHomebrewFinisher)
     ASSERT_TRUE(settle([&] { return delays.pending().isEmpty() && !QFileInfo::exists(keg); }));
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(status(), ReclaimStatusTexts::waiting("brew uninstall ghost"));
+    // No result replaces the waiting text; once no wait stands behind it, it
+    // goes after its time like any other.
+    EXPECT_FALSE(status());
     EXPECT_TRUE(journal->entries().isEmpty());
     EXPECT_TRUE(recorded.isEmpty());
 }
@@ -442,7 +450,7 @@ TEST_F(ReclaimControllerTest, PutBackListsTheItemAgainAsBeforeItsMove)
     const QString folder = home("Developer/shop-app/node_modules");
     makeFile("Developer/shop-app/node_modules/pad/a.bin");
     makeFile("Developer/shop-app/node_modules/left/b.bin");
-    const qint64 onDisk = FileSizer::directorySize(folder, true).bytes;
+    const qint64 onDisk = FileSizer::directorySize(folder).bytes;
     // The results hold what is on disk, as a fresh scan would list it: the
     // finding and the space map's folder.
     QList<Finding> findings = scan.findings();
@@ -542,4 +550,119 @@ TEST_F(ReclaimControllerTest, RemovingAnOrphanAutostartEntryJournalsOneRestorabl
     EXPECT_EQ(journalled.originalPath, entry);
     EXPECT_TRUE(journalled.canPutBack());
     EXPECT_EQ(recorded, (QList<QPair<qint64, QString>>{{size, "orphan-background"}}));
+}
+
+// flatpak's own uninstall runs in the terminal; its exit ends the wait and the
+// item leaves the list once flatpak removed its folder (or, for the unused
+// runtimes, every runtime it listed).
+TEST_F(ReclaimControllerTest, FlatpakRemoversEndWhenTheirCommandEnds)
+{
+    const QString installation = appendingPath(dataHomePath(), "flatpak");
+    const QString writer = LinuxAppsFixture::app(installation, "org.example.Writer", "Writer", "2.1",
+                                                 "org.example.Platform/x86_64/24", 81920);
+    LinuxAppsFixture::runtime(installation, "org.example.Platform/x86_64/24");
+    const QString old = LinuxAppsFixture::runtime(installation, "org.example.Old/x86_64/1");
+    const QString flatpak = writeTool("bin/flatpak", "case \"$*\" in\n"
+                                                     "  'uninstall --user org.example.Writer') rm -rf '"
+                                                         + writer.toUtf8() + "' ;;\n"
+                                                     "  'uninstall --user --unused') rm -rf '" + old.toUtf8() + "' ;;\n"
+                                                     "esac");
+    SystemPaths::setTool(SystemPaths::Flatpak, flatpak);
+    QList<InstalledItem> items = scan.installedItems();
+    const QList<InstalledItem> found = FlatpakInventory::scan(IgnoreStore());
+    ASSERT_EQ(found.size(), 2);
+    items += found;
+    scan.setInstalledItems(items);
+
+    for (const InstalledItem &item : found) {
+        SCOPED_TRACE(item.displayName.toStdString());
+        const QString label = *item.uninstallers.first().commandText();
+        window->update([&](WindowState &s) {
+            s.installedSelection = item.id;
+            s.brewRunning = true;
+        });
+        reclaim->runBrewUninstaller(
+            ReclaimController::prepareBrewCommand(item.uninstallers.first(), item.id, scan.installedItems()));
+        ASSERT_TRUE(settle([&] { return status() && status()->startsWith("Finished"); }));
+        EXPECT_EQ(status(), ReclaimStatusTexts::brewRemoved(label).text);
+        EXPECT_FALSE(window->state().brewRunning);
+        EXPECT_FALSE(window->state().installedSelection);
+        EXPECT_FALSE(std::any_of(scan.installedItems().cbegin(), scan.installedItems().cend(),
+                                 [&](const InstalledItem &listed) { return listed.id == item.id; }));
+        EXPECT_EQ(recorded.last(), (QPair<qint64, QString>{item.primarySize, "flatpak"}));
+        EXPECT_EQ(journal->entries().first().kind, ReclaimJournalEntry::Kind::Permanent);
+        window->update([](WindowState &s) { s.statusMessage.reset(); });
+    }
+    EXPECT_EQ(runsOf(flatpak), (QList<QStringList>{{"uninstall", "--user", "org.example.Writer"},
+                                                  {"uninstall", "--user", "--unused"}}));
+}
+
+// A flatpak that exits without removing (the user answered no) leaves the
+// item listed and counts nothing.
+TEST_F(ReclaimControllerTest, AFlatpakRemovalTheUserDeclinedKeepsTheItem)
+{
+    const QString installation = appendingPath(dataHomePath(), "flatpak");
+    LinuxAppsFixture::app(installation, "org.example.Writer", "Writer", "", "org.example.Platform/x86_64/24");
+    SystemPaths::setTool(SystemPaths::Flatpak, writeTool("bin/flatpak", "exit 1"));
+    const QList<InstalledItem> found = FlatpakInventory::scan(IgnoreStore());
+    ASSERT_EQ(found.size(), 1);
+    QList<InstalledItem> items = scan.installedItems();
+    items += found;
+    scan.setInstalledItems(items);
+
+    const QString label = *found.first().uninstallers.first().commandText();
+    reclaim->runBrewUninstaller(
+        ReclaimController::prepareBrewCommand(found.first().uninstallers.first(), found.first().id, scan.installedItems()));
+    ASSERT_TRUE(settle([&] { return status() && status()->contains("exit"); }));
+    EXPECT_EQ(status(), ReclaimStatusTexts::exitedWithStatus(label, 1).text);
+    EXPECT_EQ(scan.installedItems(), items);
+    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_TRUE(journal->entries().isEmpty());
+}
+
+// An AppImage goes to the Trash with its desktop entry, one restorable entry
+// each; putting both back restores the application whole.
+TEST_F(ReclaimControllerTest, AnAppImageAndItsDesktopEntryGoToTheTrashAndComeBackWhole)
+{
+    const QString image = LinuxAppsFixture::appImage(home("Applications/Krita-5.2.2-x86_64.AppImage"), 40960);
+    const QString entry = LinuxAppsFixture::desktopEntry(dataHomePath(), "krita.desktop", "Krita", image);
+    const QByteArray imageBytes = read(image);
+    const QByteArray entryBytes = read(entry);
+    const QFile::Permissions mode = QFile::permissions(image);
+    const QList<InstalledItem> found = AppImageInventory::scan(IgnoreStore());
+    ASSERT_EQ(found.size(), 1);
+    QList<InstalledItem> items = scan.installedItems();
+    items += found;
+    scan.setInstalledItems(items);
+    window->update([&](WindowState &s) {
+        s.installedSelection = found.first().id;
+        ASSERT_TRUE(Confirmations::requestTrashInstall(s, found.first()));
+    });
+
+    reclaim->performTrash();
+    ASSERT_TRUE(settle([&] { return !reclaim->isTrashRunning() && !scan.hasUpkeepInFlight(); }, false));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(existsNoFollow(image));
+    EXPECT_FALSE(existsNoFollow(entry));
+    EXPECT_FALSE(std::any_of(scan.installedItems().cbegin(), scan.installedItems().cend(),
+                             [&](const InstalledItem &listed) { return listed.id == image; }));
+    EXPECT_FALSE(window->state().installedSelection);
+    ASSERT_EQ(journal->entries().size(), 2);
+
+    RecentlyReclaimedDetail detail(journal.get(), window.get());
+    for (const ReclaimJournalEntry &moved : journal->entries()) {
+        window->update([&](WindowState &s) { s.reclaimJournalSelection = moved.id; });
+        auto *putBack = detail.findChild<QPushButton *>(QStringLiteral("putBackButton"));
+        ASSERT_TRUE(putBack);
+        putBack->click();
+        const QString original = *moved.originalPath;
+        ASSERT_TRUE(settle([&] { return existsNoFollow(original) && !scan.hasUpkeepInFlight(); }, false));
+    }
+    EXPECT_EQ(read(image), imageBytes);
+    EXPECT_EQ(QFile::permissions(image), mode);
+    EXPECT_EQ(read(entry), entryBytes);
+    // Found again as it was.
+    const QList<InstalledItem> again = AppImageInventory::scan(IgnoreStore());
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().installTrashPaths(), found.first().installTrashPaths());
 }

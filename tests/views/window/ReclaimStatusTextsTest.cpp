@@ -29,6 +29,10 @@ TEST(ReclaimStatusTexts, TrashAndRemoverTexts)
     EXPECT_EQ(stillThere("/opt/tool"), (Timed{"Finished, but /opt/tool is still there.", 8}));
     EXPECT_EQ(runtimeRemoved("conda env remove").text,
               "Finished conda env remove — env removed. Permanent — cannot be restored by Sweepstead.");
+    EXPECT_EQ(journalNotSaved("Permission denied"),
+              (Timed{"Sweepstead could not save the Recently Reclaimed list: Permission denied. Until a save "
+                     "succeeds, new entries last only while Sweepstead runs.",
+                     10}));
     EXPECT_EQ(similarRemoved(2, 1000, true, true), "Removed 2 similar photos (1 KB). File copies: restorable until "
                                                    "Trash is emptied. Photos library: Recently Deleted (~30 days). "
                                                    "See Recently Reclaimed.");

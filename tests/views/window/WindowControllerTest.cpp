@@ -25,12 +25,13 @@ TEST_F(WindowControllerTest, ShowStatusClearsOnlyItsOwnMessage)
 
     // A newer message outlives the older message's delay, and is cleared by its own.
     controller->showStatus(QStringLiteral("first"), 4);
+    const QList<ManualDelayedCalls::Pending> first = delays.pending();
     controller->showStatus(QStringLiteral("second"), 8);
-    QList<ManualDelayedCalls::Pending> pending = delays.pending();
-    ASSERT_EQ(pending.size(), 2);
-    pending[0].callback();
+    ASSERT_EQ(delays.pending().size(), 1); // the first one's was cancelled
+    first.first().callback();              // and would clear nothing had it run
     EXPECT_EQ(controller->state().statusMessage, QStringLiteral("second"));
-    pending[1].callback();
+    EXPECT_DOUBLE_EQ(delays.pending().first().seconds, 8);
+    delays.runAll();
     EXPECT_FALSE(controller->state().statusMessage.has_value());
 }
 

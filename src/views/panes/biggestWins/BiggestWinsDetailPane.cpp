@@ -69,7 +69,8 @@ void BiggestWinsDetailPane::render()
 void BiggestWinsDetailPane::showFinding(const Finding &finding)
 {
     const bool running = m_controller->state().reclaimShellRunning;
-    if (m_findingView && m_findingView->finding() == finding && m_findingView->reclaimShellRunning() == running) {
+    if (m_findingView && m_findingView->finding() == finding && m_findingView->reclaimShellRunning() == running
+        && m_findingView->trashRefusal() == FindingDetailWiring::trashRefusalOf(*m_controller, finding)) {
         setCurrentWidget(m_holder);
         return;
     }

@@ -1,11 +1,26 @@
 #include "views/panes/biggestWins/BiggestWinsPresenter.h"
 
+#include "model/ProjectSearchRoots.h"
 #include "platform/Format.h"
+#include "platform/PathUtils.h"
 #include "platform/PlatformTerms.h"
 
 namespace BiggestWinsPresenter {
 
 QString homeTitle(const SpaceBucket &home) { return QStringLiteral("Home \u2014 ") + formatByteCount(home.size); }
+
+QString homeCaption(const SpaceBucket &home)
+{
+    QStringList synced;
+    for (const SpaceBucket &child : home.children) {
+        const QString name = lastPathComponent(child.path);
+        if (ProjectSearchRoots::cloudSyncFolderNames().contains(name) && !synced.contains(name) && synced.size() < 3)
+            synced.append(name);
+    }
+    if (synced.isEmpty())
+        return QStringLiteral("Walk every folder yourself");
+    return QStringLiteral("Walk ") + synced.join(QStringLiteral(", ")) + QStringLiteral(" and every folder yourself");
+}
 
 QString rankedHeader(qsizetype count)
 {
@@ -24,7 +39,7 @@ QList<Row> rows(const Inputs &in)
     QList<Row> rows;
     if (in.homeBucket) {
         rows.append({Kind::header, kHomeHeader, {}, {}, false});
-        rows.append({Kind::home, homeTitle(*in.homeBucket), kHomeCaption, {}, false});
+        rows.append({Kind::home, homeTitle(*in.homeBucket), homeCaption(*in.homeBucket), {}, false});
     }
     if (!in.showScanCompleteCard && (in.safeJunkBytes > 0 || in.safeInsightsBytes > 0))
         rows.append({Kind::safeJunkCard, {}, {}, {}, false});

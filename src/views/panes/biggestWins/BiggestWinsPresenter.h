@@ -37,7 +37,9 @@ inline const QString kEmptyMessage = QStringLiteral(
     "Start a scan to rank the largest reclaim opportunities \u2014 Safe caches, Review items, and in-app compact "
     "steps (e.g. Cursor\u2019s state.vscdb).");
 inline const QString kHomeHeader = QStringLiteral("Also browse manually");
-inline const QString kHomeCaption = QStringLiteral("Walk baidu-sync and every folder yourself");
+// "Walk every folder yourself", naming the sync folders the home holds
+// ("Walk Dropbox and every folder yourself"), largest first.
+QString homeCaption(const SpaceBucket &home);
 QString homeTitle(const SpaceBucket &home);
 QString rankedHeader(qsizetype count);
 

@@ -44,7 +44,8 @@ void FindingsDetailPane::render()
         setCurrentWidget(m_placeholder);
         return;
     }
-    if (m_view && m_view->finding() == *finding && m_view->reclaimShellRunning() == state.reclaimShellRunning) {
+    if (m_view && m_view->finding() == *finding && m_view->reclaimShellRunning() == state.reclaimShellRunning
+        && m_view->trashRefusal() == FindingDetailWiring::trashRefusalOf(*m_controller, *finding)) {
         setCurrentWidget(m_holder);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "model/DeveloperSections.h"
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 
 #include <algorithm>
 
@@ -165,8 +166,8 @@ QList<Row> content(const Inputs &inputs)
         rows.append(placeholder(
             QStringLiteral("No orphans found"), QStringLiteral("shippingbox.and.arrow.backward"),
             inputs.scanHasFindings
-                ? QStringLiteral("No leftover login items, tool homes, or Homebrew configs from uninstalled apps "
-                                 "right now.")
+                ? QStringLiteral("No leftover ") + PlatformTerms::loginItems
+                      + QStringLiteral(", tool homes, or Homebrew configs from uninstalled apps right now.")
                 : QStringLiteral("Press Start Scan to look for leftovers from incomplete uninstalls.")));
         if (!inputs.scanHasFindings)
             rows.append(startScan());
@@ -177,8 +178,16 @@ QList<Row> content(const Inputs &inputs)
                                                "Safe regenerable items are under Safe regenerable.")));
         break;
     default:
+        // After a scan an empty view is empty, not waiting for a first scan.
+        if (inputs.scanHasFindings || inputs.scanState == ScanState::finished) {
+            rows.append(placeholder(
+                QStringLiteral("Nothing here now"), QStringLiteral("checkmark.circle"),
+                QStringLiteral("Nothing from the last scan is left in this view: it was reclaimed or ignored, or the "
+                               "scan found none. Scan Again to look afresh.")));
+            break;
+        }
         rows.append(placeholder(QStringLiteral("Ready to scan"), QStringLiteral("internaldrive"),
-                                QStringLiteral("Press Start Scan for a full SSD space map, then system junk, developer "
+                                QStringLiteral("Press Start Scan for a full disk space map, then system junk, developer "
                                                "caches, installed apps, and unused files.")));
         rows.append(startScan());
         break;

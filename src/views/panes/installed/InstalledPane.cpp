@@ -2,6 +2,7 @@
 
 #include "design/QBEmptyState.h"
 #include "design/QBIconCache.h"
+#include "inventories/InstalledInventory.h"
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/panes/installed/InstalledDelegate.h"
@@ -26,7 +27,7 @@ namespace {
 bool sameInputs(const InstalledPresenter::Inputs &a, const InstalledPresenter::Inputs &b)
 {
     return a.scope == b.scope && a.sort == b.sort && a.isScanning == b.isScanning && a.notKept == b.notKept
-        && a.visible == b.visible;
+        && a.scanned == b.scanned && a.searchedPlaces == b.searchedPlaces && a.visible == b.visible;
 }
 
 } // namespace
@@ -70,7 +71,8 @@ InstalledPane::InstalledPane(WindowController *controller, ConfirmationActions *
     connect(controller, &WindowController::stateChanged, this, &InstalledPane::render);
     ScanService *scan = &controller->scan();
     for (auto signal : {&ScanService::installedItemsChanged, &ScanService::isScanningChanged,
-                        &ScanService::ignoreStoreChanged, &ScanService::unkeptListsChanged})
+                        &ScanService::ignoreStoreChanged, &ScanService::unkeptListsChanged,
+                        &ScanService::lastScanDateChanged})
         connect(scan, signal, this, &InstalledPane::render);
     render();
 }
@@ -87,6 +89,9 @@ void InstalledPane::render()
     in.sort = state.installedSort;
     in.isScanning = scan.isScanning();
     in.notKept = scan.notKeptFromLastScan(ScanService::UnkeptList::installedItems);
+    in.scanned = scan.lastScanDate().has_value();
+    if (in.scanned)
+        in.searchedPlaces = InstalledInventory::searchedPlaces();
     if (!m_shown || !sameInputs(*m_shown, in)) {
         m_shown = in;
         const QList<InstalledItem> shown = InstalledPresenter::shownItems(in.visible, in.scope, in.sort);

@@ -187,9 +187,10 @@ QList<Row> content(const Inputs &in)
     using Kind = Row::Kind;
     if (in.visible.isEmpty() && !in.isScanning)
         return {Row{Kind::emptyState, QStringLiteral("Installed apps"), QStringLiteral("app.badge.checkmark"),
-                    in.notKept ? NotKeptState::kMessage
-                               : QStringLiteral("Start a scan to list Applications, Homebrew installs, and local "
-                                                "tools with reclaimable leftovers."),
+                    in.notKept  ? NotKeptState::kMessage
+                    : in.scanned ? nothingFoundMessage(in.searchedPlaces)
+                                 : QStringLiteral("Start a scan to list Applications, Homebrew installs, and local "
+                                                  "tools with reclaimable leftovers."),
                     {}}};
     const QList<InstalledItem> shown = shownItems(in.visible, in.scope, in.sort);
     if (shown.isEmpty())
@@ -219,6 +220,12 @@ QList<Row> content(const Inputs &in)
     return rows;
 }
 
+QString nothingFoundMessage(const QStringList &places)
+{
+    return QStringLiteral("No Flatpak applications, AppImages, Homebrew installs or local tools were found in ")
+         + places.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
 QList<MenuItem> menu(const InstalledItem &item, bool brewRunning)
 {
     using Action = MenuItem::Action;
@@ -229,7 +236,7 @@ QList<MenuItem> menu(const InstalledItem &item, bool brewRunning)
         items.append({Action::uninstaller, QStringLiteral("Remove… (") + item.uninstallers.first().label
                                                + QStringLiteral(")"),
                       QStringLiteral("installed.menu.remove"), !brewRunning});
-    if (item.source == InstalledSource::localTool)
+    if (InstalledItemPresenter::installTrash(item) != InstalledItemPresenter::InstallTrash::none)
         items.append({Action::trashInstall, InstalledItemPresenter::trashInstallTitle,
                       QStringLiteral("installed.menu.trashInstall"), true, true, remover});
     return items;

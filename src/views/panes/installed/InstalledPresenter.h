@@ -78,8 +78,12 @@ struct Inputs {
     InstalledListSort sort = InstalledListSort::name;
     bool isScanning = false;
     bool notKept = false; // restored from the last scan, which does not keep this list
+    bool scanned = false; // a scan has finished: an empty list means nothing was found
+    QStringList searchedPlaces; // where the scan looked, as people read them
 };
 QList<Row> content(const Inputs &in);
+// "No Flatpak applications, … were found in <places>."
+QString nothingFoundMessage(const QStringList &places);
 inline const QString startScanTitle = QStringLiteral("Start Scan");
 
 enum class MenuAction { reveal, ignore, uninstaller, trashInstall };

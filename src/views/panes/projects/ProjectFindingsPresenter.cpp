@@ -1,5 +1,7 @@
 #include "views/panes/projects/ProjectFindingsPresenter.h"
 
+#include "platform/PlatformTerms.h"
+
 namespace ProjectFindingsPresenter {
 
 qint64 maxBytes(const QList<Finding> &findings)
@@ -30,8 +32,8 @@ Content content(const Inputs &inputs)
     } else {
         out.placeholder = Placeholder{
             QStringLiteral("No reclaim findings for this project"), QStringLiteral("folder"),
-            QStringLiteral("That usually means no large build caches were matched under this tree. Use Reveal or "
-                           "Space to inspect the folder itself.")};
+            QStringLiteral("That usually means no large build caches were matched under this tree. Use ")
+                + PlatformTerms::showInFileManager + QStringLiteral(" or Space to inspect the folder itself.")};
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "design/QBWrappingLabel.h"
 #include "platform/DelayedCalls.h"
 #include "platform/EntryValues.h"
+#include "platform/PlatformTerms.h"
 #include "platform/SystemPaths.h"
 #include "reclaim/DesktopShell.h"
 #include "reclaim/ReclaimError.h"
@@ -140,7 +141,7 @@ void RecentlyReclaimedDetail::render()
         QPushButton *put = accentButton(QStringLiteral("Put Back"), m_body, QStringLiteral("putBackButton"));
         connect(put, &QPushButton::clicked, this, &RecentlyReclaimedDetail::putBack);
         actions->addWidget(put);
-        auto *reveal = new QPushButton(QStringLiteral("Reveal in Trash"), m_body);
+        auto *reveal = new QPushButton(QStringLiteral("Show in ") + PlatformTerms::trash, m_body);
         reveal->setObjectName(QStringLiteral("revealInTrashButton"));
         const QString trashPath = model.trashPath.value_or(QString());
         connect(reveal, &QPushButton::clicked, this, [trashPath] { DesktopShell::shared().reveal(trashPath); });

@@ -55,7 +55,7 @@ List list(const QList<ReclaimJournalEntry> &entries)
 QString restoreLimitsText()
 {
     return QStringLiteral("Recoverability:\n• ") + PlatformTerms::trash
-         + QStringLiteral(" — Put Back until you empty Trash\n• Official uninstall / Terminal / simctl / brew — "
+         + QStringLiteral(" — Put Back until you empty Trash\n• Official uninstall commands run in a terminal — "
                           "permanent; Sweepstead cannot restore\n• In use — quit the holding app first; Sweepstead "
                           "will not force Trash");
 }

@@ -31,6 +31,7 @@ SimilarPhotosPane::SimilarPhotosPane(WindowController *controller, QWidget *pare
                                    SimilarPhotosPresenter::emptyMessage(), std::nullopt, nullptr, m_stack);
     empty->setObjectName(QStringLiteral("similar.empty"));
     m_stack->addWidget(empty);
+    m_empty = empty;
     m_notKept = NotKeptState::make(QStringLiteral("Similar photos"), SimilarPhotosPresenter::kSymbol,
                                    QStringLiteral("similar.notKept"), m_stack);
     m_stack->addWidget(m_notKept);
@@ -67,6 +68,7 @@ SimilarPhotosPane::SimilarPhotosPane(WindowController *controller, QWidget *pare
     QBPaint::followTextColor(m_footer, &QBColor::secondaryText);
     column->addWidget(m_footer);
     m_stack->addWidget(page);
+    m_listPage = page;
     layout->addWidget(m_stack, 1);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -90,10 +92,7 @@ void SimilarPhotosPane::render()
         m_shown = shown;
         const SimilarPhotosPresenter::List plan = SimilarPhotosPresenter::list(
             shown.groups, shown.isScanning, SimilarPhotoGroup::sumRemovableBytes(0, shown.groups), shown.notKept);
-        if (plan.notKept)
-            m_stack->setCurrentWidget(m_notKept);
-        else
-            m_stack->setCurrentIndex(plan.emptyState ? 0 : 1);
+        m_stack->setCurrentWidget(plan.notKept ? m_notKept : plan.emptyState ? m_empty : m_listPage);
         m_header->setText(plan.header);
         m_headerBytes->setText(plan.headerBytes.value_or(QString()));
         m_headerBytes->setVisible(plan.headerBytes.has_value());

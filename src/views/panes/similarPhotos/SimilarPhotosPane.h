@@ -26,7 +26,9 @@ private:
 
     WindowController *m_controller;
     QStackedWidget *m_stack;
+    QWidget *m_empty;
     QWidget *m_notKept;
+    QWidget *m_listPage;
     QLabel *m_header;
     QLabel *m_headerBytes;
     QListView *m_list;

@@ -88,7 +88,7 @@ Detail detail(const SimilarPhotoGroup &group, const QSet<QString> &selection)
         card.sizeLine = formatByteCount(photo.size) + QStringLiteral(" · ") + photo.resolutionLabel();
         const bool library = photo.source == SimilarPhotoSource::photosLibrary;
         card.sourceText = library ? QStringLiteral("Photo library") : QStringLiteral("Folder");
-        card.revealTitle = library ? QStringLiteral("Open Photos") : QStringLiteral("Reveal");
+        card.revealTitle = library ? QStringLiteral("Open Photos") : PlatformTerms::showInFileManager;
         if (card.isSelected)
             selectedBytes += photo.size;
         d.cards.append(card);

@@ -44,7 +44,7 @@ struct Card {
     QString name;
     QString sizeLine;   // "2.4 MB · 4032×3024"
     QString sourceText; // "Photo library" or "Folder"
-    QString revealTitle; // "Open Photos" or "Reveal"
+    QString revealTitle; // "Open Photos" or "Show in Files"
 };
 
 struct Detail {

@@ -23,10 +23,10 @@ QMenu *create(WindowController &controller, const SpaceBucket &bucket, QWidget *
     using Action = SpaceMapPresenter::MenuItem::Action;
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("spaceBucketMenu"));
-    // A user's click: the guard's few checks (the real parent, the mount
-    // table) are cheap enough to answer here.
+    // The guard's answer as the window holds it (asked on a worker); a
+    // folder not asked yet is probed again before any confirmation.
     const bool offersTrash
-        = SpaceBucketTrash::offersTrash(bucket, SpaceBucketTrash::isRefusedByTrashGuard(bucket.path));
+        = SpaceBucketTrash::offersTrash(bucket, controller.state().trashRefusals.contains(bucket.path));
     QPointer<WindowController> guard(&controller);
     for (const auto &item : SpaceMapPresenter::contextMenu(offersTrash)) {
         QAction *action = menu->addAction(item.title);

@@ -7,6 +7,7 @@
 #include "design/QBFont.h"
 #include "design/QBIconCache.h"
 #include "design/QBListMetricBar.h"
+#include "design/QBPaint.h"
 #include "design/QBPanel.h"
 #include "design/QBSymbolLabel.h"
 #include "design/QBWrappingLabel.h"
@@ -371,5 +372,12 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
     if (d.actions.showTrash)
         button(QStringLiteral("Move to Trash…"), QStringLiteral("spaceTrash"), &m_callbacks.trash);
     bottom->addWidget(bar);
+    if (d.actions.trashRefusal) {
+        auto *refusal = QBWrappingLabel::named(*d.actions.trashRefusal, QStringLiteral("spaceTrashRefusal"), m_bottom,
+                                               true);
+        refusal->setFont(QBFont::caption());
+        QBPaint::followTextColor(refusal, QBColor::secondaryText);
+        bottom->addWidget(refusal);
+    }
     m_column->insertWidget(m_column->indexOf(m_sdk) + 1, m_bottom);
 }

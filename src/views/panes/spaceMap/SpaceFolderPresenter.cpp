@@ -25,8 +25,8 @@ GuidanceCard guidanceCard(const SpaceBucket &b)
     case SpaceGuidance::lookIntoMove:
         card.title = QStringLiteral("Personal / synced");
         card.symbol = QStringLiteral("externaldrive.badge.plus");
-        card.description = QStringLiteral("Likely personal or synced data — not junk. Free space by moving it off this "
-                                          "SSD if you need room.");
+        card.description = QStringLiteral("Likely personal or synced data — not junk. Free space by moving it to "
+                                          "another disk if you need room.");
         break;
     case SpaceGuidance::leaveAlone:
         card.title = QStringLiteral("Protected");
@@ -47,8 +47,8 @@ std::optional<QString> guidanceCaption(const SpaceBucket &b)
                                              "hint above (in-app compact / prune, not delete).")
                             : QStringLiteral("Sweepstead will not offer reclaim actions for this path.");
     case SpaceGuidance::lookIntoMove:
-        return QStringLiteral("Personal or synced data — not regenerable junk. Move it off this SSD if you need room; "
-                              "Open / Reveal / Browse still work below.");
+        return QStringLiteral("Personal or synced data — not regenerable junk. Move it to another disk if you need room; "
+                              "Open / Show in Files / Browse still work below.");
     case SpaceGuidance::lookIntoRemove:
         break;
     }
@@ -276,7 +276,7 @@ Detail build(const Inputs &in)
                     idleTotal += c.size;
                 if (idleTotal >= 1)
                     box.footer = QStringLiteral("Idle trees here ≈ ") + formatByteCount(idleTotal)
-                               + QStringLiteral(" — strong candidates to move off this SSD.");
+                               + QStringLiteral(" — strong candidates to move to another disk.");
                 d.boxes.append(box);
             } else if (in.isProjectsFolder && b.children.isEmpty() && !in.isScanning) {
                 d.noProjectsText = QStringLiteral("No large project folders listed yet (≥ ")
@@ -324,6 +324,8 @@ Detail build(const Inputs &in)
     d.actions.browseEnabled = !(d.browseMode && in.isBrowsingFolder);
     d.actions.showBestList = b.guidance != SpaceGuidance::leaveAlone && !in.liveBrowse;
     d.actions.showTrash = b.guidance != SpaceGuidance::leaveAlone && !in.probes.trashRefused;
+    if (b.guidance != SpaceGuidance::leaveAlone && in.probes.trashRefused)
+        d.actions.trashRefusal = in.probes.trashRefusal;
     return d;
 }
 

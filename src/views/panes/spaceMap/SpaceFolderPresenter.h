@@ -31,6 +31,7 @@ struct Probes {
     std::optional<QString> flutterWarning;
     std::optional<QString> sdkRoot;
     bool trashRefused = false;
+    std::optional<QString> trashRefusal; // why, and what to do instead
     QSet<QString> flutterSdkRoots; // project roots holding bin/flutter
     QStringList searchRoots;        // the project search roots that exist
     bool isProjectsFolder = false;  // the folder is one of them (or a cloud copy)
@@ -139,6 +140,7 @@ struct Actions {
     bool browseEnabled = true;
     bool showBestList = false;
     bool showTrash = false;
+    std::optional<QString> trashRefusal; // shown in place of the Trash
     bool operator==(const Actions &) const = default;
 };
 

@@ -258,6 +258,8 @@ void SpaceMapDetailPane::startProbes(const SpaceBucket &bucket, const QList<Proj
                                  const auto trash = SpaceBucketTrash::probe(path);
                                  probes.flutterWarning = trash.flutterWarning;
                                  probes.trashRefused = trash.refusedByGuard;
+                                 if (trash.refusal)
+                                     probes.trashRefusal = trash.refusal->note();
                                  probes.sdkRoot = AndroidSdkInventory::resolveSdkRoot(path);
                                  for (const Project &p : projects)
                                      if (FlutterSDK::isSDKRoot(p.rootPath))

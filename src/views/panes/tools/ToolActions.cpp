@@ -23,7 +23,7 @@ void setPendingUninstall(WindowState &state, const ToolPreferredUninstall &unins
 bool requestToolUninstall(WindowState &state, const ToolPreferredUninstall &uninstall,
                           const ToolInventoryEntry &entry)
 {
-    if (!ToolEntryPresenter::isOrphan(entry))
+    if (!entry.isInstalled || entry.hasRuntimeInUse() || entry.hasNamedCondaEnvironments())
         return false;
     setPendingUninstall(state, uninstall, entry);
     state.pendingToolUninstallRuntimePath.reset();
@@ -39,7 +39,7 @@ bool requestToolUninstall(WindowState &state, const ToolPreferredUninstall &unin
 std::optional<QStringList> trashDataPaths(const ToolInventoryEntry &entry,
                                           const ToolEntryPresenter::EntryFacts &facts)
 {
-    if (!ToolEntryPresenter::isOrphan(entry) || facts.trashablePaths.isEmpty())
+    if (!ToolEntryPresenter::isOrphan(entry) || facts.trashablePaths.isEmpty() || facts.dataRefusal)
         return std::nullopt;
     return facts.trashablePaths;
 }
@@ -68,7 +68,7 @@ bool requestTrashToolData(WindowState &state, const ToolInventoryEntry &entry,
 RemoveRuntime requestRemoveToolRuntime(WindowState &state, const InstalledRuntime &runtime,
                                        const ToolInventoryEntry &entry, const ToolEntryPresenter::RuntimeFacts &facts)
 {
-    if (!entry.pinsMatching(runtime).isEmpty())
+    if (entry.isRuntimeInUse(runtime))
         return RemoveRuntime::refused;
     if (!facts.command)
         return RemoveRuntime::trashInstead;
@@ -86,7 +86,7 @@ RemoveRuntime requestRemoveToolRuntime(WindowState &state, const InstalledRuntim
 bool canTrashToolRuntime(const InstalledRuntime &runtime, const ToolInventoryEntry &entry,
                          const ToolEntryPresenter::RuntimeFacts &facts)
 {
-    return facts.removable && entry.pinsMatching(runtime).isEmpty();
+    return facts.removable && !entry.isRuntimeInUse(runtime) && !facts.trashRefusal;
 }
 
 bool requestTrashToolRuntime(WindowState &state, const InstalledRuntime &runtime, const ToolInventoryEntry &entry,

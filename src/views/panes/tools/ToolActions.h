@@ -26,7 +26,7 @@ bool requestTrashToolData(WindowState &state, const ToolInventoryEntry &entry,
                           const ToolEntryPresenter::EntryFacts &facts);
 
 enum class RemoveRuntime {
-    refused,      // a project pins the version: nothing changed
+    refused,      // a project pins the version, or it is the default: nothing changed
     raised,       // the official-command confirmation is up
     trashInstead, // no command: the caller asks for the Trash instead
 };

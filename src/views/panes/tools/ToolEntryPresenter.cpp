@@ -10,14 +10,21 @@
 
 namespace ToolEntryPresenter {
 
-EntryFacts EntryFacts::of(const ToolInventoryEntry &entry)
+EntryFacts EntryFacts::of(const ToolInventoryEntry &entry, const TrashRefusalTable &refusals)
 {
+    auto refusalOf = [&refusals](const QString &path) {
+        const auto found = refusals.constFind(path);
+        return found == refusals.cend() ? std::nullopt : std::optional<TrashRefusal>(*found);
+    };
     EntryFacts facts;
     facts.preferredUninstall = ToolUninstall::preferredUninstall(entry);
     facts.trashablePaths = ToolUninstall::trashablePaths(entry);
+    for (const QString &path : std::as_const(facts.trashablePaths))
+        if (!facts.dataRefusal)
+            facts.dataRefusal = refusalOf(path);
     for (const InstalledRuntime &runtime : entry.runtimes)
-        facts.runtimes.append(
-            RuntimeFacts{ToolUninstall::isRemovable(runtime, entry), ToolUninstall::uninstallCommand(runtime, entry)});
+        facts.runtimes.append(RuntimeFacts{ToolUninstall::isRemovable(runtime, entry),
+                                           ToolUninstall::uninstallCommand(runtime, entry), refusalOf(runtime.path)});
     return facts;
 }
 
@@ -29,14 +36,22 @@ RuntimeFacts EntryFacts::runtime(const ToolInventoryEntry &entry, const Installe
     return {};
 }
 
-bool isOrphan(const ToolInventoryEntry &entry)
+bool isOrphan(const ToolInventoryEntry &entry) { return entry.isLeftover(); }
+
+bool offersUninstall(const ToolInventoryEntry &entry, const EntryFacts &facts)
 {
-    return entry.isInstalled && entry.pins.isEmpty() && !entry.hasNamedCondaEnvironments();
+    return entry.isInstalled && !entry.hasRuntimeInUse() && !entry.hasNamedCondaEnvironments()
+        && facts.preferredUninstall.has_value();
+}
+
+bool offersTrashData(const ToolInventoryEntry &entry, const EntryFacts &facts)
+{
+    return isOrphan(entry) && !facts.trashablePaths.isEmpty() && !facts.dataRefusal;
 }
 
 bool canRemoveManager(const ToolInventoryEntry &entry, const EntryFacts &facts)
 {
-    return isOrphan(entry) && (facts.preferredUninstall || !facts.trashablePaths.isEmpty());
+    return offersUninstall(entry, facts) || offersTrashData(entry, facts);
 }
 
 QString managerSymbol(ToolManager manager) { return toolManagerSymbol(manager); }
@@ -88,6 +103,13 @@ QString removeExplanation(bool hasPreferredUninstall)
         "needs it.");
 }
 
+QString installedRemoveExplanation()
+{
+    return QStringLiteral("Nothing found uses this manager: no discovered project pins it and none of its versions is "
+                          "the global default. Remove runs its official uninstall; while it is installed its folder "
+                          "is not offered to the Trash.");
+}
+
 QString packageManagedExplanation()
 {
     return QStringLiteral("No discovered project pins this manager. Its versions came from the system\u2019s package "
@@ -131,15 +153,30 @@ QString versionsNote(ToolManager manager, bool packageManaged)
     }
 }
 
-QString blockedNote(const QList<ProjectToolPin> &holdingPins)
+QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault)
 {
+    if (isDefault && holdingPins.isEmpty())
+        return QStringLiteral("Remove blocked \u2014 this is the global default. Make another version the default "
+                              "first.");
+    if (isDefault)
+        return QStringLiteral("Remove blocked \u2014 this is the global default, and ")
+             + countedWord(holdingPins.size(), QStringLiteral("project pin"))
+             + (holdingPins.size() == 1 ? QStringLiteral(" still references it (")
+                                        : QStringLiteral(" still reference it ("))
+             + PaneOperations::pinnedProjectNames(holdingPins)
+             + QStringLiteral("). Make another version the default and change those pins first.");
     return QStringLiteral("Remove blocked \u2014 ") + countedWord(holdingPins.size(), QStringLiteral("project pin"))
          + (holdingPins.size() == 1 ? QStringLiteral(" still references this (")
                                     : QStringLiteral(" still reference this (")) + PaneOperations::pinnedProjectNames(holdingPins)
          + QStringLiteral("). Change or remove those pins first.");
 }
 
-QString blockedHelp() { return QStringLiteral("Blocked \u2014 a project pin still references this version"); }
+QString blockedHelp(bool isDefault)
+{
+    if (isDefault)
+        return QStringLiteral("Blocked \u2014 this version is the global default");
+    return QStringLiteral("Blocked \u2014 a project pin still references this version");
+}
 
 DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
 {
@@ -191,6 +228,11 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
         plan.removeExplanation = packageManaged && !canRemoveManager(entry, facts)
                                    ? packageManagedExplanation()
                                    : removeExplanation(facts.preferredUninstall.has_value());
+        if (facts.dataRefusal)
+            plan.removeExplanation += QStringLiteral("\n\n") + facts.dataRefusal->note();
+    } else if (offersUninstall(entry, facts)) {
+        plan.parts << Part::remove;
+        plan.removeExplanation = installedRemoveExplanation();
     }
     plan.projects = entry.pinningProjects();
     if (!plan.projects.isEmpty()) {
@@ -214,13 +256,22 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
             line.sizeText = formatByteCount(runtime.size);
             line.symbol = managerSymbol(entry.manager);
             const QList<ProjectToolPin> holding = entry.pinsMatching(runtime);
-            line.blocked = !holding.isEmpty();
+            line.blocked = entry.isRuntimeInUse(runtime);
             if (line.blocked)
-                line.blockedNote = blockedNote(holding);
-            line.showsControls = facts.runtime(entry, runtime).removable && !runtime.systemPackages;
+                line.blockedNote = blockedNote(holding, runtime.isDefault);
+            const RuntimeFacts runtimeFacts = facts.runtime(entry, runtime);
+            // Refused by the Trash guard and without a command of its own:
+            // no control, but why and what to do instead.
+            const bool refused = runtimeFacts.trashRefusal && !runtimeFacts.command;
+            line.showsControls = runtimeFacts.removable && !runtime.systemPackages && !refused;
             if (runtime.systemPackages) {
                 line.packageNote = packageNote(*runtime.systemPackages);
                 line.packageCommand = runtime.systemPackages->removalCommand();
+            } else if (runtimeFacts.trashRefusal) {
+                line.packageNote = runtimeFacts.trashRefusal->reason;
+                if (!runtimeFacts.trashRefusal->instead.isEmpty())
+                    line.packageNote += QLatin1Char(' ') + runtimeFacts.trashRefusal->instead;
+                line.packageCommand = runtimeFacts.trashRefusal->command;
             }
             plan.runtimes << line;
         }
@@ -240,7 +291,7 @@ ReclaimControlsConfig removeControls(const EntryFacts &facts, const Callbacks &c
     config.onPreferred = callbacks.onUninstall;
     if (command)
         config.preferredHelp = QStringLiteral("Official uninstall \u2014 runs ") + *command + QStringLiteral(" in Terminal");
-    config.showTrash = bool(callbacks.onTrashData);
+    config.showTrash = bool(callbacks.onTrashData) && !facts.dataRefusal;
     config.trashTitleWhenPreferred = config.trashTitleAlone = QStringLiteral("Move data to Trash\u2026");
     config.trashHelpWhenPreferred = QStringLiteral("Last resort \u2014 moves data folders without the official uninstall");
     config.onTrash = callbacks.onTrashData;
@@ -261,14 +312,14 @@ ReclaimControlsConfig runtimeControls(const InstalledRuntime &runtime, const Run
     }
     config.preferredDisabled = blocked;
     if (blocked)
-        config.preferredHelp = blockedHelp();
+        config.preferredHelp = blockedHelp(runtime.isDefault);
     else if (command)
         config.preferredHelp = QStringLiteral("Remove \u2014 runs ") + *command + QStringLiteral(" in Terminal");
-    config.showTrash = bool(callbacks.onTrashRuntime);
+    config.showTrash = bool(callbacks.onTrashRuntime) && !facts.trashRefusal;
     config.trashDisabled = blocked;
     config.trashTitleWhenPreferred = config.trashTitleAlone = QStringLiteral("Move folder to Trash\u2026");
     if (blocked)
-        config.trashHelpWhenPreferred = blockedHelp();
+        config.trashHelpWhenPreferred = blockedHelp(runtime.isDefault);
     else if (command)
         config.trashHelpWhenPreferred = QStringLiteral("Last resort \u2014 moves the folder without running ") + *command;
     else

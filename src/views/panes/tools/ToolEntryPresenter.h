@@ -3,6 +3,7 @@
 #include "design/ReclaimControlsPlan.h"
 #include "model/ToolInventory.h"
 #include "model/ToolRemoval.h"
+#include "model/TrashRefusal.h"
 
 #include <QColor>
 #include <QList>
@@ -21,6 +22,8 @@ namespace ToolEntryPresenter {
 struct RuntimeFacts {
     bool removable = false;
     std::optional<ToolPreferredUninstall> command;
+    // Why the Trash guard refuses the version's folder: no Trash for it.
+    std::optional<TrashRefusal> trashRefusal;
 
     bool operator==(const RuntimeFacts &) const = default;
 };
@@ -28,20 +31,30 @@ struct RuntimeFacts {
 struct EntryFacts {
     std::optional<ToolPreferredUninstall> preferredUninstall;
     QStringList trashablePaths;
+    // Why the Trash guard refuses one of `trashablePaths`: no Trash of the data.
+    std::optional<TrashRefusal> dataRefusal;
     // One per runtime of the entry, in the same order.
     QList<RuntimeFacts> runtimes;
 
     bool operator==(const EntryFacts &) const = default;
 
-    static EntryFacts of(const ToolInventoryEntry &entry);
+    // `refusals`: what the Trash guard refuses, as the window state holds it.
+    static EntryFacts of(const ToolInventoryEntry &entry, const TrashRefusalTable &refusals = {});
     // The facts of the entry's runtime with `runtime`'s id; none known when
     // the entry does not hold it.
     RuntimeFacts runtime(const ToolInventoryEntry &entry, const InstalledRuntime &runtime) const;
 };
 
-// Installed, without pins and without named conda environments.
+// Data a manager left behind (ToolInventoryEntry::isLeftover): its program
+// is gone and nothing of it is in use. Only an orphan's folders are offered
+// to the Trash whole.
 bool isOrphan(const ToolInventoryEntry &entry);
-// An orphan with an official removal or at least one folder to trash.
+// Installed, nothing of it in use (no pins, no global default, no named conda
+// environments) and an official uninstall exists.
+bool offersUninstall(const ToolInventoryEntry &entry, const EntryFacts &facts);
+// An orphan with at least one folder to trash.
+bool offersTrashData(const ToolInventoryEntry &entry, const EntryFacts &facts);
+// Either of the two.
 bool canRemoveManager(const ToolInventoryEntry &entry, const EntryFacts &facts);
 
 QString managerSymbol(ToolManager manager);
@@ -127,6 +140,8 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts);
 
 QString condaNote();
 QString removeExplanation(bool hasPreferredUninstall);
+// The Remove panel's text of a manager that is installed and used by nothing.
+QString installedRemoveExplanation();
 // The Remove panel's text when every version came from the system's
 // package manager.
 QString packageManagedExplanation();
@@ -136,9 +151,10 @@ QString packageNote(const PackageOwners &owners);
 // The note above the versions, by manager; `packageManaged` when every
 // version came from the system's package manager.
 QString versionsNote(ToolManager manager, bool packageManaged = false);
-// "Remove blocked — 2 project pin(s) still reference this (web). Change …".
-QString blockedNote(const QList<ProjectToolPin> &holdingPins);
-QString blockedHelp();
+// "Remove blocked — 2 project pins still reference this (web). Change …",
+// or that the version is the global default.
+QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault = false);
+QString blockedHelp(bool isDefault = false);
 
 // The Remove panel's controls.
 ReclaimControlsConfig removeControls(const EntryFacts &facts, const Callbacks &callbacks);

@@ -48,7 +48,7 @@ void ToolsDetailPane::render()
         setCurrentWidget(m_placeholder);
         return;
     }
-    const ToolEntryPresenter::EntryFacts facts = ToolEntryPresenter::EntryFacts::of(*entry);
+    const ToolEntryPresenter::EntryFacts facts = ToolEntryPresenter::EntryFacts::of(*entry, state.trashRefusals);
     if (m_view && m_view->entry() == *entry && m_view->facts() == facts) {
         setCurrentWidget(m_holder);
         return;

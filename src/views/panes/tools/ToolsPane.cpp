@@ -110,7 +110,8 @@ QMenu *ToolsPane::contextMenuFor(const QString &id)
     if (row < 0)
         return nullptr;
     const ToolInventoryEntry entry = m_model->rows()[row].entry;
-    const ToolEntryPresenter::EntryFacts facts = ToolEntryPresenter::EntryFacts::of(entry);
+    const ToolEntryPresenter::EntryFacts facts =
+        ToolEntryPresenter::EntryFacts::of(entry, m_controller->state().trashRefusals);
     const QList<ToolsPresenter::MenuItem> items = ToolsPresenter::menu(entry, facts);
     if (items.isEmpty())
         return nullptr;

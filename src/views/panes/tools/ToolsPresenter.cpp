@@ -3,7 +3,6 @@
 namespace ToolsPresenter {
 
 using ToolEntryPresenter::EntryFacts;
-using ToolEntryPresenter::isOrphan;
 
 QList<ToolInventoryEntry> visibleToolEntries(const QList<ToolInventoryEntry> &entries, const SidebarFilter &filter)
 {
@@ -22,7 +21,7 @@ std::optional<Group> groupOf(const ToolInventoryEntry &entry)
         return Group::needed;
     if (!entry.isInstalled)
         return std::nullopt;
-    if (entry.hasNamedCondaEnvironments())
+    if (entry.hasNamedCondaEnvironments() || entry.defaultRuntime())
         return Group::inUse;
     return Group::notNeeded;
 }
@@ -72,10 +71,10 @@ QList<MenuItem> menu(const ToolInventoryEntry &entry, const EntryFacts &facts)
     QList<MenuItem> items;
     if (groupOf(entry) != Group::notNeeded)
         return items;
-    if (facts.preferredUninstall)
+    if (ToolEntryPresenter::offersUninstall(entry, facts))
         items << MenuItem{MenuItem::Action::uninstall,
                           QStringLiteral("Remove\u2026 (") + facts.preferredUninstall->commandText() + QLatin1Char(')')};
-    if (!facts.trashablePaths.isEmpty()) {
+    if (ToolEntryPresenter::offersTrashData(entry, facts)) {
         if (!items.isEmpty())
             items << MenuItem{MenuItem::Action::divider, QString()};
         items << MenuItem{MenuItem::Action::trashData, QStringLiteral("Move data to Trash\u2026")};
@@ -102,8 +101,8 @@ QString placeholderMessage() { return QStringLiteral("See which projects pin mis
 CallbacksGiven callbacksGiven(const ToolInventoryEntry &entry, const EntryFacts &facts)
 {
     CallbacksGiven given;
-    given.uninstall = isOrphan(entry) && facts.preferredUninstall.has_value();
-    given.trashData = ToolEntryPresenter::canRemoveManager(entry, facts) && !facts.trashablePaths.isEmpty();
+    given.uninstall = ToolEntryPresenter::offersUninstall(entry, facts);
+    given.trashData = ToolEntryPresenter::offersTrashData(entry, facts);
     return given;
 }
 

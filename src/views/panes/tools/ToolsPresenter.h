@@ -40,8 +40,9 @@ QString emptyTitle();
 QString emptySymbol();
 QString emptyMessage();
 
-// The menu of a "no project needs them" row; empty for the other rows and
-// for an entry with neither an official command nor a folder to trash.
+// The menu of a "no project needs them" row: the official uninstall, and for
+// an orphan its folders to trash; empty for the other rows and for an entry
+// offering neither.
 struct MenuItem {
     enum class Action { uninstall, trashData, divider };
     Action action = Action::divider;

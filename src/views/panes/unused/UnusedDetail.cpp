@@ -172,9 +172,9 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     openBar->setObjectName(QStringLiteral("unusedDetail.openActions"));
     auto *bar = new QBActionBar(this);
     bar->setObjectName(QStringLiteral("unusedDetail.actions"));
-    for (const UnusedPresenter::ActionButton &button : UnusedPresenter::actionBar(file.kind, selectedCount)) {
+    for (const UnusedPresenter::ActionButton &button : UnusedPresenter::actionBar(selectedCount)) {
         using A = UnusedPresenter::Action;
-        const bool opens = button.action == A::openDefault || button.action == A::open;
+        const bool opens = button.action == A::open;
         QBActionBar *row = opens ? openBar : bar;
         if (button.destructive)
             row->addStretch();
@@ -183,7 +183,6 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
                                                : PaneButtons::plain(button.title, name, row);
         std::function<void()> run;
         switch (button.action) {
-        case A::openDefault:
         case A::open: run = actions.onOpen; break;
         case A::reveal: run = actions.onReveal; break;
         case A::ignore: run = actions.onIgnore; break;

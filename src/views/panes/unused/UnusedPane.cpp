@@ -104,6 +104,7 @@ UnusedPane::UnusedPane(WindowController *controller, QWidget *parent) : QWidget(
     m_stack->addWidget(m_emptyPage);
 
     auto *listPage = new QWidget(m_stack);
+    m_listPage = listPage;
     auto *listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
@@ -200,7 +201,7 @@ void UnusedPane::render()
         m_emptyPage->layout()->addWidget(m_empty);
         m_stack->setCurrentWidget(m_emptyPage);
     } else {
-        m_stack->setCurrentIndex(1);
+        m_stack->setCurrentWidget(m_listPage);
     }
     m_sectionTitle->setText(content.sectionTitle);
     m_selectedCount->setText(content.selectedText.value_or(QString()));

@@ -38,6 +38,7 @@ private:
     QLabel *m_ageNote;
     QStackedWidget *m_stack;
     QWidget *m_emptyPage;
+    QWidget *m_listPage;
     QBEmptyState *m_empty = nullptr;
     QLabel *m_sectionTitle;
     QLabel *m_selectedCount;

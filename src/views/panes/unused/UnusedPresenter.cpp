@@ -208,15 +208,10 @@ Preview previewKind(UnusedFileKind kind)
     return Preview::none;
 }
 
-QList<ActionButton> actionBar(UnusedFileKind kind, qsizetype selectedCount)
+QList<ActionButton> actionBar(qsizetype selectedCount)
 {
-    const bool media = kind == UnusedFileKind::video || kind == UnusedFileKind::audio;
-    const bool document = kind == UnusedFileKind::document;
-    QList<ActionButton> bar;
-    if (media || document)
-        bar.append({Action::openDefault, PlatformTerms::openWith(QString())});
-    else
-        bar.append({Action::open, QStringLiteral("Open")});
+    // One name for the one way a file opens: with its default application.
+    QList<ActionButton> bar{{Action::open, QStringLiteral("Open")}};
     bar.append({Action::reveal, PlatformTerms::showInFileManager});
     bar.append({Action::ignore, QStringLiteral("Ignore")});
     if (selectedCount < 2)

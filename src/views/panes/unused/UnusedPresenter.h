@@ -89,13 +89,13 @@ QString heroChip(const SidebarFilter &filter, const UnusedFile &file);
 enum class Preview { none, media, document, photo };
 Preview previewKind(UnusedFileKind kind);
 
-enum class Action { openDefault, open, reveal, ignore, trash, trashSelected };
+enum class Action { open, reveal, ignore, trash, trashSelected };
 struct ActionButton {
     Action action;
     QString title;
     bool destructive = false;
 };
-QList<ActionButton> actionBar(UnusedFileKind kind, qsizetype selectedCount);
+QList<ActionButton> actionBar(qsizetype selectedCount);
 
 struct Fact {
     QString label;

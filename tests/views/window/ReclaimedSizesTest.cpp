@@ -1,0 +1,125 @@
+// Sizes after the application changes the disk: a Trash move, Put Back and
+// an official remover, each followed by a rescan. Every folder of the space
+// map is the space its files take, as the file system counts it.
+#include "WalkthroughFixture.h"
+
+#include "platform/PathUtils.h"
+#include "rules/FileSizer.h"
+#include "views/window/ReclaimController.h"
+
+#include <QDir>
+#include <QPushButton>
+
+namespace {
+
+class ReclaimedSizesTest : public WalkthroughFixture {
+protected:
+    // Every folder of the map that is on disk below the home folder has the
+    // size of its files' blocks (each link of a hard-linked file its share),
+    // and no folder is smaller than its children.
+    void expectMapMatchesDisk(const char *when)
+    {
+        SCOPED_TRACE(when);
+        int compared = 0;
+        for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(scan->spaceMap().roots)) {
+            qint64 children = 0;
+            for (const SpaceBucket &child : bucket.children)
+                children += child.size;
+            EXPECT_GE(bucket.size, children) << bucket.path.toStdString();
+            if (!PathMatch::isSameOrInside(bucket.path, home.home) || !QFileInfo(bucket.path).isDir())
+                continue;
+            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).bytes) << bucket.path.toStdString();
+            ++compared;
+        }
+        EXPECT_GE(compared, 3);
+    }
+    std::optional<SpaceBucket> bucketAt(const QString &path) const
+    {
+        for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(scan->spaceMap().roots))
+            if (bucket.path == path)
+                return bucket;
+        return std::nullopt;
+    }
+    void rescan()
+    {
+        scan->startScan();
+        ASSERT_TRUE(waitUntil([&] { return scan->isScanning(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }, 120000));
+        BackgroundWrites::waitForDone();
+        ASSERT_EQ(scan->progress().phase, QStringLiteral("Done"));
+    }
+    bool upkeepDone()
+    {
+        return waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000);
+    }
+};
+
+} // namespace
+
+TEST_F(ReclaimedSizesTest, TrashThenPutBackCountTheFolderOnceBeforeAndAfterARescan)
+{
+    ASSERT_NO_FATAL_FAILURE(scanHome());
+    expectMapMatchesDisk("after the scan");
+    const QString modules = home.home + "/Projects/webshop/node_modules";
+    const QString project = home.home + "/Projects/webshop";
+    const std::optional<SpaceBucket> before = bucketAt(project);
+    ASSERT_TRUE(before);
+
+    // The finding's detail asks to move one of its children, as a user does.
+    std::optional<QUuid> holder;
+    for (const Finding &finding : scan->findings())
+        for (const FindingChild &child : finding.children)
+            if (child.path == modules)
+                holder = finding.id;
+    window->controller().update([&](WindowState &s) {
+        s.pendingTrash = {modules};
+        s.pendingFindingId = holder;
+        s.trashNote = QStringLiteral("Move node_modules to the Trash?");
+    });
+    window->reclaim().performTrash();
+    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(modules); }, 20000));
+    ASSERT_TRUE(upkeepDone());
+    expectMapMatchesDisk("after the Trash");
+
+    // Put Back from Recently Reclaimed.
+    SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());
+    settle();
+    window->controller().update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
+    settle();
+    auto *putBack = window->findChild<QPushButton *>(QStringLiteral("putBackButton"));
+    ASSERT_TRUE(putBack);
+    putBack->click();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(modules); }, 5000));
+    ASSERT_TRUE(upkeepDone());
+    settle();
+    expectMapMatchesDisk("after Put Back");
+    EXPECT_EQ(bucketAt(project)->size, before->size);
+
+    ASSERT_NO_FATAL_FAILURE(rescan());
+    expectMapMatchesDisk("after a rescan");
+    EXPECT_EQ(bucketAt(project)->size, before->size);
+}
+
+// An official remover deletes a runtime two levels below the manager's
+// folder, whose own modification time stays as it was.
+TEST_F(ReclaimedSizesTest, ARemoverThatDeletesAGrandchildShrinksTheMapNowAndAfterARescan)
+{
+    ASSERT_NO_FATAL_FAILURE(scanHome());
+    const QString pyenv = home.home + "/.pyenv";
+    const QString runtime = pyenv + "/versions/3.11.9";
+    const std::optional<SpaceBucket> before = bucketAt(pyenv);
+    ASSERT_TRUE(before);
+    const qint64 runtimeBytes = FileSizer::directorySize(runtime).bytes;
+    ASSERT_GT(runtimeBytes, 0);
+
+    // What the remover's completion does once its command has exited.
+    ASSERT_TRUE(QDir(runtime).removeRecursively());
+    scan->removeFromSpaceMap({{runtime, runtimeBytes}});
+    ASSERT_TRUE(upkeepDone());
+    EXPECT_EQ(bucketAt(pyenv)->size, before->size - runtimeBytes);
+    expectMapMatchesDisk("after the remover");
+
+    ASSERT_NO_FATAL_FAILURE(rescan());
+    EXPECT_EQ(bucketAt(pyenv)->size, FileSizer::directorySize(pyenv).bytes);
+    expectMapMatchesDisk("after a rescan");
+}
