@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times the whole scan, as the window starts it, of a real folder against
-# `gdu -x` and a plain parallel walker (one readdir per folder, one fstatat
-# per file) in one run: a first scan (empty caches) and a repeat scan (the
+# Times the whole scan (the scan service's pipeline, without the window) of a
+# real folder against `gdu -x` and a plain parallel walker (one readdir per
+# folder, one fstatat per file) in one run: a first scan (empty caches) and a repeat scan (the
 # caches the scan before left), the medians of alternating runs. Prints the
 # wall times, the ratios, the cores each kept busy, and where the scan's time
 # went: each phase's time from the scan's own records.
@@ -22,8 +22,8 @@ runs="${2:-5}"
 # shellcheck source=bench/bench-common.sh
 source "$here/bench/bench-common.sh"
 
-bench_build responsiveness
-scan="$build/bin/responsiveness"
+bench_build scan_pipeline
+scan="$build/bin/scan_pipeline"
 command -v gdu >/dev/null 2>&1 || bench_install gdu
 walker="$(bench_walker)"
 
@@ -39,7 +39,7 @@ exec "\$@"
 EOF
 chmod +x "$scratch/first"
 
-contestants=("first=$scratch/first $scan $root --no-target" "repeat=$scan $root --no-target"
+contestants=("first=$scratch/first $scan $root" "repeat=$scan $root"
   "gdu=gdu -x -n -p -s $root")
 [ -n "$walker" ] && contestants+=("walker=$walker $root")
 
@@ -70,7 +70,7 @@ phases() {
   QT_LOGGING_RULES="sweepstead.scan.phases.info=true" "$@" 2>&1 >/dev/null |
     sed -n 's/.*phase "\(.*\)" from \([0-9]*\) ms took \([0-9]*\) ms.*/\2\t\3\t\1/p'
 }
-"$scratch/first" "$scan" "$root" --no-target >/dev/null 2>&1 # the caches a repeat scan finds
-paste <(phases "$scratch/first" "$scan" "$root" --no-target) <(phases "$scan" "$root" --no-target) |
+"$scratch/first" "$scan" "$root" >/dev/null 2>&1 # the caches a repeat scan finds
+paste <(phases "$scratch/first" "$scan" "$root") <(phases "$scan" "$root") |
   awk -F'\t' 'BEGIN { printf "  %-58s %8s %8s %8s %8s\n", "phase", "first@", "first", "repeat@", "repeat" }
               { printf "  %-58s %8d %8d %8d %8d\n", $3, $1, $2, $4, $5 }'

@@ -3,6 +3,7 @@
 #include "inventories/InstalledListing.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
+#include "rules/MeasuredFolders.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
 
@@ -178,21 +179,33 @@ std::optional<QString> which(const QString &name)
     return path;
 }
 
-std::optional<QString> npmGlobalRoot()
+std::optional<QString> npmGlobalRoot(const CancelToken &cancel)
 {
     const ProcessResult result = runProcess(SystemPaths::tool(SystemPaths::Env),
                                             {QStringLiteral("npm"), QStringLiteral("root"), QStringLiteral("-g")},
-                                            ToolProbes::kNpmTimeoutMs);
+                                            ToolProbes::kNpmTimeoutMs, cancel);
     if (!result.succeeded())
         return std::nullopt;
     return trimmedUtf8(result.standardOutput);
+}
+
+namespace {
+std::mutex scanProbesMutex;
+std::weak_ptr<ToolProbes> scanProbes;
+} // namespace
+
+ToolProbes::~ToolProbes()
+{
+    m_cancel.cancel();
+    if (m_npmThread.joinable())
+        m_npmThread.join();
 }
 
 std::optional<QString> ToolProbes::which(const QString &name)
 {
     // Held while the command runs: a second folder asking the same question
     // waits for the first answer instead of running the command again.
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_whichMutex);
     const auto it = m_which.constFind(name);
     if (it != m_which.constEnd())
         return *it;
@@ -201,12 +214,44 @@ std::optional<QString> ToolProbes::which(const QString &name)
     return answer;
 }
 
+void ToolProbes::startNpmGlobalRoot()
+{
+    std::lock_guard lock(m_npmMutex);
+    if (m_npmRoot.valid())
+        return;
+    std::promise<std::optional<QString>> answer;
+    m_npmRoot = answer.get_future().share();
+    m_npmThread = std::thread([answer = std::move(answer), cancel = m_cancel]() mutable {
+        answer.set_value(KnownToolHomeInventory::npmGlobalRoot(cancel));
+    });
+}
+
 std::optional<QString> ToolProbes::npmGlobalRoot()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_npmRoot)
-        m_npmRoot = KnownToolHomeInventory::npmGlobalRoot();
-    return *m_npmRoot;
+    startNpmGlobalRoot();
+    return m_npmRoot.get();
+}
+
+std::shared_ptr<ToolProbes> ToolProbes::current()
+{
+    std::lock_guard lock(scanProbesMutex);
+    if (std::shared_ptr<ToolProbes> probes = scanProbes.lock())
+        return probes;
+    return std::make_shared<ToolProbes>();
+}
+
+ToolProbes::ScanScope::ScanScope() : m_probes(std::make_shared<ToolProbes>())
+{
+    m_probes->startNpmGlobalRoot();
+    std::lock_guard lock(scanProbesMutex);
+    scanProbes = m_probes;
+}
+
+ToolProbes::ScanScope::~ScanScope()
+{
+    std::lock_guard lock(scanProbesMutex);
+    if (scanProbes.lock() == m_probes)
+        scanProbes.reset();
 }
 
 // ---- probes ----
@@ -517,10 +562,10 @@ std::optional<SpaceGuidanceTexts> spaceGuidance(const QString &name, const QStri
 
 namespace {
 // Allocated bytes, packages not entered; none when the measurement was cut short.
-std::optional<qint64> measuredSize(const QString &path, const CancelToken &cancel)
+std::optional<qint64> measuredSize(const QString &path, const CancelToken &cancel, const MeasuredFolders &measured)
 {
     try {
-        return FileSizer::directorySize(path, {}, cancel).bytes;
+        return measured.directorySize(path, {}, cancel);
     } catch (const CancelledError &) {
         return std::nullopt;
     }
@@ -536,9 +581,10 @@ Finding makeFinding(const Status &status, qint64 size, const QString &ruleId, co
 constexpr qint64 kGenericHomeFloor = 262'144;
 } // namespace
 
-QList<Finding> findings(const IgnoreStore &ignore, const CancelToken &cancel)
+QList<Finding> findings(const IgnoreStore &ignore, const CancelToken &cancel, const MeasuredFolders &measured)
 {
-    ToolProbes probes;
+    const std::shared_ptr<ToolProbes> shared = ToolProbes::current();
+    ToolProbes &probes = *shared;
     QSet<QString> handled;
     QList<Finding> result;
     const QString home = homePath();
@@ -551,7 +597,7 @@ QList<Finding> findings(const IgnoreStore &ignore, const CancelToken &cancel)
         if (ignore.isIgnored(path) || handled.contains(path))
             continue;
         handled.insert(path);
-        const std::optional<qint64> size = measuredSize(path, cancel);
+        const std::optional<qint64> size = measuredSize(path, cancel, measured);
         if (!size || *size <= 0)
             continue;
         const Status judged = status(recipe, path, probes);
@@ -577,7 +623,7 @@ QList<Finding> findings(const IgnoreStore &ignore, const CancelToken &cancel)
         const Status judged = genericStatus(name, path, probes);
         if (judged.state == InstallState::installed)
             continue;
-        const std::optional<qint64> size = measuredSize(path, cancel);
+        const std::optional<qint64> size = measuredSize(path, cancel, measured);
         if (!size || *size < kGenericHomeFloor)
             continue;
         // Any hidden folder could hold something precious that its name does

@@ -3,13 +3,17 @@
 #include "model/IgnoreStore.h"
 #include "model/ReclaimShellAction.h"
 #include "platform/Cancel.h"
+#include "rules/MeasuredFolders.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 // Hidden tool folders directly in the home folder (~/.codex, ~/.opencode, …):
 // whether the tool that owns one is still installed, and how to remove it.
@@ -77,21 +81,54 @@ struct SpaceGuidanceTexts {
 };
 
 // The answers of the two outside commands the probes need (`which NAME` and
-// `npm root -g`). One instance serves one space map or one folder browse:
-// each question runs its command at most once, with a time-out, however many
-// folders ask it. Safe to share between threads.
+// `npm root -g`): each question runs its command at most once, with a
+// time-out, however many folders ask it. Safe to share between threads.
+//
+// One instance serves one folder browse, or a whole scan: while a `ScanScope`
+// lives, `current()` answers the scope's instance, so the map's guidance and
+// the tool homes share its answers, and its `npm root -g` runs from the
+// scan's start on a thread of its own, waited for only by the first folder
+// that needs the answer. A hanging command ends at its time-out, or when the
+// scope ends.
 class ToolProbes {
 public:
     static constexpr int kWhichTimeoutMs = 5'000;
     static constexpr int kNpmTimeoutMs = 15'000;
 
+    ToolProbes() = default;
+    ToolProbes(const ToolProbes &) = delete;
+    ToolProbes &operator=(const ToolProbes &) = delete;
+    // Stops a command still running and waits for its thread.
+    ~ToolProbes();
+
     std::optional<QString> which(const QString &name);
     std::optional<QString> npmGlobalRoot();
+    // Starts `npm root -g` in the background unless it ran or runs already.
+    void startNpmGlobalRoot();
+
+    // The running scan's instance, else a fresh one.
+    static std::shared_ptr<ToolProbes> current();
+
+    class ScanScope {
+    public:
+        ScanScope();
+        ~ScanScope();
+        ScanScope(const ScanScope &) = delete;
+        ScanScope &operator=(const ScanScope &) = delete;
+
+    private:
+        std::shared_ptr<ToolProbes> m_probes;
+    };
 
 private:
-    std::mutex m_mutex;
+    std::mutex m_whichMutex;
     QHash<QString, std::optional<QString>> m_which;
-    std::optional<std::optional<QString>> m_npmRoot;
+    std::mutex m_npmMutex;
+    std::shared_future<std::optional<QString>> m_npmRoot;
+    // Joined at the end: a thread that ran a child process leaves nothing
+    // behind once joined.
+    std::thread m_npmThread;
+    CancelToken m_cancel;
 };
 
 // The three known tools, in table order.
@@ -106,8 +143,10 @@ std::optional<HomeOwner> homeOwner(const QString &dottedName);
 
 // One finding per existing recipe home and per other hidden home folder whose
 // tool is not installed (at least 256 KiB), largest first. `cancel` cuts
-// measurements short; a cut measurement drops that folder's finding.
-QList<Finding> findings(const IgnoreStore &ignore, const CancelToken &cancel = CancelToken::never());
+// measurements short; a cut measurement drops that folder's finding. A
+// folder in `measured` takes its size from there instead of being walked.
+QList<Finding> findings(const IgnoreStore &ignore, const CancelToken &cancel = CancelToken::never(),
+                        const MeasuredFolders &measured = {});
 // Larger first; stable.
 void sortFindings(QList<Finding> &findings);
 
@@ -121,7 +160,7 @@ QStringList findNpmPackages(const QStringList &names, ToolProbes &probes);
 // Runs the commands directly (no memory between calls). `which` is never
 // asked about an empty name or one that starts with "-".
 std::optional<QString> which(const QString &name);
-std::optional<QString> npmGlobalRoot();
+std::optional<QString> npmGlobalRoot(const CancelToken &cancel = CancelToken::never());
 
 Status status(const Recipe &recipe, const QString &homePath, ToolProbes &probes);
 Status genericStatus(const QString &name, const QString &path, ToolProbes &probes);

@@ -203,7 +203,7 @@ std::optional<SpaceBucket> mapTopLevelEntry(const QString &path, const QString &
 }
 
 SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progress, const CancelToken &cancel,
-                         const ProgressCallback &counted)
+                         const ProgressCallback &counted, MeasuredFolders *measuredFolders)
 {
     const Context context(homeFolderPath());
     const QString root = chooseRoot();
@@ -290,6 +290,8 @@ SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progres
     result.unaccountedBytes = std::max<qint64>(0, volumeUsedBytes - measured);
 
     cache->save();
+    if (measuredFolders)
+        *measuredFolders = measure.measuredFolders();
     return result;
 }
 

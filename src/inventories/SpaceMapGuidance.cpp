@@ -141,7 +141,7 @@ Context::Context(const QString &homePath)
       usrLocalVar(place(SystemPaths::UsrLocal, QStringLiteral("var"))),
       userFolders(XdgUserDirs::paths()),
       picturesFolder(XdgUserDirs::path(XdgUserDirs::Folder::pictures).value_or(QString())),
-      probes(std::make_shared<KnownToolHomeInventory::ToolProbes>())
+      probes(KnownToolHomeInventory::ToolProbes::current())
 {
     for (const char *name : {".config", ".local", ".local/share", ".pki", ".password-store", ".mozilla",
                              ".thunderbird", ".var", "snap"})

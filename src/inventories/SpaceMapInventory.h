@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class MeasuredFolders;
 class PathSizeCache;
 class SpaceMapMeasure;
 
@@ -157,9 +158,11 @@ std::optional<SpaceBucket> findBucket(const QString &path, const QList<SpaceBuck
 // sized, each folder mapped); `counted` what its walks have counted so far
 // (SpaceMapMeasure::setCountedProgress). Both may be called from several
 // threads at once. Throws `CancelledError` when `cancel` is raised; the size
-// cache is saved either way.
+// cache is saved either way. `measured`, when given, receives the folder
+// sizes the map measured (`SpaceMapMeasure::measuredFolders`).
 SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progress = {},
-                         const CancelToken &cancel = CancelToken::never(), const ProgressCallback &counted = {});
+                         const CancelToken &cancel = CancelToken::never(), const ProgressCallback &counted = {},
+                         MeasuredFolders *measured = nullptr);
 
 // ---- protected volumes and browsing ----
 

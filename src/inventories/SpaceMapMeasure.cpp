@@ -384,7 +384,32 @@ qint64 SpaceMapMeasure::totalSize(const QString &path)
 
 qint64 SpaceMapMeasure::folderSize(const QString &path)
 {
-    return cachedFolderSize(m_cache.get(), path, [&] { return totalSize(path); });
+    const qint64 size = cachedFolderSize(m_cache.get(), path, [&] { return totalSize(path); });
+    if (!m_cancel.isCancelled()) {
+        std::lock_guard lock(m_mutex);
+        m_listedSizes.insert_or_assign(encoded(standardizePath(path)), size);
+    }
+    return size;
+}
+
+MeasuredFolders SpaceMapMeasure::measuredFolders() const
+{
+    std::unordered_map<std::string, qint64> sizes;
+    {
+        std::lock_guard lock(m_mutex);
+        sizes = m_totals;
+        for (const auto &[path, size] : m_listedSizes)
+            sizes.insert_or_assign(path, size);
+    }
+    for (const std::string &point : m_excludedPoints) {
+        sizes.erase(point);
+        for (std::string folder = point; !folder.empty() && folder != "/";) {
+            const size_t slash = folder.find_last_of('/');
+            folder = slash == 0 ? std::string("/") : folder.substr(0, slash == std::string::npos ? 0 : slash);
+            sizes.erase(folder);
+        }
+    }
+    return MeasuredFolders(std::move(sizes));
 }
 
 QList<FileSizer::ChildRecord> SpaceMapMeasure::listFolder(const QString &folderPath)

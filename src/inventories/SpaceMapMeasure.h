@@ -3,6 +3,7 @@
 #include "model/ScanProgress.h"
 #include "platform/Cancel.h"
 #include "rules/FileSizer.h"
+#include "rules/MeasuredFolders.h"
 
 #include <QString>
 #include <functional>
@@ -61,6 +62,12 @@ public:
     static constexpr qint64 kCountedProgressIntervalMs = 150;
     void setCountedProgress(std::function<void(const ScanProgress &)> progress);
 
+    // What this map has measured, for the scan's later steps: every total
+    // kept and every size a listing took (from the cache or walked), except
+    // those of the folders that hold an excluded mount point (they leave the
+    // mount out, which `FileSizer::directorySize` counts).
+    MeasuredFolders measuredFolders() const;
+
     // Totals this map has kept (for tests and the benchmark).
     std::optional<qint64> recordedTotal(const QString &path) const;
     qint64 walkedFileCount() const;
@@ -80,6 +87,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, qint64> m_totals;
+    std::unordered_map<std::string, qint64> m_listedSizes; // folderSize's answers
     std::atomic<qint64> m_walkedFiles{0};
 
     std::function<void(const ScanProgress &)> m_countedProgress;

@@ -7,6 +7,7 @@
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
+#include "platform/WorkerPriority.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThreadPool>
 #include <algorithm>
 #include <memory>
 #include <sys/stat.h>
@@ -245,6 +247,25 @@ std::optional<QString> listedForm(const QString &path)
     return path.mid(root.size());
 }
 
+// Which database was read, for which root.
+QString databaseKey(const QString &infoFolder)
+{
+    return infoFolder + QLatin1Char('\n') + SystemPaths::location(SystemPaths::VolumeRoot);
+}
+
+// With the state's lock held: forgets what was read for another key, and
+// reads dpkg's lists when there are some and they are not read yet.
+void readIfNeeded(State &s, const QString &key, const QString &infoFolder)
+{
+    if (s.key != key) {
+        s.key = key;
+        s.dpkg.reset();
+        s.rpmAnswers.clear();
+    }
+    if (!s.dpkg && QFileInfo(infoFolder).isDir())
+        s.dpkg = readDpkg(infoFolder, SystemPaths::location(SystemPaths::VolumeRoot));
+}
+
 std::optional<PackageOwners> askRpm(const QString &rpm, const QString &listed)
 {
     const ProcessResult result =
@@ -289,18 +310,12 @@ std::optional<PackageOwners> owners(const QString &path)
 
     const QString infoFolder = SystemPaths::location(SystemPaths::DpkgInfo);
     const QString rpm = SystemPaths::tool(SystemPaths::Rpm);
-    const QString key = infoFolder + QLatin1Char('\n') + SystemPaths::location(SystemPaths::VolumeRoot);
+    const QString key = databaseKey(infoFolder);
     State &s = state();
     std::shared_ptr<const DpkgIndex> dpkg;
     {
         QMutexLocker locker(&s.mutex);
-        if (s.key != key) {
-            s.key = key;
-            s.dpkg.reset();
-            s.rpmAnswers.clear();
-        }
-        if (!s.dpkg && QFileInfo(infoFolder).isDir())
-            s.dpkg = readDpkg(infoFolder, SystemPaths::location(SystemPaths::VolumeRoot));
+        readIfNeeded(s, key, infoFolder);
         dpkg = s.dpkg;
         if (!dpkg) {
             const auto known = s.rpmAnswers.constFind(*listed);
@@ -330,6 +345,18 @@ std::optional<PackageOwners> owners(const QString &path)
     for (quint32 package : std::as_const(found))
         names.append(dpkg->packages.value(qsizetype(package)));
     return PackageOwners{PackageOwners::Manager::dpkg, validSorted(names, PackageOwners::Manager::dpkg)};
+}
+
+void prefetch()
+{
+    const QString infoFolder = SystemPaths::location(SystemPaths::DpkgInfo);
+    const QString key = databaseKey(infoFolder);
+    QThreadPool::globalInstance()->start([infoFolder, key] {
+        WorkerPriority::lowerCurrentThread();
+        State &s = state();
+        QMutexLocker locker(&s.mutex);
+        readIfNeeded(s, key, infoFolder);
+    });
 }
 
 void invalidate()

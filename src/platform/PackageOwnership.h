@@ -50,5 +50,9 @@ std::optional<PackageOwners> owners(const QString &path);
 inline bool isOwned(const QString &path) { return owners(path).has_value(); }
 
 void invalidate();
+// Starts reading the database in the background (dpkg's lists; rpm is asked
+// per path, so nothing is read ahead for it): a scan calls it as it starts,
+// and its first question waits only for what is still being read.
+void prefetch();
 
 } // namespace PackageOwnership

@@ -99,7 +99,8 @@ void mapVolume(FullScanRun &run)
     run.setPhase(Phase::mappingVolume);
     // What `df` calls used: reserved blocks are free space, and counting them
     // would report them as unaccounted.
-    run.spaceMap = run.services.mapVolume(run.volumeStats.usedBytes(), run.countedProgress(), run.cancel());
+    run.spaceMap = run.services.mapVolume(run.volumeStats.usedBytes(), run.countedProgress(), run.cancel(),
+                                          &run.measuredFolders);
     run.checkpoint();
 }
 
@@ -134,7 +135,7 @@ void discoverProjects(FullScanRun &run)
     const QList<Project> discovered =
         run.services.discoverProjects(run.services.projectSearchRoots(), 3, run.cancel());
     run.checkpoint();
-    run.projects = run.services.fillProjectSizes(discovered, run.spaceMap.roots, run.cancel());
+    run.projects = run.services.fillProjectSizes(discovered, run.spaceMap.roots, run.measuredFolders, run.cancel());
 }
 
 void attributeVersionManagers(FullScanRun &run)
@@ -236,8 +237,12 @@ void rankAndComplete(FullScanRun &run)
 void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServices &services)
 {
     FullScanRun run(scanRun, inputs, services);
-    // Package ownership is read afresh once per scan, on this worker.
+    // What the scan asks the system and outside tools is started now, beside
+    // the walk, and waited for only where an answer is needed: the package
+    // database (read afresh once per scan) and `npm root -g`.
     PackageOwnership::invalidate();
+    PackageOwnership::prefetch();
+    const KnownToolHomeInventory::ToolProbes::ScanScope probes;
     // The folders this scan may not open, noted by every walk it starts.
     DeniedFolders::clear();
     readDiskCapacity(run);
@@ -259,9 +264,10 @@ void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServi
 ScanPipelineServices ScanPipelineServices::defaults()
 {
     ScanPipelineServices s;
-    s.mapVolume = [](qint64 usedBytes, const StepProgress &counted, const CancelToken &cancel) {
+    s.mapVolume = [](qint64 usedBytes, const StepProgress &counted, const CancelToken &cancel,
+                     MeasuredFolders *measured) {
         // The map's own steps are not shown; what it has counted is.
-        return SpaceMapInventory::mapVolume(usedBytes, {}, cancel, counted);
+        return SpaceMapInventory::mapVolume(usedBytes, {}, cancel, counted, measured);
     };
 
     s.readableHomeFolders = [] { return FolderAccess::readableHomeFolders(); };
@@ -271,8 +277,8 @@ ScanPipelineServices ScanPipelineServices::defaults()
         return ProjectDiscovery::discover(roots, maxDepth, {}, cancel);
     };
     s.fillProjectSizes = [](const QList<Project> &projects, const QList<SpaceBucket> &roots,
-                            const CancelToken &cancel) {
-        return ProjectSizes::fillProjectSizes(projects, roots, cancel);
+                            const MeasuredFolders &measured, const CancelToken &cancel) {
+        return ProjectSizes::fillProjectSizes(projects, roots, cancel, {}, measured);
     };
     s.buildToolInventory = [](const QList<Project> &projects, const CancelToken &cancel) {
         return ToolInventory::buildReport(projects, cancel);
@@ -281,8 +287,8 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.directorySize = [](const QString &path, const StepProgress &progress, const CancelToken &cancel) {
         return FileSizer::directorySize(path, progress, cancel).bytes;
     };
-    s.listFolder = [](const QString &folder, const CancelToken &cancel) {
-        return FileSizer::listFolder(folder, nullptr, cancel);
+    s.listFolder = [](const QString &folder, const MeasuredFolders &measured, const CancelToken &cancel) {
+        return FileSizer::listFolder(folder, measured.subfolderSizes(cancel));
     };
     s.fileAllocatedSize = [](const QString &path) { return FileSizer::allocatedSize(path); };
 
@@ -314,7 +320,9 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.orphanBackgroundItemsFinding = [](const IgnoreStore &ignore) {
         return InventoryServices::shared().orphanBackgroundItemsFinding(ignore.paths).value;
     };
-    s.toolHomeFindings = [](const IgnoreStore &ignore) { return KnownToolHomeInventory::findings(ignore); };
+    s.toolHomeFindings = [](const IgnoreStore &ignore, const MeasuredFolders &measured) {
+        return KnownToolHomeInventory::findings(ignore, CancelToken::never(), measured);
+    };
     s.unusedFiles = [](const QStringList &roots, const IgnoreStore &ignore, const UnusedFilePreferences &preferences,
                        const InventoryProgress &progress, const CancelToken &cancel) {
         return UnusedFileInventory::scan(roots, ignore, preferences.scanOptions(), progress, cancel);

@@ -13,6 +13,7 @@
 #include "model/VolumeStats.h"
 #include "platform/Cancel.h"
 #include "rules/FileSizer.h"
+#include "rules/MeasuredFolders.h"
 #include "rules/RulePack.h"
 #include "scan/InventoryServices.h"
 #include "scan/ScanService.h"
@@ -52,8 +53,12 @@ struct ScanCompletionStatistics {
 struct ScanPipelineServices {
     // ---- volume map ----
     // `counted` gets what the map has counted so far (files, bytes, the folder
-    // read last), throttled by the map, from several threads at once.
-    std::function<SpaceMapReport(qint64 volumeUsedBytes, const StepProgress &counted, const CancelToken &)> mapVolume;
+    // read last), throttled by the map, from several threads at once;
+    // `measured` (never null) the folder sizes the map measured, which the
+    // later phases take instead of walking those folders again.
+    std::function<SpaceMapReport(qint64 volumeUsedBytes, const StepProgress &counted, const CancelToken &,
+                                 MeasuredFolders *measured)>
+        mapVolume;
 
     // ---- folders, rule packs, projects ----
     // Called on the GUI thread: folder-access decisions live there.
@@ -63,14 +68,16 @@ struct ScanPipelineServices {
     std::function<QStringList()> projectSearchRoots;
     std::function<QList<Project>(const QStringList &roots, int maxDepth, const CancelToken &)> discoverProjects;
     // The projects with their sizes, largest first, equal sizes by name.
-    std::function<QList<Project>(const QList<Project> &, const QList<SpaceBucket> &roots, const CancelToken &)>
+    std::function<QList<Project>(const QList<Project> &, const QList<SpaceBucket> &roots, const MeasuredFolders &,
+                                 const CancelToken &)>
         fillProjectSizes;
     std::function<ToolInventoryReport(const QList<Project> &, const CancelToken &)> buildToolInventory;
 
     // ---- sizing ----
     std::function<qint64(const QString &path, const StepProgress &, const CancelToken &)> directorySize;
-    // The direct entries of a folder, each sized, without the size cache.
-    std::function<QList<ListingEntry>(const QString &folder, const CancelToken &)> listFolder;
+    // The direct entries of a folder, each sized, without the size cache
+    // (a subfolder the volume walk measured is not walked again).
+    std::function<QList<ListingEntry>(const QString &folder, const MeasuredFolders &, const CancelToken &)> listFolder;
     // The allocated size of one file (0 when unreadable).
     std::function<qint64(const QString &path)> fileAllocatedSize;
 
@@ -102,7 +109,7 @@ struct ScanPipelineServices {
         attachProjectPins;
     std::function<std::optional<Finding>(const IgnoreStore &)> homebrewOrphanEtcFinding;
     std::function<std::optional<Finding>(const IgnoreStore &)> orphanBackgroundItemsFinding;
-    std::function<QList<Finding>(const IgnoreStore &)> toolHomeFindings;
+    std::function<QList<Finding>(const IgnoreStore &, const MeasuredFolders &)> toolHomeFindings;
     std::function<QList<UnusedFile>(const QStringList &roots, const IgnoreStore &, const UnusedFilePreferences &,
                                     const InventoryProgress &, const CancelToken &)>
         unusedFiles;

@@ -109,3 +109,10 @@ const AvdStatusReader &FullScanRun::avdStatus()
     }
     return *m_avdStatus;
 }
+
+qint64 FullScanRun::folderSize(const QString &path, const StepProgress &progress)
+{
+    if (const std::optional<qint64> known = measuredFolders.size(path))
+        return *known;
+    return services.directorySize(path, progress, cancel());
+}

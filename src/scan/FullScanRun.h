@@ -63,6 +63,10 @@ public:
     // Hands a copy of the findings, largest first, to the live publishing.
     void publishLiveFindings();
 
+    // A folder's size (packages not entered): the volume walk's when it
+    // measured the folder, else measured now.
+    qint64 folderSize(const QString &path, const StepProgress &progress = {});
+
     // The Android tool's answers, read once per scan on first use.
     const AvdStatusReader &avdStatus();
 
@@ -71,6 +75,7 @@ public:
 
     VolumeStats volumeStats;
     SpaceMapReport spaceMap;
+    MeasuredFolders measuredFolders;
     QStringList readableHomeFolders;
     QList<RulePackFile> packs;
     QString homePath;

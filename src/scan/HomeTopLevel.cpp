@@ -65,7 +65,7 @@ qint64 entrySize(FullScanRun &run, const QString &path)
     if (ScanFiles::isSymbolicLink(path))
         return 0;
     if (ScanFiles::isFolder(path))
-        return run.services.directorySize(path, {}, run.cancel());
+        return run.folderSize(path);
     return run.services.fileAllocatedSize(path);
 }
 

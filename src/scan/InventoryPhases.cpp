@@ -133,7 +133,7 @@ void readInventories(FullScanRun &run)
     }
 
     run.setPhase(ScanPhases::checkingToolHomes);
-    const QList<Finding> toolHomes = services.toolHomeFindings(ignore);
+    const QList<Finding> toolHomes = services.toolHomeFindings(ignore, run.measuredFolders);
     if (!toolHomes.isEmpty()) {
         for (const Finding &finding : toolHomes) {
             run.checkpoint();

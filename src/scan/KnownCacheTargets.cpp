@@ -87,7 +87,8 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
     } else {
         const QString listing = KnownCacheTargets::listingPath(rule, targetPath);
         if (ScanFiles::exists(listing))
-            contents.entries = DeveloperCacheListings::listableChildren(services.listFolder(listing, cancel), excludeSet(rule), id);
+            contents.entries = DeveloperCacheListings::listableChildren(
+                services.listFolder(listing, run.measuredFolders, cancel), excludeSet(rule), id);
     }
     return contents;
 }
@@ -98,7 +99,7 @@ void expandTarget(FullScanRun &run, const RuleDefinition &rule, const QString &t
 {
     run.setPhase(listingPhase(rule.id));
     const QSet<QString> exclude = excludeSet(rule);
-    const QList<ListingEntry> entries = run.services.listFolder(targetPath, run.cancel());
+    const QList<ListingEntry> entries = run.services.listFolder(targetPath, run.measuredFolders, run.cancel());
     for (const ListingEntry &entry : entries) {
         run.checkpoint();
         if (exclude.contains(entry.name))
@@ -171,7 +172,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
 
     qint64 measured = 0;
     if (!isSystemRuntimes)
-        measured = services.directorySize(path, run.measuringProgress(measuringPhase(id)), run.cancel());
+        measured = run.folderSize(path, run.measuringProgress(measuringPhase(id)));
 
     const bool listsChildren = match.listChildren.value_or(false);
     TargetContents contents;

@@ -30,7 +30,7 @@ void scanPair(FullScanRun &run, const Project &project, const RuleDefinition &ru
 
     run.publishProgress(run.runningProgress(
         artifact, QStringLiteral("Measuring ") + project.name + QLatin1Char('/') + relativePath));
-    const qint64 size = run.services.directorySize(artifact, {}, run.cancel());
+    const qint64 size = run.folderSize(artifact);
     if (rule.safety != Safety::safeRegenerable && size < run.inputs.largeThreshold)
         return;
     const Finding finding = Finding::make(QUuid::createUuid(), artifact, size, rule.id, rule.category, rule.safety,

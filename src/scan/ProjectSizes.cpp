@@ -34,7 +34,8 @@ Project sized(const Project &project, qint64 size, const std::optional<QDateTime
 namespace ProjectSizes {
 
 QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<SpaceBucket> &roots,
-                                const CancelToken &cancel, const FolderMeasure &measure)
+                                const CancelToken &cancel, const FolderMeasure &measure,
+                                const MeasuredFolders &measured)
 {
     Q_ASSERT_X(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread(),
                "ProjectSizes::fillProjectSizes", "walks folders: never on the GUI thread");
@@ -50,7 +51,7 @@ QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<Spac
         if (!index.contains(project.rootPath))
             toMeasure.append(project.rootPath);
 
-    QHash<QString, qint64> measured;
+    QHash<QString, qint64> sizes;
     if (!toMeasure.isEmpty()) {
         const FolderMeasure walk = measure ? measure : FolderMeasure(walkProjectFolder);
         std::mutex resultsLock;
@@ -66,6 +67,8 @@ QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<Spac
                 // A measurement that fails counts 0 and is not cached, as a
                 // stopped one.
                 const qint64 size = cachedFolderSize(cache.get(), root, [&] {
+                    if (const std::optional<qint64> known = measured.size(root))
+                        return *known;
                     try {
                         return walk(root, cancel);
                     } catch (const CancelledError &) {
@@ -75,7 +78,7 @@ QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<Spac
                     }
                 });
                 std::lock_guard<std::mutex> lock(resultsLock);
-                measured.insert(root, size);
+                sizes.insert(root, size);
             }
         };
         const qsizetype workers = std::min<qsizetype>(maxConcurrentProjectMeasurements, toMeasure.size());
@@ -96,7 +99,7 @@ QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<Spac
                 sized(project, bucket->size, bucket->lastModified ? bucket->lastModified : project.lastModified));
             continue;
         }
-        const qint64 size = measured.value(project.rootPath, 0);
+        const qint64 size = sizes.value(project.rootPath, 0);
         result.append(size > 0 ? sized(project, size, project.lastModified) : project);
     }
     ResultOrderings::sortProjectsBySizeThenName(result);

@@ -2,6 +2,7 @@
 #include "model/Project.h"
 #include "model/SpaceMap.h"
 #include "platform/Cancel.h"
+#include "rules/MeasuredFolders.h"
 
 #include <QList>
 #include <QString>
@@ -17,10 +18,12 @@ inline constexpr int maxConcurrentProjectMeasurements = 4;
 // Each project whose root is a space-map folder takes that folder's size and
 // date; the others are measured through one path-size cache, at most four at
 // a time, starting in list order (a stopped measurement counts 0 and is not
-// cached). Projects that got a size are rebuilt from their standardised root;
+// cached); a folder the volume walk measured (`measured`) is not walked
+// again. Projects that got a size are rebuilt from their standardised root;
 // the list comes back largest first, equal sizes by name. Walks folders:
 // call it on a worker thread. `measure` replaces the folder walk (tests).
 QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<SpaceBucket> &roots,
-                                const CancelToken &cancel = CancelToken::never(), const FolderMeasure &measure = {});
+                                const CancelToken &cancel = CancelToken::never(), const FolderMeasure &measure = {},
+                                const MeasuredFolders &measured = {});
 
 } // namespace ProjectSizes

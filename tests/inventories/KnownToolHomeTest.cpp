@@ -5,7 +5,10 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <functional>
 
 using namespace KnownToolHomeInventory;
 
@@ -28,6 +31,18 @@ protected:
     QString which;
     QString npm;
 };
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -59,6 +74,40 @@ TEST_F(ToolHomeGuidance, AnUnknownLeftoverIsExplainedGenericallyAndEachQuestionI
     spaceGuidance(".bar", homeEntry(".bar"), probes);
     EXPECT_EQ(FakeTool::calls(which), QList<QStringList>({{"foo"}, {"bar"}}));
     EXPECT_EQ(FakeTool::calls(npm), QList<QStringList>({{"npm", "root", "-g"}}));
+}
+
+// A scan asks `npm root -g` as it starts, before any folder needs the
+// answer, and its map and its tool homes share every answer.
+TEST_F(ToolHomeGuidance, AScanAsksEachQuestionOnceFromItsStart)
+{
+    const QString foo = homeEntry(".foo");
+    {
+        const ToolProbes::ScanScope scan;
+        EXPECT_TRUE(waitFor([&] { return FakeTool::calls(npm).size() == 1; })) << "started before anyone asked";
+        spaceGuidance(".foo", foo, *ToolProbes::current()); // as the map's guidance asks
+        findings(IgnoreStore());                            // the tool homes
+        EXPECT_EQ(FakeTool::calls(npm).size(), 1);
+        EXPECT_EQ(FakeTool::calls(which), QList<QStringList>({{"foo"}}));
+    }
+    // Outside a scan every user has answers of its own again.
+    ToolProbes::current()->npmGlobalRoot();
+    EXPECT_EQ(FakeTool::calls(npm).size(), 2);
+}
+
+// A command that hangs runs beside the scan and ends with it, long before
+// its time-out.
+TEST_F(ToolHomeGuidance, AHangingNpmNeverHoldsTheScan)
+{
+    const QString slow = FakeTool::create(env.path("slow"), "env", {"", "", 0, 60});
+    SystemPaths::setTool(SystemPaths::Env, slow);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const ToolProbes::ScanScope scan;
+        EXPECT_LT(clock.elapsed(), 1000) << "the scan does not wait for it";
+        EXPECT_TRUE(waitFor([&] { return FakeTool::calls(slow).size() == 1; }));
+    }
+    EXPECT_LT(clock.elapsed(), ToolProbes::kNpmTimeoutMs / 3) << "the end of the scan stops it";
 }
 
 TEST_F(ToolHomeGuidance, AnInstalledToolIsNamedWithItsExecutables)

@@ -226,3 +226,24 @@ TEST_F(SpaceMapMeasure_, FoldersItMayNotOpenAreNotedOnceForTheHelp)
     EXPECT_EQ(skipped.more, 0);
     EXPECT_EQ(whole, FileSizer::directorySize(env.path("t")).bytes - allocatedBytesOf(locked + "/secret.bin"));
 }
+
+// What a map measured is handed to the scan's later steps only where it is
+// what the file sizer says: a folder that holds an excluded mount leaves the
+// mount's bytes out, so it is walked again when asked.
+TEST_F(SpaceMapMeasure_, MeasuredFoldersAgreeWithTheFileSizer)
+{
+    SpaceMapMeasure measure(cache, shareExcluded(), CancelToken());
+    measure.totalSize(env.path("t"));
+    cache->store(env.path("t/d"), 12 * kMiB); // a listing takes this one from the cache
+    EXPECT_EQ(measure.folderSize(env.path("t/d")), 12 * kMiB);
+
+    const MeasuredFolders measured = measure.measuredFolders();
+    for (const char *folder : {"t/a", "t/a/b", "t/a/b/c", "t/a/Tool.app"})
+        EXPECT_EQ(measured.size(env.path(folder)), FileSizer::directorySize(env.path(folder)).bytes) << folder;
+    EXPECT_EQ(measured.size(env.path("t/d")), 12 * kMiB) << "the map's own figure";
+    EXPECT_FALSE(measured.size(env.path("t"))) << "holds the excluded mount";
+    EXPECT_FALSE(measured.size(env.path("t/share")));
+
+    // What the walk did not cover is walked when asked.
+    EXPECT_EQ(measured.directorySize(env.path("t")), FileSizer::directorySize(env.path("t")).bytes);
+}

@@ -5,6 +5,7 @@
 
 #include "model/FolderAccess.h"
 #include "model/ProjectIconLocator.h"
+#include "platform/NativeName.h"
 #include "platform/DeniedFolders.h"
 #include "platform/Preferences.h"
 #include "platform/SystemPaths.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -194,7 +196,8 @@ TEST_F(FullScanTest, TheFirstPhasesPublishTheVolumeAndItsMap)
     for (const Case &c : {Case{1'000'000'000, 400'000'000, 600'000'000}, Case{1'000, 5'000, 0},
                           Case{1'000'000'000, 300'000'000, 650'000'000, 50'000'000}}) {
         auto usedSeen = std::make_shared<qint64>(-1);
-        services.mapVolume = [usedSeen, home = env.home()](qint64 used, const StepProgress &, const CancelToken &) {
+        services.mapVolume = [usedSeen, home = env.home()](qint64 used, const StepProgress &, const CancelToken &,
+                                                           MeasuredFolders *) {
             *usedSeen = used;
             SpaceMapReport report = SpaceMapReport::empty();
             SpaceBucket a, b;
@@ -259,7 +262,8 @@ TEST_F(FullScanTest, AnEmptyHomeStillWalksEveryPhase)
 TEST_F(FullScanTest, MappingTheVolumeShowsTheBytesAndFilesCountedAndTheFolderRead)
 {
     auto gate = std::make_shared<StepGate>();
-    services.mapVolume = [gate, home = env.home()](qint64, const StepProgress &counted, const CancelToken &cancel) {
+    services.mapVolume = [gate, home = env.home()](qint64, const StepProgress &counted, const CancelToken &cancel,
+                                                   MeasuredFolders *) {
         ScanProgress first;
         first.filesVisited = 1200;
         first.bytesSeen = 3'400'000'000;
@@ -350,7 +354,7 @@ TEST_F(FullScanTest, FoldersTheWalksMayNotOpenReachTheFolderAccessHelp)
         return bucket;
     };
     auto denials = std::make_shared<QStringList>(QStringList{"/var/cache/private", "/var/lib/docker", "/root"});
-    services.mapVolume = [denials, bucketAt](qint64, const StepProgress &, const CancelToken &) {
+    services.mapVolume = [denials, bucketAt](qint64, const StepProgress &, const CancelToken &, MeasuredFolders *) {
         for (const QString &path : *denials)
             DeniedFolders::note(path, EACCES);
         SpaceMapReport report = SpaceMapReport::empty();
@@ -399,18 +403,29 @@ TEST_F(FullScanTest, ManyScansWithMissingToolsKeepTheDescriptorCountFlat)
     ScanServiceEnvironment environment = volume.environment();
     environment.clearSimulatorAvailability = [] { DeveloperCacheListings::clearSimulatorAvailability(); };
     makeService(environment);
+    // What each descriptor is open on, so that a failure shows what was left.
+    // The shared pool's idle threads are let go first: a pool thread that
+    // once ran a child process keeps its event loop's descriptor while it
+    // lives, however many scans it served.
     const auto descriptors = [] {
-        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+        QThreadPool::globalInstance()->waitForDone();
+        QStringList open;
+        for (const QFileInfo &fd :
+             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            open << fd.fileName() + "->" + fd.symLinkTarget();
+        return open;
     };
     ASSERT_TRUE(scanToEnd()); // the first scan sets up what lasts
     ASSERT_TRUE(findingAt(home("Library/Developer/CoreSimulator")));
-    const qsizetype before = descriptors();
+    const QStringList before = descriptors();
     for (int round = 0; round < 50; ++round) {
         start();
         ASSERT_TRUE(waitForEnd()) << round;
         ASSERT_EQ(service->progress().phase, "Done");
     }
-    EXPECT_EQ(descriptors(), before);
+    const QStringList after = descriptors();
+    EXPECT_EQ(after.size(), before.size()) << "before: " << before.join(" ").toStdString()
+                                           << "\nafter: " << after.join(" ").toStdString();
 }
 
 // A pipe named like a web project's icon: the scan lists the project and ends,
@@ -429,4 +444,37 @@ TEST_F(FullScanTest, APipeNamedLikeAProjectIconHoldsNothing)
     EXPECT_EQ(ProjectIconLocator::icon(service->projects().first().rootPath, service->projects().first().kinds),
               std::nullopt);
     EXPECT_EQ(footprintOf(pipe).type, mode_t(S_IFIFO));
+}
+
+// The later phases take a folder's size from the volume walk when it
+// measured the folder, and walk only the rest.
+TEST_F(FullScanTest, LaterPhasesTakeTheSizesTheVolumeWalkMeasured)
+{
+    homeFile(".npm/_cacache/a", 8192);
+    const qint64 yarn = homeFile(".cache/yarn/v6/pkg", 8192);
+    env.writeText("home/Projects/web/package.json", "{}");
+    // What the map's walk found (not what the fixture holds, to tell them apart).
+    const qint64 npmByWalk = 300 * 4096, webByWalk = 70 * 4096;
+    services.mapVolume = [real = services.mapVolume, npm = home(".npm"), web = home("Projects/web"), npmByWalk,
+                          webByWalk](qint64 used, const StepProgress &counted, const CancelToken &cancel,
+                                     MeasuredFolders *measured) {
+        const SpaceMapReport report = real(used, counted, cancel, measured);
+        *measured = MeasuredFolders({{NativeName::bytes(npm).toStdString(), npmByWalk},
+                                     {NativeName::bytes(web).toStdString(), webByWalk}});
+        return report;
+    };
+    ASSERT_TRUE(scanToEnd());
+    ASSERT_EQ(service->progress().phase, "Done") << service->errorMessage().value_or("").toStdString();
+
+    const Finding *npm = findingAt(home(".npm"));
+    ASSERT_TRUE(npm) << findingPaths().join(", ").toStdString();
+    EXPECT_EQ(npm->size, npmByWalk);
+    EXPECT_FALSE(sized.contains(home(".npm")));
+    ASSERT_EQ(service->projects().size(), 1);
+    EXPECT_EQ(service->projects().first().size, webByWalk);
+    // Not measured by the walk: measured now.
+    const Finding *yarnCache = findingAt(home(".cache/yarn"));
+    ASSERT_TRUE(yarnCache) << findingPaths().join(", ").toStdString();
+    EXPECT_EQ(yarnCache->size, yarn);
+    EXPECT_TRUE(sized.contains(home(".cache/yarn")));
 }

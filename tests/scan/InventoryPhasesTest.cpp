@@ -87,7 +87,7 @@ TEST_F(InventoryPhasesTest, LeftoverFindingsMergeWithTheRuleFindings)
     services.orphanBackgroundItemsFinding = [this](const IgnoreStore &) {
         return std::optional(finding(home("daemons"), "system.orphan_background_items", 32768));
     };
-    services.toolHomeFindings = [this](const IgnoreStore &) {
+    services.toolHomeFindings = [this](const IgnoreStore &, const MeasuredFolders &) {
         return QList<Finding>{finding(home(".claimed"), "tool.orphan_home.claimed", 16384),
                               finding(home(".one"), "tool.orphan_home.one", 12288),
                               finding(home("agents"), "tool.orphan_home.agents", 8192)};

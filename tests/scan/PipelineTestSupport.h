@@ -90,7 +90,7 @@ protected:
     void SetUp() override
     {
         services = ScanPipelineServices::defaults();
-        services.mapVolume = [home = env.home()](qint64, const StepProgress &, const CancelToken &) {
+        services.mapVolume = [home = env.home()](qint64, const StepProgress &, const CancelToken &, MeasuredFolders *) {
             SpaceMapReport report = SpaceMapReport::empty();
             SpaceBucket bucket;
             bucket.id = bucket.path = home;

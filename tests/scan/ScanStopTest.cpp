@@ -47,9 +47,9 @@ public:
             {"map", "Mapping entire volume",
              [](PipelineTest &, ScanPipelineServices &s, std::shared_ptr<StepGate> gate) {
                  s.mapVolume = [gate, real = s.mapVolume](qint64 used, const StepProgress &counted,
-                                                               const CancelToken &cancel) {
+                                                               const CancelToken &cancel, MeasuredFolders *measured) {
                      waitAt(*gate, cancel);
-                     return real(used, counted, cancel);
+                     return real(used, counted, cancel, measured);
                  };
              }},
             {"discovery", "Discovering projects",

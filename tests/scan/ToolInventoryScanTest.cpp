@@ -23,7 +23,8 @@ TEST_F(ToolInventoryScanTest, AScanPublishesTheVersionManagerReport)
     site.id = site.rootPath = home("code/site");
     site.name = QStringLiteral("site");
     services.discoverProjects = [site](const QStringList &, int, const CancelToken &) { return QList<Project>{site}; };
-    services.fillProjectSizes = [](const QList<Project> &projects, const QList<SpaceBucket> &, const CancelToken &) {
+    services.fillProjectSizes = [](const QList<Project> &projects, const QList<SpaceBucket> &, const MeasuredFolders &,
+                                   const CancelToken &) {
         return projects;
     };
 

@@ -20,7 +20,10 @@ protected:
             request(s);
         });
         window->reclaim().performTrash();
-        ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(path); }, 20000));
+        // The journal is written on a worker: the batch has ended only once
+        // the window has applied it too.
+        ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(path)
+                                           && !window->reclaim().isTrashRunning(); }, 20000));
         ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000));
         trashed();
         SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());

@@ -77,7 +77,10 @@ TEST_F(ReclaimedSizesTest, TrashThenPutBackCountTheFolderOnceBeforeAndAfterAResc
         s.trashNote = QStringLiteral("Move node_modules to the Trash?");
     });
     window->reclaim().performTrash();
-    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(modules); }, 20000));
+    // The journal is written on a worker, so it may list the move before the
+    // window has applied it: wait for the whole batch to end.
+    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(modules)
+                                       && !window->reclaim().isTrashRunning(); }, 20000));
     ASSERT_TRUE(upkeepDone());
     expectMapMatchesDisk("after the Trash");
 
