@@ -217,7 +217,8 @@ SpaceBucket bucketFor(const ChildEntry &entry, const Context &context)
     bucket.reason = m.reason;
     bucket.actionHint = m.hint;
     bucket.systemImage = m.icon;
-    bucket.lastModified = knownDate(entry.modified);
+    if (!m.toolInUse)
+        bucket.lastModified = knownDate(entry.modified);
     return bucket;
 }
 

@@ -658,9 +658,12 @@ const GuidanceRule kGuidanceRules[] = {
          if (appendingPath(f.context.home, f.name) == f.p && f.context.probes) {
              // A working tool's own folder (a version manager's versions) is
              // made smaller with the tool, never moved to the Trash whole.
-             if (const auto known = KnownToolHomeInventory::spaceGuidance(f.name, f.p, *f.context.probes))
-                 return make(known->inUse ? SpaceGuidance::leaveAlone : SpaceGuidance::lookIntoRemove, known->reason,
-                             known->hint, known->icon);
+             if (const auto known = KnownToolHomeInventory::spaceGuidance(f.name, f.p, *f.context.probes)) {
+                 Meta meta = make(known->inUse ? SpaceGuidance::leaveAlone : SpaceGuidance::lookIntoRemove,
+                                  known->reason, known->hint, known->icon);
+                 meta.toolInUse = known->inUse;
+                 return meta;
+             }
          }
          return make(SpaceGuidance::lookIntoRemove,
                      QStringLiteral("Hidden developer / tool data under your home folder."),

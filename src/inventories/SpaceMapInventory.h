@@ -32,6 +32,9 @@ struct Meta {
     QString reason;
     std::optional<QString> hint;
     QString icon;
+    // A working tool's own folder: its dates say nothing of whether the tool
+    // is used (a toolchain runs for months without writing to its folder).
+    bool toolInUse = false;
 
     bool operator==(const Meta &) const = default;
 };

@@ -2,6 +2,7 @@
 #include "model/Project.h"
 #include "model/ToolInventory.h"
 #include "platform/Cancel.h"
+#include "rules/MeasuredFolders.h"
 
 #include <QHash>
 #include <QList>
@@ -68,7 +69,9 @@ QList<ProjectToolPin> projectPins(const Project &project, const QSet<ToolManager
 
 // One entry per manager that is installed or pinned, in report order, and
 // every pin in project order.
-ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToken &cancel = CancelToken::never());
+// Folders in `measured` take their sizes from there instead of being walked.
+ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToken &cancel = CancelToken::never(),
+                                const MeasuredFolders &measured = {});
 
 } // namespace ToolInventory
 

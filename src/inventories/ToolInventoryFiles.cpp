@@ -77,9 +77,19 @@ QStringList splitLines(const QString &text)
     });
 }
 
+namespace {
+thread_local const MeasuredFolders *t_measured = nullptr;
+} // namespace
+
+MeasuredScope::MeasuredScope(const MeasuredFolders &measured) : m_previous(t_measured) { t_measured = &measured; }
+
+MeasuredScope::~MeasuredScope() { t_measured = m_previous; }
+
 qint64 measuredSize(const QString &path, const CancelToken &cancel)
 {
     try {
+        if (t_measured)
+            return t_measured->directorySize(path, {}, cancel);
         return FileSizer::directorySize(path, {}, cancel).bytes;
     } catch (const CancelledError &) {
         return 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Cancel.h"
+#include "rules/MeasuredFolders.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,8 +37,22 @@ QStringList splitWhere(const QString &text, const std::function<bool(QChar)> &is
 // lines dropped.
 QStringList splitLines(const QString &text);
 
-// Allocated bytes below a folder, packages not entered; 0 when it cannot be
-// measured (a cancelled measurement included).
+// Allocated bytes below a folder; 0 when it cannot be measured (a cancelled
+// measurement included). While a `MeasuredScope` lives on the calling
+// thread, a folder the scan's walk measured takes its size from there.
 qint64 measuredSize(const QString &path, const CancelToken &cancel);
+
+// Hands the sizes one scan's walk measured to `measuredSize` on this thread
+// for the scope's life; a thread without one walks every folder it sizes.
+class MeasuredScope {
+public:
+    explicit MeasuredScope(const MeasuredFolders &measured);
+    ~MeasuredScope();
+    MeasuredScope(const MeasuredScope &) = delete;
+    MeasuredScope &operator=(const MeasuredScope &) = delete;
+
+private:
+    const MeasuredFolders *m_previous;
+};
 
 } // namespace ToolInventoryFiles

@@ -1,11 +1,14 @@
 #include "inventories/ToolInventory.h"
 
+#include "inventories/ToolInventoryFiles.h"
 #include "model/ToolInventoryOrder.h"
 
 namespace ToolInventory {
 
-ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToken &cancel)
+ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToken &cancel,
+                                const MeasuredFolders &measured)
 {
+    const ToolInventoryFiles::MeasuredScope sizes(measured);
     const QHash<ToolManager, InstallInfo> detected = detectManagers(cancel);
     QSet<ToolManager> installed;
     for (auto it = detected.constBegin(); it != detected.constEnd(); ++it)

@@ -146,7 +146,7 @@ void attributeVersionManagers(FullScanRun &run)
         s.setProjects(projects);
         s.setPhase(ScanPhases::text(Phase::attributingVersionManagers));
     });
-    run.toolInventory = run.services.buildToolInventory(projects, run.cancel());
+    run.toolInventory = run.services.buildToolInventory(projects, run.measuredFolders, run.cancel());
     run.checkpoint();
 }
 
@@ -280,8 +280,9 @@ ScanPipelineServices ScanPipelineServices::defaults()
                             const MeasuredFolders &measured, const CancelToken &cancel) {
         return ProjectSizes::fillProjectSizes(projects, roots, cancel, {}, measured);
     };
-    s.buildToolInventory = [](const QList<Project> &projects, const CancelToken &cancel) {
-        return ToolInventory::buildReport(projects, cancel);
+    s.buildToolInventory = [](const QList<Project> &projects, const MeasuredFolders &measured,
+                              const CancelToken &cancel) {
+        return ToolInventory::buildReport(projects, cancel, measured);
     };
 
     s.directorySize = [](const QString &path, const StepProgress &progress, const CancelToken &cancel) {

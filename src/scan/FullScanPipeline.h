@@ -71,7 +71,8 @@ struct ScanPipelineServices {
     std::function<QList<Project>(const QList<Project> &, const QList<SpaceBucket> &roots, const MeasuredFolders &,
                                  const CancelToken &)>
         fillProjectSizes;
-    std::function<ToolInventoryReport(const QList<Project> &, const CancelToken &)> buildToolInventory;
+    std::function<ToolInventoryReport(const QList<Project> &, const MeasuredFolders &, const CancelToken &)>
+        buildToolInventory;
 
     // ---- sizing ----
     std::function<qint64(const QString &path, const StepProgress &, const CancelToken &)> directorySize;

@@ -18,8 +18,8 @@ const QStringList &all()
         QStringLiteral("Checking login & background items"),
         QStringLiteral("Checking tool homes"),
         QStringLiteral("Scanning personal files"),
-        QStringLiteral("Requesting Photos library access"),
-        QStringLiteral("Finding similar photos (folders only — Photos access denied)"),
+        QStringLiteral("Checking for a photo library"),
+        QStringLiteral("Finding similar photos (folders)"),
         QStringLiteral("Scanning home top-level for large unknowns"),
         QStringLiteral("Checking conda clean reclaim"),
         QStringLiteral("Ranking biggest reclaim wins"),
@@ -32,7 +32,7 @@ const QString &text(Phase phase) { return all().at(int(phase)); }
 
 const QString &similarPhotosWithLibrary()
 {
-    static const QString text = QStringLiteral("Finding similar photos (folders)");
+    static const QString text = QStringLiteral("Finding similar photos (folders + photo library)");
     return text;
 }
 

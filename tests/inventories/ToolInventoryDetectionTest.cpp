@@ -1,6 +1,8 @@
 #include "ToolInventoryFixture.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/NativeName.h"
+#include "platform/PathUtils.h"
 #include "support/HostileFiles.h"
 
 namespace {
@@ -238,6 +240,33 @@ TEST_F(MachineFixture, DetectsEveryManagerWithItsRuntimesAndSizes)
     EXPECT_EQ(detected.size(), 13);
     for (M m : allCases<M>())
         EXPECT_EQ(detected.value(m), expected.value(m)) << rawValue(m).toStdString();
+}
+
+// A scan hands the inventory the folder sizes its walk measured: a runtime or
+// data folder found there is not walked again, the others still are.
+TEST_F(MachineFixture, SizesComeFromTheScansWalkWhereItMeasuredThem)
+{
+    const auto pyenvOf = [](const ToolInventoryReport &report) {
+        for (const ToolInventoryEntry &entry : report.entries)
+            if (entry.manager == M::pyenv)
+                return entry;
+        return ToolInventoryEntry{};
+    };
+    const ToolInventoryEntry walked = pyenvOf(ToolInventory::buildReport({}));
+    ASSERT_GE(walked.runtimes.size(), 2);
+    ASSERT_TRUE(walked.dataPath);
+    const QString runtime = walked.runtimes.first().path;
+    const auto key = [](const QString &path) { return NativeName::bytes(standardizePath(path)).toStdString(); };
+    const MeasuredFolders measured({{key(runtime), 7'777'777}, {key(*walked.dataPath), 99'999'999}});
+
+    const ToolInventoryEntry taken = pyenvOf(ToolInventory::buildReport({}, CancelToken::never(), measured));
+    ASSERT_EQ(taken.runtimes.size(), walked.runtimes.size());
+    EXPECT_EQ(taken.runtimes.first().size, 7'777'777);
+    EXPECT_EQ(taken.dataSize, 99'999'999);
+    for (qsizetype i = 1; i < walked.runtimes.size(); ++i)
+        EXPECT_EQ(taken.runtimes.at(i).size, walked.runtimes.at(i).size) << walked.runtimes.at(i).path.toStdString();
+    // Outside the scan nothing is taken over: the next report walks again.
+    EXPECT_EQ(pyenvOf(ToolInventory::buildReport({})), walked);
 }
 
 TEST_F(MachineFixture, ReadsEveryVersionFileIntoPins)

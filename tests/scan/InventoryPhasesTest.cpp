@@ -111,7 +111,7 @@ TEST_F(InventoryPhasesTest, InventoriesGetTheirInputsAndTheirResultsArePublished
     pin.id = QStringLiteral("pin");
     pin.toolName = QStringLiteral("node");
     report.pins = {pin};
-    services.buildToolInventory = [report](const QList<Project> &, const CancelToken &) { return report; };
+    services.buildToolInventory = [report](const QList<Project> &, const MeasuredFolders &, const CancelToken &) { return report; };
 
     InstalledItem app;
     app.id = app.primaryPath = home("Apps/Editor.app");

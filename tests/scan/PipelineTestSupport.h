@@ -102,7 +102,7 @@ protected:
         services.readableHomeFolders = [] { return QStringList(); };
         // Detection looks at system folders (/opt, /usr/lib/jvm, …) that
         // tests never read; the version-manager tests re-root them.
-        services.buildToolInventory = [](const QList<Project> &, const CancelToken &) {
+        services.buildToolInventory = [](const QList<Project> &, const MeasuredFolders &, const CancelToken &) {
             return ToolInventoryReport();
         };
         services.loadRulePacks = [this] { return RulePackLoader::loadAll(packSources()); };

@@ -62,7 +62,7 @@ public:
              }},
             {"tools", "Attributing version managers to projects",
              [](PipelineTest &, ScanPipelineServices &s, std::shared_ptr<StepGate> gate) {
-                 s.buildToolInventory = [gate](const QList<Project> &, const CancelToken &cancel) {
+                 s.buildToolInventory = [gate](const QList<Project> &, const MeasuredFolders &, const CancelToken &cancel) {
                      waitAt(*gate, cancel);
                      return ToolInventoryReport();
                  };
@@ -87,7 +87,7 @@ public:
                      return QList<UnusedFile>();
                  };
              }},
-            {"photos", "Finding similar photos (folders only — Photos access denied)",
+            {"photos", "Finding similar photos (folders)",
              [](PipelineTest &, ScanPipelineServices &s, std::shared_ptr<StepGate> gate) {
                  s.similarPhotos = [gate](const QStringList &, const IgnoreStore &, bool, const InventoryProgress &,
                                           const CancelToken &cancel) {

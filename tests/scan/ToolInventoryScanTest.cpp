@@ -120,6 +120,7 @@ TEST_F(ToolInventoryScanTest, WorkingToolchainsOfADesktopSessionAreInUseNeverLef
         SCOPED_TRACE(name);
         const SpaceMapInventory::Meta meta = SpaceMapInventory::meta(home(name), name, context);
         EXPECT_EQ(meta.guidance, SpaceGuidance::leaveAlone);
+        EXPECT_TRUE(meta.toolInUse) << "so its folder's old date is not shown as months idle";
         EXPECT_FALSE(meta.reason.contains("does not appear installed"));
         EXPECT_FALSE(meta.reason.contains("leftover"));
     }

@@ -398,12 +398,17 @@ QWidget *FindingChildrenBox::collapsibleGroup(const QString &name, const QString
 
 QWidget *FindingChildrenBox::actionBar(QWidget *parent)
 {
-    const ActionBar plan = FindingChildrenPresenter::actionBar(m_finding, m_state->state().selectedChildren,
-                                                               m_reclaimShellRunning,
-                                                               bool(m_callbacks.onReclaimSelectedChildren));
+    const ActionBar plan = FindingChildrenPresenter::actionBar(
+        m_finding, m_state->state().selectedChildren, m_reclaimShellRunning, bool(m_callbacks.onReclaimSelectedChildren),
+        pathExists, m_callbacks.childTrashRefusal);
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("children.actionBar"));
-    auto *row = new QBFlowLayout(bar);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *buttons = new QWidget(bar);
+    column->addWidget(buttons);
+    auto *row = new QBFlowLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto *reveal = borderless(QStringLiteral("Show selected in ") + PlatformTerms::fileManager, QStringLiteral("children.reveal"), bar);
@@ -434,6 +439,12 @@ QWidget *FindingChildrenBox::actionBar(QWidget *parent)
                 m_callbacks.onTrashChildren(paths);
         });
         row->addWidget(trash);
+    }
+    if (plan.trashRefusal) {
+        // Why the Trash button is off, and what to do instead.
+        QBWrappingLabel *refusal = textLabel(*plan.trashRefusal, QBTextStyle::caption, bar, true, QFont::Normal, true);
+        refusal->setObjectName(QStringLiteral("children.trashRefusal"));
+        column->addWidget(refusal);
     }
     return bar;
 }

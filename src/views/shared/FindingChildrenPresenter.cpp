@@ -187,7 +187,7 @@ QStringList selectedReclaimTokens(const Finding &finding, const QSet<QString> &s
 }
 
 ActionBar actionBar(const Finding &finding, const QSet<QString> &selection, bool reclaimShellRunning,
-                    bool hasReclaimSelectedChildren, const ExistsFn &exists)
+                    bool hasReclaimSelectedChildren, const ExistsFn &exists, const RefusalFn &refusalOf)
 {
     ActionBar bar;
     const QList<FindingChild> existing = selectedExistingChildren(finding, selection, exists);
@@ -210,13 +210,25 @@ ActionBar actionBar(const Finding &finding, const QSet<QString> &selection, bool
                                   true};
             bar.trashPaths = pathsOf(existing);
         }
-        return bar;
+    } else {
+        const QString title = selection.isEmpty()
+            ? QStringLiteral("Move selected to Trash…")
+            : QStringLiteral("Move selected to Trash… (%1)")
+                  .arg(formatByteCount(selectedChildrenBytes(finding, selection)));
+        bar.trash = BarButton{title, !selection.isEmpty() && finding.safety != Safety::doNotTouch};
+        bar.trashPaths = QStringList(selection.cbegin(), selection.cend());
+        bar.trashPaths.sort();
     }
-    const QString title = selection.isEmpty()
-        ? QStringLiteral("Move selected to Trash…")
-        : QStringLiteral("Move selected to Trash… (%1)").arg(formatByteCount(selectedChildrenBytes(finding, selection)));
-    bar.trash = BarButton{title, !selection.isEmpty() && finding.safety != Safety::doNotTouch};
-    bar.trashPaths = QStringList(selection.cbegin(), selection.cend());
+    // A button the guard would answer with a refusal is not offered as one
+    // that works: it stays off and the bar says why, for the first such child.
+    for (const QString &path : std::as_const(bar.trashPaths)) {
+        const std::optional<TrashRefusal> refused = refusalOf ? refusalOf(path) : std::nullopt;
+        if (!refused)
+            continue;
+        bar.trash->enabled = false;
+        bar.trashRefusal = refused->note();
+        break;
+    }
     return bar;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "inventories/EmulatorContents.h"
 #include "model/Finding.h"
+#include "model/TrashRefusal.h"
 
 #include <QList>
 #include <QSet>
@@ -56,10 +57,16 @@ struct ActionBar {
     QList<FindingChild> nativeReclaimChildren;
     std::optional<BarButton> trash;
     QStringList trashPaths; // what the Trash button hands on
+    // Why the Trash button cannot be pressed for this selection: the guard
+    // refuses one of the selected children (its sentence and what to do instead).
+    std::optional<QString> trashRefusal;
     bool operator==(const ActionBar &) const = default;
 };
+// Why the Trash guard refuses a path; none where it allows it.
+using RefusalFn = std::function<std::optional<TrashRefusal>(const QString &)>;
 ActionBar actionBar(const Finding &finding, const QSet<QString> &selection, bool reclaimShellRunning,
-                    bool hasReclaimSelectedChildren, const ExistsFn &exists = pathExists);
+                    bool hasReclaimSelectedChildren, const ExistsFn &exists = pathExists,
+                    const RefusalFn &refusalOf = {});
 
 // ---- Child rows ----
 

@@ -22,6 +22,9 @@ public:
         std::function<void()> onReclaimShell;
         std::function<void(const QList<FindingChild> &)> onReclaimSelectedChildren;
         std::function<void(const QString &, qint64)> onEmulatorItemRemoved;
+        // Why the Trash guard refuses a child's path; none where it allows it
+        // or has not answered yet.
+        std::function<std::optional<TrashRefusal>(const QString &)> childTrashRefusal;
     };
     static constexpr int maximumWidth = 640;
 

@@ -28,6 +28,11 @@ FindingDetailView *findingDetailView(WindowController &controller, FindingDetail
     callbacks.onEmulatorItemRemoved = [c, finding](const QString &path, qint64 bytes) {
         FindingCommands::emulatorItemRemoved(*c, path, bytes, finding);
     };
+    callbacks.childTrashRefusal = [c](const QString &path) -> std::optional<TrashRefusal> {
+        const TrashRefusalTable &refusals = c->state().trashRefusals;
+        const auto found = refusals.constFind(path);
+        return found == refusals.cend() ? std::nullopt : std::optional<TrashRefusal>(*found);
+    };
     return new FindingDetailView(finding, std::move(callbacks), controller.state().reclaimShellRunning, state, parent,
                                  trashRefusalOf(controller, finding));
 }

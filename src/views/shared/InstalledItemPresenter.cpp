@@ -245,7 +245,7 @@ QString cleanupExplanation(const InstalledItem &item)
              + tildePath(homeFolderPath() + QStringLiteral("/.var/app/") + *item.bundleId)
              + QStringLiteral(". Safe items are pre-selected; the application makes them again when it needs them.");
     return QStringLiteral("Broken down from ") + item.displayName
-         + QStringLiteral("’s Application Support. Safe items are pre-selected; Protected items (e.g. live chat DB) "
+         + QStringLiteral("’s app data. Safe items are pre-selected; Protected items (e.g. live chat DB) "
                           "explain in-app compact steps and cannot be Trashed here.");
 }
 
@@ -287,9 +287,11 @@ QString cleanupTrashTitle(const InstalledItem &item, const QSet<QString> &select
 QString associatedKindLabel(AssociatedKind kind)
 {
     switch (kind) {
-    case AssociatedKind::appSupport: return QStringLiteral("Application Support");
+    // Linux words: an application keeps its data and settings in folders of
+    // its own (~/.local/share, ~/.config, a Flatpak's ~/.var/app).
+    case AssociatedKind::appSupport: return QStringLiteral("App data");
     case AssociatedKind::caches: return QStringLiteral("Caches");
-    case AssociatedKind::preferences: return QStringLiteral("Preferences");
+    case AssociatedKind::preferences: return QStringLiteral("Settings");
     case AssociatedKind::containers: return QStringLiteral("Containers");
     case AssociatedKind::groupContainers: return QStringLiteral("Group Containers");
     case AssociatedKind::logs: return QStringLiteral("Logs");

@@ -136,6 +136,26 @@ TEST(FindingChildrenBar, TitlesAndStates)
               QStringList{at("here")});
     // Without a callback the remover button is there but cannot be pressed.
     EXPECT_FALSE(actionBar(findingOf("generic.cache", kids), {at("tool")}, false, false, exists).nativeReclaim->enabled);
+
+    // A selection holding a child the guard refuses keeps the button off and
+    // says why, with what to do instead; the other children stay offered.
+    const RefusalFn refusals = [&](const QString &path) -> std::optional<TrashRefusal> {
+        if (path != at("here"))
+            return std::nullopt;
+        return TrashRefusal{"Sweepstead will not move “here” to the Trash: it is owned by root.",
+                            "Remove it as an administrator.", {}};
+    };
+    const ActionBar refused = actionBar(findingOf("generic.cache", kids), {at("gone"), at("here")}, false, true,
+                                        exists, refusals);
+    EXPECT_EQ(refused.trash, (BarButton{"Move selected to Trash… (5 MB)", false}));
+    EXPECT_EQ(refused.trashRefusal, "Sweepstead will not move “here” to the Trash: it is owned by root. "
+                                    "Remove it as an administrator.");
+    const ActionBar allowed = actionBar(findingOf("generic.cache", kids), {at("gone")}, false, true, exists, refusals);
+    EXPECT_TRUE(allowed.trash->enabled);
+    EXPECT_FALSE(allowed.trashRefusal);
+    EXPECT_FALSE(actionBar(findingOf("system.orphan_background_items", kids), {at("here")}, false, true, exists,
+                           refusals)
+                     .trash->enabled);
 }
 
 TEST(FindingChildrenRows, LabelsFollowTheRowKind)

@@ -387,6 +387,6 @@ TEST(InstalledDetailTest, CleanupSelection)
     EXPECT_EQ(InstalledItemPresenter::cleanupTrashTitle(app, {"database"}),
               "Move selected to Trash… (" + formatByteCount(0) + ")");
     EXPECT_EQ(InstalledItemPresenter::cleanupTrashTitle(app, {}), "Move selected to Trash…");
-    EXPECT_TRUE(InstalledItemPresenter::cleanupExplanation(app).startsWith("Broken down from Chatter’s Application"));
+    EXPECT_TRUE(InstalledItemPresenter::cleanupExplanation(app).startsWith("Broken down from Chatter’s app data"));
     EXPECT_TRUE(InstalledItemPresenter::cleanupExplanation(formula()).startsWith("Older Homebrew kegs"));
 }
