@@ -215,6 +215,33 @@ void ScanService::removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &r
     m_cacheSavePending = true;
 }
 
+void ScanService::addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrived)
+{
+    assertGuiThread();
+    // A batch lands in one Trash folder: the folders around it grow once, by
+    // the batch's bytes, however many items it holds.
+    QHash<QString, std::pair<QString, qint64>> byFolder; // folder -> (one item's path, bytes)
+    QStringList changed;
+    for (const ResultUpkeep::ReclaimedPath &item : arrived) {
+        const QString path = standardizePath(item.path);
+        if (path.isEmpty() || item.bytes.value_or(0) < 1)
+            continue;
+        auto &[anyItem, bytes] = byFolder[deletingLastPathComponent(path)];
+        anyItem = path;
+        bytes += *item.bytes;
+    }
+    if (byFolder.isEmpty())
+        return;
+    SpaceMapReport spaceMap = m_results.spaceMap;
+    for (const auto &[anyItem, bytes] : std::as_const(byFolder)) {
+        spaceMap.roots = ResultUpkeep::growAround(spaceMap.roots, anyItem, bytes);
+        changed.append(anyItem); // the folder-size cache forgets its folders up to the root
+    }
+    setSpaceMap(spaceMap);
+    forgetSizes(changed);
+    m_cacheSavePending = true;
+}
+
 void ScanService::forgetSizes(const QStringList &paths)
 {
     if (!paths.isEmpty())

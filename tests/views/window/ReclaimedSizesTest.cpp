@@ -17,7 +17,10 @@ protected:
     // Every folder of the map that is on disk below the home folder has the
     // size of its files' blocks (each link of a hard-linked file its share),
     // and no folder is smaller than its children.
-    void expectMapMatchesDisk(const char *when)
+    // `unmapped`/`unmappedBytes`: what was written below a folder of the
+    // home after the scan other than reclaimed items (the Trash's own
+    // records, the application's files), left out of the disk's figures.
+    void expectMapMatchesDisk(const char *when, const QString &unmapped = {}, qint64 unmappedBytes = 0)
     {
         SCOPED_TRACE(when);
         int compared = 0;
@@ -28,7 +31,8 @@ protected:
             EXPECT_GE(bucket.size, children) << bucket.path.toStdString();
             if (!PathMatch::isSameOrInside(bucket.path, home.home) || !QFileInfo(bucket.path).isDir())
                 continue;
-            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).bytes) << bucket.path.toStdString();
+            const qint64 left = !unmapped.isEmpty() && PathMatch::isSameOrInside(unmapped, bucket.path) ? unmappedBytes : 0;
+            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).bytes - left) << bucket.path.toStdString();
             ++compared;
         }
         EXPECT_GE(compared, 3);
@@ -101,6 +105,53 @@ TEST_F(ReclaimedSizesTest, TrashThenPutBackCountTheFolderOnceBeforeAndAfterAResc
     ASSERT_NO_FATAL_FAILURE(rescan());
     expectMapMatchesDisk("after a rescan");
     EXPECT_EQ(bucketAt(project)->size, before->size);
+}
+
+// As on a real desktop, the Trash lies inside the home (~/.local/share/Trash):
+// the item leaves its folder and arrives in the Trash's, so the home and
+// every folder holding both keep their size.
+TEST_F(ReclaimedSizesTest, ATrashInsideTheHomeKeepsTheHomesSizeThroughTrashAndPutBack)
+{
+    ASSERT_NO_FATAL_FAILURE(scanHome());
+    const QString dataHome = home.home + "/.local/share";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString modules = home.home + "/Projects/webshop/node_modules";
+    const std::optional<SpaceBucket> homeBefore = bucketAt(home.home);
+    ASSERT_TRUE(homeBefore);
+    // What the desktop's data folder held when the map measured it: the
+    // Trash's and the application's own records written there since are
+    // not the map's to count.
+    const qint64 dataBefore = FileSizer::directorySize(dataHome).bytes;
+    const auto written = [&] {
+        return FileSizer::directorySize(dataHome).bytes - FileSizer::directorySize(dataHome + "/Trash/files").bytes
+             - dataBefore;
+    };
+
+    window->controller().update([&](WindowState &s) {
+        s.pendingTrash = {modules};
+        s.trashNote = QStringLiteral("Move node_modules to the Trash?");
+    });
+    window->reclaim().performTrash();
+    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(modules)
+                                       && !window->reclaim().isTrashRunning(); }, 20000));
+    ASSERT_TRUE(upkeepDone());
+    ASSERT_TRUE(journal->entries().first().trashPath);
+    ASSERT_TRUE(journal->entries().first().trashPath->startsWith(dataHome + "/Trash/files/"));
+    EXPECT_EQ(bucketAt(home.home)->size, homeBefore->size);
+    expectMapMatchesDisk("after the Trash", dataHome, written());
+
+    SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());
+    settle();
+    window->controller().update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
+    settle();
+    auto *putBack = window->findChild<QPushButton *>(QStringLiteral("putBackButton"));
+    ASSERT_TRUE(putBack);
+    putBack->click();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(modules); }, 5000));
+    ASSERT_TRUE(upkeepDone());
+    settle();
+    EXPECT_EQ(bucketAt(home.home)->size, homeBefore->size);
+    expectMapMatchesDisk("after Put Back", dataHome, written());
 }
 
 // An official remover deletes a runtime two levels below the manager's
