@@ -5,10 +5,8 @@
 
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
-#include "views/window/ReclaimController.h"
 
 #include <QDir>
-#include <QPushButton>
 
 namespace {
 
@@ -75,30 +73,11 @@ TEST_F(ReclaimedSizesTest, TrashThenPutBackCountTheFolderOnceBeforeAndAfterAResc
         for (const FindingChild &child : finding.children)
             if (child.path == modules)
                 holder = finding.id;
-    window->controller().update([&](WindowState &s) {
-        s.pendingTrash = {modules};
-        s.pendingFindingId = holder;
-        s.trashNote = QStringLiteral("Move node_modules to the Trash?");
-    });
-    window->reclaim().performTrash();
-    // The journal is written on a worker, so it may list the move before the
-    // window has applied it: wait for the whole batch to end.
-    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(modules)
-                                       && !window->reclaim().isTrashRunning(); }, 20000));
-    ASSERT_TRUE(upkeepDone());
+    ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(modules, [&](WindowState &s) { s.pendingFindingId = holder; }));
     expectMapMatchesDisk("after the Trash");
 
     // Put Back from Recently Reclaimed.
-    SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());
-    settle();
-    window->controller().update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
-    settle();
-    auto *putBack = window->findChild<QPushButton *>(QStringLiteral("putBackButton"));
-    ASSERT_TRUE(putBack);
-    putBack->click();
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(modules); }, 5000));
-    ASSERT_TRUE(upkeepDone());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(putBackNewest(modules));
     expectMapMatchesDisk("after Put Back");
     EXPECT_EQ(bucketAt(project)->size, before->size);
 
@@ -127,29 +106,13 @@ TEST_F(ReclaimedSizesTest, ATrashInsideTheHomeKeepsTheHomesSizeThroughTrashAndPu
              - dataBefore;
     };
 
-    window->controller().update([&](WindowState &s) {
-        s.pendingTrash = {modules};
-        s.trashNote = QStringLiteral("Move node_modules to the Trash?");
-    });
-    window->reclaim().performTrash();
-    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(modules)
-                                       && !window->reclaim().isTrashRunning(); }, 20000));
-    ASSERT_TRUE(upkeepDone());
+    ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(modules));
     ASSERT_TRUE(journal->entries().first().trashPath);
     ASSERT_TRUE(journal->entries().first().trashPath->startsWith(dataHome + "/Trash/files/"));
     EXPECT_EQ(bucketAt(home.home)->size, homeBefore->size);
     expectMapMatchesDisk("after the Trash", dataHome, written());
 
-    SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());
-    settle();
-    window->controller().update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
-    settle();
-    auto *putBack = window->findChild<QPushButton *>(QStringLiteral("putBackButton"));
-    ASSERT_TRUE(putBack);
-    putBack->click();
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(modules); }, 5000));
-    ASSERT_TRUE(upkeepDone());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(putBackNewest(modules));
     EXPECT_EQ(bucketAt(home.home)->size, homeBefore->size);
     expectMapMatchesDisk("after Put Back", dataHome, written());
 }
