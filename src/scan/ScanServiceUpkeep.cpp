@@ -269,6 +269,10 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
+    // Without a record of this session's move (it was made before a restart,
+    // or a scan since dropped it), the map shown lacks the item at its place
+    // all the same: what was restored grows the folders around it.
+    const bool movedThisSession = m_reclaimedResults.contains(standard);
     const ResultUpkeep::ReclaimedResults remembered = m_reclaimedResults.take(standard);
     if (remembered.bytes > 0 && m_sessionDeletedBytes > 0) {
         m_sessionDeletedBytes = std::max<qint64>(0, m_sessionDeletedBytes - remembered.bytes);
@@ -291,7 +295,7 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
     const qint64 generation = m_scanGeneration;
     return runUpkeep(
         [standard, inside] { return ResultUpkeep::measureWithInside(standard, inside); },
-        [this, standard, remembered, generation](const ResultUpkeep::PathMeasurement &measured) {
+        [this, standard, remembered, movedThisSession, generation](const ResultUpkeep::PathMeasurement &measured) {
             if (measured.size < 1 || generation != m_scanGeneration || m_isScanning)
                 return;
             const auto isAt = [&standard](const QString &p) { return standardizePath(p) == standard; };
@@ -361,7 +365,7 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             ResultOrderings::sortFindingsBySize(findings);
             setFindings(findings);
 
-            if (remembered.mapShrunk) {
+            if (remembered.mapShrunk || !movedThisSession) {
                 SpaceMapReport spaceMap = m_results.spaceMap;
                 spaceMap.roots = ResultUpkeep::restoreBuckets(spaceMap.roots, standard, measured.size, remembered);
                 setSpaceMap(spaceMap);

@@ -117,6 +117,26 @@ TEST_F(ReclaimedSizesTest, ATrashInsideTheHomeKeepsTheHomesSizeThroughTrashAndPu
     expectMapMatchesDisk("after Put Back", dataHome, written());
 }
 
+// Put Back after a restart: the saved map lacks the item at its place, and
+// this session has no record of the move, yet the folders around it grow.
+TEST_F(ReclaimedSizesTest, PutBackAfterARestartCountsTheFolderAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(scanHome());
+    const QString modules = home.home + "/Projects/webshop/node_modules";
+    const qint64 before = bucketAt(home.home + "/Projects/webshop")->size;
+    ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(modules));
+    closeWindow();
+
+    openService();
+    ASSERT_TRUE(waitForRestore(*scan));
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    settle();
+    ASSERT_LT(bucketAt(home.home + "/Projects/webshop")->size, before);
+    ASSERT_NO_FATAL_FAILURE(putBackNewest(modules));
+    EXPECT_EQ(bucketAt(home.home + "/Projects/webshop")->size, before);
+    expectMapMatchesDisk("after Put Back");
+}
+
 // An official remover deletes a runtime two levels below the manager's
 // folder, whose own modification time stays as it was.
 TEST_F(ReclaimedSizesTest, ARemoverThatDeletesAGrandchildShrinksTheMapNowAndAfterARescan)
