@@ -140,7 +140,7 @@ QString Finding::displayTitle() const
         {QStringLiteral("xcode.device_support"), QStringLiteral("Device support symbols")},
         {QStringLiteral("xcode.simulator_caches"), QStringLiteral("Simulator caches")},
         {QStringLiteral("cocoapods.cache"), QStringLiteral("CocoaPods cache")},
-        {kOrphanItemsRule, QStringLiteral("Orphan login & background items")},
+        {kOrphanItemsRule, QStringLiteral("Orphan autostart entries & user services")},
         {QStringLiteral("brew.orphan_etc"), QStringLiteral("Orphan Homebrew configs")},
         {kAvdRule, QStringLiteral("Android Virtual Devices")},
         {QStringLiteral("android.gradle_caches"), QStringLiteral("Gradle caches")},

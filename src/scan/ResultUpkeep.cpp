@@ -311,6 +311,11 @@ QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString
     return grownBuckets(roots, path, bytes, remembered, QString());
 }
 
+QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes)
+{
+    return grownBuckets(roots, standardizePath(path), bytes, ReclaimedResults(), QString());
+}
+
 DeviceChildren relistDeviceChildren(const Finding &finding)
 {
     DeviceChildren result;

@@ -59,6 +59,9 @@ struct ReclaimedResults {
 ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
                              const QList<PathSize> &largeUnknown, const QList<Project> &projects,
                              const QList<UnusedFile> &unusedFiles);
+// The space-map folders with each folder around `path` grown by `bytes`
+// (what arrived there, a Trash move's item in the Trash); no folder is added.
+QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes);
 // The space-map folders with a restored path back: each folder around it
 // grows by `bytes`, and the remembered folder (when there is one and its
 // parent is still listed) returns to its place with `bytes` as its size.

@@ -15,7 +15,7 @@ const QStringList &all()
         QStringLiteral("Scanning project artifacts"),
         QStringLiteral("Scanning installed apps"),
         QStringLiteral("Checking Homebrew etc leftovers"),
-        QStringLiteral("Checking login & background items"),
+        QStringLiteral("Checking autostart entries & user services"),
         QStringLiteral("Checking tool homes"),
         QStringLiteral("Scanning personal files"),
         QStringLiteral("Checking for a photo library"),

@@ -224,6 +224,12 @@ public:
     // them shrink by their bytes, and the folder-size cache forgets them and
     // their ancestors. Findings are left to the caller.
     void removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
+    // Items moved into a Trash folder: the folders around each one's Trash
+    // path (the home's ~/.local/share/Trash among them) grow by its bytes,
+    // so a folder holding both the item's old place and the Trash keeps its
+    // size, as the disk does. Put Back takes them out again with
+    // `removeFromSpaceMap` at their Trash paths.
+    void addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrived);
     void dropReclaimedChildren(const QUuid &findingId, const QStringList &reclaimedPaths);
     QFuture<void> remeasureChild(const QUuid &findingId, const QString &childPath);
     void removeUnusedFiles(const QStringList &paths);

@@ -215,6 +215,33 @@ void ScanService::removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &r
     m_cacheSavePending = true;
 }
 
+void ScanService::addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrived)
+{
+    assertGuiThread();
+    // A batch lands in one Trash folder: the folders around it grow once, by
+    // the batch's bytes, however many items it holds.
+    QHash<QString, std::pair<QString, qint64>> byFolder; // folder -> (one item's path, bytes)
+    QStringList changed;
+    for (const ResultUpkeep::ReclaimedPath &item : arrived) {
+        const QString path = standardizePath(item.path);
+        if (path.isEmpty() || item.bytes.value_or(0) < 1)
+            continue;
+        auto &[anyItem, bytes] = byFolder[deletingLastPathComponent(path)];
+        anyItem = path;
+        bytes += *item.bytes;
+    }
+    if (byFolder.isEmpty())
+        return;
+    SpaceMapReport spaceMap = m_results.spaceMap;
+    for (const auto &[anyItem, bytes] : std::as_const(byFolder)) {
+        spaceMap.roots = ResultUpkeep::growAround(spaceMap.roots, anyItem, bytes);
+        changed.append(anyItem); // the folder-size cache forgets its folders up to the root
+    }
+    setSpaceMap(spaceMap);
+    forgetSizes(changed);
+    m_cacheSavePending = true;
+}
+
 void ScanService::forgetSizes(const QStringList &paths)
 {
     if (!paths.isEmpty())
@@ -242,6 +269,10 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
+    // Without a record of this session's move (it was made before a restart,
+    // or a scan since dropped it), the map shown lacks the item at its place
+    // all the same: what was restored grows the folders around it.
+    const bool movedThisSession = m_reclaimedResults.contains(standard);
     const ResultUpkeep::ReclaimedResults remembered = m_reclaimedResults.take(standard);
     if (remembered.bytes > 0 && m_sessionDeletedBytes > 0) {
         m_sessionDeletedBytes = std::max<qint64>(0, m_sessionDeletedBytes - remembered.bytes);
@@ -264,7 +295,7 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
     const qint64 generation = m_scanGeneration;
     return runUpkeep(
         [standard, inside] { return ResultUpkeep::measureWithInside(standard, inside); },
-        [this, standard, remembered, generation](const ResultUpkeep::PathMeasurement &measured) {
+        [this, standard, remembered, movedThisSession, generation](const ResultUpkeep::PathMeasurement &measured) {
             if (measured.size < 1 || generation != m_scanGeneration || m_isScanning)
                 return;
             const auto isAt = [&standard](const QString &p) { return standardizePath(p) == standard; };
@@ -334,7 +365,7 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             ResultOrderings::sortFindingsBySize(findings);
             setFindings(findings);
 
-            if (remembered.mapShrunk) {
+            if (remembered.mapShrunk || !movedThisSession) {
                 SpaceMapReport spaceMap = m_results.spaceMap;
                 spaceMap.roots = ResultUpkeep::restoreBuckets(spaceMap.roots, standard, measured.size, remembered);
                 setSpaceMap(spaceMap);

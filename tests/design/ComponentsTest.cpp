@@ -3,6 +3,7 @@
 #include "design/QBChip.h"
 #include "design/QBColor.h"
 #include "design/QBDetailHero.h"
+#include "design/QBElidingButton.h"
 #include "design/QBEmptyState.h"
 #include "design/QBFileIcon.h"
 #include "design/QBHeroIcon.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 class ComponentSchemes : public SchemeTest
 {
@@ -76,6 +78,39 @@ TEST_P(ComponentSchemes, SymbolNamesAndSchemeColours)
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ComponentSchemes, ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          schemeName);
+
+// A long button title in a narrow column ends with an ellipsis and offers
+// the whole title as a tooltip, instead of widening the column.
+TEST(QBElidingButton, ShortensItsTitleOnlyWhenSqueezed)
+{
+    QWidget column;
+    auto *layout = new QVBoxLayout(&column);
+    auto *button = new QBElidingButton(QStringLiteral("Remove… (flatpak uninstall --user org.example.Notes)"), &column);
+    layout->addWidget(button, 0, Qt::AlignLeft);
+    EXPECT_LT(button->minimumSizeHint().width(), button->sizeHint().width() / 2);
+
+    column.resize(button->sizeHint().width() + 40, 80);
+    column.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button->shownText(), button->text());
+    button->grab(); // paints
+    EXPECT_TRUE(button->toolTip().isEmpty());
+
+    column.resize(160, 80);
+    QCoreApplication::processEvents();
+    EXPECT_LE(button->width(), 160);
+    EXPECT_TRUE(button->shownText().endsWith(QChar(0x2026))) << button->shownText().toStdString();
+    EXPECT_TRUE(button->text().startsWith(button->shownText().chopped(1)));
+    button->grab();
+    EXPECT_EQ(button->toolTip(), button->text());
+
+    // Given room again, the title is whole and the tooltip goes.
+    column.resize(button->sizeHint().width() + 40, 80);
+    QCoreApplication::processEvents();
+    button->grab();
+    EXPECT_EQ(button->shownText(), button->text());
+    EXPECT_TRUE(button->toolTip().isEmpty());
+}
 
 TEST(QBSizeBadge, KeepsItsIdealWidth)
 {

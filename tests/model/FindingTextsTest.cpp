@@ -51,7 +51,7 @@ TEST(FindingTexts, DisplayTitle)
         {"xcode.device_support", std::nullopt, QStringLiteral("Device support symbols")},
         {"xcode.simulator_caches", std::nullopt, QStringLiteral("Simulator caches")},
         {"cocoapods.cache", std::nullopt, QStringLiteral("CocoaPods cache")},
-        {"system.orphan_background_items", std::nullopt, QStringLiteral("Orphan login & background items")},
+        {"system.orphan_background_items", std::nullopt, QStringLiteral("Orphan autostart entries & user services")},
         {"brew.orphan_etc", std::nullopt, QStringLiteral("Orphan Homebrew configs")},
         {"android.avd", std::nullopt, QStringLiteral("Android Virtual Devices")},
         {"android.gradle_caches", std::nullopt, QStringLiteral("Gradle caches")},

@@ -58,6 +58,10 @@ inline InstalledItem installedItem(const QJsonObject &o)
     item.brewInstalledOnRequest = Json::optionalBool(o, "brewInstalledOnRequest");
     item.brewDescription = Json::optionalString(o, "brewDescription");
     item.lastUsed = Json::optionalDate(o, "lastUsed");
+    item.uninstallers = listOf<Uninstaller>(o, "uninstallers", [](const QJsonObject &u) {
+        return Uninstaller::make(enumValue<UninstallerKind>(u, "kind"), Json::requireString(u, "pathOrToken"),
+                                 Json::requireString(u, "label"));
+    });
     const QList<AssociatedPath> files = listOf<AssociatedPath>(o, "associatedFiles", [](const QJsonObject &f) {
         const QString path = standardizePath(Json::requireString(f, "path"));
         return AssociatedPath{path, path, Json::requireInt(f, "size"), enumValue<AssociatedKind>(f, "kind")};

@@ -73,7 +73,7 @@ QString childrenTitle(const QString &ruleId)
          QStringLiteral("Platforms — pick runtimes to delete")},
         {{QStringLiteral("xcode.simulator_caches")}, QStringLiteral("Simulator caches")},
         {{QStringLiteral("brew.orphan_etc")}, QStringLiteral("Orphan Homebrew configs — pick what to delete")},
-        {{kOrphanBackgroundItems}, QStringLiteral("Orphan login & background items — pick what to remove")},
+        {{kOrphanBackgroundItems}, QStringLiteral("Orphan autostart entries & user services — pick what to remove")},
         {{QStringLiteral("tool.openclaw")}, QStringLiteral("OpenClaw state — review before delete")},
     };
     if (const auto title = lookUp(titles, ruleId))

@@ -3,6 +3,8 @@
 #include "design/QBActionBar.h"
 #include "design/QBColor.h"
 #include "design/QBDetailHero.h"
+#include "design/QBElidingButton.h"
+#include "design/QBFlowLayout.h"
 #include "design/QBFont.h"
 #include "design/QBIconCache.h"
 #include "design/QBMiddleElidedLabel.h"
@@ -114,7 +116,7 @@ QPushButton *borderless(const QString &title, const QString &name, QWidget *pare
 
 QPushButton *destructive(const QString &title, const QString &name, QWidget *parent)
 {
-    auto *button = new QPushButton(QBSymbols::icon(QStringLiteral("trash"), QBColor::danger()), title, parent);
+    auto *button = new QBElidingButton(QBSymbols::icon(QStringLiteral("trash"), QBColor::danger()), title, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
     button->setProperty("destructive", true);
@@ -242,7 +244,7 @@ QWidget *InstalledItemDetailView::buildRemovePanel(QWidget *parent)
     layout->addWidget(noteLabel);
     const auto removers = InstalledItemPresenter::removers(m_item, m_uninstallersDisabled);
     for (int i = 0; i < removers.size(); ++i) {
-        auto *button = new QPushButton(removers[i].title, box);
+        auto *button = new QBElidingButton(removers[i].title, box);
         button->setObjectName(QStringLiteral("installedDetail.remove.%1").arg(i));
         button->setAutoDefault(false);
         button->setEnabled(removers[i].enabled);
@@ -326,11 +328,14 @@ QWidget *InstalledItemDetailView::buildCleanupPanel(QWidget *parent)
     QWidget *box = column(parent, 10, &layout);
     layout->addWidget(text(InstalledItemPresenter::cleanupExplanation(m_item), QBFont::caption(),
                            QBColor::secondaryText(), box));
-    auto *buttons = new QHBoxLayout;
+    // The three go on onto a second line in a narrow column.
+    auto *buttonRow = new QWidget(box);
+    auto *buttons = new QBFlowLayout(buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(12);
-    auto *safe = borderless(QStringLiteral("Select safe"), QStringLiteral("installedDetail.selectSafe"), box);
-    auto *all = borderless(QStringLiteral("Select all"), QStringLiteral("installedDetail.selectAll"), box);
-    m_clearCleanup = borderless(QStringLiteral("Clear"), QStringLiteral("installedDetail.clear"), box);
+    auto *safe = borderless(QStringLiteral("Select safe"), QStringLiteral("installedDetail.selectSafe"), buttonRow);
+    auto *all = borderless(QStringLiteral("Select all"), QStringLiteral("installedDetail.selectAll"), buttonRow);
+    m_clearCleanup = borderless(QStringLiteral("Clear"), QStringLiteral("installedDetail.clear"), buttonRow);
     auto replace = [this](const QSet<QString> &ids) {
         if (m_callbacks.setCleanupSelection)
             m_callbacks.setCleanupSelection(ids);
@@ -341,8 +346,7 @@ QWidget *InstalledItemDetailView::buildCleanupPanel(QWidget *parent)
     buttons->addWidget(safe);
     buttons->addWidget(all);
     buttons->addWidget(m_clearCleanup);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttonRow);
 
     for (int i = 0; i < m_item.cleanupSuggestions.size(); ++i) {
         const CleanupSuggestion &suggestion = m_item.cleanupSuggestions[i];

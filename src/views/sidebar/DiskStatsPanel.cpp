@@ -348,19 +348,27 @@ void DiskStatsPanel::renderStats(const DiskStatsModel &model)
         }
         ++line;
     }
-    // The Deleted line and its Trash note come and go with what this session
-    // reclaimed: their room stays, so the sidebar's rows below never move
-    // under the pointer.
+    // The lines a reclaim makes come or go (Safe reclaim, Review and Matched
+    // shrink to nothing, the Trash fills, the Deleted line and its Trash note
+    // appear) keep their room once a scan's figures are shown, so the
+    // sidebar's rows below never move under the pointer. Before a scan only
+    // the Deleted line's room is kept.
     const auto keepRoom = [](QWidget *room) {
         QSizePolicy keep = room->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
         room->setSizePolicy(keep);
         room->hide();
     };
-    const bool deletedShown
-        = std::any_of(model.rows.begin(), model.rows.end(), [](const auto &row) { return row.id == QLatin1String("deleted"); });
-    if (!model.showsProgress && !deletedShown) {
-        auto *room = plainLabel(QStringLiteral("deletedRoom"), QBFont::caption(), m_stats);
+    const auto shown = [&model](const char *id) {
+        return std::any_of(model.rows.begin(), model.rows.end(),
+                           [id](const auto &row) { return row.id == QLatin1String(id); });
+    };
+    static const char *const comingAndGoing[] = {"safe", "review", "matched", "trash", "deleted"};
+    const bool figuresShown = shown("safe") || shown("review") || shown("matched") || shown("deleted");
+    for (const char *id : comingAndGoing) {
+        if (model.showsProgress || shown(id) || (!figuresShown && QLatin1String(id) != QLatin1String("deleted")))
+            continue;
+        auto *room = plainLabel(QLatin1String(id) + QStringLiteral("Room"), QBFont::caption(), m_stats);
         room->setText(QStringLiteral("Deleted"));
         keepRoom(room);
         m_statsLayout->addWidget(room, line++, 0, 1, 2);

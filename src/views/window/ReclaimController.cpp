@@ -291,6 +291,12 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         } else {
             scan.removeReclaimedPaths(reclaimed);
         }
+        // The items now lie in a Trash folder, perhaps inside a folder the map shows.
+        QList<ResultUpkeep::ReclaimedPath> arrived;
+        for (const TrashedItem &item : outcome.moved)
+            if (item.trashPath)
+                arrived.append({*item.trashPath, item.bytes});
+        scan.addToSpaceMap(arrived);
         if (before.pendingTrashRemovesUnused)
             scan.removeUnusedFiles(moved);
         if (before.pendingInstalledItemId) {

@@ -1,6 +1,7 @@
 // The children box of the finding detail on its own: simulator devices split
 // into groups, an Android virtual device listing its contents, orphan login
-// and background items with a selection, and the removal confirmation.
+// and background items with a selection, a selection the Trash guard
+// refuses, and the removal confirmation.
 #include "platform/PathUtils.h"
 #include "screenshots/ScreenshotState.h"
 #include "views/dialogs/ConfirmationAlert.h"
@@ -44,7 +45,8 @@ EmulatorReclaimItem itemOf(const QString &id, const QString &title, const QStrin
 }
 
 // A page holding the box, with a controller whose listings answer at once.
-QWidget *page(const Finding &finding, const std::function<void(FindingDetailController &)> &prepare)
+QWidget *page(const Finding &finding, const std::function<void(FindingDetailController &)> &prepare,
+              const std::function<std::optional<TrashRefusal>(const QString &)> &refusalOf = {})
 {
     auto *widget = new QWidget;
     widget->setAutoFillBackground(true);
@@ -71,6 +73,7 @@ QWidget *page(const Finding &finding, const std::function<void(FindingDetailCont
     FindingDetailView::Callbacks callbacks;
     callbacks.onReclaimSelectedChildren = [](const QList<FindingChild> &) {};
     callbacks.onTrashChildren = [](const QStringList &) {};
+    callbacks.childTrashRefusal = refusalOf;
     column->addWidget(new FindingChildrenBox(finding, callbacks, false, controller, widget));
     column->addStretch(1);
     widget->resize(680, 760);
@@ -113,6 +116,28 @@ QWidget *orphanItems()
     return page(finding, [](FindingDetailController &) {});
 }
 
+// A selection holding a folder the Trash guard refuses: the button is off
+// and the bar says why and what to do instead.
+QWidget *refusedChild()
+{
+    const QString base = QStringLiteral("/usr/lib/jvm/");
+    const QString refused = base + "temurin-25-jdk-amd64";
+    const Finding finding = findingOf(
+        QStringLiteral("java.jdk_installs"), base,
+        {childOf(refused, 318'000'000, QStringLiteral("temurin-25-jdk-amd64"), QStringLiteral("Java 25 · not from a package")),
+         childOf(homeFolderPath() + "/.jdks/corretto-17.0.9", 301'000'000, QStringLiteral("corretto-17.0.9"),
+                 QStringLiteral("Java 17"))});
+    return page(
+        finding, [&](FindingDetailController &c) { c.setSelectedChildren({refused}); },
+        [refused](const QString &path) -> std::optional<TrashRefusal> {
+            if (path != refused)
+                return std::nullopt;
+            return TrashRefusal{QStringLiteral("Sweepstead will not move \u201C/usr/lib/jvm/temurin-25-jdk-amd64\u201D "
+                                               "to the Trash: it is inside a system folder and not yours."),
+                                QStringLiteral("Owned by root: remove it as an administrator."), {}};
+        });
+}
+
 QWidget *removalConfirm()
 {
     EmulatorReclaimItem item = itemOf("maps", QStringLiteral("Maps Sample"), QStringLiteral("com.example.maps · data 180 MB"),
@@ -127,5 +152,6 @@ const ScreenshotState s1("finding-children-simulator", ColorScheme::light, simul
 const ScreenshotState s2("finding-children-avd-contents", ColorScheme::dark, avdContents);
 const ScreenshotState s3("finding-children-orphan-items", ColorScheme::light, orphanItems);
 const ScreenshotState s4("emulator-removal-confirm", ColorScheme::light, removalConfirm);
+const ScreenshotState s5("finding-children-refused", ColorScheme::light, refusedChild);
 
 } // namespace

@@ -117,6 +117,14 @@ void registerScreen(const Screen &screen)
             s.filter = SidebarFilter::recentlyReclaimed();
         });
     });
+    add("flatpak", [screen] {
+        return withState(screen, [](WindowState &s, const ScanFixture::Results &r) {
+            s.filter = SidebarFilter::installedApps();
+            for (const InstalledItem &item : r.installedItems)
+                if (item.bundleId == QStringLiteral("org.example.Notes"))
+                    s.installedSelection = item.id;
+        });
+    });
     add("scanning", [screen] { return scanning(screen); });
     add("refused-trash", [screen] {
         return withState(screen, [](WindowState &s, const ScanFixture::Results &r) {

@@ -100,8 +100,20 @@ TEST(BiggestWinsPresenterTest, SectionsFollowInsightsScanningHomeAndCard)
         EXPECT_EQ(kinds(rows), c.expected) << c.name;
         if (rows.first().kind == Kind::emptyState) {
             EXPECT_EQ(rows.first().browseHome, c.browseHome) << c.name;
+            EXPECT_EQ(rows.first().subtitle, BiggestWinsPresenter::kEmptyMessage) << c.name;
+            EXPECT_EQ(rows.first().action, "Start Scan") << c.name;
         }
     }
+
+    // After a scan that found nothing to rank the pane says so, not "Start a scan".
+    BiggestWinsPresenter::Inputs scanned;
+    scanned.scanned = true;
+    scanned.homeBucket = home;
+    const auto afterScan = BiggestWinsPresenter::rows(scanned);
+    ASSERT_EQ(kinds(afterScan), QList<Kind>{Kind::emptyState});
+    EXPECT_EQ(afterScan.first().subtitle, BiggestWinsPresenter::kEmptyAfterScanMessage);
+    EXPECT_EQ(afterScan.first().action, "Scan Again");
+    EXPECT_TRUE(afterScan.first().browseHome);
 
     BiggestWinsPresenter::Inputs in;
     in.insights = results.insights;

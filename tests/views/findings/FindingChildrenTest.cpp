@@ -43,7 +43,7 @@ TEST(FindingChildrenBox, TitleAndGuidanceByRule)
         {"other.huawei_emulator", "Huawei emulators — apps & reclaim", "Expand an item"},
         {"xcode.simulator_runtimes_user", "Platforms — pick runtimes to delete", "Platforms: device count"},
         {"android.sdk_ndk", "NDK — pick versions to delete", "Remove unused versions"},
-        {"system.orphan_background_items", "Orphan login & background items — pick what to remove", "Ghost autostart"},
+        {"system.orphan_background_items", "Orphan autostart entries & user services — pick what to remove", "Ghost autostart"},
         {"tool.openclaw", "OpenClaw state — review before delete", "Select individual items"},
         {"tool.orphan_home.rustup", "Tool home — review install state above, then delete", "Select individual items"},
         {"tool.anything", "Tool home — review install state above, then delete", "Select individual items"},

@@ -84,7 +84,7 @@ TEST(InstalledRowTest, ChipsFollowTheFlags)
              i.cleanupSuggestions = {suggestion("a", Safety::review, 5, {})};
              i.brewProjectPins = {BrewProjectPinRef{"p", "site", "/src/site", "wget", "Brewfile"}};
          },
-         {"1 pin", "1 buckets"}},
+         {"1 pin", "1 bucket"}},
         {"two pins and an update",
          [](InstalledItem &i) {
              i.brewLatestVersion = QStringLiteral("1.2");

@@ -249,6 +249,30 @@ TEST_F(SidebarViewTest, DeletedLinkOpensRecentlyReclaimedAndMovesNothing)
     EXPECT_EQ(state().filter, SidebarFilter::recentlyReclaimed());
 }
 
+// A first Trash move fills an empty Trash and may take the last safe item:
+// lines come and go, the panel's height stays.
+TEST_F(SidebarViewTest, ATrashMoveThatFillsAnEmptyTrashMovesNothing)
+{
+    volume.trashBytes = 0;
+    scan->refreshVolumeStats(true);
+    auto *panel = view->findChild<DiskStatsPanel *>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->findChild<QLabel *>(QStringLiteral("statValue_matched")) != nullptr; }));
+    QTest::qWait(50);
+    ASSERT_EQ(view->findChild<QLabel *>(QStringLiteral("statValue_trash")), nullptr);
+    const int before = panel->height();
+    const QPoint list = view->list()->mapTo(view.get(), QPoint(0, 0));
+
+    volume.trashBytes = 4096;
+    scan->recordReclaimed(4096, ScanService::ReclaimedTo::trash);
+    scan->refreshVolumeStats(true);
+    ASSERT_TRUE(waitUntil([&] { return view->findChild<QLabel *>(QStringLiteral("statValue_trash")) != nullptr; }));
+    QTest::qWait(50);
+    EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("deletedLink")), nullptr);
+    EXPECT_EQ(panel->height(), before);
+    EXPECT_EQ(view->list()->mapTo(view.get(), QPoint(0, 0)), list);
+}
+
 TEST_F(SidebarViewTest, SampleGroupCollapsesAgainWhenTheSidebarIsShownAgain)
 {
     QList<Project> projects;

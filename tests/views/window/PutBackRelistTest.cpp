@@ -2,10 +2,6 @@
 // Unused files, an autostart entry in Orphans.
 #include "WalkthroughFixture.h"
 
-#include "views/window/ReclaimController.h"
-
-#include <QPushButton>
-
 namespace {
 
 class PutBackRelistTest : public WalkthroughFixture {
@@ -14,28 +10,9 @@ protected:
     // from Recently Reclaimed.
     void trashThenPutBack(const QString &path, const std::function<void(WindowState &)> &request)
     {
-        window->controller().update([&](WindowState &s) {
-            s.pendingTrash = {path};
-            s.trashNote = QStringLiteral("Move to the Trash?");
-            request(s);
-        });
-        window->reclaim().performTrash();
-        // The journal is written on a worker: the batch has ended only once
-        // the window has applied it too.
-        ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(path)
-                                           && !window->reclaim().isTrashRunning(); }, 20000));
-        ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000));
+        ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(path, request));
         trashed();
-        SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());
-        settle();
-        window->controller().update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
-        settle();
-        auto *putBack = window->findChild<QPushButton *>(QStringLiteral("putBackButton"));
-        ASSERT_TRUE(putBack);
-        putBack->click();
-        ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path); }, 5000));
-        ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(putBackNewest(path));
     }
     std::function<void()> trashed = [] {};
 

@@ -5,10 +5,8 @@
 
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
-#include "views/window/ReclaimController.h"
 
 #include <QDir>
-#include <QPushButton>
 
 namespace {
 
@@ -17,7 +15,10 @@ protected:
     // Every folder of the map that is on disk below the home folder has the
     // size of its files' blocks (each link of a hard-linked file its share),
     // and no folder is smaller than its children.
-    void expectMapMatchesDisk(const char *when)
+    // `unmapped`/`unmappedBytes`: what was written below a folder of the
+    // home after the scan other than reclaimed items (the Trash's own
+    // records, the application's files), left out of the disk's figures.
+    void expectMapMatchesDisk(const char *when, const QString &unmapped = {}, qint64 unmappedBytes = 0)
     {
         SCOPED_TRACE(when);
         int compared = 0;
@@ -28,7 +29,8 @@ protected:
             EXPECT_GE(bucket.size, children) << bucket.path.toStdString();
             if (!PathMatch::isSameOrInside(bucket.path, home.home) || !QFileInfo(bucket.path).isDir())
                 continue;
-            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).bytes) << bucket.path.toStdString();
+            const qint64 left = !unmapped.isEmpty() && PathMatch::isSameOrInside(unmapped, bucket.path) ? unmappedBytes : 0;
+            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).bytes - left) << bucket.path.toStdString();
             ++compared;
         }
         EXPECT_GE(compared, 3);
@@ -71,36 +73,68 @@ TEST_F(ReclaimedSizesTest, TrashThenPutBackCountTheFolderOnceBeforeAndAfterAResc
         for (const FindingChild &child : finding.children)
             if (child.path == modules)
                 holder = finding.id;
-    window->controller().update([&](WindowState &s) {
-        s.pendingTrash = {modules};
-        s.pendingFindingId = holder;
-        s.trashNote = QStringLiteral("Move node_modules to the Trash?");
-    });
-    window->reclaim().performTrash();
-    // The journal is written on a worker, so it may list the move before the
-    // window has applied it: wait for the whole batch to end.
-    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(modules)
-                                       && !window->reclaim().isTrashRunning(); }, 20000));
-    ASSERT_TRUE(upkeepDone());
+    ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(modules, [&](WindowState &s) { s.pendingFindingId = holder; }));
     expectMapMatchesDisk("after the Trash");
 
     // Put Back from Recently Reclaimed.
-    SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());
-    settle();
-    window->controller().update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
-    settle();
-    auto *putBack = window->findChild<QPushButton *>(QStringLiteral("putBackButton"));
-    ASSERT_TRUE(putBack);
-    putBack->click();
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(modules); }, 5000));
-    ASSERT_TRUE(upkeepDone());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(putBackNewest(modules));
     expectMapMatchesDisk("after Put Back");
     EXPECT_EQ(bucketAt(project)->size, before->size);
 
     ASSERT_NO_FATAL_FAILURE(rescan());
     expectMapMatchesDisk("after a rescan");
     EXPECT_EQ(bucketAt(project)->size, before->size);
+}
+
+// As on a real desktop, the Trash lies inside the home (~/.local/share/Trash):
+// the item leaves its folder and arrives in the Trash's, so the home and
+// every folder holding both keep their size.
+TEST_F(ReclaimedSizesTest, ATrashInsideTheHomeKeepsTheHomesSizeThroughTrashAndPutBack)
+{
+    ASSERT_NO_FATAL_FAILURE(scanHome());
+    const QString dataHome = home.home + "/.local/share";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString modules = home.home + "/Projects/webshop/node_modules";
+    const std::optional<SpaceBucket> homeBefore = bucketAt(home.home);
+    ASSERT_TRUE(homeBefore);
+    // What the desktop's data folder held when the map measured it: the
+    // Trash's and the application's own records written there since are
+    // not the map's to count.
+    const qint64 dataBefore = FileSizer::directorySize(dataHome).bytes;
+    const auto written = [&] {
+        return FileSizer::directorySize(dataHome).bytes - FileSizer::directorySize(dataHome + "/Trash/files").bytes
+             - dataBefore;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(modules));
+    ASSERT_TRUE(journal->entries().first().trashPath);
+    ASSERT_TRUE(journal->entries().first().trashPath->startsWith(dataHome + "/Trash/files/"));
+    EXPECT_EQ(bucketAt(home.home)->size, homeBefore->size);
+    expectMapMatchesDisk("after the Trash", dataHome, written());
+
+    ASSERT_NO_FATAL_FAILURE(putBackNewest(modules));
+    EXPECT_EQ(bucketAt(home.home)->size, homeBefore->size);
+    expectMapMatchesDisk("after Put Back", dataHome, written());
+}
+
+// Put Back after a restart: the saved map lacks the item at its place, and
+// this session has no record of the move, yet the folders around it grow.
+TEST_F(ReclaimedSizesTest, PutBackAfterARestartCountsTheFolderAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(scanHome());
+    const QString modules = home.home + "/Projects/webshop/node_modules";
+    const qint64 before = bucketAt(home.home + "/Projects/webshop")->size;
+    ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(modules));
+    closeWindow();
+
+    openService();
+    ASSERT_TRUE(waitForRestore(*scan));
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    settle();
+    ASSERT_LT(bucketAt(home.home + "/Projects/webshop")->size, before);
+    ASSERT_NO_FATAL_FAILURE(putBackNewest(modules));
+    EXPECT_EQ(bucketAt(home.home + "/Projects/webshop")->size, before);
+    expectMapMatchesDisk("after Put Back");
 }
 
 // An official remover deletes a runtime two levels below the manager's

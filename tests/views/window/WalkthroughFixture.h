@@ -17,10 +17,13 @@
 #include "views/sidebar/SidebarView.h"
 #include "views/window/MainWindow.h"
 #include "views/window/PlaceholderPage.h"
+#include "views/window/ReclaimController.h"
 #include "views/window/WindowController.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -134,6 +137,38 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         waitUntil([] { return false; }, 50);
+    }
+
+    // Moves `path` to the Trash as a confirmed request does (`request` adds
+    // what the pane asked along with it) and waits until the window has
+    // applied the whole batch: the journal is written on a worker, so it may
+    // list the move before the window has taken it in.
+    void trashAsConfirmed(const QString &path, const std::function<void(WindowState &)> &request = {})
+    {
+        window->controller().update([&](WindowState &s) {
+            s.pendingTrash = {path};
+            s.trashNote = QStringLiteral("Move to the Trash?");
+            if (request)
+                request(s);
+        });
+        window->reclaim().performTrash();
+        ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(path)
+                                           && !window->reclaim().isTrashRunning(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000));
+    }
+    // Puts the newest journal entry back from Recently Reclaimed, as a click does.
+    void putBackNewest(const QString &path)
+    {
+        SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());
+        settle();
+        window->controller().update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
+        settle();
+        auto *putBack = window->findChild<QPushButton *>(QStringLiteral("putBackButton"));
+        ASSERT_TRUE(putBack);
+        putBack->click();
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000));
+        settle();
     }
 
     QList<SidebarRow> sidebarRows() const

@@ -141,6 +141,7 @@ BiggestWinsPresenter::Inputs BiggestWinsPane::inputs() const
     in.homeBucket = ResultQueries::homeBucket(results);
     in.hasSpaceRoots = !scan.spaceMap().roots.isEmpty();
     in.showScanCompleteCard = m_controller->state().showScanCompleteCard;
+    in.scanned = scan.scanState() == ScanState::finished || in.hasSpaceRoots;
     in.safeJunkBytes = ResultQueries::safeJunkBytes(results);
     in.safeInsightsBytes = ResultQueries::safeInsightsBytes(results);
     return in;
@@ -219,7 +220,7 @@ QWidget *BiggestWinsPane::rowWidget(const BiggestWinsPresenter::Row &row,
         column->setContentsMargins(16, 24, 16, 16);
         column->setSpacing(12);
         auto *empty = new QBEmptyState(BiggestWinsPresenter::kEmptyTitle, BiggestWinsPresenter::kEmptySymbol,
-                                       BiggestWinsPresenter::kEmptyMessage, QStringLiteral("Start Scan"),
+                                       row.subtitle, row.action,
                                        [controller] { controller->scan().startScan(); }, holder);
         if (empty->actionButton())
             empty->actionButton()->setObjectName(QStringLiteral("biggestWins.emptyStartScan"));

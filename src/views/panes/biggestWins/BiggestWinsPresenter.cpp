@@ -34,6 +34,8 @@ QList<Row> rows(const Inputs &in)
         Row empty;
         empty.kind = Kind::emptyState;
         empty.browseHome = in.homeBucket.has_value() || in.hasSpaceRoots;
+        empty.subtitle = in.scanned ? kEmptyAfterScanMessage : kEmptyMessage;
+        empty.action = in.scanned ? QStringLiteral("Scan Again") : QStringLiteral("Start Scan");
         return {empty};
     }
     QList<Row> rows;

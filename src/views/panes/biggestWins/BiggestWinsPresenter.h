@@ -15,6 +15,9 @@ struct Inputs {
     std::optional<SpaceBucket> homeBucket;
     bool hasSpaceRoots = false;
     bool showScanCompleteCard = false;
+    // A scan has finished (or its results were restored): an empty list is
+    // what it found, not a list waiting for a first scan.
+    bool scanned = false;
     qint64 safeJunkBytes = 0;
     qint64 safeInsightsBytes = 0;
 };
@@ -26,6 +29,7 @@ struct Row {
     QString subtitle;  // home: the fixed caption
     QString insightId; // insight rows
     bool browseHome = false; // empty state: offers "Browse home folder"
+    QString action;          // empty state: its button ("Start Scan" or "Scan Again")
     bool operator==(const Row &) const = default;
 };
 
@@ -36,6 +40,9 @@ inline const QString kEmptySymbol = QStringLiteral("bolt.circle.fill");
 inline const QString kEmptyMessage = QStringLiteral(
     "Start a scan to rank the largest reclaim opportunities \u2014 Safe caches, Review items, and in-app compact "
     "steps (e.g. Cursor\u2019s state.vscdb).");
+inline const QString kEmptyAfterScanMessage = QStringLiteral(
+    "Nothing to rank from the last scan: no reclaim opportunity was large enough, or each was reclaimed or "
+    "ignored. Scan Again to look afresh.");
 inline const QString kHomeHeader = QStringLiteral("Also browse manually");
 // "Walk every folder yourself", naming the sync folders the home holds
 // ("Walk Dropbox and every folder yourself"), largest first.

@@ -149,8 +149,7 @@ void InstalledDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         QBSymbols::paint(painter, g.remover, QStringLiteral("wrench.and.screwdriver"),
                          tone(InstalledPresenter::Tone::secondary));
     for (int i = 0; i < g.chips.size(); ++i)
-        QBChip::paintChip(painter, g.chips[i].topLeft(), plan.chips[i].title, std::nullopt,
-                          InstalledPresenter::color(plan.chips[i].tone));
+        QBChip::paintChip(painter, g.chips[i].topLeft(), plan.chips[i].title, std::nullopt, tone(plan.chips[i].tone));
     QBSizeBadge::paintBadge(painter, g.badge.topLeft(), plan.sizeText, true);
 
     const QFont caption2 = QBFont::caption2();

@@ -138,7 +138,8 @@ QList<Chip> chips(const InstalledItem &item)
         list.append({QStringLiteral("%1 pin%2").arg(pins).arg(pins == 1 ? QString() : QStringLiteral("s")),
                      Tone::accent, QStringLiteral("Projects appear to pin this tool / version family")});
     if (const auto buckets = item.cleanupSuggestions.size(); buckets > 0)
-        list.append({QStringLiteral("%1 buckets").arg(buckets), Tone::safe,
+        list.append({QStringLiteral("%1 bucket%2").arg(buckets).arg(buckets == 1 ? QString() : QStringLiteral("s")),
+                     Tone::safe,
                      QStringLiteral("Pickable reclaim buckets (old kegs or app data)")});
     return list;
 }

@@ -191,7 +191,10 @@ void RecentlyReclaimedDetail::putBack()
             const ReclaimJournalEntry restored = m_journal->restore(entry);
             showMessage(kRestoredMessage);
             if (m_window) {
-                // Listed again as the scan had it, measured afresh.
+                // Out of the Trash folder, and listed again as the scan had
+                // it, measured afresh.
+                if (entry.trashPath && entry.bytes > 0)
+                    m_window->scan().removeFromSpaceMap({{*entry.trashPath, entry.bytes}});
                 if (restored.originalPath)
                     m_window->scan().restoreReclaimed(*restored.originalPath);
                 // The Trash figure of the disk panel shrinks by what came back.
