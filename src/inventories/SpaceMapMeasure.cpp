@@ -17,10 +17,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <cerrno>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -418,6 +420,14 @@ qint64 SpaceMapMeasure::totalSize(const QString &path)
 
 qint64 SpaceMapMeasure::folderSize(const QString &path)
 {
+    // A folder this user may not open has no size worth remembering: it is
+    // noted as skipped by every scan, never served from the folder-size cache
+    // (which would hide it from the folder access help).
+    const QByteArray native = NativeName::bytes(path);
+    if (::faccessat(AT_FDCWD, native.constData(), R_OK | X_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
+        DeniedFolders::note(path, errno);
+        return 0;
+    }
     const qint64 size = cachedFolderSize(m_cache.get(), path, [&] { return totalSize(path); });
     if (!m_cancel.isCancelled()) {
         std::lock_guard lock(m_mutex);

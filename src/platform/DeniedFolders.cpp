@@ -1,5 +1,6 @@
 #include "platform/DeniedFolders.h"
 
+#include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 
 #include <QSet>
@@ -56,6 +57,15 @@ Snapshot snapshot()
     Sink &s = sink();
     std::lock_guard lock(s.mutex);
     return Snapshot{s.folders, s.more};
+}
+
+void recheck(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const DirectoryReader folder = DirectoryReader::open(NativeName::bytes(path).constData());
+        if (!folder)
+            note(path, folder.openError());
+    }
 }
 
 void clear()

@@ -24,4 +24,10 @@ struct Snapshot {
 Snapshot snapshot();
 void clear();
 
+// Notes again each of `paths` that still refuses to be opened for lack of
+// permission. A folder whose size a later scan takes from the folder-size
+// cache is not walked, so what the scan before could not open below it is
+// asked again here (one open per folder).
+void recheck(const QStringList &paths);
+
 } // namespace DeniedFolders

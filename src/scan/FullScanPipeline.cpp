@@ -198,6 +198,8 @@ void rankAndComplete(FullScanRun &run)
         run.services.buildInsights(published.roots, ranked, published.projects, run.similarPhotoGroups,
                                    run.installedItems, published.ignore);
     run.throwIfCancelled();
+    if (run.services.recheckDenied)
+        run.services.recheckDenied(run.previouslyDenied);
     const DeniedFolders::Snapshot denied = DeniedFolders::snapshot();
     const QStringList deniedFolders = largestKnownPlacesFirst(denied.folders, published.roots);
     const int deniedBeyondList = denied.more;
@@ -243,7 +245,10 @@ void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServi
     PackageOwnership::invalidate();
     PackageOwnership::prefetch();
     const KnownToolHomeInventory::ToolProbes::ScanScope probes;
-    // The folders this scan may not open, noted by every walk it starts.
+    // The folders this scan may not open, noted by every walk it starts; those
+    // the scan before could not open are asked again at the end, as a walk
+    // that takes a folder's size from the cache does not go below it.
+    run.previouslyDenied = run.readOnGui<QStringList>([](ScanService &) { return FolderAccess::scanDenials(); });
     DeniedFolders::clear();
     readDiskCapacity(run);
     mapVolume(run);
@@ -264,6 +269,7 @@ void runScan(ScanRun &scanRun, const ScanInputs &inputs, const ScanPipelineServi
 ScanPipelineServices ScanPipelineServices::defaults()
 {
     ScanPipelineServices s;
+    s.recheckDenied = [](const QStringList &previouslyDenied) { DeniedFolders::recheck(previouslyDenied); };
     s.mapVolume = [](qint64 usedBytes, const StepProgress &counted, const CancelToken &cancel,
                      MeasuredFolders *measured) {
         // The map's own steps are not shown; what it has counted is.

@@ -59,6 +59,9 @@ struct ScanPipelineServices {
     std::function<SpaceMapReport(qint64 volumeUsedBytes, const StepProgress &counted, const CancelToken &,
                                  MeasuredFolders *measured)>
         mapVolume;
+    // Notes again the folders the scan before could not open that still
+    // refuse (see DeniedFolders::recheck).
+    std::function<void(const QStringList &previouslyDenied)> recheckDenied;
 
     // ---- folders, rule packs, projects ----
     // Called on the GUI thread: folder-access decisions live there.

@@ -87,6 +87,7 @@ public:
     QList<UnusedFile> unusedFiles;
     bool photosAccess = false;
     QList<SimilarPhotoGroup> similarPhotoGroups;
+    QStringList previouslyDenied; // the last scan's folders it could not open
 
 private:
     ScanRun &m_run;

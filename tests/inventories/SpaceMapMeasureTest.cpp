@@ -227,6 +227,30 @@ TEST_F(SpaceMapMeasure_, FoldersItMayNotOpenAreNotedOnceForTheHelp)
     EXPECT_EQ(whole, FileSizer::directorySize(env.path("t")).bytes - allocatedBytesOf(locked + "/secret.bin"));
 }
 
+// A listed folder the user may not open is never served from the folder-size
+// cache: every scan notes it again for the help, however often it is listed.
+TEST_F(SpaceMapMeasure_, AListedFolderItMayNotOpenIsNotedByEveryScan)
+{
+    const QString locked = env.path("t/d/locked");
+    allocateFile(locked + "/secret.bin", kMiB);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    QList<DeniedFolders::Snapshot> scans;
+    {
+        PermissionRefusals refusals(env.path("t"));
+        for (int scan = 0; scan < 2; ++scan) {
+            DeniedFolders::clear();
+            SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
+            EXPECT_EQ(measure.folderSize(locked), 0);
+            scans.append(DeniedFolders::snapshot());
+        }
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    DeniedFolders::clear();
+    for (const DeniedFolders::Snapshot &skipped : scans)
+        EXPECT_EQ(skipped.folders, QStringList{locked});
+    EXPECT_FALSE(cache->cachedSize(locked));
+}
+
 // What a map measured is handed to the scan's later steps only where it is
 // what the file sizer says: a folder that holds an excluded mount leaves the
 // mount's bytes out, so it is walked again when asked.

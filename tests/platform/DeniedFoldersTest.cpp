@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // Only refused permissions count, each folder once, and no more folders
 // than the limit are kept: the rest are counted.
@@ -25,4 +26,17 @@ TEST(DeniedFolders, KeepsEachRefusedFolderOnceWithinItsLimit)
     DeniedFolders::clear();
     EXPECT_TRUE(DeniedFolders::snapshot().folders.isEmpty());
     EXPECT_EQ(DeniedFolders::snapshot().more, 0);
+}
+
+// Asked again, a folder that opens or is gone is not listed.
+TEST(DeniedFolders, RecheckListsOnlyWhatStillRefuses)
+{
+    DeniedFolders::clear();
+    DeniedFolders::recheck({QStringLiteral("/"), QStringLiteral("/no/such/folder")});
+    EXPECT_TRUE(DeniedFolders::snapshot().folders.isEmpty());
+    if (::geteuid() != 0 && ::access("/root", R_OK | X_OK) != 0) { // a normal user may not open root's home
+        DeniedFolders::recheck({QStringLiteral("/root")});
+        EXPECT_EQ(DeniedFolders::snapshot().folders, QStringList{"/root"});
+    }
+    DeniedFolders::clear();
 }

@@ -369,8 +369,26 @@ TEST_F(FullScanTest, FoldersTheWalksMayNotOpenReachTheFolderAccessHelp)
     EXPECT_EQ(FolderAccess::scanDenials(), (QStringList{"/root", "/var/lib/docker", "/var/cache/private"}));
     EXPECT_EQ(FolderAccess::scanDenialsBeyondList(), 0);
 
+    // A repeat scan that takes /root's parent from the folder-size cache does
+    // not walk it: what the scan before could not open is asked again, and
+    // what still refuses is listed.
     denials->clear();
+    auto asked = std::make_shared<QStringList>();
+    auto stillRefused = std::make_shared<QStringList>(QStringList{"/root"});
+    services.recheckDenied = [asked, stillRefused](const QStringList &previous) {
+        *asked = previous;
+        for (const QString &path : *stillRefused)
+            if (previous.contains(path))
+                DeniedFolders::note(path, EACCES);
+    };
+    makeService();
     ASSERT_TRUE(scanToEnd());
+    EXPECT_EQ(*asked, (QStringList{"/root", "/var/lib/docker", "/var/cache/private"}));
+    EXPECT_EQ(FolderAccess::scanDenials(), QStringList{"/root"});
+
+    stillRefused->clear();
+    ASSERT_TRUE(scanToEnd());
+    EXPECT_EQ(*asked, QStringList{"/root"});
     EXPECT_TRUE(FolderAccess::scanDenials().isEmpty());
     FolderAccess::reset();
 }

@@ -10,6 +10,7 @@
 #include "inventories/SpaceMapFixture.h"
 #include "platform/SystemPaths.h"
 #include "support/AccessDates.h"
+#include "support/LinuxAppsFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -110,11 +111,14 @@ public:
              {"browse:allLarge", "browse:biggestWins", "browse:spaceMap"}},
             {"a pnpm store hard-linked into two projects", &WalkthroughHome::pnpmProjects, {"browse:installedApps"}},
             {"a pip cache", &WalkthroughHome::pipCache, {"browse:safeRegenerable"}},
-            {"a version manager with two versions and a pin", &WalkthroughHome::pyenvWithPin, {"browse:tools"}},
+            {"a version manager with two versions, a global default and a pin", &WalkthroughHome::pyenvWithPin,
+             {"browse:tools"}},
             {"an Android SDK with a system image and a virtual device", &WalkthroughHome::androidSdk, {}},
             {"an orphan autostart entry", &WalkthroughHome::orphanAutostart, {"browse:orphans"}},
             {"old large files in the desktop's folders", &WalkthroughHome::oldFiles, {"browse:unusedFiles"}},
             {"four and two near-duplicate photos", &WalkthroughHome::similarPhotos, {"browse:similarPhotos"}},
+            {"a user's Flatpak application with its data, and an AppImage", &WalkthroughHome::linuxApps,
+             {"browse:installedApps"}},
         };
         return list;
     }
@@ -162,6 +166,7 @@ public:
             file(QStringLiteral(".pyenv/versions/%1/bin/python3").arg(QLatin1String(version)), 4 * kMiB);
             file(QStringLiteral(".pyenv/versions/%1/lib/libpython.so").arg(QLatin1String(version)), 20 * kMiB);
         }
+        text(".pyenv/version", "3.11.9\n"); // `pyenv global 3.11.9`
         text("Projects/api/pyproject.toml", "[project]\nname = \"api\"\n");
         text("Projects/api/.python-version", "3.12.2\n");
         file("Projects/api/.pytest_cache/v/cache/lastfailed", 2 * kMiB);
@@ -201,6 +206,20 @@ public:
         const QImage garden = PhotoScenes::scene(77, {2400, 1800});
         for (int quality : {95, 80})
             jpeg(QStringLiteral("Pictures/Garden/garden-q%1.jpg").arg(quality), garden, quality);
+    }
+
+    // Flatpak's user installation lies in the desktop's data folder (beside
+    // the home here), the application's own data in ~/.var/app; the AppImage
+    // in ~/Applications with the desktop entry that starts it.
+    void linuxApps()
+    {
+        const QString dataHome = vol + "/data";
+        LinuxAppsFixture::app(dataHome + "/flatpak", "org.example.Notes", "Notes", "2.4.1",
+                              "org.example.Platform/x86_64/24", 8 * kMiB);
+        LinuxAppsFixture::runtime(dataHome + "/flatpak", "org.example.Platform/x86_64/24", 16 * kMiB);
+        LinuxAppsFixture::homeData(home, "org.example.Notes", 6 * kMiB, 64 * 1024, 3 * kMiB);
+        const QString image = LinuxAppsFixture::appImage(home + "/Applications/Imager-1.2-x86_64.AppImage", 12 * kMiB);
+        LinuxAppsFixture::desktopEntry(dataHome, "appimagekit-imager.desktop", "Imager", image);
     }
 
     const QString vol;

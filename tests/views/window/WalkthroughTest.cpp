@@ -26,6 +26,21 @@ TEST_F(WalkthroughTest, EveryPaneShowsWhatTheScanFound)
         EXPECT_FALSE(v.notKept) << describe(v);
         EXPECT_TRUE(v.detailShown) << describe(v);
     }
+
+    // Installed apps holds the Flatpak application and the AppImage; the
+    // version manager's global default is in use, never offered.
+    QStringList installed;
+    for (const InstalledItem &item : scan->installedItems())
+        installed.append(item.isFlatpak() ? "flatpak " + item.bundleId.value_or(QString())
+                                          : item.isAppImage() ? "appimage " + item.displayName : QString());
+    EXPECT_TRUE(installed.contains("flatpak org.example.Notes")) << installed.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(installed.cbegin(), installed.cend(), [](const QString &s) { return s.startsWith("appimage Imager"); }))
+        << installed.join(", ").toStdString();
+    QStringList defaults;
+    for (const ToolInventoryEntry &entry : scan->toolInventory().entries)
+        if (const auto global = entry.defaultRuntime())
+            defaults.append(entry.id + " " + global->version);
+    EXPECT_EQ(defaults, QStringList{"pyenv 3.11.9"});
 }
 
 // After a restart the window shows the saved last scan: the lists it keeps
