@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QThreadPool>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
@@ -86,8 +87,11 @@ struct Node {
 // by the calling thread and by helpers borrowed from the file-system pool.
 // Helpers keep it alive until they leave.
 struct SpaceMapMeasure::Walk : std::enable_shared_from_this<Walk> {
-    static constexpr qint64 kFirstBackoff = 16;
-    static constexpr qint64 kLongestBackoff = 4096;
+    // After the pool refused a helper, the walk asks again once this long has
+    // passed, doubling up to the longest: the pool's threads come free when
+    // other walks end, whatever this walk is reading meanwhile.
+    static constexpr qint64 kFirstBackoffUs = 250;
+    static constexpr qint64 kLongestBackoffUs = 8000;
 
     SpaceMapMeasure *owner = nullptr;
     Node root;
@@ -97,10 +101,10 @@ struct SpaceMapMeasure::Walk : std::enable_shared_from_this<Walk> {
     std::vector<Node *> stack; // guarded
     int busy = 0;              // threads inside a folder, guarded
     int hungry = 0;            // threads waiting for a folder, guarded
-    std::atomic<int> helpers{0};
-    std::atomic<qint64> foldersRead{0};
-    std::atomic<qint64> nextAttempt{0};
-    std::atomic<qint64> backoff{kFirstBackoff};
+    int helpers = 0;           // borrowed pool threads serving the walk, guarded
+    int arriving = 0;          // of them, those not yet serving, guarded
+    std::atomic<qint64> nextAttemptUs{0};
+    std::atomic<qint64> backoffUs{kFirstBackoffUs};
     std::atomic<bool> cancelled{false};
     std::atomic<qint64> files{0};
 
@@ -108,30 +112,44 @@ struct SpaceMapMeasure::Walk : std::enable_shared_from_this<Walk> {
     std::mutex folderLock;
     std::set<std::pair<int, Node *>> kept; // guarded by folderLock
 
-    void serve();
+    void serve(bool helper);
     void read(Node *node);
     DirectoryReader openFolder(Node *node);
     void keepOpen(Node *node, std::shared_ptr<DirectoryReader> folder);
     void closeKept(Node *node);
     void closeAllKept();
     void finish(Node *node);
-    void recruit(size_t waiting);
+    bool shouldRecruit();
+    void recruit();
 };
 
-void SpaceMapMeasure::Walk::serve()
+// The calling thread serves the walk until it is done; a helper leaves as
+// soon as it finds nothing to read, so that a walk whose last folders are
+// being read by others frees its helpers for the other walks of the map
+// (it borrows them again when it has folders waiting).
+void SpaceMapMeasure::Walk::serve(bool helper)
 {
     std::unique_lock lock(mutex);
+    if (helper)
+        --arriving;
     for (;;) {
         if (!stack.empty()) {
             Node *node = stack.back();
             stack.pop_back();
             ++busy;
+            const bool borrow = shouldRecruit();
             lock.unlock();
+            if (borrow)
+                recruit();
             read(node);
             lock.lock();
             if (--busy == 0 && stack.empty())
                 wake.notify_all();
             continue;
+        }
+        if (helper) {
+            --helpers;
+            return;
         }
         if (busy == 0)
             return;
@@ -275,17 +293,13 @@ void SpaceMapMeasure::Walk::read(Node *node)
     owner->counted(count, bytes, node->path);
     if (!subfolders.empty()) {
         node->pending.fetch_add(int(subfolders.size()), std::memory_order_acq_rel);
-        size_t waiting;
-        {
-            std::lock_guard lock(mutex);
-            // Reversed, so the first listed folder is read next: the walk
-            // goes depth first and holds few folders at a time.
-            stack.insert(stack.end(), subfolders.rbegin(), subfolders.rend());
-            waiting = stack.size();
-            if (hungry > 0)
-                wake.notify_all();
-        }
-        recruit(waiting);
+        std::lock_guard lock(mutex);
+        // Reversed, so the first listed folder is read next: the walk goes
+        // depth first and holds few folders at a time. Whoever waits for a
+        // folder is woken; helpers are borrowed as this thread takes the next.
+        stack.insert(stack.end(), subfolders.rbegin(), subfolders.rend());
+        if (hungry > 0)
+            wake.notify_all();
     }
     finish(node);
 }
@@ -311,33 +325,53 @@ void SpaceMapMeasure::Walk::finish(Node *node)
     }
 }
 
-void SpaceMapMeasure::Walk::recruit(size_t waiting)
+namespace {
+qint64 steadyMicroseconds()
 {
-    // A helper per folder waiting beyond the first, as far as the pool has
-    // free threads. A helper never waits for queued work of the pool: it
-    // serves this walk until the walk has nothing left, then returns. When
-    // the pool is busy (other walks of the map have its threads), asking
-    // again is put off for a while.
-    if (waiting < 2 || foldersRead.fetch_add(1, std::memory_order_relaxed) < nextAttempt.load(std::memory_order_relaxed))
-        return;
-    QThreadPool *pool = FileSystemPool::shared();
-    if (helpers.fetch_add(1, std::memory_order_relaxed) >= pool->maxThreadCount()) {
-        helpers.fetch_sub(1, std::memory_order_relaxed);
-        nextAttempt.store(std::numeric_limits<qint64>::max(), std::memory_order_relaxed);
-        return;
-    }
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+// Called with the walk's lock held: a helper is wanted for a folder that no
+// thread of the walk is about to take, as far as the pool has threads and
+// the pool has not refused one just now. Counts it as arriving.
+bool SpaceMapMeasure::Walk::shouldRecruit()
+{
+    const size_t coming = size_t(hungry) + size_t(arriving);
+    if (stack.size() <= coming || helpers >= FileSystemPool::shared()->maxThreadCount())
+        return false;
+    const qint64 next = nextAttemptUs.load(std::memory_order_relaxed);
+    if (next != 0 && steadyMicroseconds() < next)
+        return false;
+    ++helpers;
+    ++arriving;
+    return true;
+}
+
+void SpaceMapMeasure::Walk::recruit()
+{
+    // A helper never waits for queued work of the pool: it serves this walk
+    // while it has folders waiting, then returns. When the pool is busy
+    // (other walks of the map have its threads), asking again is put off
+    // for a while.
     std::shared_ptr<Walk> self = shared_from_this();
-    if (pool->tryStart([self] {
+    if (FileSystemPool::shared()->tryStart([self] {
             WorkerPriority::lowerCurrentThread();
-            self->serve();
+            self->serve(true);
         })) {
-        backoff.store(kFirstBackoff, std::memory_order_relaxed);
+        backoffUs.store(kFirstBackoffUs, std::memory_order_relaxed);
+        nextAttemptUs.store(0, std::memory_order_relaxed);
         return;
     }
-    helpers.fetch_sub(1, std::memory_order_relaxed);
-    const qint64 wait = backoff.load(std::memory_order_relaxed);
-    nextAttempt.store(foldersRead.load(std::memory_order_relaxed) + wait, std::memory_order_relaxed);
-    backoff.store(std::min(wait * 2, kLongestBackoff), std::memory_order_relaxed);
+    {
+        std::lock_guard lock(mutex);
+        --helpers;
+        --arriving;
+    }
+    const qint64 wait = backoffUs.load(std::memory_order_relaxed);
+    nextAttemptUs.store(steadyMicroseconds() + wait, std::memory_order_relaxed);
+    backoffUs.store(std::min(wait * 2, kLongestBackoffUs), std::memory_order_relaxed);
 }
 
 SpaceMapMeasure::SpaceMapMeasure(std::shared_ptr<PathSizeCache> cache, MountPolicy policy, CancelToken cancel,
@@ -376,7 +410,7 @@ qint64 SpaceMapMeasure::totalSize(const QString &path)
                            ? componentCount(walk->root.path) - m_recordRootDepth
                            : kNeverRecorded;
     walk->stack.push_back(&walk->root);
-    walk->serve();
+    walk->serve(false);
 
     m_walkedFiles.fetch_add(walk->files.load(std::memory_order_relaxed), std::memory_order_relaxed);
     if (walk->cancelled.load(std::memory_order_relaxed))

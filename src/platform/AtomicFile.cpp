@@ -51,8 +51,9 @@ int createSibling(const QFileInfo &target, QByteArray *siblingPath)
 // full disk, and reported success.) The rename needs only the folder to be
 // writable and replaces the entry itself, so a read-only file is replaced
 // too and a link at the path is never written through.
-bool replace(const QString &path, const QByteArray &data, QString *error)
+bool replace(const QString &path, const QByteArray &data, QString *error, WriteDurability durability)
 {
+    const bool durable = durability == WriteDurability::durable;
     const QFileInfo target(path);
     QByteArray sibling;
     const int fd = createSibling(target, &sibling);
@@ -69,7 +70,7 @@ bool replace(const QString &path, const QByteArray &data, QString *error)
     struct stat st { };
     if (::lstat(NativeName::bytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(fd, (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
-    if (!writeAllToDescriptor(fd, data) || ::fsync(fd) != 0) {
+    if (!writeAllToDescriptor(fd, data) || (durable && ::fsync(fd) != 0)) {
         const int code = errno;
         ::close(fd);
         return fail(code);
@@ -78,6 +79,8 @@ bool replace(const QString &path, const QByteArray &data, QString *error)
         return fail(errno);
     if (::rename(sibling.constData(), NativeName::bytes(path).constData()) != 0)
         return fail(errno);
+    if (!durable)
+        return true;
     // The rename itself reaches the disk with the folder.
     const int folder = ::open(NativeName::bytes(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -92,14 +95,14 @@ bool replace(const QString &path, const QByteArray &data, QString *error)
     return true;
 }
 
-bool write(const QString &path, const QByteArray &data, QString *error)
+bool write(const QString &path, const QByteArray &data, QString *error, WriteDurability durability)
 {
     const QString parent = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(parent)) {
         *error = QStringLiteral("Could not create the folder “%1”.").arg(parent);
         return false;
     }
-    return replace(path, data, error);
+    return replace(path, data, error, durability);
 }
 
 // The name of the file a sibling named `name` was made for; none when
@@ -158,10 +161,10 @@ bool writeAllToDescriptor(int fd, const QByteArray &data)
     return true;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error, WriteDurability durability)
 {
     QString why;
-    if (write(path, data, &why))
+    if (write(path, data, &why, durability))
         return true;
     qWarning("Could not write %s: %s", qUtf8Printable(path), qUtf8Printable(why));
     if (error)

@@ -11,7 +11,14 @@
 // is then untouched, except when only the folder's fsync failed after the
 // rename: the new file is then in place without the promise that it
 // survives a crash.
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+//
+// `rebuildable` is for a file whose loss costs only time (a cache that is
+// made again when it cannot be read): it is replaced in one step all the
+// same, but the write does not wait for the disk, so after a crash the old
+// contents or a cut-short file may be found in its place.
+enum class WriteDurability { durable, rebuildable };
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr,
+                         WriteDurability durability = WriteDurability::durable);
 
 // Writes all of `data` to the descriptor `fd`, going on after interruptions
 // and short writes. False with errno set when a write fails.

@@ -19,6 +19,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -132,6 +133,10 @@ void readList(const QByteArray &content, quint32 package, DpkgIndex &index)
 {
     QSet<quint64> folders;
     const char *data = content.constData();
+    // The previous path (resolved): a list names a folder's contents one
+    // after another, so the folders a path shares with the one before it
+    // are taken already.
+    std::string previous;
     qsizetype start = 0;
     while (start < content.size()) {
         qsizetype end = content.indexOf('\n', start);
@@ -150,9 +155,17 @@ void readList(const QByteArray &content, quint32 package, DpkgIndex &index)
             length = resolved->size();
         }
         index.listed.push_back({pathHash(line), package});
-        for (qsizetype slash = length - 1; slash > 0; --slash)
+        // Each folder above the path, up to those it shares with the
+        // previous path's folders: the first `shared` bytes are the same,
+        // and a slash before them ended a folder of the previous path too.
+        qsizetype shared = 0;
+        const qsizetype common = std::min<qsizetype>(length, qsizetype(previous.size()));
+        while (shared < common && line[shared] == previous[size_t(shared)])
+            ++shared;
+        for (qsizetype slash = length - 1; slash > 0 && slash >= shared; --slash)
             if (line[slash] == '/')
                 folders.insert(pathHash(line.first(slash)));
+        previous.assign(line.data(), size_t(line.size()));
     }
     for (quint64 folder : std::as_const(folders))
         index.holds.push_back({folder, package});

@@ -237,5 +237,7 @@ bool PathSizeCache::write()
     payload.insert(QStringLiteral("machineId"), MachineIdentity::current());
     payload.insert(QStringLiteral("homePath"), MachineIdentity::homePath());
     payload.insert(QStringLiteral("entries"), entriesObject);
-    return writeFileAtomically(location, Json::compact(payload));
+    // Losing the cache costs only a walk: the map's end never waits for the
+    // disk to take it.
+    return writeFileAtomically(location, Json::compact(payload), nullptr, WriteDurability::rebuildable);
 }

@@ -147,6 +147,7 @@ TEST_F(PathSizeCacheTest, FilesOfAnotherFormatAreIgnoredAndLeftInPlace)
         payload(4, id, env.home(), {{"/x", QJsonObject{{"size", 4096}, {"mtime", 1.0}}}}),
         payload(4, id, env.home(), {{"/x", QJsonObject{{"size", 1.5}, {"mtime", 1.0}, {"measured", 1.0}}}}),
         "{\"version\": 4,",
+        "", // what a crash may leave of a save that did not wait for the disk
     };
     for (const QByteArray &bytes : cases) {
         env.writeText(location.mid(env.root().size() + 1), bytes);
