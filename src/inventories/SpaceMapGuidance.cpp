@@ -11,7 +11,6 @@
 #include "platform/SystemFolders.h"
 #include "platform/SystemPaths.h"
 #include "platform/XdgUserDirs.h"
-#include "rules/FileSystemPool.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -658,11 +657,8 @@ const GuidanceRule kGuidanceRules[] = {
      [](const Facts &f) {
          if (appendingPath(f.context.home, f.name) == f.p && f.context.probes) {
              // A working tool's own folder (a version manager's versions) is
-             // made smaller with the tool, never moved to the Trash whole. The
-             // tool's answer may take a moment.
-             if (const auto known = FileSystemPool::lendWhileWaiting([&] {
-                     return KnownToolHomeInventory::spaceGuidance(f.name, f.p, *f.context.probes);
-                 })) {
+             // made smaller with the tool, never moved to the Trash whole.
+             if (const auto known = KnownToolHomeInventory::spaceGuidance(f.name, f.p, *f.context.probes)) {
                  Meta meta = make(known->inUse ? SpaceGuidance::leaveAlone : SpaceGuidance::lookIntoRemove,
                                   known->reason, known->hint, known->icon);
                  meta.toolInUse = known->inUse;
@@ -720,10 +716,7 @@ Meta meta(const QString &path, const QString &name, const Context &context)
     // No package manager installs inside the home folder, and the folders of
     // the users' homes (/home, which the base system lists) are the users'.
     const bool usersPlace = underHome || PathMatch::isSameOrInside(context.home, p) || context.isUsersFolder(name, p);
-    // The first question of a scan may wait for the package database: the
-    // walks of the map meanwhile have this thread's place in the pool.
-    const std::optional<PackageOwners> owners =
-        usersPlace ? std::nullopt : FileSystemPool::lendWhileWaiting([&] { return PackageOwnership::owners(p); });
+    const std::optional<PackageOwners> owners = usersPlace ? std::nullopt : PackageOwnership::owners(p);
     const bool systemContent = !underHome && SystemFolders::enclosingFolder(p).has_value();
     const Facts facts{p, name, lowerName, context, underHome, systemContent, owners};
     const GuidanceRule &fallback = kGuidanceRules[std::size(kGuidanceRules) - 1];

@@ -21,16 +21,4 @@ QThreadPool *shared()
     return pool;
 }
 
-LentWhileWaiting::LentWhileWaiting() : m_lent(shared()->contains(QThread::currentThread()))
-{
-    if (m_lent)
-        shared()->releaseThread();
-}
-
-LentWhileWaiting::~LentWhileWaiting()
-{
-    if (m_lent)
-        shared()->reserveThread();
-}
-
 } // namespace FileSystemPool

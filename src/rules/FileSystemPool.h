@@ -1,5 +1,4 @@
 #pragma once
-#include <utility>
 
 class QThreadPool;
 
@@ -9,26 +8,4 @@ class QThreadPool;
 // is free.
 namespace FileSystemPool {
 QThreadPool *shared();
-
-// While the calling thread, when it is one of the pool's, waits for
-// something another thread produces (the package database being read, an
-// outside tool's answer), its place in the pool is lent out: the walks may
-// borrow a helper for it. Taken back before this returns.
-class LentWhileWaiting {
-public:
-    LentWhileWaiting();
-    ~LentWhileWaiting();
-    LentWhileWaiting(const LentWhileWaiting &) = delete;
-    LentWhileWaiting &operator=(const LentWhileWaiting &) = delete;
-
-private:
-    bool m_lent = false;
-};
-
-template <typename Wait>
-decltype(auto) lendWhileWaiting(Wait &&wait)
-{
-    const LentWhileWaiting lent;
-    return std::forward<Wait>(wait)();
-}
 } // namespace FileSystemPool
