@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <optional>
 
 // Why the Trash executor's guard refuses a path, and what the user can do
 // instead: shown in place of a Trash control that could only fail.
@@ -25,3 +26,10 @@ struct TrashRefusal {
 // What the guard refuses among the paths a window shows, by path as the
 // results hold it; a path not in it is allowed or not asked yet.
 using TrashRefusalTable = QHash<QString, TrashRefusal>;
+
+// The refusal of `path` in `table`; none where the path is allowed or not asked yet.
+inline std::optional<TrashRefusal> refusalAt(const TrashRefusalTable &table, const QString &path)
+{
+    const auto found = table.constFind(path);
+    return found == table.cend() ? std::nullopt : std::optional<TrashRefusal>(*found);
+}

@@ -221,7 +221,6 @@ void ScanService::addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrive
     // A batch lands in one Trash folder: the folders around it grow once, by
     // the batch's bytes, however many items it holds.
     QHash<QString, std::pair<QString, qint64>> byFolder; // folder -> (one item's path, bytes)
-    QStringList changed;
     for (const ResultUpkeep::ReclaimedPath &item : arrived) {
         const QString path = standardizePath(item.path);
         if (path.isEmpty() || item.bytes.value_or(0) < 1)
@@ -233,6 +232,7 @@ void ScanService::addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrive
     if (byFolder.isEmpty())
         return;
     SpaceMapReport spaceMap = m_results.spaceMap;
+    QStringList changed;
     for (const auto &[anyItem, bytes] : std::as_const(byFolder)) {
         spaceMap.roots = ResultUpkeep::growAround(spaceMap.roots, anyItem, bytes);
         changed.append(anyItem); // the folder-size cache forgets its folders up to the root

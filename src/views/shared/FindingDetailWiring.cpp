@@ -28,20 +28,14 @@ FindingDetailView *findingDetailView(WindowController &controller, FindingDetail
     callbacks.onEmulatorItemRemoved = [c, finding](const QString &path, qint64 bytes) {
         FindingCommands::emulatorItemRemoved(*c, path, bytes, finding);
     };
-    callbacks.childTrashRefusal = [c](const QString &path) -> std::optional<TrashRefusal> {
-        const TrashRefusalTable &refusals = c->state().trashRefusals;
-        const auto found = refusals.constFind(path);
-        return found == refusals.cend() ? std::nullopt : std::optional<TrashRefusal>(*found);
-    };
+    callbacks.childTrashRefusal = [c](const QString &path) { return refusalAt(c->state().trashRefusals, path); };
     return new FindingDetailView(finding, std::move(callbacks), controller.state().reclaimShellRunning, state, parent,
                                  trashRefusalOf(controller, finding));
 }
 
 std::optional<TrashRefusal> trashRefusalOf(const WindowController &controller, const Finding &finding)
 {
-    const TrashRefusalTable &refusals = controller.state().trashRefusals;
-    const auto found = refusals.constFind(finding.path);
-    return found == refusals.cend() ? std::nullopt : std::optional<TrashRefusal>(*found);
+    return refusalAt(controller.state().trashRefusals, finding.path);
 }
 
 void ignoreFindingFromDetail(WindowController &controller, const Finding &finding,

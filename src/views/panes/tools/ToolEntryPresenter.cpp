@@ -12,10 +12,7 @@ namespace ToolEntryPresenter {
 
 EntryFacts EntryFacts::of(const ToolInventoryEntry &entry, const TrashRefusalTable &refusals)
 {
-    auto refusalOf = [&refusals](const QString &path) {
-        const auto found = refusals.constFind(path);
-        return found == refusals.cend() ? std::nullopt : std::optional<TrashRefusal>(*found);
-    };
+    auto refusalOf = [&refusals](const QString &path) { return refusalAt(refusals, path); };
     EntryFacts facts;
     facts.preferredUninstall = ToolUninstall::preferredUninstall(entry);
     facts.trashablePaths = ToolUninstall::trashablePaths(entry);
