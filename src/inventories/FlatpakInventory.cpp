@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace FlatpakInventory {
 
@@ -210,6 +212,70 @@ qint64 measured(const QString &path, const CancelToken &cancel)
     }
 }
 
+// The objects of an installation's repository. Each deployed file is a
+// second link of one of them, and an uninstall prunes the objects no
+// deployment uses any more: what uninstalling frees is the deployments'
+// files whose other links all lie among the objects. Walked once, when
+// first asked.
+class RepoObjects {
+public:
+    RepoObjects(const QString &root, const CancelToken &cancel) : m_root(root), m_cancel(cancel) {}
+
+    // What uninstalling `folders` together frees; 0 when cancelled.
+    qint64 freedWith(const QStringList &folders)
+    {
+        struct Seen {
+            qint64 allocated = 0;
+            qint64 links = 0;
+            qint64 seen = 0;
+        };
+        std::map<Key, Seen> open;
+        qint64 freed = 0;
+        try {
+            for (const QString &folder : folders) {
+                FileSizer::LinkedMeasurement walked = FileSizer::measureWithOpenLinks(folder, m_cancel);
+                freed += walked.measurement.bytes;
+                for (const auto &[key, file] : walked.openLinks.openFiles()) {
+                    Seen &seen = open[key];
+                    seen = {file.allocated, file.links, seen.seen + file.seen};
+                }
+            }
+            if (open.empty())
+                return freed;
+            const std::map<Key, qint64> &objects = objectLinks();
+            for (const auto &[key, seen] : open) {
+                const auto object = objects.find(key);
+                if (seen.seen + (object == objects.end() ? 0 : object->second) >= seen.links)
+                    freed += seen.allocated;
+            }
+        } catch (const CancelledError &) {
+            return 0;
+        }
+        return freed;
+    }
+
+private:
+    using Key = std::pair<dev_t, ino_t>;
+
+    const std::map<Key, qint64> &objectLinks()
+    {
+        if (m_objects)
+            return *m_objects;
+        m_objects.emplace();
+        if (isRealFolderBelow(m_root, QStringLiteral("repo/objects"))) {
+            const FileSizer::LinkedMeasurement walked =
+                FileSizer::measureWithOpenLinks(m_root + QStringLiteral("/repo/objects"), m_cancel);
+            for (const auto &[key, file] : walked.openLinks.openFiles())
+                m_objects->emplace(key, file.seen);
+        }
+        return *m_objects;
+    }
+
+    QString m_root;
+    CancelToken m_cancel;
+    std::optional<std::map<Key, qint64>> m_objects;
+};
+
 std::optional<QString> desktopName(const QString &root, const Ref &ref)
 {
     const std::optional<QByteArray> entry = readBelow(root, *ref.deployment + QStringLiteral("/files/share/applications"),
@@ -309,7 +375,8 @@ QString appHint(const QString &command, const QString &id)
     }.join(QLatin1Char('\n'));
 }
 
-InstalledItem appItem(const InstallationFolder &installation, const App &app, const CancelToken &cancel)
+InstalledItem appItem(const InstallationFolder &installation, const App &app, RepoObjects &objects,
+                      const CancelToken &cancel)
 {
     const QString &root = installation.path;
     const std::optional<Ref> shown = shownRef(root, app);
@@ -325,29 +392,26 @@ InstalledItem appItem(const InstallationFolder &installation, const App &app, co
     item.primaryPath = path;
     item.displayName = name.value_or(app.id) + (version ? QStringLiteral(" · ") + *version : QString());
     item.source = InstalledSource::application;
-    item.primarySize = measured(path, cancel);
+    item.primarySize = objects.freedWith({path});
     item.bundleId = app.id;
     item.uninstallers = {remover};
     item.manualRemovalHint = appHint(remover.label, app.id);
     return withHomeData(item, app.id, name.value_or(app.id), cancel);
 }
 
-std::optional<InstalledItem> unusedItem(const Installed &installed, const QSet<QString> &used,
-                                        const CancelToken &cancel)
+std::optional<InstalledItem> unusedItem(const Installed &installed, const QSet<QString> &used, RepoObjects &objects)
 {
     const QString &root = installed.installation.path;
     const QStringList pinned = pinnedPatterns(readBelow(root, QStringLiteral("repo"), QStringLiteral("config")).value_or(QByteArray()));
     QStringList folders;
-    qint64 size = 0;
     for (const Ref &runtime : installed.runtimes) {
         if (used.contains(runtime.key()) || isPinned(QStringLiteral("runtime/") + runtime.key(), pinned))
             continue;
-        const QString folder = standardizePath(root + QLatin1Char('/') + runtime.folder);
-        folders.append(folder);
-        size += measured(folder, cancel);
+        folders.append(standardizePath(root + QLatin1Char('/') + runtime.folder));
     }
     if (folders.isEmpty())
         return std::nullopt;
+    const qint64 size = objects.freedWith(folders); // they go together
     const Uninstaller remover = labelled(UninstallerKind::flatpakUnused, installationOption(installed.installation.installation));
     const QString path = standardizePath(root + QStringLiteral("/runtime"));
     InstalledItem item;
@@ -460,22 +524,27 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel)
     const QSet<QString> used = neededRuntimes(installed, usage);
 
     QList<InstalledItem> items;
-    for (const Installed &one : installed) {
+    std::vector<std::unique_ptr<RepoObjects>> objects;
+    for (const Installed &one : installed)
+        objects.push_back(std::make_unique<RepoObjects>(one.installation.path, cancel));
+    for (qsizetype i = 0; i < installed.size(); ++i) {
+        const Installed &one = installed.at(i);
         for (const App &app : one.apps) {
             if (cancel.isCancelled())
                 return items;
             if (ignore.isIgnored(one.installation.path + QStringLiteral("/app/") + app.id))
                 continue;
-            items.append(appItem(one.installation, app, cancel));
+            items.append(appItem(one.installation, app, *objects[size_t(i)], cancel));
         }
     }
     // Without every application's needs, no runtime can be called unused.
     if (!usage.known)
         return items;
-    for (const Installed &one : installed) {
+    for (qsizetype i = 0; i < installed.size(); ++i) {
+        const Installed &one = installed.at(i);
         if (ignore.isIgnored(one.installation.path + QStringLiteral("/runtime")))
             continue;
-        if (std::optional<InstalledItem> item = unusedItem(one, used, cancel))
+        if (std::optional<InstalledItem> item = unusedItem(one, used, *objects[size_t(i)]))
             items.append(*item);
     }
     return items;

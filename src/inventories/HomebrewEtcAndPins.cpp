@@ -95,7 +95,7 @@ std::optional<Finding> orphanEtcFinding(const IgnoreStore &ignored)
         qint64 size = 0;
         try {
             size = info.isDir() && !info.isSymLink() ? FileSizer::directorySize(path).bytes
-                                                     : FileSizer::allocatedSize(path);
+                                                     : FileSizer::removalSize(path);
         } catch (const CancelledError &) {
             size = 0;
         }

@@ -12,8 +12,11 @@
 struct TrashedItem {
     QString originalPath;             // as the caller gave it
     std::optional<QString> trashPath; // where it now lies in the Trash
-    qint64 bytes = 0;                 // measured just before the move
+    qint64 bytes = 0;                 // what it frees, measured just before the move
     std::optional<FreedesktopTrash::ItemIdentity> identity; // which item went there
+    // Its share of the disk (the space map's measure), where hard links
+    // make it differ from `bytes`.
+    std::optional<qint64> share;
 
     bool operator==(const TrashedItem &) const = default;
 };

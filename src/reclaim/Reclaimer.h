@@ -7,10 +7,6 @@
 #include <QStringList>
 #include <optional>
 
-struct Finding;
-struct UnusedFile;
-struct InstalledItem;
-
 // The Trash and Put Back operations. No state; every function runs on the
 // caller's thread, and those that touch many files or run tools belong on
 // workers. Errors are ReclaimErrors.
@@ -51,16 +47,5 @@ void putBack(const QString &trashPath, const QString &originalPath,
 // `originalPath`, and it is the item `identity` names, when given.
 bool trashCopyMatches(const QString &trashPath, const QString &originalPath,
                       const std::optional<FreedesktopTrash::ItemIdentity> &identity = std::nullopt);
-
-// The bytes a Trash of `paths` frees: sizes the scan already knows first,
-// measured on disk only for the rest. Walks folders: call it off the GUI
-// thread when paths may be unknown to the scan.
-qint64 estimatedBytes(const QStringList &paths, const QList<Finding> &findings, const QList<UnusedFile> &unusedFiles,
-                      const QList<InstalledItem> &installedItems);
-// The same estimate path by path, in order: what each pending path adds to
-// the total (a cleanup suggestion whose paths are all pending counts once,
-// at its first path).
-QList<qint64> estimatedBytesByPath(const QStringList &paths, const QList<Finding> &findings,
-                                   const QList<UnusedFile> &unusedFiles, const QList<InstalledItem> &installedItems);
 
 } // namespace Reclaimer

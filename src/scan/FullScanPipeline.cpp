@@ -297,7 +297,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.listFolder = [](const QString &folder, const MeasuredFolders &measured, const CancelToken &cancel) {
         return FileSizer::listFolder(folder, measured.subfolderSizes(cancel));
     };
-    s.fileAllocatedSize = [](const QString &path) { return FileSizer::allocatedSize(path); };
+    s.fileAllocatedSize = [](const QString &path) { return FileSizer::removalSize(path); };
 
     s.listXcodeArchives = [](const QString &folder, const CancelToken &cancel) {
         return DeveloperCacheListings::listXcodeArchives(folder, cancel);

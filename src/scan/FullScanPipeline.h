@@ -79,10 +79,10 @@ struct ScanPipelineServices {
 
     // ---- sizing ----
     std::function<qint64(const QString &path, const StepProgress &, const CancelToken &)> directorySize;
-    // The direct entries of a folder, each sized, without the size cache
+    // The direct entries of a folder, each sized by what removing it frees
     // (a subfolder the volume walk measured is not walked again).
     std::function<QList<ListingEntry>(const QString &folder, const MeasuredFolders &, const CancelToken &)> listFolder;
-    // The allocated size of one file (0 when unreadable).
+    // What removing one file frees (0 when unreadable).
     std::function<qint64(const QString &path)> fileAllocatedSize;
 
     // ---- developer caches ----

@@ -54,7 +54,7 @@ QList<ReclaimedPath> outermost(const QList<ReclaimedPath> &reclaimed)
         const QString path = standardizePath(r.path);
         if (path.isEmpty())
             continue;
-        standard.append({path, r.bytes});
+        standard.append({path, r.bytes, r.mapBytes});
     }
     QList<ReclaimedPath> kept;
     for (qsizetype i = 0; i < standard.size(); ++i) {
@@ -212,22 +212,30 @@ QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<R
     QList<SpaceBucket> kept;
     for (const SpaceBucket &bucket : buckets) {
         const QString path = standardizePath(bucket.path);
-        qint64 removedInside = 0;
+        qint64 shareInside = 0;
+        qint64 freedInside = 0;
         bool removed = false;
         for (const ReclaimedPath &r : paths) {
             if (PathMatch::isSameOrInside(path, r.path)) {
                 removed = true;
                 break;
             }
-            if (isStrictlyInside(r.path, path))
-                removedInside += r.bytes.value_or(0);
+            if (isStrictlyInside(r.path, path)) {
+                freedInside += r.bytes.value_or(0);
+                shareInside += r.mapBytes.value_or(r.bytes.value_or(0));
+            }
         }
         if (removed)
             continue;
         SpaceBucket copy = bucket;
         copy.path = path;
         copy.id = path;
-        copy.size = std::max<qint64>(0, bucket.size - removedInside);
+        if (shareInside > 0 || freedInside > 0) {
+            // A file that kept a link here with another now in the Trash is
+            // no longer freed with the folder: never more than its share.
+            const qint64 size = std::max<qint64>(0, bucket.size - shareInside);
+            copy.setSizes(size, std::clamp<qint64>(bucket.reclaimable() - freedInside, 0, size));
+        }
         copy.children = pruneBuckets(bucket.children, paths);
         kept.append(copy);
     }
@@ -254,7 +262,7 @@ bool findBucket(const QList<SpaceBucket> &buckets, const QString &path, const QS
     return false;
 }
 
-QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString &path, qint64 bytes,
+QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString &path, qint64 share, qint64 freed,
                                 const ReclaimedResults &remembered, const QString &parent)
 {
     QList<SpaceBucket> result;
@@ -262,14 +270,14 @@ QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString
         const QString bucketPath = standardizePath(bucket.path);
         SpaceBucket copy = bucket;
         if (isStrictlyInside(path, bucketPath)) {
-            copy.size += bytes;
-            copy.children = grownBuckets(bucket.children, path, bytes, remembered, bucketPath);
+            copy.setSizes(bucket.size + share, bucket.reclaimable() + freed);
+            copy.children = grownBuckets(bucket.children, path, share, freed, remembered, bucketPath);
         }
         result.append(copy);
     }
     if (remembered.bucket && remembered.bucketParent == parent) {
         SpaceBucket back = *remembered.bucket;
-        back.size = bytes;
+        back.setSizes(share, freed);
         result.insert(std::clamp<qsizetype>(remembered.bucketIndex, 0, result.size()), back);
     }
     return result;
@@ -308,12 +316,12 @@ QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString
     for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
         if (standardizePath(bucket.path) == path)
             return roots; // listed already: a scan found it again
-    return grownBuckets(roots, path, bytes, remembered, QString());
+    return grownBuckets(roots, path, bytes, bytes, remembered, QString());
 }
 
-QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes)
+QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 share, qint64 freed)
 {
-    return grownBuckets(roots, standardizePath(path), bytes, ReclaimedResults(), QString());
+    return grownBuckets(roots, standardizePath(path), share, freed, ReclaimedResults(), QString());
 }
 
 DeviceChildren relistDeviceChildren(const Finding &finding)

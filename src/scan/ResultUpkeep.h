@@ -19,10 +19,13 @@
 // the disk or run tools: worker threads only).
 namespace ResultUpkeep {
 
-// A reclaimed path and, when the caller knows them, the bytes it freed.
+// A reclaimed path and, when the caller knows them, the bytes it freed and
+// its share of the disk (the space map's measure; when unknown, its freed
+// bytes stand for it).
 struct ReclaimedPath {
     QString path;
     std::optional<qint64> bytes;
+    std::optional<qint64> mapBytes;
 };
 
 // The reclaimed paths standardised, each once, without those that lie
@@ -38,7 +41,8 @@ qint64 knownBytesAt(const QString &path, const QList<Finding> &findings, const Q
 // two left drops it.
 QList<SimilarPhotoGroup> groupsWithoutIgnored(const QList<SimilarPhotoGroup> &groups, const IgnoreStore &store);
 // The space-map folders without those at or inside a reclaimed path; a
-// folder around one shrinks by its bytes (never below 0).
+// folder around one shrinks by its share, and what removing the folder
+// frees by its freed bytes (neither below 0, nor the latter above the size).
 QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed);
 
 // What a reclaim took out of the results at one path, kept so that Put Back
@@ -59,9 +63,10 @@ struct ReclaimedResults {
 ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
                              const QList<PathSize> &largeUnknown, const QList<Project> &projects,
                              const QList<UnusedFile> &unusedFiles);
-// The space-map folders with each folder around `path` grown by `bytes`
-// (what arrived there, a Trash move's item in the Trash); no folder is added.
-QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes);
+// The space-map folders with each folder around `path` grown by `share`
+// and what removing it frees by `freed` (what arrived there, a Trash move's
+// item in the Trash); no folder is added.
+QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 share, qint64 freed);
 // The space-map folders with a restored path back: each folder around it
 // grows by `bytes`, and the remembered folder (when there is one and its
 // parent is still listed) returns to its place with `bytes` as its size.

@@ -187,16 +187,18 @@ public:
     struct FolderListing {
         qint64 size = 0;
         QList<SpaceBucket> children; // largest first
+        std::optional<qint64> reclaimableBytes; // what removing the folder frees, when not `size`
     };
-    // Lists the children of a folder of at least `minimumSize` bytes; runs on
-    // a worker thread and must not touch the service.
-    using FolderLister = std::function<FolderListing(const QString &path, qint64 minimumSize, bool refresh)>;
+    // Lists the children of a folder of at least `minimumSize` bytes, each
+    // measured now; runs on a worker thread and must not touch the service.
+    using FolderLister = std::function<FolderListing(const QString &path, qint64 minimumSize)>;
     void setFolderLister(FolderLister lister);
     void browse(const QString &path);
     void closeBrowse();
     // Grafts a listing into the space map (when the map holds the folder) and
     // saves the last-scan cache.
-    void applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children);
+    void applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children,
+                              std::optional<qint64> reclaimableBytes = std::nullopt);
 
     // MARK: ignoring and reclaiming
     //
@@ -310,9 +312,6 @@ private:
     void applyInsights(quint64 ranking, qint64 scanGeneration, const QList<ReclaimInsight> &insights);
     void saveLastScanCacheSoon();
     void removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed);
-    // The folder-size cache forgets these changed paths and their ancestors
-    // (on the upkeep worker).
-    void forgetSizes(const QStringList &paths);
 
     ScanServiceEnvironment m_environment;
     ScanPipeline m_pipeline;

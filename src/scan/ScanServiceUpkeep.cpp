@@ -1,6 +1,5 @@
 #include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
-#include "rules/PathSizeCache.h"
 #include "rules/FileSizer.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/InventoryServices.h"
@@ -147,7 +146,6 @@ void ScanService::afterReclaim(const QString &path, qint64 remainingBytes, std::
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
-    forgetSizes({standard});
     if (remainingBytes < 1) {
         removeReclaimed({{standard, freedBytes}});
         return;
@@ -197,12 +195,16 @@ void ScanService::removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &r
 {
     assertGuiThread();
     QList<ResultUpkeep::ReclaimedPath> paths = ResultUpkeep::outermost(reclaimed);
-    QStringList changed;
     for (ResultUpkeep::ReclaimedPath &r : paths) {
         r.path = standardizePath(r.path);
-        if (!r.bytes)
-            r.bytes = ResultUpkeep::knownBytesAt(r.path, m_results.findings, m_results.spaceMap.roots);
-        changed.append(r.path);
+        if (!r.bytes) {
+            // A folder of the map leaves by its share; anything else by what the results knew of it.
+            const std::optional<SpaceBucket> bucket = SpaceBucket::find(m_results.spaceMap.roots, r.path);
+            r.bytes = bucket ? bucket->reclaimable()
+                             : ResultUpkeep::knownBytesAt(r.path, m_results.findings, m_results.spaceMap.roots);
+            if (bucket && !r.mapBytes)
+                r.mapBytes = bucket->size;
+        }
         // Put Back grows the map again only by what left it.
         const auto remembered = m_reclaimedResults.find(r.path);
         if (remembered != m_reclaimedResults.end())
@@ -211,7 +213,6 @@ void ScanService::removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &r
     SpaceMapReport spaceMap = m_results.spaceMap;
     spaceMap.roots = ResultUpkeep::pruneBuckets(m_results.spaceMap.roots, paths);
     setSpaceMap(spaceMap);
-    forgetSizes(changed);
     m_cacheSavePending = true;
 }
 
@@ -219,33 +220,30 @@ void ScanService::addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrive
 {
     assertGuiThread();
     // A batch lands in one Trash folder: the folders around it grow once, by
-    // the batch's bytes, however many items it holds.
-    QHash<QString, std::pair<QString, qint64>> byFolder; // folder -> (one item's path, bytes)
+    // the batch's share and freed bytes, however many items it holds.
+    struct Arrival {
+        QString anyItem;
+        qint64 share = 0;
+        qint64 freed = 0;
+    };
+    QHash<QString, Arrival> byFolder;
     for (const ResultUpkeep::ReclaimedPath &item : arrived) {
         const QString path = standardizePath(item.path);
-        if (path.isEmpty() || item.bytes.value_or(0) < 1)
+        const qint64 share = item.mapBytes.value_or(item.bytes.value_or(0));
+        if (path.isEmpty() || (share < 1 && item.bytes.value_or(0) < 1))
             continue;
-        auto &[anyItem, bytes] = byFolder[deletingLastPathComponent(path)];
-        anyItem = path;
-        bytes += *item.bytes;
+        Arrival &arrival = byFolder[deletingLastPathComponent(path)];
+        arrival.anyItem = path;
+        arrival.share += share;
+        arrival.freed += std::max<qint64>(0, item.bytes.value_or(0));
     }
     if (byFolder.isEmpty())
         return;
     SpaceMapReport spaceMap = m_results.spaceMap;
-    QStringList changed;
-    for (const auto &[anyItem, bytes] : std::as_const(byFolder)) {
-        spaceMap.roots = ResultUpkeep::growAround(spaceMap.roots, anyItem, bytes);
-        changed.append(anyItem); // the folder-size cache forgets its folders up to the root
-    }
+    for (const Arrival &arrival : std::as_const(byFolder))
+        spaceMap.roots = ResultUpkeep::growAround(spaceMap.roots, arrival.anyItem, arrival.share, arrival.freed);
     setSpaceMap(spaceMap);
-    forgetSizes(changed);
     m_cacheSavePending = true;
-}
-
-void ScanService::forgetSizes(const QStringList &paths)
-{
-    if (!paths.isEmpty())
-        runUpkeep([paths] { PathSizeCache::forgetChanges(paths); return true; }, [](bool) {});
 }
 
 // MARK: putting back
@@ -282,7 +280,6 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
     }
     if (standard.isEmpty())
         return QtFuture::makeReadyFuture();
-    forgetSizes({standard});
     if (m_isScanning)
         return QtFuture::makeReadyFuture();
     // Findings inside the item are sized by their own measurement.
@@ -407,7 +404,6 @@ QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 byte
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
-    forgetSizes({standard});
     // Findings inside the path are resized by their own measurement, never
     // by that of the folder around them.
     QStringList inside;
@@ -530,7 +526,6 @@ QFuture<qint64> ScanService::refreshFindingAfterNativeReclaim(const QUuid &findi
     if (index < 0)
         return QtFuture::makeReadyFuture(qint64(0));
     const Finding old = m_results.findings.at(index);
-    forgetSizes({old.path});
     const QStringList ignoredPaths = m_results.ignoreStore.paths;
     const InventoryServices services = InventoryServices::shared();
     return runUpkeep([old, ignoredPaths, services] { return ResultUpkeep::refreshedFromInventories(old, ignoredPaths, services); },
@@ -589,7 +584,7 @@ QFuture<void> ScanService::applyInstalledTrash(const QString &itemId, const QStr
                 }
                 qint64 total = 0;
                 for (const QString &path : kept)
-                    total += ScanFiles::isFolder(path) ? ResultUpkeep::measureNow(path) : FileSizer::allocatedSize(path);
+                    total += ScanFiles::isFolder(path) ? ResultUpkeep::measureNow(path) : FileSizer::removalSize(path);
                 if (total >= 1)
                     suggestions.append(suggestion.replacing(kept, total));
             }
@@ -683,12 +678,6 @@ QFuture<void> ScanService::remeasureToolEntry(const QString &entryId)
     const auto old = ResultQueries::toolEntry(m_results, entryId);
     if (!old)
         return QtFuture::makeReadyFuture();
-    QStringList changed;
-    for (const InstalledRuntime &runtime : old->runtimes)
-        changed.append(runtime.path);
-    if (old->dataPath)
-        changed.append(*old->dataPath);
-    forgetSizes(changed);
     const qint64 generation = m_scanGeneration;
     return runUpkeep(
         [entry = *old] {

@@ -196,41 +196,24 @@ void ReclaimController::performTrash()
         clearPendingTrash(*m_window);
         return;
     }
-    const ScanService &scan = m_window->scan();
-    // What stays on disk through hard links outside the items is not freed.
-    const qint64 shared = state.pendingTrashSharedBytes.value_or(0);
     setTrashRunning(true);
-    thenOn(QtConcurrent::run(
-               &reclaimPool(),
-               [pending, shared, findings = scan.findings(), unused = scan.unusedFiles(),
-                installed = scan.installedItems()] {
-                   TrashOutcome outcome;
-                   outcome.pending = pending;
-                   // Estimated before the move, each path once: a path the
-                   // scan never sized is measured on disk, and after the move
-                   // nothing is there.
-                   const QList<qint64> sizes = Reclaimer::estimatedBytesByPath(pending, findings, unused, installed);
-                   QHash<QString, qint64> estimates;
-                   for (qsizetype i = 0; i < pending.size(); ++i)
-                       if (!estimates.contains(pending.at(i)))
-                           estimates.insert(pending.at(i), sizes.at(i));
-                   try {
-                       outcome.moved = Reclaimer::moveToTrash(pending);
-                   } catch (const ReclaimError &error) {
-                       outcome.error = error;
-                       return outcome;
-                   }
-                   // The bytes of what actually moved: a refused big folder
-                   // must not count beside a small one that went.
-                   if (outcome.moved.size() == pending.size()) {
-                       outcome.reclaimedBytes =
-                           std::max<qint64>(0, std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0)) - shared);
-                   } else {
-                       for (const TrashedItem &item : outcome.moved)
-                           outcome.reclaimedBytes += estimates.value(item.originalPath);
-                   }
-                   return outcome;
-               }),
+    thenOn(QtConcurrent::run(&reclaimPool(),
+                             [pending] {
+                                 TrashOutcome outcome;
+                                 outcome.pending = pending;
+                                 try {
+                                     outcome.moved = Reclaimer::moveToTrash(pending);
+                                 } catch (const ReclaimError &error) {
+                                     outcome.error = error;
+                                     return outcome;
+                                 }
+                                 // What the move measured of what actually went, the
+                                 // batch's files counted once: a refused big folder
+                                 // must not count beside a small one that went.
+                                 for (const TrashedItem &item : outcome.moved)
+                                     outcome.reclaimedBytes += item.bytes;
+                                 return outcome;
+                             }),
            this, [this](const TrashOutcome &outcome) {
                setTrashRunning(false);
                applyTrash(outcome);
@@ -261,7 +244,7 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         // Kept for Put Back, before the lists below drop them.
         QList<ResultUpkeep::ReclaimedPath> reclaimed;
         for (const TrashedItem &item : outcome.moved)
-            reclaimed.append({item.originalPath, item.bytes});
+            reclaimed.append({item.originalPath, item.bytes, item.share});
         scan.rememberReclaimed(reclaimed);
         // Replaces a result list with what lies outside the moved paths, when that changes it.
         const auto dropMoved = [&moved](const auto &list, auto pathOf, auto set) {
@@ -295,7 +278,7 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         QList<ResultUpkeep::ReclaimedPath> arrived;
         for (const TrashedItem &item : outcome.moved)
             if (item.trashPath)
-                arrived.append({*item.trashPath, item.bytes});
+                arrived.append({*item.trashPath, item.bytes, item.share});
         scan.addToSpaceMap(arrived);
         if (before.pendingTrashRemovesUnused)
             scan.removeUnusedFiles(moved);

@@ -76,7 +76,7 @@ QWidget *measuring()
 {
     auto scan = service([](ScanService &s) {
         s.setShowingCachedResults(false);
-        s.setFolderLister([](const QString &, qint64, bool) {
+        s.setFolderLister([](const QString &, qint64) {
             QThread::msleep(1500);
             return ScanService::FolderListing{};
         });
@@ -118,7 +118,7 @@ QWidget *androidSdk()
     writeFile(sdk + "/emulator/emulator", 900'000);
     auto scan = service([](ScanService &s) {
         s.setShowingCachedResults(false);
-        s.setFolderLister([](const QString &, qint64, bool) { return ScanService::FolderListing{}; });
+        s.setFolderLister([](const QString &, qint64) { return ScanService::FolderListing{}; });
     });
     auto *w = window(std::move(scan), [](WindowState &) {});
     SpaceBucket bucket;

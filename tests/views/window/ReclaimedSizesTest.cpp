@@ -30,7 +30,7 @@ protected:
             if (!PathMatch::isSameOrInside(bucket.path, home.home) || !QFileInfo(bucket.path).isDir())
                 continue;
             const qint64 left = !unmapped.isEmpty() && PathMatch::isSameOrInside(unmapped, bucket.path) ? unmappedBytes : 0;
-            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).bytes - left) << bucket.path.toStdString();
+            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).share - left) << bucket.path.toStdString();
             ++compared;
         }
         EXPECT_GE(compared, 3);

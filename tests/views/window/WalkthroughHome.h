@@ -134,7 +134,9 @@ public:
 
     // pnpm keeps one copy of every package file in its store and hard-links
     // it into each project's node_modules: each of the three names of a file
-    // carries a third of it, enough for each node_modules to be listed.
+    // carries a third of it on the map, and removing one node_modules (or
+    // the store) alone frees none of it. Each project's own build output
+    // is what it offers.
     void pnpmProjects()
     {
         const QString store = QStringLiteral(".local/share/pnpm/store/v3/files");
@@ -145,6 +147,7 @@ public:
             const QString root = QStringLiteral("Projects/") + project;
             text(root + "/package.json", "{\"name\":\"" + QByteArray(project) + "\"}");
             text(root + "/pnpm-lock.yaml", "lockfileVersion: '9.0'\n");
+            file(root + "/.next/cache/webpack/client-production/0.pack", 101 * kMiB);
             for (int i = 0; i < packages.size(); ++i)
                 link(store + QStringLiteral("/0%1/%2-index").arg(i).arg(packages[i]),
                      root + "/node_modules/.pnpm/" + packages[i] + "@1.0.0/node_modules/" + packages[i] + "/index.js");

@@ -243,6 +243,11 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         auto *bar = new QBListMetricBar(d.share->fraction, tint, panel);
         bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         addFull(panel, bar);
+        if (d.share->hardLinkNote) {
+            auto *note = text(*d.share->hardLinkNote, QBFont::caption(), QBColor::secondaryText(), panel);
+            note->setObjectName(QStringLiteral("spaceHardLinkNote"));
+            addFull(panel, note);
+        }
         top->addWidget(panel);
     }
 

@@ -104,6 +104,12 @@ bool isIdle(const std::optional<QDateTime> &lastModified, const QDateTime &now)
     return lastModified->toLocalTime().date().daysTo(now.toLocalTime().date()) >= idleDays;
 }
 
+QString hardLinkNote(qint64 freedBytes)
+{
+    return QStringLiteral("Removing it frees about ") + formatByteCount(freedBytes)
+         + QStringLiteral("; the rest is shared through hard links with files outside it.");
+}
+
 QString sharePercent(qint64 displayedSize, qint64 usedBytes)
 {
     return QString::asprintf("%.0f%%", double(displayedSize) * 100.0 / double(std::max<qint64>(usedBytes, 1)));
@@ -204,8 +210,11 @@ Detail build(const Inputs &in)
         d.hero.chip = SpaceMapPresenter::guidanceChipText(b.guidance);
         d.hero.chipImage = d.guidance.symbol;
     }
-    if (displayedSize >= 1)
-        d.share = Share{sharePercent(displayedSize, used), double(displayedSize) / double(used)};
+    if (displayedSize >= 1) {
+        d.share = Share{sharePercent(displayedSize, used), double(displayedSize) / double(used), std::nullopt};
+        if (b.holdsSharedFiles())
+            d.share->hardLinkNote = hardLinkNote(b.reclaimable());
+    }
     d.flutterNote = in.probes.flutterWarning;
     d.caption = guidanceCaption(b);
 

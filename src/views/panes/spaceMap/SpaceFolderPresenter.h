@@ -73,6 +73,9 @@ struct Hero {
 struct Share {
     QString percentText;
     double fraction = 0; // not clamped
+    // Where some of its files keep a hard link outside it: what removing it
+    // frees, which is less than its share.
+    std::optional<QString> hardLinkNote;
     bool operator==(const Share &) const = default;
 };
 
@@ -170,6 +173,9 @@ Detail build(const Inputs &inputs);
 // Parts, for the tests.
 bool isIdle(const std::optional<QDateTime> &lastModified, const QDateTime &now);
 QString sharePercent(qint64 displayedSize, qint64 usedBytes);
+// "Removing it frees about 28 KB; the rest is shared through hard links with
+// files outside it."
+QString hardLinkNote(qint64 freedBytes);
 QList<WasteRow> matchedWasteRows(const SpaceReclaimSummary &summary);
 Box matchedWasteBox(const SpaceBucket &bucket, const SpaceReclaimSummary &summary, bool isScanning);
 
