@@ -262,3 +262,44 @@ TEST_F(SpaceMapMeasure_, MeasuredFoldersAgreeWithTheFileSizer)
     // What the walk did not cover is walked when asked.
     EXPECT_EQ(measured.directorySize(env.path("t")), FileSizer::directorySize(env.path("t")).bytes);
 }
+
+// Each folder has both figures from one walk: its share (1/n of a file per
+// link, so folders add up) and what removing it frees (a file counts where
+// all its links lie), the latter as the file sizer measures that folder
+// alone; a folder below the record depth is walked again for it.
+TEST_F(SpaceMapMeasure_, EachFolderKnowsWhatRemovingItFreesBesideItsShare)
+{
+    const auto linkAt = [this](const QString &target, const QString &path) {
+        QDir().mkpath(QFileInfo(env.path(path)).path());
+        ASSERT_EQ(::link(QFile::encodeName(env.path(target)).constData(), QFile::encodeName(env.path(path)).constData()),
+                  0);
+    };
+    allocateFile(env.path("h/store/pkg"), 3 * kMiB);
+    linkAt("h/store/pkg", "h/p1/nm/pkg");
+    linkAt("h/store/pkg", "h/p2/nm/pkg");
+    allocateFile(env.path("h/p1/own"), kMiB);
+    allocateFile(env.path("h/bin/tool"), 2 * kMiB);
+    linkAt("h/bin/tool", "h/debug/id/tool.debug");
+    allocateFile(env.path("h/deep/a/b/c/twin"), 2 * kMiB);
+    linkAt("h/deep/a/b/c/twin", "h/deep/a/d/twin");
+    allocateFile(env.path("outside/shared"), 2 * kMiB);
+    linkAt("outside/shared", "h/deep/a/d/shared");
+
+    for (int recordDepth : {-1, 1}) {
+        SCOPED_TRACE(recordDepth);
+        SpaceMapMeasure measure{MountPolicy(), CancelToken(), env.path("h"), recordDepth};
+        measure.totalSize(env.path("h"));
+        for (const char *folder : {"h", "h/store", "h/p1", "h/p1/nm", "h/bin", "h/debug", "h/deep", "h/deep/a",
+                                   "h/deep/a/b", "h/deep/a/d"}) {
+            const FileSizer::Measurement alone = FileSizer::directorySize(env.path(folder));
+            EXPECT_EQ(measure.totalSize(env.path(folder)), alone.share) << folder;
+            EXPECT_EQ(measure.freedSize(env.path(folder)), alone.bytes) << folder;
+        }
+        EXPECT_EQ(measure.freedSize(env.path("h/p1/own")), kMiB);
+        EXPECT_EQ(measure.freedSize(env.path("h/store/pkg")), 0);
+        // The later steps take what removing a folder frees.
+        const MeasuredFolders measured = measure.measuredFolders();
+        EXPECT_EQ(measured.size(env.path("h")), 3 * kMiB + kMiB + 2 * kMiB + 2 * kMiB);
+        EXPECT_EQ(measured.size(env.path("h/deep/a")), recordDepth < 0 ? std::optional<qint64>(2 * kMiB) : std::nullopt);
+    }
+}

@@ -203,6 +203,33 @@ TEST_F(ReclaimUpkeepTest, PruningComparesStandardisedPathsNotTextPrefixes)
     EXPECT_EQ(ResultUpkeep::pruneBuckets(roots, {{"/a", 100}}).size(), 3);
 }
 
+// A Trash move takes its item's share out of the folders around it and
+// puts it into those around the Trash; what removing each folder frees
+// changes by the item's freed bytes, never beyond the folder's new share.
+TEST_F(ReclaimUpkeepTest, TheMapMovesByAnItemsShareAndItsFreedBytesApart)
+{
+    SpaceBucket home = makeBucket("/h", 300, {makeBucket("/h/debug", 100), makeBucket("/h/bin", 100),
+                                              makeBucket("/h/.local/share/Trash/files", 0)});
+    home.setSizes(300, 300);
+    home.children[0].setSizes(100, 20); // 80 of it are second names of the programs in bin
+    // One of two names of a file moves: its share leaves, nothing is freed.
+    QList<SpaceBucket> roots = ResultUpkeep::pruneBuckets({home}, {{"/h/debug/tool.debug", 0, 40}});
+    EXPECT_EQ(roots[0].size, 260);
+    EXPECT_EQ(roots[0].reclaimable(), 260);
+    EXPECT_EQ(roots[0].children[0].size, 60);
+    EXPECT_EQ(roots[0].children[0].reclaimable(), 20);
+    roots = ResultUpkeep::growAround(roots, "/h/.local/share/Trash/files/tool.debug", 40, 0);
+    EXPECT_EQ(roots[0].size, 300);
+    EXPECT_EQ(roots[0].reclaimable(), 260);
+    EXPECT_EQ(roots[0].children[2].size, 40);
+    EXPECT_EQ(roots[0].children[2].reclaimable(), 0);
+    // Without a share the freed bytes stand for it.
+    roots = ResultUpkeep::pruneBuckets(roots, {{"/h/bin/own", 30}});
+    EXPECT_EQ(roots[0].size, 270);
+    EXPECT_EQ(roots[0].children[1].size, 70);
+    EXPECT_EQ(roots[0].children[1].reclaimable(), 70);
+}
+
 TEST_F(ReclaimUpkeepTest, AfterReclaimRemovesOnlyWhenNothingRemains)
 {
     const QString a = env.path("a");

@@ -126,6 +126,23 @@ TEST(SpaceFolderDetail, MappedLiveAndListingFolders)
     EXPECT_FALSE(build(refused).actions.showTrash);
 }
 
+// A folder whose files keep hard links outside it says, under its share,
+// what removing it frees; one whose files all go with it says nothing more.
+TEST(SpaceFolderDetail, AFolderHoldingSharedFilesSaysWhatRemovingItFrees)
+{
+    SpaceBucket shared = folder("/home/u/.debug", 110'100'000);
+    shared.setSizes(110'100'000, 20'100'000);
+    Detail d = build(inputs(shared));
+    ASSERT_TRUE(d.share);
+    EXPECT_EQ(d.share->hardLinkNote,
+              QStringLiteral("Removing it frees about 20.1 MB; the rest is shared through hard links with files "
+                             "outside it."));
+    EXPECT_EQ(d.hero.sizeText, QStringLiteral("110.1 MB"));
+    SpaceBucket whole = folder("/home/u/.cache", 5000);
+    whole.setSizes(5000, 5000);
+    EXPECT_FALSE(build(inputs(whole)).share->hardLinkNote);
+}
+
 TEST(SpaceFolderDetail, BreakdownBoxes)
 {
     struct Case {

@@ -12,44 +12,6 @@ namespace {
 
 class ReclaimedSizesTest : public WalkthroughFixture {
 protected:
-    // Every folder of the map that is on disk below the home folder has the
-    // size of its files' blocks (each link of a hard-linked file its share),
-    // and no folder is smaller than its children.
-    // `unmapped`/`unmappedBytes`: what was written below a folder of the
-    // home after the scan other than reclaimed items (the Trash's own
-    // records, the application's files), left out of the disk's figures.
-    void expectMapMatchesDisk(const char *when, const QString &unmapped = {}, qint64 unmappedBytes = 0)
-    {
-        SCOPED_TRACE(when);
-        int compared = 0;
-        for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(scan->spaceMap().roots)) {
-            qint64 children = 0;
-            for (const SpaceBucket &child : bucket.children)
-                children += child.size;
-            EXPECT_GE(bucket.size, children) << bucket.path.toStdString();
-            if (!PathMatch::isSameOrInside(bucket.path, home.home) || !QFileInfo(bucket.path).isDir())
-                continue;
-            const qint64 left = !unmapped.isEmpty() && PathMatch::isSameOrInside(unmapped, bucket.path) ? unmappedBytes : 0;
-            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).share - left) << bucket.path.toStdString();
-            ++compared;
-        }
-        EXPECT_GE(compared, 3);
-    }
-    std::optional<SpaceBucket> bucketAt(const QString &path) const
-    {
-        for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(scan->spaceMap().roots))
-            if (bucket.path == path)
-                return bucket;
-        return std::nullopt;
-    }
-    void rescan()
-    {
-        scan->startScan();
-        ASSERT_TRUE(waitUntil([&] { return scan->isScanning(); }, 5000));
-        ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }, 120000));
-        BackgroundWrites::waitForDone();
-        ASSERT_EQ(scan->progress().phase, QStringLiteral("Done"));
-    }
     bool upkeepDone()
     {
         return waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000);
