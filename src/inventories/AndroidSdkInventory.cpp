@@ -62,11 +62,12 @@ QStringList visibleFolders(const QString &folder, bool followFolderLink = false)
     return folders;
 }
 
-// What removing the folder frees; 0 for a measurement cut short.
-qint64 folderSize(const QString &path, const CancelToken &cancel)
+// What removing the folder frees, as the scan's map measured it or walked
+// now; 0 for a measurement cut short.
+qint64 folderSize(const QString &path, const CancelToken &cancel, const MeasuredFolders &measured)
 {
     try {
-        return FileSizer::directorySize(path, {}, cancel).bytes;
+        return measured.directorySize(path, {}, cancel);
     } catch (const CancelledError &) {
         return 0;
     }
@@ -171,7 +172,7 @@ QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, const CancelTok
         const QString path = appendingPath(root, QLatin1String(relative));
         if (!existsNoFollow(path))
             return found;
-        const qint64 size = folderSize(path, cancel);
+        const qint64 size = folderSize(path, cancel, {});
         if (size >= kMinimumComponentSize)
             found.append(component(kind, title, std::nullopt, path, size, false));
         return found;
@@ -192,14 +193,14 @@ QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, const CancelTok
 }
 
 QList<AndroidSdkComponent> components(const QString &folder, Kind kind, const QString &titlePrefix,
-                                      qint64 minimumSize, const CancelToken &cancel)
+                                      qint64 minimumSize, const CancelToken &cancel, const MeasuredFolders &measured)
 {
     QList<AndroidSdkComponent> found;
     if (folder.isEmpty())
         return found;
     for (const QString &name : visibleFolders(folder, true)) {
         const QString path = appendingPath(folder, name);
-        const qint64 size = folderSize(path, cancel);
+        const qint64 size = folderSize(path, cancel, measured);
         if (size >= minimumSize)
             found.append(component(kind, titlePrefix + QLatin1Char(' ') + name, std::nullopt, path, size, false));
     }
@@ -207,14 +208,14 @@ QList<AndroidSdkComponent> components(const QString &folder, Kind kind, const QS
 }
 
 QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, bool includeStubs,
-                                        const CancelToken &cancel)
+                                        const CancelToken &cancel, const MeasuredFolders &measured)
 {
     QList<AndroidSdkComponent> found;
     // One image folder: stubs are measured even when left out.
     const auto addImage = [&](const QString &path, const QString &title, const QString &imageDetail,
                               const QString &stubDetail) {
         const bool stub = isEmptyImageStub(path);
-        const qint64 size = folderSize(path, cancel);
+        const qint64 size = folderSize(path, cancel, measured);
         if (stub) {
             if (includeStubs)
                 found.append(component(Kind::systemImage, title, stubDetail, path, size, true));

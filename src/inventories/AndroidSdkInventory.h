@@ -1,4 +1,5 @@
 #pragma once
+#include "rules/MeasuredFolders.h"
 #include "model/EmulatorRecords.h"
 #include "platform/Cancel.h"
 
@@ -45,11 +46,13 @@ QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, const CancelTok
 
 // One component of `kind` per visible real subfolder of `folder` of at least
 // `minimumSize` bytes, titled "<titlePrefix> <name>", in listing order. A
-// size is what removing the component frees, measured now (0 when the
-// measurement is cancelled).
+// size is what removing the component frees: from `measured` (what the
+// scan's map walked), else measured now (0 when the measurement is
+// cancelled).
 QList<AndroidSdkComponent> components(const QString &folder, AndroidSdkComponent::Kind kind,
                                       const QString &titlePrefix, qint64 minimumSize,
-                                      const CancelToken &cancel = CancelToken::never());
+                                      const CancelToken &cancel = CancelToken::never(),
+                                      const MeasuredFolders &measured = {});
 
 // The system images below a "system-images" folder (API level / tag / ABI;
 // a tag folder without ABI folders is itself the image), in listing order.
@@ -57,7 +60,8 @@ QList<AndroidSdkComponent> components(const QString &folder, AndroidSdkComponent
 // folders below the one named are API levels, tags or ABIs: a link there
 // is never entered, measured or listed.
 QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, bool includeStubs,
-                                        const CancelToken &cancel = CancelToken::never());
+                                        const CancelToken &cancel = CancelToken::never(),
+                                        const MeasuredFolders &measured = {});
 
 // An existing image folder that holds none of the image files, directly or
 // one level down.

@@ -21,16 +21,19 @@ AndroidVirtualDeviceInfo infoOf(const AndroidAVDInventory::DeviceStatus &status)
 } // namespace
 
 QList<AndroidSdkComponent> sdkComponents(const QString &folder, AndroidSdkComponent::Kind kind,
-                                         const QString &titlePrefix, qint64 minimumSize, const CancelToken &cancel)
+                                         const QString &titlePrefix, qint64 minimumSize, const CancelToken &cancel,
+                                         const MeasuredFolders &measured)
 {
-    QList<AndroidSdkComponent> found = AndroidSdkInventory::components(folder, kind, titlePrefix, minimumSize, cancel);
+    QList<AndroidSdkComponent> found =
+        AndroidSdkInventory::components(folder, kind, titlePrefix, minimumSize, cancel, measured);
     cancel.throwIfCancelled();
     return found;
 }
 
-QList<AndroidSdkComponent> systemImages(const QString &folder, bool includeStubs, const CancelToken &cancel)
+QList<AndroidSdkComponent> systemImages(const QString &folder, bool includeStubs, const CancelToken &cancel,
+                                        const MeasuredFolders &measured)
 {
-    QList<AndroidSdkComponent> found = AndroidSdkInventory::systemImages(folder, includeStubs, cancel);
+    QList<AndroidSdkComponent> found = AndroidSdkInventory::systemImages(folder, includeStubs, cancel, measured);
     cancel.throwIfCancelled();
     return found;
 }

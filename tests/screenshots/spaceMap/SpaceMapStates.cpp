@@ -1,7 +1,9 @@
 // The space map from the Linux home fixture: the folder list with the
-// last-scan banner (both palettes), the Home folder's detail, a folder while
-// its children are measured and a live Android SDK folder with its packages;
-// a protected volume from the other system's fixture (only it has them).
+// last-scan banner (both palettes), the Home folder's detail, a folder whose
+// files are partly hard links of files outside it (both palettes), a folder
+// while its children are measured and a live Android SDK folder with its
+// packages; a protected volume from the other system's fixture (only it has
+// them).
 #include "platform/PathUtils.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
@@ -15,6 +17,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -70,6 +73,25 @@ QWidget *spaceMap()
 QWidget *homeFolder()
 {
     return window(service(), [](WindowState &s) { s.spaceSelection = homeFolderPath(); });
+}
+
+// ~/.pyenv with most of its files hard links of files elsewhere: removing
+// it frees less than its share of the disk.
+QWidget *sharedThroughHardLinks()
+{
+    auto scan = service([](ScanService &s) {
+        SpaceMapReport map = s.spaceMap();
+        const std::function<void(QList<SpaceBucket> &)> share = [&share](QList<SpaceBucket> &buckets) {
+            for (SpaceBucket &bucket : buckets) {
+                if (bucket.path == homeFolderPath() + QStringLiteral("/.pyenv"))
+                    bucket.setSizes(bucket.size, 1'180'000'000);
+                share(bucket.children);
+            }
+        };
+        share(map.roots);
+        s.setSpaceMap(map);
+    });
+    return window(std::move(scan), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/.pyenv"; });
 }
 
 QWidget *measuring()
@@ -138,6 +160,8 @@ QWidget *androidSdk()
 const ScreenshotState map("space-map", ColorScheme::light, spaceMap);
 const ScreenshotState mapDark("space-map-dark", ColorScheme::dark, homeFolder);
 const ScreenshotState home("space-folder-home", ColorScheme::light, homeFolder);
+const ScreenshotState linked("space-folder-hard-links", ColorScheme::light, sharedThroughHardLinks);
+const ScreenshotState linkedDark("space-folder-hard-links-dark", ColorScheme::dark, sharedThroughHardLinks);
 const ScreenshotState measure("space-folder-measuring", ColorScheme::light, measuring);
 const ScreenshotState guarded("space-protected-volume", ColorScheme::light, protectedVolume);
 const ScreenshotState android("space-android-sdk", ColorScheme::light, androidSdk);

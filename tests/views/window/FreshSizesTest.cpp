@@ -4,11 +4,13 @@
 // listed folders' own modification times.
 #include "WalkthroughFixture.h"
 
+#include "platform/AppPaths.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 #include "support/PermissionRefusals.h"
 
 #include <QDir>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,6 +25,14 @@ protected:
         home.file("Archive/open/notes.bin", 21 * kMiB);
         home.file("Archive/locked/old.bin", 25 * kMiB);
         QFile::setPermissions(locked(), QFileDevice::Permissions());
+        // The scans run as the other user of the refusals: the desktop's
+        // data, settings and cache folders are theirs to write, so what one
+        // scan keeps for the next is kept.
+        for (const QString &folder : {home.vol + "/data", AppPaths::applicationDataFolder(), home.vol + "/cache",
+                                      home.config}) {
+            QDir().mkpath(folder);
+            ::chmod(QFile::encodeName(folder).constData(), 0777);
+        }
     }
     void TearDown() override
     {
