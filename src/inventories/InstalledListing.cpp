@@ -12,7 +12,7 @@ namespace InstalledListing {
 QStringList names(const QString &folder, bool includeHidden)
 {
     QStringList result;
-    DirectoryReader reader = DirectoryReader::open(folder, true);
+    DirectoryReader reader = DirectoryReader::openFollowingOwnLink(folder);
     if (!reader)
         return result;
     DirectoryReader::Entry entry;
