@@ -83,14 +83,22 @@ TEST_F(KilledTrashBatchTest, ABatchKilledMidwayLeavesOnlyWhatIsTrueAfterTheNextS
     // The next start.
     ReclaimJournalStore next(ReclaimJournalStore::fileLocation());
     const QStringList inTrash = entries(trashFiles());
-    EXPECT_EQ(recordedNames(), inTrash) << "a .trashinfo for every item in the Trash, and for nothing else";
+    const QStringList recorded = recordedNames();
+    QStringList withoutItem;
+    for (const QString &name : recorded)
+        if (!inTrash.contains(name))
+            withoutItem.append(name);
+    EXPECT_EQ(withoutItem.size(), 0) << "records of items not in the Trash, among them "
+                                     << withoutItem.mid(0, 5).join(", ").toStdString();
+    EXPECT_EQ(recorded.size(), inTrash.size()) << "every item in the Trash has its record";
     QStringList lostOrTwice;
     for (int i = 0; i < kItems; ++i) {
         const QString name = QStringLiteral("item-%1.bin").arg(i, 5, 10, QLatin1Char('0'));
         if (exists(env.home() + "/batch/" + name) == inTrash.contains(name))
             lostOrTwice.append(name);
     }
-    EXPECT_EQ(lostOrTwice, QStringList()) << "each item in its place or in the Trash";
+    EXPECT_EQ(lostOrTwice.size(), 0) << "not in its place nor in the Trash, or in both: "
+                                      << lostOrTwice.mid(0, 5).join(", ").toStdString();
     EXPECT_EQ(next.entries().size(), inTrash.size());
     EXPECT_TRUE(entries(journalFolder()).filter("intent").isEmpty());
 }
@@ -134,7 +142,7 @@ TEST_F(KilledTrashBatchTest, TheNextStartGivesBackOnlyTheReservationsOfItemsThat
     ReclaimJournalStore next(ReclaimJournalStore::fileLocation());
     ASSERT_EQ(next.entries().size(), 1);
     EXPECT_EQ(next.entries().first().trashPath, planned.first().trashPath);
-    EXPECT_EQ(entries(trashInfo()), (QStringList{"a.bin.trashinfo", "d.bin.trashinfo", "other.trashinfo"}));
+    EXPECT_EQ(entries(trashInfo()).join(", ").toStdString(), "a.bin.trashinfo, d.bin.trashinfo, other.trashinfo");
     for (const TrashedItem &item : planned.mid(1))
         EXPECT_TRUE(exists(item.originalPath)) << item.originalPath.toStdString();
     EXPECT_FALSE(QFile::exists(intent));

@@ -71,7 +71,7 @@ Texts texts(const QStringList &denied, const QString &home, int more, const QStr
                              : QStringLiteral("These folders of the system and of other users are meant to stay "
                                               "closed to your user:");
         t.othersNote = QStringLiteral(
-            "Nothing needs to be done about them: their space is counted in the disk\u2019s Used all the same, and "
+            "Nothing needs to be done about them: their space is counted as used on the disk all the same, and "
             "nothing inside them is yours to reclaim.");
     }
 

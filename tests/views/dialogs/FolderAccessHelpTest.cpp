@@ -32,7 +32,7 @@ TEST(FolderAccessHelp, ListsTheFoldersItCouldNotReadAndHowToGrantAccessToTheUser
     EXPECT_EQ(some.othersHeader,
               QStringLiteral("These folders of the system and of other users are meant to stay closed to your user:"));
     EXPECT_TRUE(some.othersNote.startsWith(QStringLiteral("Nothing needs to be done about them")));
-    EXPECT_TRUE(some.othersNote.contains(QStringLiteral("Used")));
+    EXPECT_TRUE(some.othersNote.contains(QStringLiteral("counted as used on the disk")));
     EXPECT_TRUE(some.leftOutHeader.contains(QStringLiteral("user-dirs.dirs")));
     EXPECT_EQ(some.leftOutFolders, (QStringList{"/", "/home/bob"}));
     for (const QString &word : {QStringLiteral("chown"), QStringLiteral("usermod -aG"), QStringLiteral("g+rX")})
