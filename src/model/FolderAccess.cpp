@@ -1,6 +1,7 @@
 #include "model/FolderAccess.h"
 
 #include "model/TextRules.h"
+#include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/Preferences.h"
@@ -39,19 +40,13 @@ State &state()
 // A folder can be read when its direct entries can be listed to the end.
 bool listsWithoutError(const QString &folder)
 {
-    DIR *dir = ::opendir(NativeName::bytes(folder).constData());
-    if (!dir)
+    DirectoryReader reader = DirectoryReader::open(folder, true);
+    if (!reader)
         return false;
-    bool ok = true;
-    for (;;) {
-        errno = 0;
-        if (::readdir(dir))
-            continue;
-        ok = errno == 0;
-        break;
+    DirectoryReader::Entry entry;
+    while (reader.next(entry)) {
     }
-    ::closedir(dir);
-    return ok;
+    return reader.readError() == 0;
 }
 
 QStringList storedFailures() { return Preferences::stringList(kPreferenceKey).value_or(QStringList()); }

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 #include "platform/Clock.h"
+#include "platform/DirectoryReader.h"
 #include "platform/FileLock.h"
 #include "platform/Json.h"
 #include "platform/NativeName.h"
@@ -378,7 +379,12 @@ void ReclaimJournalStore::load()
 void ReclaimJournalStore::adoptIntentFiles()
 {
     const QDir folder(deletingLastPathComponent(m_filePath));
-    const QStringList names = folder.entryList({QStringLiteral("ReclaimJournal.intent-*.json")}, QDir::Files, QDir::Name);
+    QStringList names = DirectoryReader::entryNames(folder.path(), false).value_or(QStringList());
+    names.removeIf([&](const QString &name) {
+        return !name.startsWith(QLatin1String("ReclaimJournal.intent-")) || !name.endsWith(QLatin1String(".json"))
+            || !QFileInfo(folder.filePath(name)).isFile();
+    });
+    std::sort(names.begin(), names.end());
     bool adopted = false;
     for (const QString &name : names) {
         const QString path = folder.filePath(name);

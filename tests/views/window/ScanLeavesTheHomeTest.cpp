@@ -1,38 +1,53 @@
 // A scan looks and changes nothing: after a full scan of the walkthrough's
-// home every entry there has the name, size and dates it had, the outside
-// tools the scan asks included.
+// home every entry there, folders included, has the name, size and dates it
+// had, the outside tools the scan asks included.
 #include "WalkthroughFixture.h"
 
 #include "support/AccessDates.h"
 
 #include <QDirIterator>
 #include <QMap>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
 
 // Every entry below `root` (links not followed) with its kind, size,
-// modification date and, for files, access date. A folder's access date
-// is left out: listing a folder is what a scan does.
+// modification date and access date. Folders are read here without moving
+// their own access dates, so that only the scan's reads can show.
+void snapshotInto(const QByteArray &folder, const QString &relative, QMap<QString, QString> &entries)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME);
+    ASSERT_GE(fd, 0) << folder.constData();
+    DIR *dir = ::fdopendir(fd);
+    ASSERT_NE(dir, nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const QString path = relative + "/" + QFile::decodeName(name);
+        entries.insert(path, QStringLiteral("mode %1 size %2 modified %3.%4 accessed %5.%6")
+                                 .arg(st.st_mode, 0, 8)
+                                 .arg(st.st_size)
+                                 .arg(st.st_mtim.tv_sec)
+                                 .arg(st.st_mtim.tv_nsec)
+                                 .arg(st.st_atim.tv_sec)
+                                 .arg(st.st_atim.tv_nsec));
+        if (S_ISDIR(st.st_mode))
+            snapshotInto(folder + "/" + name, path, entries);
+    }
+    ::closedir(dir);
+}
+
 QMap<QString, QString> snapshot(const QString &root)
 {
     QMap<QString, QString> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            continue;
-        QString values = QStringLiteral("mode %1 size %2 modified %3.%4")
-                             .arg(st.st_mode, 0, 8)
-                             .arg(st.st_size)
-                             .arg(st.st_mtim.tv_sec)
-                             .arg(st.st_mtim.tv_nsec);
-        if (S_ISREG(st.st_mode))
-            values += QStringLiteral(" accessed %1.%2").arg(st.st_atim.tv_sec).arg(st.st_atim.tv_nsec);
-        entries.insert(path.mid(root.size()), values);
-    }
+    snapshotInto(QFile::encodeName(root), QString(), entries);
     return entries;
 }
 
@@ -76,11 +91,18 @@ TEST_F(ScanLeavesTheHomeTest, AFullScanChangesNothingInTheHomeItScans)
                                "exit 0\n");
     // The machine's env, which finds the stand-in first on the search path.
     SystemPaths::setTool(SystemPaths::Env, QStringLiteral("/usr/bin/env"));
-    // Files whose reads a relatime mount records.
-    QDirIterator files(home.home, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext())
-        AccessDates::age(files.next());
+    // Files and folders whose reads a relatime mount records.
+    QDirIterator entries(home.home, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System
+                                        | QDir::NoSymLinks,
+                         QDirIterator::Subdirectories);
+    QStringList aged;
+    while (entries.hasNext())
+        aged.append(entries.next());
+    // Deepest first: ageing an entry leaves its folder's dates alone, but
+    // listing the folder again would not.
+    std::sort(aged.begin(), aged.end(), [](const QString &a, const QString &b) { return a > b; });
+    for (const QString &path : aged)
+        AccessDates::age(path);
     const QMap<QString, QString> before = snapshot(home.home);
     ASSERT_FALSE(before.isEmpty());
 
