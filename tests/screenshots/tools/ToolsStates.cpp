@@ -182,8 +182,8 @@ QWidget *refusedJdk()
                                       QStringLiteral("temurin-25-jdk-amd64"), path, 331'350'016, std::nullopt}};
     return entryWindow(java, [&](WindowState &s) {
         s.trashRefusals.insert(path, TrashRefusal{QStringLiteral("Sweepstead will not move \u201c") + path
-                                                      + QStringLiteral("\u201d to the Trash: it is inside a system "
-                                                                       "folder and not yours."),
+                                                      + QStringLiteral("\u201d to the Trash: it is owned by root, "
+                                                                       "not by you."),
                                                   QStringLiteral("Owned by root: remove it as an administrator."),
                                                   QString()});
     });
