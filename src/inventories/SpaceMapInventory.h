@@ -31,8 +31,9 @@ struct Meta {
     QString reason;
     std::optional<QString> hint;
     QString icon;
-    // A working tool's own folder: its dates say nothing of whether the tool
-    // is used (a toolchain runs for months without writing to its folder).
+    // A working tool's own folder, or a folder inside it: its dates say
+    // nothing of whether the tool is used (a toolchain runs for months
+    // without writing to its folder).
     bool toolInUse = false;
 
     bool operator==(const Meta &) const = default;
@@ -66,6 +67,12 @@ public:
 
     std::shared_ptr<KnownToolHomeInventory::ToolProbes> probes;
 
+    // The verdict on a hidden folder directly in home (".cargo"): who owns it
+    // and whether that tool is installed and uses it; none for the protected
+    // names or without probes. Asked once per name and context, whichever
+    // thread asks; every folder below a home shares its home's answer.
+    std::optional<KnownToolHomeInventory::SpaceGuidanceTexts> toolHome(const QString &dottedName) const;
+
     // `path` (standardised) is home or inside it.
     bool isUnderHome(const QString &path) const;
     // "Users", or Linux's top-level "home" folder of the volume.
@@ -76,6 +83,10 @@ public:
     // `path` (standardised) is one of the user folders, or a media folder
     // name directly in home.
     bool isHomeMediaFolder(const QString &name, const QString &path) const;
+
+private:
+    struct ToolHomeVerdicts;
+    std::shared_ptr<ToolHomeVerdicts> m_toolHomes;
 };
 
 Meta meta(const QString &path, const QString &name, const Context &context);

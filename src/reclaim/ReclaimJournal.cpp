@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 #include "platform/Clock.h"
+#include "platform/DirectoryReader.h"
 #include "platform/FileLock.h"
 #include "platform/Json.h"
 #include "platform/NativeName.h"
@@ -378,7 +379,12 @@ void ReclaimJournalStore::load()
 void ReclaimJournalStore::adoptIntentFiles()
 {
     const QDir folder(deletingLastPathComponent(m_filePath));
-    const QStringList names = folder.entryList({QStringLiteral("ReclaimJournal.intent-*.json")}, QDir::Files, QDir::Name);
+    QStringList names = DirectoryReader::entryNames(folder.path(), false).value_or(QStringList());
+    names.removeIf([&](const QString &name) {
+        return !name.startsWith(QLatin1String("ReclaimJournal.intent-")) || !name.endsWith(QLatin1String(".json"))
+            || !QFileInfo(folder.filePath(name)).isFile();
+    });
+    std::sort(names.begin(), names.end());
     bool adopted = false;
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
@@ -406,9 +412,17 @@ void ReclaimJournalStore::adoptIntentFiles()
         const qint64 at = QFileInfo(path).lastModified().toMSecsSinceEpoch();
         MovesByTrashPath known(m_entries);
         for (const TrashedItem &item : std::as_const(planned->items)) {
-            if (!item.trashPath || known.records(item.trashPath, item.identity)
-                || !Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath, item.identity))
+            if (!item.trashPath || known.records(item.trashPath, item.identity))
                 continue;
+            if (!Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath, item.identity)) {
+                // The batch ended before this item arrived: the name it
+                // reserved is given back, so that no Trash client lists an
+                // item that is still in its place.
+                if (item.identity)
+                    FreedesktopTrash::releaseUnarrived(*item.trashPath, standardizePath(item.originalPath),
+                                                       item.identity->deletionDate);
+                continue;
+            }
             const ReclaimJournalEntry entry = trashEntry(item, planned->note, at);
             known.add(entry);
             m_entries.prepend(entry);

@@ -196,10 +196,10 @@ void SpaceFolderDetail::show(const Detail &detail, qint64 usedBytes, qint64 brow
         return;
     m_shown = detail;
     m_shownUsed = usedBytes;
-    rebuild(detail, usedBytes);
+    rebuild(detail);
 }
 
-void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
+void SpaceFolderDetail::rebuild(const Detail &d)
 {
     // The old parts may be running the click that led here: let them go later.
     for (QWidget *old : {m_top, m_bottom}) {
@@ -210,7 +210,8 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         }
     }
     QWidget *page = widget();
-    const QColor tint = SpaceMapDelegate::guidanceColor(d.hero.guidance);
+    const QColor tint = d.hero.findingSafety ? QBColor::forSafety(*d.hero.findingSafety)
+                                             : SpaceMapDelegate::guidanceColor(d.hero.guidance);
 
     m_top = new QWidget(page);
     auto *top = new QVBoxLayout(m_top);
@@ -343,9 +344,10 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         status->setObjectName(QStringLiteral("spaceChildrenStatus"));
         addFull(children, status);
     }
-    for (const SpaceBucket &child : d.children.rows) {
-        auto *row = new BucketRowWidget(SpaceMapPresenter::bucketRow(child, usedBytes, true, true),
-                                        [this, child] { if (m_callbacks.drillInto) m_callbacks.drillInto(child); }, children);
+    for (const SpaceMapPresenter::BucketRow &plan : d.children.rows) {
+        const SpaceBucket &child = plan.bucket;
+        auto *row = new BucketRowWidget(plan, [this, child] { if (m_callbacks.drillInto) m_callbacks.drillInto(child); },
+                                        children);
         row->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(row, &QWidget::customContextMenuRequested, this, [this, row, child](const QPoint &point) {
             if (m_callbacks.childMenu)
