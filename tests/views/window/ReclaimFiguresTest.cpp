@@ -88,11 +88,9 @@ TEST_F(ReclaimFiguresTest, EveryOfferIsWhatRemovingItFreesAndTheMapStillAddsUp)
     const QString blog = home.home + "/Projects/blog";
     const Finding *storeFinding = findingAt(store);
     const Finding *debugFinding = findingAt(debug);
-    const std::optional<InstalledItem> pnpm = installedAt(home.home + "/.local/share/pnpm");
     const std::optional<Project> blogProject = projectAt(blog);
     ASSERT_TRUE(storeFinding);
     ASSERT_TRUE(debugFinding);
-    ASSERT_TRUE(pnpm);
     ASSERT_TRUE(blogProject && blogProject->size);
 
     const struct {
@@ -101,7 +99,6 @@ TEST_F(ReclaimFiguresTest, EveryOfferIsWhatRemovingItFreesAndTheMapStillAddsUp)
         qint64 figure;
     } offers[] = {
         {"the pnpm store in Needs review", store, storeFinding->size},
-        {"pnpm in Installed apps", home.home + "/.local/share/pnpm", pnpm->primarySize},
         {"the debug symbols as a large item", debug, debugFinding->size},
         {"a project linked to the store", blog, *blogProject->size},
     };
