@@ -64,7 +64,7 @@ QList<ReclaimInsightBreakdownLine> bucketBreakdown(const SpaceBucket &bucket)
             lines.append({child.title, child.reclaimable(), breakdownNote(name, child.title)});
     } else {
         // The map did not descend into this folder: list it now, measuring
-        // afresh (no size cache).
+        // afresh.
         for (const FileSizer::ChildRecord &entry : FileSizer::listFolder(bucket.path))
             if (entry.size >= breakdownEntryMinimumSize)
                 lines.append({entry.name, entry.size, breakdownNote(name, entry.name)});

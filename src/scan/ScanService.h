@@ -223,12 +223,12 @@ public:
     void removeReclaimedPaths(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
     // The space map without paths that left the disk (moved to the Trash,
     // removed by an official remover): their folders go, the folders around
-    // them shrink by their bytes, and the folder-size cache forgets them and
-    // their ancestors. Findings are left to the caller.
+    // them shrink by their share (`mapBytes`, else their bytes) and what
+    // removing them frees by their bytes. Findings are left to the caller.
     void removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
     // Items moved into a Trash folder: the folders around each one's Trash
-    // path (the home's ~/.local/share/Trash among them) grow by its bytes,
-    // so a folder holding both the item's old place and the Trash keeps its
+    // path (the home's ~/.local/share/Trash among them) grow by its share
+    // (what removing them frees by its bytes), so a folder holding both the item's old place and the Trash keeps its
     // size, as the disk does. Put Back takes them out again with
     // `removeFromSpaceMap` at their Trash paths.
     void addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrived);

@@ -372,9 +372,9 @@ TEST_F(FullScanTest, FoldersTheWalksMayNotOpenReachTheFolderAccessHelp)
     EXPECT_EQ(FolderAccess::scanDenials(), (QStringList{"/root", "/var/lib/docker", "/var/cache/private"}));
     EXPECT_EQ(FolderAccess::scanDenialsBeyondList(), 0);
 
-    // A repeat scan that takes /root's parent from the folder-size cache does
-    // not walk it: what the scan before could not open is asked again, and
-    // what still refuses is listed.
+    // A repeat scan whose map does not walk /root's parent again: what the
+    // scan before could not open is asked again, and what still refuses is
+    // listed.
     denials->clear();
     auto asked = std::make_shared<QStringList>();
     auto stillRefused = std::make_shared<QStringList>(QStringList{"/root"});
