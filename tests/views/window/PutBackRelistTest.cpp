@@ -125,6 +125,7 @@ TEST_F(PutBackRelistTest, AnAppImageComesBackWithItsDesktopEntryInOnePutBack)
     EXPECT_FALSE(QFileInfo::exists(entry));
     ASSERT_EQ(journal->entries().size(), 2);
     EXPECT_GT(scan->sessionTrashedBytes(), 0);
+    settle(); // the panel's new rows show on the next turn of the event loop
     EXPECT_TRUE(panelShows(QStringLiteral("Moved to Trash")));
 
     // The newest entry of the journal is the desktop entry's.
