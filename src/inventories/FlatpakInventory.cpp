@@ -10,9 +10,11 @@
 #include "platform/SystemPaths.h"
 #include "rules/FileSizer.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace FlatpakInventory {
 
@@ -119,84 +121,165 @@ QList<Ref> refsOf(const QString &root, const QString &kind, const QString &id)
     return refs;
 }
 
-Installed readInstallation(const InstallationFolder &installation)
+Installed readInstallation(const InstallationFolder &installation, const CancelToken &cancel)
 {
     Installed installed{installation, {}, {}};
     const QString &root = installation.path;
-    for (const QString &id : folderNamesBelow(root, QStringLiteral("app")))
+    for (const QString &id : folderNamesBelow(root, QStringLiteral("app"))) {
+        if (cancel.isCancelled())
+            return installed;
         if (isValidId(id))
             installed.apps.append(App{id, refsOf(root, QStringLiteral("app"), id)});
-    for (const QString &id : folderNamesBelow(root, QStringLiteral("runtime")))
+    }
+    for (const QString &id : folderNamesBelow(root, QStringLiteral("runtime"))) {
+        if (cancel.isCancelled())
+            return installed;
         if (isValidId(id))
             installed.runtimes.append(refsOf(root, QStringLiteral("runtime"), id));
+    }
     return installed;
 }
 
-void addNeeds(Usage &usage, const QByteArray &metadata, QStringView group)
+// A metadata file may list any number of groups: long loops look at the
+// cancel token every this many steps.
+constexpr int kCancelCheckInterval = 4096;
+
+// Adds what `metadata` asks for in `group` (runtime= and sdk=) and its
+// extension points ("[Extension <name>]") to `usage`; `addedRef` and
+// `addedExtension` are told of each one that is new. False when cancelled.
+bool addNeeds(Usage &usage, const QByteArray &metadata, QStringView group, const CancelToken &cancel,
+              const std::function<void(const QString &)> &addedRef = {},
+              const std::function<void(const QString &)> &addedExtension = {})
 {
     const QMultiHash<QString, QString> values = KeyFileText::groupValues(metadata, group);
     for (const QString &key : {QStringLiteral("runtime"), QStringLiteral("sdk")})
         for (const QString &ref : KeyFileText::valuesInOrder(values, key))
-            usage.refs.insert(ref);
-    for (const QString &name : KeyFileText::groupNames(metadata))
-        if (name.startsWith(QLatin1String("Extension ")))
-            usage.extensionNames.insert(name.mid(10).trimmed());
+            if (!usage.refs.contains(ref)) {
+                usage.refs.insert(ref);
+                if (addedRef)
+                    addedRef(ref);
+            }
+    int step = 0;
+    for (const QString &name : KeyFileText::groupNames(metadata)) {
+        if (++step % kCancelCheckInterval == 0 && cancel.isCancelled())
+            return false;
+        if (!name.startsWith(QLatin1String("Extension ")))
+            continue;
+        const QString extension = name.mid(10).trimmed();
+        if (usage.extensionNames.contains(extension))
+            continue;
+        usage.extensionNames.insert(extension);
+        if (addedExtension)
+            addedExtension(extension);
+    }
+    return true;
 }
 
-bool isNeeded(const Ref &runtime, const Usage &usage, const QSet<QString> &usedRuntimes)
+// The names an extension point may give that take in the runtime `id`: the
+// id itself and every run of its first dot-separated elements ("a", "a.b"
+// and "a.b.c" for "a.b.c"), as an extension point takes its name and
+// whatever lies below it.
+QStringList extensionPointsTaking(const QString &id)
 {
-    if (!runtime.metadata)
-        return true; // unknown: never offered for removal
-    if (usage.refs.contains(runtime.key()))
-        return true;
-    for (const QString &name : usage.extensionNames)
-        if (runtime.id == name || runtime.id.startsWith(name + QLatin1Char('.')))
-            return true;
-    const QMultiHash<QString, QString> extensionOf = KeyFileText::groupValues(*runtime.metadata, u"ExtensionOf");
-    for (const QString &ref : KeyFileText::valuesInOrder(extensionOf, QStringLiteral("ref"))) {
-        const QStringList parts = ref.split(QLatin1Char('/'));
-        if (parts.size() < 2)
-            continue;
-        if (parts.first() == QLatin1String("app") && usage.apps.contains(parts.at(1)))
-            return true;
-        if (parts.first() == QLatin1String("runtime") && usedRuntimes.contains(parts.mid(1).join(QLatin1Char('/'))))
-            return true;
-    }
-    return false;
+    QStringList names;
+    for (qsizetype dot = id.indexOf(QLatin1Char('.')); dot > 0; dot = id.indexOf(QLatin1Char('.'), dot + 1))
+        names.append(id.left(dot));
+    names.append(id);
+    return names;
 }
 
 // The keys of the runtimes that some application needs, directly, as an
 // extension or as the runtime or SDK of a needed runtime. An application of
 // either installation counts for both: flatpak keeps what any of them uses.
-QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage)
+// Each metadata file is read once and each need is looked up, never
+// compared with every runtime, so the time grows with what the files say,
+// not with its square. A cancelled reading knows nothing (`usage.known`).
+QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage, const CancelToken &cancel)
 {
+    const auto cancelled = [&usage] {
+        usage.known = false;
+        return QSet<QString>();
+    };
     for (const Installed &installed : installations) {
         for (const App &app : installed.apps) {
+            if (cancel.isCancelled())
+                return cancelled();
             usage.apps.insert(app.id);
             if (app.refs.isEmpty())
                 usage.known = false;
             for (const Ref &ref : app.refs) {
-                if (ref.metadata)
-                    addNeeds(usage, *ref.metadata, u"Application");
-                else
+                if (!ref.metadata)
                     usage.known = false;
+                else if (!addNeeds(usage, *ref.metadata, u"Application", cancel))
+                    return cancelled();
             }
         }
     }
-    QSet<QString> used;
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const Installed &installed : installations) {
-            for (const Ref &runtime : installed.runtimes) {
-                if (used.contains(runtime.key()) || !isNeeded(runtime, usage, used))
-                    continue;
-                used.insert(runtime.key());
-                if (runtime.metadata)
-                    addNeeds(usage, *runtime.metadata, u"Runtime");
-                grew = true;
-            }
+
+    // Every runtime once, indexed by what makes it needed: its key (named
+    // by runtime= or sdk=), the extension points that take its id, and the
+    // runtime it extends ([ExtensionOf] ref=).
+    QList<const Ref *> runtimes;
+    QHash<QString, QList<qsizetype>> byKey;
+    QHash<QString, QList<qsizetype>> byExtensionPoint;
+    QHash<QString, QList<qsizetype>> byExtendedRuntime;
+    QList<bool> needed;
+    QList<qsizetype> pending;
+    const auto need = [&](qsizetype i) {
+        if (!needed[i]) {
+            needed[i] = true;
+            pending.append(i);
         }
+    };
+    const auto needAll = [&](const QHash<QString, QList<qsizetype>> &index, const QString &name) {
+        const auto found = index.constFind(name);
+        if (found != index.cend())
+            for (const qsizetype i : *found)
+                need(i);
+    };
+    for (const Installed &installed : installations)
+        for (const Ref &runtime : installed.runtimes)
+            runtimes.append(&runtime);
+    needed.fill(false, runtimes.size());
+    for (qsizetype i = 0; i < runtimes.size(); ++i) {
+        if (cancel.isCancelled())
+            return cancelled();
+        const Ref &runtime = *runtimes.at(i);
+        if (!runtime.metadata) {
+            need(i); // unknown: never offered for removal
+            continue;
+        }
+        byKey[runtime.key()].append(i);
+        for (const QString &point : extensionPointsTaking(runtime.id))
+            byExtensionPoint[point].append(i);
+        const QMultiHash<QString, QString> extensionOf = KeyFileText::groupValues(*runtime.metadata, u"ExtensionOf");
+        for (const QString &ref : KeyFileText::valuesInOrder(extensionOf, QStringLiteral("ref"))) {
+            const QStringList parts = ref.split(QLatin1Char('/'));
+            if (parts.size() < 2)
+                continue;
+            if (parts.first() == QLatin1String("app") && usage.apps.contains(parts.at(1)))
+                need(i);
+            else if (parts.first() == QLatin1String("runtime"))
+                byExtendedRuntime[parts.mid(1).join(QLatin1Char('/'))].append(i);
+        }
+    }
+
+    for (const QString &ref : std::as_const(usage.refs))
+        needAll(byKey, ref);
+    for (const QString &name : std::as_const(usage.extensionNames))
+        needAll(byExtensionPoint, name);
+    QSet<QString> used;
+    while (!pending.isEmpty()) {
+        if (cancel.isCancelled())
+            return cancelled();
+        const Ref &runtime = *runtimes.at(pending.takeLast());
+        used.insert(runtime.key());
+        needAll(byExtendedRuntime, runtime.key());
+        if (runtime.metadata
+            && !addNeeds(usage, *runtime.metadata, u"Runtime", cancel,
+                         [&](const QString &ref) { needAll(byKey, ref); },
+                         [&](const QString &name) { needAll(byExtensionPoint, name); }))
+            return cancelled();
     }
     return used;
 }
@@ -455,9 +538,9 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel)
 {
     QList<Installed> installed;
     for (const InstallationFolder &folder : installations())
-        installed.append(readInstallation(folder));
+        installed.append(readInstallation(folder, cancel));
     Usage usage;
-    const QSet<QString> used = neededRuntimes(installed, usage);
+    const QSet<QString> used = neededRuntimes(installed, usage, cancel);
 
     QList<InstalledItem> items;
     for (const Installed &one : installed) {
@@ -470,7 +553,7 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel)
         }
     }
     // Without every application's needs, no runtime can be called unused.
-    if (!usage.known)
+    if (!usage.known || cancel.isCancelled())
         return items;
     for (const Installed &one : installed) {
         if (ignore.isIgnored(one.installation.path + QStringLiteral("/runtime")))

@@ -20,6 +20,7 @@ namespace {
 const QString kPreferenceKey = QStringLiteral("FolderAccess.decisions");
 const QString kScanKey = QStringLiteral("FolderAccess.lastScanSkipped");
 const QString kScanMoreKey = QStringLiteral("FolderAccess.lastScanSkippedMore");
+const QString kScanOwnDisksKey = QStringLiteral("FolderAccess.lastScanSkippedOwnDisks");
 
 struct State {
     QHash<QString, bool> decisions;
@@ -117,20 +118,27 @@ QStringList deniedFolders()
     return storedFailures();
 }
 
-void setScanDenials(const QStringList &folders, int more)
+void setScanDenials(const QStringList &folders, int more, const QStringList &ownDisks)
 {
     if (folders.isEmpty()) {
         Preferences::remove(kScanKey);
         Preferences::remove(kScanMoreKey);
+        Preferences::remove(kScanOwnDisksKey);
         return;
     }
     Preferences::setStringList(kScanKey, folders);
     Preferences::setInteger(kScanMoreKey, std::max(more, 0));
+    if (ownDisks.isEmpty())
+        Preferences::remove(kScanOwnDisksKey);
+    else
+        Preferences::setStringList(kScanOwnDisksKey, ownDisks);
 }
 
 QStringList scanDenials() { return Preferences::stringList(kScanKey).value_or(QStringList()); }
 
 int scanDenialsBeyondList() { return int(std::max<qint64>(0, Preferences::integer(kScanMoreKey).value_or(0))); }
+
+QStringList scanDenialOwnDisks() { return Preferences::stringList(kScanOwnDisksKey).value_or(QStringList()); }
 
 QStringList helpFolders()
 {
@@ -148,6 +156,7 @@ void reset()
     Preferences::remove(kPreferenceKey);
     Preferences::remove(kScanKey);
     Preferences::remove(kScanMoreKey);
+    Preferences::remove(kScanOwnDisksKey);
     s.loaded = true;
 }
 

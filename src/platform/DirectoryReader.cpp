@@ -53,6 +53,24 @@ DirectoryReader DirectoryReader::open(const QString &path, bool followLink)
     return open(NativeName::bytes(path).constData(), followLink);
 }
 
+DirectoryReader DirectoryReader::openFollowingOwnLink(const QString &path)
+{
+    const QByteArray native = NativeName::bytes(path);
+    struct stat link {};
+    if (::lstat(native.constData(), &link) != 0)
+        return failed(errno);
+    if (!S_ISLNK(link.st_mode))
+        return open(native.constData(), false);
+    if (link.st_uid != ::geteuid())
+        return failed(EPERM);
+    DirectoryReader reader = open(native.constData(), true);
+    // The folder that was opened, whatever the link names by now.
+    struct stat folder {};
+    if (reader && (::fstat(reader.fd(), &folder) != 0 || folder.st_uid != ::geteuid()))
+        return failed(EPERM);
+    return reader;
+}
+
 DirectoryReader DirectoryReader::openAt(int folderFd, const char *name)
 {
     return fromFd(::openat(folderFd, name, kOpenFlags));

@@ -46,6 +46,12 @@ public:
     // folder a user named); links below it never are.
     static DirectoryReader open(const char *path, bool followLink = false);
     static DirectoryReader open(const QString &path, bool followLink = false);
+    // A folder by its path where a symbolic link at the path itself is
+    // followed only when the link and the folder it leads to both belong to
+    // the user this process runs as: a place the user linked for themselves.
+    // A link owned by anyone else, or to anyone else's folder (a shared
+    // folder holding another user's files), opens nothing (EPERM).
+    static DirectoryReader openFollowingOwnLink(const QString &path);
     // A subfolder by its name, relative to an open folder's descriptor.
     static DirectoryReader openAt(int folderFd, const char *name);
     // A subfolder below an open folder by a relative path of one or more

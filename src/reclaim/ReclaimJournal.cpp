@@ -410,9 +410,17 @@ void ReclaimJournalStore::adoptIntentFiles()
         const qint64 at = QFileInfo(path).lastModified().toMSecsSinceEpoch();
         MovesByTrashPath known(m_entries);
         for (const TrashedItem &item : std::as_const(planned->items)) {
-            if (!item.trashPath || known.records(item.trashPath, item.identity)
-                || !Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath, item.identity))
+            if (!item.trashPath || known.records(item.trashPath, item.identity))
                 continue;
+            if (!Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath, item.identity)) {
+                // The batch ended before this item arrived: the name it
+                // reserved is given back, so that no Trash client lists an
+                // item that is still in its place.
+                if (item.identity)
+                    FreedesktopTrash::releaseUnarrived(*item.trashPath, standardizePath(item.originalPath),
+                                                       item.identity->deletionDate);
+                continue;
+            }
             const ReclaimJournalEntry entry = trashEntry(item, planned->note, at, std::nullopt);
             known.add(entry);
             m_entries.prepend(entry);

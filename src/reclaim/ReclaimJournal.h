@@ -70,12 +70,14 @@ QList<ReclaimJournalEntry> decode(const QByteArray &bytes);
 // of two statuses the further one wins (restored over gone over
 // restorable), so a restore mark made by either survives.
 //
-// Crash safety of Trash moves: before its first rename a batch writes its
-// planned items to an intent file beside the journal ("ReclaimJournal.intent-
+// Crash safety of Trash moves: before it reserves a name in the Trash, a
+// batch writes its planned items to an intent file beside the journal ("ReclaimJournal.intent-
 // <uuid>.json"); `recordTrash` deletes it once the journal holding them is
 // saved. At load, a planned item whose Trash copy still carries its matching
-// .trashinfo and has no entry becomes a restorable entry. An intent file that
-// cannot be read is kept aside (".corrupt-<ms>") with one line in the log.
+// .trashinfo and has no entry becomes a restorable entry; one that never
+// arrived gets its reserved .trashinfo removed (FreedesktopTrash::
+// releaseUnarrived). An intent file that cannot be read is kept aside
+// (".corrupt-<ms>") with one line in the log.
 class ReclaimJournalStore : public QObject {
     Q_OBJECT
 public:

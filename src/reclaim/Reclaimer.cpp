@@ -155,13 +155,17 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
     if (auto report = TrashOccupancy::report(paths))
         throw inUseError(*report);
 
-    // Reserve every name first: the intent file then lists exactly where
-    // each item is about to go. It is written before anything is staged or
-    // moved, so a move that could not be recorded never happens.
+    // Every item's place in the Trash is chosen first and written to the
+    // intent file before any name is reserved: a batch cut short anywhere
+    // (even killed) leaves a record of every reservation it may have made,
+    // so the next start gives back those whose items never arrived. Nothing
+    // is staged or moved before that record exists.
     std::optional<ReclaimError> firstError;
     FreedesktopTrash::Batch batch;
     const QDateTime when = Clock::current().now();
     QList<Planned> plan;
+    QList<FreedesktopTrash::Location> locations;
+    QSet<QString> plannedPlaces;
     for (const QString &given : paths) {
         Planned item;
         item.givenPath = given;
@@ -176,7 +180,9 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         item.identity = {FreedesktopTrash::deletionDateText(when), quint64(st.st_dev), quint64(st.st_ino)};
         try {
             const FreedesktopTrash::Location location = batch.locationFor(item.path);
-            item.reservation = FreedesktopTrash::reserve(location, lastPathComponent(item.path), item.path, when);
+            item.reservation = FreedesktopTrash::freeName(location, lastPathComponent(item.path), plannedPlaces);
+            plannedPlaces.insert(item.reservation.trashPath);
+            locations << location;
         } catch (const ReclaimError &error) {
             remember(firstError, error);
             continue;
@@ -193,8 +199,6 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
     if (!plan.isEmpty()) {
         QString why;
         if (!ReclaimJournalIntent::write(intent, intended(), note, &why)) {
-            for (const Planned &item : std::as_const(plan))
-                FreedesktopTrash::release(item.reservation);
             ReclaimJournalIntent::discard(intent);
             if (why.endsWith(QLatin1Char('.')))
                 why.chop(1);
@@ -202,6 +206,26 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                                     QStringLiteral("Sweepstead cannot record this move: %1. Nothing was moved.").arg(why));
         }
     }
+    // The planned names, unless another Trash client took one meanwhile.
+    bool replanned = false;
+    for (qsizetype i = 0; i < plan.size();) {
+        Planned &item = plan[i];
+        const FreedesktopTrash::Reservation planned = item.reservation;
+        try {
+            item.reservation = FreedesktopTrash::reserve(locations.at(i), lastPathComponent(item.path), item.path, when,
+                                                         planned);
+        } catch (const ReclaimError &error) {
+            remember(firstError, error);
+            plan.removeAt(i);
+            locations.removeAt(i);
+            replanned = true;
+            continue;
+        }
+        replanned = replanned || !(item.reservation == planned);
+        ++i;
+    }
+    if (replanned && !plan.isEmpty())
+        ReclaimJournalIntent::write(intent, intended(), note);
 
     // The simulator iCloud folders inside the items are deleted for good,
     // not moved with them; an item whose staging failed stays where it is.

@@ -21,8 +21,10 @@ enum class StagingOutcome { NothingStaged, Staged, StagingFailed };
 // Moves the items at `paths` to the Trash, in order, and returns what was
 // moved. First the safety guard (a protected path stops the whole batch),
 // then the busy check (an item in use stops it: code 70), then the
-// batch's intent file is written (when it cannot be, nothing is staged or
-// moved: code 74), then the simulator iCloud folders are staged and purged;
+// batch's intent file is written with the Trash name each item is to take
+// (when it cannot be, nothing is reserved, staged or moved: code 74), then
+// the names are reserved, then the simulator iCloud folders are staged and
+// purged;
 // a path whose staging failed is not moved and its error counts like a
 // failed move. The moved items are handed to the journal on the GUI thread
 // at once (a queued call); the intent file covers the time in between. A

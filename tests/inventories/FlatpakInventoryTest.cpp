@@ -11,7 +11,9 @@
 #include "rules/FileSizer.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -232,6 +234,47 @@ TEST_F(FlatpakInventoryTest, APipeAsMetadataNeitherHangsNorCountsAsRead)
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().displayName, "Writer");
     EXPECT_EQ(footprintOf(metadata).type, mode_t(S_IFIFO));
+}
+
+// One application's metadata (within the read limit) lists 200,000
+// extension points and needs the last of 60 runtimes that each need the one
+// before: what is needed is found in time that grows with what the files
+// say, not with its square, and a stopped scan ends its reading at once
+// without calling anything unused.
+TEST_F(FlatpakInventoryTest, AHostileMetadataFileAndALongChainOfRuntimesAreReadQuicklyAndStopWhenAsked)
+{
+    QByteArray groups;
+    for (int i = 0; i < 200'000; ++i)
+        groups += "[Extension e" + QByteArray::number(i) + "]\n";
+    ASSERT_LT(groups.size() + 256, 4 * 1024 * 1024) << "read in full";
+    constexpr int kChain = 60;
+    const auto ref = [](int i) { return QStringLiteral("org.chain.R%1/x86_64/1").arg(i, 2, 10, QLatin1Char('0')); };
+    Fixture::app(user(), "org.example.Huge", "Huge", "", ref(kChain - 1), 4096, groups);
+    for (int i = 0; i < kChain; ++i)
+        Fixture::runtime(user(), ref(i), 4096, i > 0 ? "sdk=" + ref(i - 1).toUtf8() + "\n" : QByteArray());
+    Fixture::runtime(user(), "org.example.Old/x86_64/1", 4096);
+
+    QElapsedTimer clock;
+    clock.start();
+    const QList<InstalledItem> items = FlatpakInventory::scan(IgnoreStore());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(unusedRuntimes(items), QStringList{"org.example.Old/x86_64/1"});
+
+    const CancelToken stop;
+    std::thread stopper([stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop.cancel();
+    });
+    clock.restart();
+    FlatpakInventory::scan(IgnoreStore(), stop);
+    const qint64 took = clock.elapsed();
+    stopper.join();
+    EXPECT_LT(took, 2000);
+    // Stopped before it read anything: nothing is called unused.
+    clock.restart();
+    const QList<InstalledItem> stopped = FlatpakInventory::scan(IgnoreStore(), stop);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(itemAt(stopped, user() + "/runtime"));
 }
 
 TEST_F(FlatpakInventoryTest, IdsAndRefPartsAreCheckedAsFlatpakChecksThem)

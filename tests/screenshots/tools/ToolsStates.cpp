@@ -129,8 +129,8 @@ QWidget *refusedJdk()
     auto *window = new ScreenshotWindow(std::move(scan));
     window->controller().update([&](WindowState &s) {
         s.trashRefusals.insert(path, TrashRefusal{QStringLiteral("Sweepstead will not move \u201c") + path
-                                                      + QStringLiteral("\u201d to the Trash: it is inside a system "
-                                                                       "folder and not yours."),
+                                                      + QStringLiteral("\u201d to the Trash: it is owned by root, "
+                                                                       "not by you."),
                                                   QStringLiteral("Owned by root: remove it as an administrator."),
                                                   QString()});
         s.filter = SidebarFilter::tool(QStringLiteral("java"));
