@@ -1,5 +1,7 @@
 #include "reclaim/Reclaimer.h"
 
+#include <QUuid>
+
 #include "model/Finding.h"
 #include "model/InstalledItem.h"
 #include "model/PersonalFiles.h"
@@ -15,6 +17,7 @@
 #include "rules/FileSizer.h"
 
 #include <QCoreApplication>
+#include <QUuid>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -57,7 +60,8 @@ qint64 measure(const QString &path)
     return lstatPath(path, &st) ? measure(path, st) : 0;
 }
 
-void handToJournal(const QList<TrashedItem> &items, const std::optional<QString> &note, const QString &intent)
+void handToJournal(const QList<TrashedItem> &items, const std::optional<QString> &note, const QString &intent,
+                   const std::optional<QString> &groupId)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
@@ -68,7 +72,7 @@ void handToJournal(const QList<TrashedItem> &items, const std::optional<QString>
     // files them, however large the batch.
     QMetaObject::invokeMethod(
         app,
-        [entries = ReclaimJournalStore::trashEntries(items, note), intent] {
+        [entries = ReclaimJournalStore::trashEntries(items, note, groupId), intent] {
             ReclaimJournalStore::shared().recordTrashEntries(entries, intent);
         },
         Qt::QueuedConnection);
@@ -144,7 +148,7 @@ ReclaimError originalPathTaken(const QString &path)
 
 } // namespace
 
-QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note)
+QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note, bool asOne)
 {
     if (auto refusal = TrashGuard::firstRefusal(paths))
         throw *refusal;
@@ -269,7 +273,10 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         if (moved.isEmpty())
             ReclaimJournalIntent::discard(intent);
         else
-            handToJournal(moved, note, intent);
+            handToJournal(moved, note, intent,
+                          asOne && moved.size() > 1
+                              ? std::optional<QString>(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower())
+                              : std::nullopt);
     }
 
     if (!moved.isEmpty())

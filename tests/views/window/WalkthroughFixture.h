@@ -119,6 +119,16 @@ protected:
         window.reset();
         scan.reset();
     }
+    // The application quits and starts again: a new service restores the
+    // last scan it saved, and a new window shows it.
+    void restart()
+    {
+        closeWindow();
+        openService();
+        ASSERT_TRUE(waitForRestore(*scan));
+        ASSERT_NO_FATAL_FAILURE(openWindow());
+        settle();
+    }
     // A full scan of the fixture home, to its end.
     void scanHome()
     {
