@@ -71,6 +71,7 @@ QJsonObject encodeEntry(const ReclaimJournalEntry &e)
     o.insert(QStringLiteral("status"), ReclaimJournalEntry::statusText(e.status));
     Json::putOptional(o, QStringLiteral("note"), e.note);
     putIdentity(o, e.trashIdentity);
+    Json::putOptional(o, QStringLiteral("groupId"), e.groupId);
     return o;
 }
 
@@ -89,12 +90,14 @@ ReclaimJournalEntry decodeEntry(const QJsonValue &value)
     e.status = Json::requireEnum(o, QStringLiteral("status"), &ReclaimJournalEntry::statusFromText);
     e.note = Json::optionalString(o, QStringLiteral("note"));
     e.trashIdentity = identityFrom(o);
+    e.groupId = Json::optionalString(o, QStringLiteral("groupId"));
     return e;
 }
 
 // The entry of one item moved to the Trash: restorable when the move said
 // where the item went, else gone.
-ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QString> &note, qint64 at)
+ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QString> &note, qint64 at,
+                              const std::optional<QString> &groupId)
 {
     ReclaimJournalEntry e;
     e.id = newEntryId();
@@ -107,6 +110,7 @@ ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QStr
     e.status = item.trashPath ? ReclaimJournalEntry::Status::Restorable : ReclaimJournalEntry::Status::Gone;
     e.note = note;
     e.trashIdentity = item.identity;
+    e.groupId = groupId;
     return e;
 }
 
@@ -423,7 +427,7 @@ void ReclaimJournalStore::adoptIntentFiles()
                                                        item.identity->deletionDate);
                 continue;
             }
-            const ReclaimJournalEntry entry = trashEntry(item, planned->note, at);
+            const ReclaimJournalEntry entry = trashEntry(item, planned->note, at, std::nullopt);
             known.add(entry);
             m_entries.prepend(entry);
             adopted = true;
@@ -566,14 +570,26 @@ void ReclaimJournalStore::save()
 }
 
 QList<ReclaimJournalEntry> ReclaimJournalStore::trashEntries(const QList<TrashedItem> &items,
-                                                             const std::optional<QString> &note)
+                                                             const std::optional<QString> &note,
+                                                             const std::optional<QString> &groupId)
 {
     const qint64 at = nowMs();
     QList<ReclaimJournalEntry> entries;
     entries.reserve(items.size());
     for (auto it = items.crbegin(); it != items.crend(); ++it)
-        entries.append(trashEntry(*it, note, at));
+        entries.append(trashEntry(*it, note, at, groupId));
     return entries;
+}
+
+QList<ReclaimJournalEntry> ReclaimJournalStore::movedWith(const ReclaimJournalEntry &entry) const
+{
+    QList<ReclaimJournalEntry> together;
+    if (!entry.groupId)
+        return together;
+    for (const ReclaimJournalEntry &other : m_entries)
+        if (other.id != entry.id && other.groupId == entry.groupId && other.canPutBack())
+            together.append(other);
+    return together;
 }
 
 void ReclaimJournalStore::recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,

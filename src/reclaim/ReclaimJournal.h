@@ -39,6 +39,10 @@ struct ReclaimJournalEntry {
     // restores only that item ("trashDeletionDate", "trashDevice" and
     // "trashInode" in the file; older entries have none).
     std::optional<FreedesktopTrash::ItemIdentity> trashIdentity;
+    // Trash entries of items that one action moved as one (an application
+    // with the desktop entries that start it): the same lower-case UUID in
+    // each ("groupId" in the file), and Put Back brings them back together.
+    std::optional<QString> groupId;
 
     bool canPutBack() const;
     bool canOpenPhotos() const;
@@ -102,7 +106,12 @@ public:
     // The entries of the moved `items`, newest (the last item) first. Safe
     // on any thread: a batch prepares them on its worker, so the GUI thread
     // only files them (`recordTrashEntries`).
-    static QList<ReclaimJournalEntry> trashEntries(const QList<TrashedItem> &items, const std::optional<QString> &note);
+    // Items moved as one share a group (`groupId`).
+    static QList<ReclaimJournalEntry> trashEntries(const QList<TrashedItem> &items, const std::optional<QString> &note,
+                                                   const std::optional<QString> &groupId = std::nullopt);
+    // The other entries moved with `entry` as one that can still be put
+    // back, in journal order.
+    QList<ReclaimJournalEntry> movedWith(const ReclaimJournalEntry &entry) const;
     void recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,
                      const QString &intentFile = QString());
     // Files prepared Trash entries; an entry whose move the journal already

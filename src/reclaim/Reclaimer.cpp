@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -30,7 +31,8 @@ const char kMobileDocuments[] = "Mobile Documents";
 
 QString devicesRoot() { return standardizePath(homeFolderPath() + QStringLiteral("/Library/Developer/CoreSimulator/Devices")); }
 
-void handToJournal(const QList<TrashedItem> &items, const std::optional<QString> &note, const QString &intent)
+void handToJournal(const QList<TrashedItem> &items, const std::optional<QString> &note, const QString &intent,
+                   const std::optional<QString> &groupId)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
@@ -41,7 +43,7 @@ void handToJournal(const QList<TrashedItem> &items, const std::optional<QString>
     // files them, however large the batch.
     QMetaObject::invokeMethod(
         app,
-        [entries = ReclaimJournalStore::trashEntries(items, note), intent] {
+        [entries = ReclaimJournalStore::trashEntries(items, note, groupId), intent] {
             ReclaimJournalStore::shared().recordTrashEntries(entries, intent);
         },
         Qt::QueuedConnection);
@@ -144,7 +146,7 @@ ReclaimError originalPathTaken(const QString &path)
 
 } // namespace
 
-QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note)
+QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note, bool asOne)
 {
     if (auto refusal = TrashGuard::firstRefusal(paths))
         throw *refusal;
@@ -272,7 +274,10 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         if (moved.isEmpty())
             ReclaimJournalIntent::discard(intent);
         else
-            handToJournal(moved, note, intent);
+            handToJournal(moved, note, intent,
+                          asOne && moved.size() > 1
+                              ? std::optional<QString>(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower())
+                              : std::nullopt);
     }
 
     if (!moved.isEmpty())

@@ -26,7 +26,10 @@ enum class StagingOutcome { NothingStaged, Staged, StagingFailed };
 // at once (a queued call); the intent file covers the time in between. A
 // partial batch is a success; when nothing moved, the in-use error that
 // stopped the loop, else the first error, is thrown.
-QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note = std::nullopt);
+// `asOne`: the paths are one item's parts (an application and the desktop
+// entries that start it); their journal entries are put back together.
+QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note = std::nullopt,
+                               bool asOne = false);
 
 // Stages the "data/Library/Mobile Documents" folders of the simulator device
 // folder `path` (or of every device, for the devices folder itself).

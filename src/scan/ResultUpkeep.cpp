@@ -287,7 +287,7 @@ QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString
 
 ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
                              const QList<PathSize> &largeUnknown, const QList<Project> &projects,
-                             const QList<UnusedFile> &unusedFiles)
+                             const QList<UnusedFile> &unusedFiles, const QList<InstalledItem> &installedItems)
 {
     ReclaimedResults taken;
     for (const Finding &finding : findings) {
@@ -307,7 +307,83 @@ ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings
     for (const UnusedFile &file : unusedFiles)
         if (PathMatch::isSameOrInside(standardizePath(file.path), path))
             taken.unusedFiles.append(file);
+    for (const InstalledItem &item : installedItems)
+        if (belongsToInstalledItem(path, item))
+            taken.installedItems.append(item);
     return taken;
+}
+
+namespace {
+bool atOrInside(const QString &candidate, const QString &path)
+{
+    return PathMatch::isSameOrInside(standardizePath(candidate), path);
+}
+} // namespace
+
+bool belongsToInstalledItem(const QString &path, const InstalledItem &item)
+{
+    if (PathMatch::overlaps(standardizePath(item.primaryPath), path))
+        return true;
+    for (const QString &related : item.relatedPaths)
+        if (atOrInside(related, path))
+            return true;
+    for (const AssociatedPath &file : item.associatedFiles)
+        if (atOrInside(file.path, path))
+            return true;
+    for (const CleanupSuggestion &suggestion : item.cleanupSuggestions)
+        for (const QString &p : suggestion.paths)
+            if (atOrInside(p, path))
+                return true;
+    return false;
+}
+
+QList<InstalledItem> installedItemsPutBack(const QList<InstalledItem> &items, const QString &path,
+                                           const QList<InstalledItem> &remembered)
+{
+    QList<InstalledItem> result = items;
+    for (const InstalledItem &old : remembered) {
+        const auto listed = std::find_if(result.begin(), result.end(),
+                                         [&](const InstalledItem &item) { return item.id == old.id; });
+        if (listed == result.end()) {
+            if (atOrInside(old.primaryPath, path))
+                result.append(old);
+            continue;
+        }
+        QList<AssociatedPath> files = listed->associatedFiles;
+        for (const AssociatedPath &file : old.associatedFiles)
+            if (atOrInside(file.path, path)
+                && std::none_of(files.cbegin(), files.cend(), [&](const AssociatedPath &f) { return f.path == file.path; }))
+                files.append(file);
+        QList<CleanupSuggestion> suggestions = listed->cleanupSuggestions;
+        for (const CleanupSuggestion &suggestion : old.cleanupSuggestions) {
+            if (std::none_of(suggestion.paths.cbegin(), suggestion.paths.cend(),
+                             [&](const QString &p) { return atOrInside(p, path); }))
+                continue;
+            // As it was when it went: its paths and size, whole again.
+            const auto same = std::find_if(suggestions.begin(), suggestions.end(),
+                                           [&](const CleanupSuggestion &s) { return s.id == suggestion.id; });
+            if (same == suggestions.end())
+                suggestions.append(suggestion);
+            else
+                *same = suggestion;
+        }
+        if (files.size() != listed->associatedFiles.size() || suggestions != listed->cleanupSuggestions)
+            *listed = listed->withAssociatedFiles(files).withCleanupSuggestions(suggestions);
+    }
+    return result;
+}
+
+QList<Project> projectsResizedAround(const QList<Project> &projects, const QString &path, qint64 delta)
+{
+    QList<Project> result;
+    result.reserve(projects.size());
+    for (const Project &project : projects) {
+        if (project.size && isStrictlyInside(path, standardizePath(project.rootPath)))
+            result.append(project.withSize(std::max<qint64>(0, *project.size + delta)));
+        else
+            result.append(project);
+    }
+    return result;
 }
 
 QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes,

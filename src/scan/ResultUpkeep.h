@@ -1,6 +1,7 @@
 #pragma once
 #include "model/Finding.h"
 #include "model/IgnoreStore.h"
+#include "model/InstalledItem.h"
 #include "model/PathSize.h"
 #include "model/PersonalFiles.h"
 #include "model/Project.h"
@@ -57,12 +58,27 @@ struct ReclaimedResults {
     QList<PathSize> largeUnknown;    // at or inside the path
     QList<Project> projects;         // at or inside the path
     QList<UnusedFile> unusedFiles;   // at or inside the path
+    // Installed items the path belongs to (their install, a leftover, a
+    // data bucket or a related file), as they were.
+    QList<InstalledItem> installedItems;
     bool mapShrunk = false;          // the space map lost the path's bytes when it went
 };
 // Takes from the results what a reclaim of `path` (standardised) removes.
 ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
                              const QList<PathSize> &largeUnknown, const QList<Project> &projects,
-                             const QList<UnusedFile> &unusedFiles);
+                             const QList<UnusedFile> &unusedFiles, const QList<InstalledItem> &installedItems);
+// Whether `path` (standardised) is an installed item's install, one of its
+// leftovers, data buckets or related files, or lies inside one.
+bool belongsToInstalledItem(const QString &path, const InstalledItem &item);
+// The installed items with what was put back at `path` listed again, as the
+// remembered items had it: an item whose install came back returns whole;
+// one still listed gets back its leftovers and data buckets there. An item
+// whose install is still gone is not listed for a leftover of it.
+QList<InstalledItem> installedItemsPutBack(const QList<InstalledItem> &items, const QString &path,
+                                           const QList<InstalledItem> &remembered);
+// The projects with each one around `path` (not at it) resized by `delta`
+// bytes (never below 0); projects without a size stay without one.
+QList<Project> projectsResizedAround(const QList<Project> &projects, const QString &path, qint64 delta);
 // The space-map folders with each folder around `path` grown by `share`
 // and what removing it frees by `freed` (what arrived there, a Trash move's
 // item in the Trash); no folder is added.

@@ -196,13 +196,16 @@ void ReclaimController::performTrash()
         clearPendingTrash(*m_window);
         return;
     }
+    // An install with the desktop entries or shims that go with it, a
+    // manager with its folders: one item, put back as one.
+    const bool asOne = state.pendingTrashRemovesInstall || state.pendingTrashRemovesTool;
     setTrashRunning(true);
     thenOn(QtConcurrent::run(&reclaimPool(),
-                             [pending] {
+                             [pending, asOne] {
                                  TrashOutcome outcome;
                                  outcome.pending = pending;
                                  try {
-                                     outcome.moved = Reclaimer::moveToTrash(pending);
+                                     outcome.moved = Reclaimer::moveToTrash(pending, std::nullopt, asOne);
                                  } catch (const ReclaimError &error) {
                                      outcome.error = error;
                                      return outcome;
@@ -270,7 +273,6 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         // The map loses what the move measured, once; Put Back adds it back.
         if (before.pendingFindingId) {
             scan.removeFromSpaceMap(reclaimed);
-            scan.recomputeInsights();
         } else {
             scan.removeReclaimedPaths(reclaimed);
         }
@@ -280,13 +282,29 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
             if (item.trashPath)
                 arrived.append({*item.trashPath, item.bytes, item.share});
         scan.addToSpaceMap(arrived);
-        if (before.pendingTrashRemovesUnused)
+        // Whatever pane asked, what lay in the moved paths leaves every list
+        // that showed it: unused files there, installed apps there, and
+        // the leftovers and data of an app that stays.
+        if (before.pendingTrashRemovesUnused
+            || std::any_of(scan.unusedFiles().cbegin(), scan.unusedFiles().cend(),
+                           [&](const UnusedFile &file) { return atOrUnder(file.path, moved); }))
             scan.removeUnusedFiles(moved);
         if (before.pendingInstalledItemId) {
             if (before.pendingTrashRemovesInstall)
                 scan.removeInstalledItem(*before.pendingInstalledItemId);
             else
                 scan.applyInstalledTrash(*before.pendingInstalledItemId, moved);
+        }
+        const QList<InstalledItem> installed = scan.installedItems();
+        for (const InstalledItem &item : installed) {
+            if (item.id == before.pendingInstalledItemId)
+                continue;
+            if (atOrUnder(standardizePath(item.primaryPath), standardMoved))
+                scan.removeInstalledItem(item.id);
+            else if (std::any_of(standardMoved.cbegin(), standardMoved.cend(), [&](const QString &path) {
+                         return ResultUpkeep::belongsToInstalledItem(path, item);
+                     }))
+                scan.applyInstalledTrash(item.id, moved);
         }
         if (before.pendingToolEntryId) {
             if (before.pendingTrashRemovesTool)

@@ -282,7 +282,12 @@ TEST(SpaceFolderDetail, MatchedWasteRowsAndBestList)
                                   "1 unused file · 1.5 MB"}));
     s.installedItems.append(app);
     s.installedLeftoverBytes = 1;
-    EXPECT_EQ(matchedWasteRows(s)[2].text, QStringLiteral("2 installed apps · leftovers 1 byte"));
+    EXPECT_EQ(matchedWasteRows(s)[2].text, QStringLiteral("2 installed apps · leftovers & data 1 byte"));
+    // The safe part is named as the sidebar's Installed apps figure is.
+    s.installedLeftoverBytes = 65'000'000;
+    s.installedSafeBytes = 40'000'000;
+    EXPECT_EQ(matchedWasteRows(s)[2].text,
+              QStringLiteral("2 installed apps · safe reclaim 40 MB · leftovers & data 65 MB"));
     s.safeFindings.clear();
     EXPECT_EQ(bestReclaimList(s), BestList::installed);
 

@@ -59,13 +59,6 @@ protected:
                 return item;
         return std::nullopt;
     }
-    std::optional<Project> projectAt(const QString &path) const
-    {
-        for (const Project &project : scan->projects())
-            if (project.rootPath == path)
-                return project;
-        return std::nullopt;
-    }
     // The map's folders are their shares, so the home, which holds every
     // link of its files, is what its files take.
     void expectMapAddsUp(const char *when)

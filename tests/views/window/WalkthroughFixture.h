@@ -121,6 +121,16 @@ protected:
         window.reset();
         scan.reset();
     }
+    // The application quits and starts again: a new service restores the
+    // last scan it saved, and a new window shows it.
+    void restart()
+    {
+        closeWindow();
+        openService();
+        ASSERT_TRUE(waitForRestore(*scan));
+        ASSERT_NO_FATAL_FAILURE(openWindow());
+        settle();
+    }
     // A full scan of the fixture home, to its end; `largeThreshold` sets
     // from which size a home entry is a large item.
     void scanHome(std::optional<qint64> largeThreshold = std::nullopt)
@@ -179,6 +189,13 @@ protected:
             if (standardizePath(finding.path) == path)
                 return &finding;
         return nullptr;
+    }
+    std::optional<Project> projectAt(const QString &root) const
+    {
+        for (const Project &project : scan->projects())
+            if (project.rootPath == root)
+                return project;
+        return std::nullopt;
     }
 
     void settle()

@@ -116,12 +116,7 @@ TEST_F(WalkthroughTest, EveryPaneAfterARestart)
     QHash<QString, Visit> before;
     for (const Visit &v : visitEveryRow())
         before.insert(v.row, v);
-    closeWindow();
-
-    openService();
-    ASSERT_TRUE(waitForRestore(*scan));
-    ASSERT_NO_FATAL_FAILURE(openWindow());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(restart());
 
     QStringList ids;
     for (const Visit &v : visitEveryRow()) {

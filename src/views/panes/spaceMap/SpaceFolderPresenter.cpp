@@ -175,9 +175,13 @@ QList<WasteRow> matchedWasteRows(const SpaceReclaimSummary &s)
                                             + formatByteCount(sizeOf(s.reviewFindings)),
                      QStringLiteral("exclamationmark.triangle")});
     if (!s.installedItems.isEmpty()) {
+        // Two measures, each named: what is safe to clear (the sidebar's
+        // Installed apps figure) and everything the apps left around.
         QString text = plural(s.installedItems.size(), QStringLiteral(" installed app"));
+        if (s.installedSafeBytes >= 1)
+            text += QStringLiteral(" · safe reclaim ") + formatByteCount(s.installedSafeBytes);
         if (s.installedLeftoverBytes >= 1)
-            text += QStringLiteral(" · leftovers ") + formatByteCount(s.installedLeftoverBytes);
+            text += QStringLiteral(" · leftovers & data ") + formatByteCount(s.installedLeftoverBytes);
         rows.append({O::installed, text, QStringLiteral("app.badge.checkmark")});
     }
     if (!s.unusedFiles.isEmpty()) {
