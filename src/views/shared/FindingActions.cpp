@@ -90,6 +90,7 @@ bool prepareTrashChildren(WindowState &state, const QList<FindingChild> &selecte
             names.append(child.name);
     }
     state.pendingFindingId = finding.id;
+    state.pendingTrashHeadlineBytes = total;
     const qsizetype n = selected.size();
     const QString more = n >= 6 ? QStringLiteral("\n…and ") + QString::number(n - 5) + QStringLiteral(" more") : QString();
     state.trashNote = QStringLiteral("Move ") + countedWord(n, QStringLiteral("item")) + QStringLiteral(" to Trash (")

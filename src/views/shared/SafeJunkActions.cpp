@@ -11,13 +11,18 @@ namespace SafeJunkActions {
 
 namespace {
 qint64 bytesOf(const Finding &finding) { return finding.reclaimableBytes.value_or(finding.size); }
-} // namespace
-
-QString oneClickNote(const QList<Finding> &items, qint64 devCacheBytes, qint64 reviewBytes)
+qint64 totalBytes(const QList<Finding> &items)
 {
     qint64 total = 0;
     for (const Finding &finding : items)
         total += bytesOf(finding);
+    return total;
+}
+} // namespace
+
+QString oneClickNote(const QList<Finding> &items, qint64 devCacheBytes, qint64 reviewBytes)
+{
+    const qint64 total = totalBytes(items);
     const qsizetype count = items.size();
     QStringList titles;
     for (qsizetype i = 0; i < std::min<qsizetype>(count, 5); ++i)
@@ -59,6 +64,7 @@ bool prepareOneClickSafeTrash(WindowState &state, const QList<Finding> &listed, 
         paths.append(finding.path);
     state.pendingTrash = paths;
     state.trashNote = oneClickNote(items, devCacheBytes, reviewBytes);
+    state.pendingTrashHeadlineBytes = totalBytes(items);
     state.confirmTrash = true;
     return true;
 }

@@ -206,12 +206,15 @@ void ConfirmationActions::measureSharedLinks(ConfirmationAlert *alert)
     const quint64 serial = state.pendingTrashSerial;
     const QStringList paths = state.pendingTrash;
     QPointer<ConfirmationAlert> shown(alert);
-    thenOn(QtConcurrent::run([paths] { return FileSizer::hardLinkSplit(paths).shared; }), this,
-           [this, serial, paths, shown](qint64 shared) {
+    thenOn(QtConcurrent::run([paths] { return FileSizer::hardLinkSplit(paths); }), this,
+           [this, serial, paths, shown](const FileSizer::HardLinkSplit &split) {
                const WindowState &now = m_controller->state();
                if (now.pendingTrashSerial != serial || now.pendingTrash != paths)
                    return;
-               m_controller->update([shared](WindowState &s) { s.pendingTrashSharedBytes = shared; });
+               m_controller->update([&split](WindowState &s) {
+                   s.pendingTrashSharedBytes = split.shared;
+                   s.pendingTrashFreedBytes = split.freed;
+               });
                if (shown)
                    shown->setMessage(Confirmations::trashAlertMessage(m_controller->state()));
            });

@@ -61,6 +61,8 @@ void resetPendingTrash(WindowState &state)
     state.pendingTrashRemovesUnused = false;
     state.pendingTrashRemovesSimilar = false;
     state.pendingTrashSharedBytes.reset();
+    state.pendingTrashHeadlineBytes.reset();
+    state.pendingTrashFreedBytes.reset();
     state.pendingTrashRemovesTool = false;
     state.pendingToolEntryId.reset();
     state.pendingOneClickSafe = false;
@@ -135,8 +137,9 @@ bool requestTrashInstall(WindowState &state, const InstalledItem &item)
     if (paths.isEmpty())
         return false;
     writeTrashRequest(state, paths, item.id, true);
+    state.pendingTrashHeadlineBytes = item.primarySize + item.reclaimableBytes();
     QString note = QStringLiteral("Move ") + item.displayName + QStringLiteral(" to Trash (")
-        + formatByteCount(item.primarySize + item.reclaimableBytes()) + QStringLiteral(").\n\n") + item.primaryPath;
+        + formatByteCount(*state.pendingTrashHeadlineBytes) + QStringLiteral(").\n\n") + item.primaryPath;
     if (item.isAppImage()) {
         if (paths.size() > 1)
             note += QStringLiteral("\n\nAlso moving ") + countedWord(paths.size() - 1, QStringLiteral("desktop entry"),
@@ -198,6 +201,7 @@ bool requestTrashCleanup(WindowState &state, const InstalledItem &item)
                      + formatByteCount(suggestion.size) + QStringLiteral(")"));
     }
     writeTrashRequest(state, paths, item.id, false);
+    state.pendingTrashHeadlineBytes = bytes;
     QString note = QStringLiteral("Move ") + countedWord(selected.size(), item.displayName + QStringLiteral(" data bucket"))
         + QStringLiteral(" to Trash (") + formatByteCount(bytes) + QStringLiteral(").\n\nQuit ")
         + item.displayName + QStringLiteral(" first if it is running.\n\n") + lines.join(QLatin1Char('\n'));
@@ -209,9 +213,25 @@ bool requestTrashCleanup(WindowState &state, const InstalledItem &item)
     return true;
 }
 
+QString trashHeadline(const WindowState &state)
+{
+    const QString note = NativeName::readable(state.trashNote);
+    if (!state.pendingTrashHeadlineBytes || !state.pendingTrashFreedBytes
+        || *state.pendingTrashHeadlineBytes == *state.pendingTrashFreedBytes)
+        return note;
+    // The added-up figure in the first line gives way to what the move frees.
+    const QString added = QLatin1Char('(') + formatByteCount(*state.pendingTrashHeadlineBytes) + QLatin1Char(')');
+    const qsizetype lineEnd = note.indexOf(QLatin1Char('\n'));
+    const qsizetype at = note.indexOf(added);
+    if (at < 0 || (lineEnd >= 0 && at > lineEnd))
+        return note;
+    return QString(note).replace(at, added.size(),
+                                 QLatin1Char('(') + formatByteCount(*state.pendingTrashFreedBytes) + QLatin1Char(')'));
+}
+
 QString trashConfirmationText(const WindowState &state)
 {
-    QStringList lines{NativeName::readable(state.trashNote), QString()};
+    QStringList lines{trashHeadline(state), QString()};
     if (state.pendingTrashSharedBytes.value_or(0) >= 1 && !state.pendingTrashRemovesSimilar)
         lines.append(hardLinkSharedLine(*state.pendingTrashSharedBytes));
     bool libraryItems = false;

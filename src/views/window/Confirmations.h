@@ -62,6 +62,10 @@ bool requestTrashCleanup(WindowState &state, const InstalledItem &item);
 
 // The alert messages.
 QString trashConfirmationText(const WindowState &state);
+// The Trash note as the alert shows it: where its first line names an
+// added-up figure and what moving the items together frees has been
+// measured, the latter.
+QString trashHeadline(const WindowState &state);
 QString trashAlertMessage(const WindowState &state);
 QString brewAlertMessage(const WindowState &state);
 QString toolUninstallAlertMessage(const WindowState &state);

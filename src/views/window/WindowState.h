@@ -59,6 +59,12 @@ struct WindowState {
     // The pending paths' share of files that keep a hard link outside them:
     // it stays on disk. Measured once the Trash alert is up.
     std::optional<qint64> pendingTrashSharedBytes;
+    // The figure the note's first line names, for a request of items whose
+    // figures were added up (they may share files through hard links), and
+    // what moving them together frees, measured with the shared bytes: the
+    // alert's first line then names the latter.
+    std::optional<qint64> pendingTrashHeadlineBytes;
+    std::optional<qint64> pendingTrashFreedBytes;
     bool confirmBrew = false;
     std::optional<Uninstaller> pendingBrewUninstaller;
     std::optional<QString> pendingBrewItemId;

@@ -33,7 +33,7 @@ ToolPreferredUninstall nvmUninstall()
 
 TEST(ToolUninstallRequest, WholeManagerNoteAndRefusals)
 {
-    WindowState state;
+    WindowState state{};
     state.pendingToolUninstallRuntimePath = QStringLiteral("/left/over");
     state.pendingToolUninstallRuntimeSize = 5;
     ASSERT_TRUE(requestToolUninstall(state, rustupSelfUninstall(), orphanNvm()));

@@ -2,6 +2,8 @@
 #include "views/dialogs/ConfirmationAlert.h"
 #include "views/shared/PaneTestFixtures.h"
 #include "views/window/ConfirmationActions.h"
+#include "views/shared/FindingActions.h"
+#include "platform/Format.h"
 #include "views/dialogs/TrashInUseSheet.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/Confirmations.h"
@@ -422,4 +424,47 @@ TEST_F(ConfirmationDialogsTest, TheTrashAlertSaysWhatStaysOnDiskThroughHardLinks
     ASSERT_TRUE(waitUntil([&] { return state().pendingTrashSharedBytes.has_value(); }));
     EXPECT_EQ(*state().pendingTrashSharedBytes, 0);
     EXPECT_FALSE(Confirmations::trashConfirmationText(state()).contains(QStringLiteral("hard links")));
+}
+
+// Two node_modules folders whose files are links of each other: each alone
+// frees only its own file, together they free the linked file too. The
+// alert for both names what they free together, once it is measured.
+TEST_F(ConfirmationDialogsTest, SeveralItemsAreOfferedAtWhatTheyFreeTogether)
+{
+    const QString blog = env.makeFolder("home/Projects/blog/node_modules");
+    const QString docs = env.makeFolder("home/Projects/docs/node_modules");
+    const QString linked = env.makeFile("home/Projects/blog/node_modules/lodash.js", 40 * 409600);
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(docs + "/lodash.js").constData()), 0);
+    const QString own = env.makeFile("home/Projects/blog/node_modules/own.js", 8192);
+    const qint64 each = allocatedBytesOf(own); // blog's alone; docs' alone frees nothing
+    const qint64 together = allocatedBytesOf(linked) + each;
+    const Finding projects = Finding::make(QUuid::createUuid(), env.path("home/Projects"), each, "node.modules", "node",
+                                           Safety::safeRegenerable, "Why", std::nullopt, std::nullopt, std::nullopt,
+                                           std::nullopt, std::nullopt, std::nullopt, {},
+                                           {FindingChild::make(blog, each, "blog", {}, {}, {}, {}),
+                                            FindingChild::make(docs, 0, "docs", {}, {}, {}, {})});
+
+    window->controller().update([&](WindowState &s) {
+        ASSERT_TRUE(FindingActions::prepareTrashChildren(s, projects.children, projects));
+    });
+    const QString added = QStringLiteral("Move 2 items to Trash (") + formatByteCount(each) + QStringLiteral(").");
+    ASSERT_TRUE(state().trashNote.startsWith(added)) << state().trashNote.toStdString();
+    ConfirmationAlert *open = alert(Kind::trash);
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return state().pendingTrashSharedBytes.has_value(); }));
+    EXPECT_EQ(*state().pendingTrashSharedBytes, 0);
+    const QString first = open->message().section(QLatin1Char('\n'), 0, 0);
+    EXPECT_EQ(first, QStringLiteral("Move 2 items to Trash (") + formatByteCount(together) + QStringLiteral(")."));
+    // The rest of the note stays as it was written.
+    EXPECT_TRUE(open->message().contains(QStringLiteral("Parent folder ") + projects.path + QStringLiteral(" is kept.")));
+
+    // One of them alone: its own figure stands.
+    click(Kind::trash, "confirmCancel");
+    window->controller().update([&](WindowState &s) {
+        ASSERT_TRUE(FindingActions::prepareTrashChildren(s, {projects.children.first()}, projects));
+    });
+    ASSERT_TRUE(waitUntil([&] { return state().pendingTrashSharedBytes.has_value(); }));
+    EXPECT_TRUE(Confirmations::trashConfirmationText(state())
+                    .startsWith(QStringLiteral("Move 1 item to Trash (") + formatByteCount(each) + QStringLiteral(")")))
+        << Confirmations::trashConfirmationText(state()).toStdString();
 }

@@ -55,8 +55,10 @@ bool requestTrashToolData(WindowState &state, const ToolInventoryEntry &entry,
     state.pendingTrashRemovesTool = true;
     state.pendingToolEntryId = entry.id;
     QString note = QStringLiteral("Move ") + ToolManagers::displayName(entry.manager) + QStringLiteral(" data to Trash");
-    if (entry.dataSize >= 1)
+    if (entry.dataSize >= 1) {
         note += QStringLiteral(" (") + formatByteCount(entry.dataSize) + QLatin1Char(')');
+        state.pendingTrashHeadlineBytes = entry.dataSize;
+    }
     note += QStringLiteral(".\n\nNo discovered project pins this manager \u2014 confirm nothing else on ")
           + PlatformTerms::thisComputer + QStringLiteral(" needs it.\n\n")
           + paths->join(QLatin1Char('\n'));

@@ -148,16 +148,24 @@ QList<UnusedFile> matchedFiles(const QList<UnusedFile> &visibleFiles, const QStr
     return matched;
 }
 
+namespace {
+qint64 totalBytes(const QList<UnusedFile> &files)
+{
+    qint64 bytes = 0;
+    for (const UnusedFile &file : files)
+        bytes += file.size;
+    return bytes;
+}
+} // namespace
+
 QString trashNote(const QList<UnusedFile> &matched)
 {
     const qsizetype n = matched.size();
-    qint64 bytes = 0;
+    const qint64 bytes = totalBytes(matched);
     QStringList names;
-    for (const UnusedFile &file : matched) {
-        bytes += file.size;
+    for (const UnusedFile &file : matched)
         if (names.size() < 5)
             names.append(NativeName::readable(lastPathComponent(file.path)));
-    }
     const QString more = n >= 6 ? QStringLiteral("\n…and ") + QString::number(n - 5) + QStringLiteral(" more") : QString();
     return QStringLiteral("Move ") + countedWord(n, QStringLiteral("personal file")) + QStringLiteral(" to Trash (")
          + formatByteCount(bytes)
@@ -174,6 +182,7 @@ bool prepareTrashUnusedFiles(WindowState &state, const QList<UnusedFile> &matche
         state.pendingTrash.append(file.path);
     state.pendingTrashRemovesUnused = true;
     state.trashNote = trashNote(matched);
+    state.pendingTrashHeadlineBytes = totalBytes(matched);
     state.confirmTrash = true;
     return true;
 }
