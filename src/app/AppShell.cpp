@@ -10,7 +10,9 @@
 #include "design/QBFocusRing.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/NativeName.h"
 #include "reclaim/ReclaimJournal.h"
+#include "scan/BackgroundWrites.h"
 #include "scan/FullScanPipeline.h"
 #include "scan/ScanService.h"
 #include "views/shell/InstallStatsStore.h"
@@ -25,6 +27,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace AppShell {
 
@@ -68,6 +72,23 @@ void removeLeftoverSaves()
                            [](const QString &name) { return name.endsWith(QLatin1String(".json")); });
 }
 
+void removeRetiredFiles()
+{
+    const QString folder = AppPaths::applicationDataFolder();
+    BackgroundWrites::post([folder] {
+        for (const char *name : {"path-size-cache.json"}) {
+            const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+            const QByteArray bytes = NativeName::bytes(path);
+            struct stat st {};
+            // Only our own file, never what a link there points to.
+            if (::lstat(bytes.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+                continue;
+            if (::unlink(bytes.constData()) == 0)
+                qInfo("Removed %s, which this version no longer uses", qUtf8Printable(path));
+        }
+    });
+}
+
 } // namespace AppShell
 
 int runSweepstead(int argc, char **argv)
@@ -88,8 +109,10 @@ int runSweepstead(int argc, char **argv)
         QMessageBox::information(nullptr, QApplication::applicationDisplayName(), SingleInstance::alreadyRunningText);
     if (instance.start() != SingleInstance::Start::first)
         return 0;
-    if (instance.isAlone())
+    if (instance.isAlone()) {
         AppShell::removeLeftoverSaves();
+        AppShell::removeRetiredFiles();
+    }
     QBAppearance::instance().followDesktop();
     QBFocusRing::install();
     // The uploader exists from the start; it sends nothing before the terms

@@ -25,4 +25,8 @@ void ignoreFileSizeSignal();
 // Removes the temporary siblings that saves cut short left beside our files
 // in the data folder. Only while no other instance runs.
 void removeLeftoverSaves();
+// Removes, on the background writer, the files earlier versions kept in the
+// data folder and nothing reads any more (the folder sizes once kept from
+// one scan to the next).
+void removeRetiredFiles();
 } // namespace AppShell

@@ -25,9 +25,9 @@ Snapshot snapshot();
 void clear();
 
 // Notes again each of `paths` that still refuses to be opened for lack of
-// permission. A folder whose size a later scan takes from the folder-size
-// cache is not walked, so what the scan before could not open below it is
-// asked again here (one open per folder).
+// permission. What the scan before could not open may lie where this scan's
+// walks do not reach, so each is asked again here (one open per folder),
+// and the folder access help lists it while it still refuses.
 void recheck(const QStringList &paths);
 
 } // namespace DeniedFolders

@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/Preferences.h"
+#include "scan/BackgroundWrites.h"
 #include "scan/ScanServiceTestSupport.h"
 #include "views/shell/ShellTestSupport.h"
 #include "views/shell/TermsAcceptanceView.h"
@@ -304,4 +305,26 @@ TEST(AppShellStart, LeftoverSavesInTheDataFolderAreRemoved)
     AppShell::removeLeftoverSaves();
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{".user-notes.txt.x7Yz0Q", "ReclaimJournal.json"}));
+}
+
+// Folder sizes earlier versions kept from one scan to the next: no longer
+// read, so removed at start. A link of that name is not followed.
+TEST(AppShellStart, TheFolderSizesEarlierVersionsKeptAreRemoved)
+{
+    TestEnvironment env;
+    const QString data = AppPaths::applicationDataFolder();
+    const QString retired = data + "/path-size-cache.json";
+    env.writeText(QDir(env.root()).relativeFilePath(retired), "{\"/home\": 1}");
+    env.writeText(QDir(env.root()).relativeFilePath(data + "/last-scan-cache.json"), "{}");
+    AppShell::removeRetiredFiles();
+    BackgroundWrites::waitForDone();
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              QStringList{"last-scan-cache.json"});
+
+    const QString elsewhere = env.writeText("elsewhere/notes.json", "mine");
+    ASSERT_TRUE(QFile::link(elsewhere, retired));
+    AppShell::removeRetiredFiles();
+    BackgroundWrites::waitForDone();
+    EXPECT_TRUE(QFileInfo(retired).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
 }
