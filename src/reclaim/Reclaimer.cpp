@@ -144,7 +144,19 @@ ReclaimError originalPathTaken(const QString &path)
                                  + path);
 }
 
+thread_local MoveRecorder *currentRecorder = nullptr;
+
 } // namespace
+
+MoveRecorder::MoveRecorder() : m_outer(currentRecorder) { currentRecorder = this; }
+
+MoveRecorder::~MoveRecorder() { currentRecorder = m_outer; }
+
+void MoveRecorder::record(const QList<TrashedItem> &moved)
+{
+    for (MoveRecorder *recorder = currentRecorder; recorder; recorder = recorder->m_outer)
+        recorder->m_moved += moved;
+}
 
 QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note, bool asOne)
 {
@@ -280,8 +292,10 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                               : std::nullopt);
     }
 
-    if (!moved.isEmpty())
+    if (!moved.isEmpty()) {
+        MoveRecorder::record(moved);
         return moved;
+    }
     if (inUse)
         throw *inUse;
     if (firstError)

@@ -31,6 +31,27 @@ enum class StagingOutcome { NothingStaged, Staged, StagingFailed };
 QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note = std::nullopt,
                                bool asOne = false);
 
+// Keeps what every `moveToTrash` on this thread moves while it lives. An
+// in-process remover (orphan autostart entries, an emulator's wiped images)
+// answers only with its message; its caller learns this way what went to
+// the Trash from where, so the results and the space map follow it as they
+// follow the user's own Trash moves.
+class MoveRecorder {
+public:
+    MoveRecorder();
+    ~MoveRecorder();
+    MoveRecorder(const MoveRecorder &) = delete;
+    MoveRecorder &operator=(const MoveRecorder &) = delete;
+
+    const QList<TrashedItem> &moved() const { return m_moved; }
+    // Called by `moveToTrash`: every recorder alive on this thread keeps them.
+    static void record(const QList<TrashedItem> &moved);
+
+private:
+    QList<TrashedItem> m_moved;
+    MoveRecorder *m_outer = nullptr;
+};
+
 // Stages the "data/Library/Mobile Documents" folders of the simulator device
 // folder `path` (or of every device, for the devices folder itself).
 StagingOutcome stageSimulatorMobileDocuments(const QString &path, std::optional<ReclaimError> *error = nullptr);

@@ -3,6 +3,7 @@
 // upkeep worker makes before the service applies a change.
 #include "scan/ResultUpkeep.h"
 
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "scan/DeveloperCacheListings.h"
 #include "scan/DeveloperRuleIds.h"
@@ -11,6 +12,7 @@
 #include "scan/ScanFiles.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace ResultUpkeep {
 
@@ -30,15 +32,69 @@ qint64 measureNow(const QString &path)
 
 PathMeasurement measureWithInside(const QString &path, const QStringList &inside)
 {
+    return measureWithInside(measureForMap(path), inside);
+}
+
+PathMeasurement measureWithInside(const std::optional<FileSizer::Measurement> &now, const QStringList &inside)
+{
     PathMeasurement measured;
-    measured.size = measureNow(path);
-    if (measured.size > 0)
+    if (now) {
+        measured.size = now->bytes;
+        measured.share = now->share;
+    }
+    if (measured.size > 0 || measured.share > 0)
         for (const QString &p : inside)
             measured.inside.insert(p, measureNow(p));
     return measured;
 }
 
 qint64 freedBetween(qint64 before, qint64 after) { return std::max<qint64>(0, before - after); }
+
+std::optional<FileSizer::Measurement> measureForMap(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(NativeName::bytes(standardizePath(path)).constData(), &st) != 0)
+        return std::nullopt;
+    if (S_ISDIR(st.st_mode)) {
+        try {
+            return FileSizer::directorySize(path);
+        } catch (...) {
+            return FileSizer::Measurement{};
+        }
+    }
+    if (S_ISREG(st.st_mode))
+        return FileSizer::Measurement{FileSizer::allocatedFreed(st), 1, FileSizer::allocatedShare(st)};
+    return FileSizer::Measurement{};
+}
+
+QList<ChangedPath> measuredBefore(const QStringList &paths)
+{
+    QList<ChangedPath> measured;
+    for (const QString &path : paths)
+        if (!path.isEmpty())
+            measured.append({standardizePath(path), measureForMap(path)});
+    return measured;
+}
+
+MapMeasurement measureForMap(const QString &path, const QStringList &listedInside)
+{
+    MapMeasurement measured;
+    measured.now = measureForMap(path);
+    for (const QString &inside : listedInside)
+        measured.inside.insert(inside, measured.now ? measureForMap(inside) : std::nullopt);
+    return measured;
+}
+
+QStringList listedInside(const QList<SpaceBucket> &roots, const QString &path)
+{
+    QStringList paths;
+    for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots)) {
+        const QString bucketPath = standardizePath(bucket.path);
+        if (isStrictlyInside(bucketPath, path) && !paths.contains(bucketPath))
+            paths.append(bucketPath);
+    }
+    return paths;
+}
 
 bool isStrictlyInside(const QString &path, const QString &folder)
 {
@@ -206,9 +262,18 @@ NativeRefresh refreshedFromInventories(const Finding &old, const QStringList &ig
     return remeasured(old);
 }
 
-QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed)
+namespace {
+
+// A folder's children as the map lists them: largest first.
+void sortBySize(QList<SpaceBucket> &buckets)
 {
-    const QList<ReclaimedPath> paths = outermost(reclaimed);
+    std::stable_sort(buckets.begin(), buckets.end(),
+                     [](const SpaceBucket &a, const SpaceBucket &b) { return a.size > b.size; });
+}
+
+QList<SpaceBucket> pruned(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &paths, bool topLevel)
+{
+    bool changed = false;
     QList<SpaceBucket> kept;
     for (const SpaceBucket &bucket : buckets) {
         const QString path = standardizePath(bucket.path);
@@ -225,8 +290,10 @@ QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<R
                 shareInside += r.mapBytes.value_or(r.bytes.value_or(0));
             }
         }
-        if (removed)
+        if (removed) {
+            changed = true;
             continue;
+        }
         SpaceBucket copy = bucket;
         copy.path = path;
         copy.id = path;
@@ -235,11 +302,21 @@ QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<R
             // no longer freed with the folder: never more than its share.
             const qint64 size = std::max<qint64>(0, bucket.size - shareInside);
             copy.setSizes(size, std::clamp<qint64>(bucket.reclaimable() - freedInside, 0, size));
+            changed = true;
         }
-        copy.children = pruneBuckets(bucket.children, paths);
+        copy.children = pruned(bucket.children, paths, false);
         kept.append(copy);
     }
+    if (!topLevel && changed)
+        sortBySize(kept);
     return kept;
+}
+
+} // namespace
+
+QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed)
+{
+    return pruned(buckets, outermost(reclaimed), true);
 }
 
 namespace {
@@ -265,6 +342,7 @@ bool findBucket(const QList<SpaceBucket> &buckets, const QString &path, const QS
 QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString &path, qint64 share, qint64 freed,
                                 const ReclaimedResults &remembered, const QString &parent)
 {
+    bool changed = false;
     QList<SpaceBucket> result;
     for (const SpaceBucket &bucket : buckets) {
         const QString bucketPath = standardizePath(bucket.path);
@@ -272,14 +350,65 @@ QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString
         if (isStrictlyInside(path, bucketPath)) {
             copy.setSizes(bucket.size + share, bucket.reclaimable() + freed);
             copy.children = grownBuckets(bucket.children, path, share, freed, remembered, bucketPath);
+            changed = true;
         }
         result.append(copy);
     }
     if (remembered.bucket && remembered.bucketParent == parent) {
         SpaceBucket back = *remembered.bucket;
-        back.setSizes(share, freed);
+        back.setSizes(share, std::min(freed, share));
         result.insert(std::clamp<qsizetype>(remembered.bucketIndex, 0, result.size()), back);
+        changed = true;
     }
+    if (!parent.isEmpty() && changed)
+        sortBySize(result);
+    return result;
+}
+
+// The folders inside a changed path with their new figures; those gone leave.
+QList<SpaceBucket> remeasuredInside(const QList<SpaceBucket> &buckets, const MapMeasurement &measured)
+{
+    QList<SpaceBucket> result;
+    for (const SpaceBucket &bucket : buckets) {
+        const QString bucketPath = standardizePath(bucket.path);
+        SpaceBucket copy = bucket;
+        const auto found = measured.inside.constFind(bucketPath);
+        if (found != measured.inside.constEnd()) {
+            if (!*found)
+                continue;
+            copy.setSizes((*found)->share, std::min((*found)->bytes, (*found)->share));
+        }
+        copy.children = remeasuredInside(bucket.children, measured);
+        result.append(copy);
+    }
+    sortBySize(result);
+    return result;
+}
+
+QList<SpaceBucket> remeasuredAround(const QList<SpaceBucket> &buckets, const QString &path,
+                                    const FileSizer::Measurement &before, const MapMeasurement &measured,
+                                    bool topLevel)
+{
+    const FileSizer::Measurement &now = *measured.now;
+    bool changed = false;
+    QList<SpaceBucket> result;
+    for (const SpaceBucket &bucket : buckets) {
+        const QString bucketPath = standardizePath(bucket.path);
+        SpaceBucket copy = bucket;
+        if (bucketPath == path) {
+            copy.setSizes(now.share, std::min(now.bytes, now.share));
+            copy.children = remeasuredInside(bucket.children, measured);
+            changed = true;
+        } else if (isStrictlyInside(path, bucketPath)) {
+            const qint64 size = std::max<qint64>(0, bucket.size + now.share - before.share);
+            copy.setSizes(size, std::clamp<qint64>(bucket.reclaimable() + now.bytes - before.bytes, 0, size));
+            copy.children = remeasuredAround(bucket.children, path, before, measured, false);
+            changed = true;
+        }
+        result.append(copy);
+    }
+    if (!topLevel && changed)
+        sortBySize(result);
     return result;
 }
 
@@ -386,13 +515,22 @@ QList<Project> projectsResizedAround(const QList<Project> &projects, const QStri
     return result;
 }
 
-QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes,
+QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString &path, qint64 share, qint64 freed,
                                   const ReclaimedResults &remembered)
 {
     for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
         if (standardizePath(bucket.path) == path)
             return roots; // listed already: a scan found it again
-    return grownBuckets(roots, path, bytes, bytes, remembered, QString());
+    return grownBuckets(roots, path, share, freed, remembered, QString());
+}
+
+QList<SpaceBucket> remeasuredBuckets(const QList<SpaceBucket> &roots, const QString &path,
+                                     const FileSizer::Measurement &before, const MapMeasurement &measured)
+{
+    const QString standard = standardizePath(path);
+    if (!measured.now)
+        return pruneBuckets(roots, {{standard, before.bytes, before.share}});
+    return remeasuredAround(roots, standard, before, measured, true);
 }
 
 QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 share, qint64 freed)

@@ -6,6 +6,7 @@
 #include "model/PersonalFiles.h"
 #include "model/Project.h"
 #include "model/SpaceMap.h"
+#include "rules/FileSizer.h"
 #include "scan/InventoryServices.h"
 
 #include <QHash>
@@ -44,7 +45,39 @@ QList<SimilarPhotoGroup> groupsWithoutIgnored(const QList<SimilarPhotoGroup> &gr
 // The space-map folders without those at or inside a reclaimed path; a
 // folder around one shrinks by its share, and what removing the folder
 // frees by its freed bytes (neither below 0, nor the latter above the size).
+// Every folder whose children changed lists them largest first again; the
+// top level keeps its order.
 QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed);
+
+// A path a remover or a wipe changed in place or took off the disk, with
+// what it took before the change where that was measured (needed where the
+// space map does not list the path: the map's own figures serve otherwise).
+struct ChangedPath {
+    QString path;
+    std::optional<FileSizer::Measurement> before;
+};
+// What is at the path now for the space map: what removing it frees and its
+// share; none when nothing is there. A link, or anything but a folder or a
+// regular file, takes nothing. Reads the disk: worker threads only.
+std::optional<FileSizer::Measurement> measureForMap(const QString &path);
+// Each path measured now (`before` of each), for a remover about to run.
+QList<ChangedPath> measuredBefore(const QStringList &paths);
+// A changed path measured again, with the map's folders inside it (none
+// where one is gone).
+struct MapMeasurement {
+    std::optional<FileSizer::Measurement> now;
+    QHash<QString, std::optional<FileSizer::Measurement>> inside;
+};
+MapMeasurement measureForMap(const QString &path, const QStringList &listedInside);
+// The paths of the map's folders strictly inside `path` (standardised).
+QStringList listedInside(const QList<SpaceBucket> &roots, const QString &path);
+// The space-map folders after `path` changed from `before` (its share and
+// freed bytes) to what `measured` found: gone, it leaves as a reclaimed path
+// does; still there, its folder takes the new figures, the folders around it
+// move by the difference, and the folders listed inside it take theirs or
+// leave.
+QList<SpaceBucket> remeasuredBuckets(const QList<SpaceBucket> &roots, const QString &path,
+                                     const FileSizer::Measurement &before, const MapMeasurement &measured);
 
 // What a reclaim took out of the results at one path, kept so that Put Back
 // can list it again as the scan had it.
@@ -84,9 +117,10 @@ QList<Project> projectsResizedAround(const QList<Project> &projects, const QStri
 // item in the Trash); no folder is added.
 QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 share, qint64 freed);
 // The space-map folders with a restored path back: each folder around it
-// grows by `bytes`, and the remembered folder (when there is one and its
-// parent is still listed) returns to its place with `bytes` as its size.
-QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes,
+// grows by `share` (what removing it frees by `freed`), and the remembered
+// folder (when there is one and its parent is still listed) returns among
+// its siblings with those figures.
+QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString &path, qint64 share, qint64 freed,
                                   const ReclaimedResults &remembered);
 
 bool isStrictlyInside(const QString &path, const QString &folder);
@@ -96,11 +130,15 @@ qint64 freedBetween(qint64 before, qint64 after);
 qint64 measureNow(const QString &path);
 // A path measured now and, when something is there, each of the paths
 // `inside` it on its own (findings inside are sized by their own measure).
+// `share` is the path's share of the disk, the space map's measure.
 struct PathMeasurement {
     qint64 size = 0;
+    qint64 share = 0;
     QHash<QString, qint64> inside;
 };
 PathMeasurement measureWithInside(const QString &path, const QStringList &inside);
+// The same with the path already measured (`measureForMap`).
+PathMeasurement measureWithInside(const std::optional<FileSizer::Measurement> &now, const QStringList &inside);
 
 // What an official remover left of one finding, worked out on the upkeep thread.
 struct NativeRefresh {

@@ -2,6 +2,7 @@
 #include "model/ScanProgress.h"
 #include "model/VolumeStats.h"
 #include "platform/DelayedCalls.h"
+#include "reclaim/ReclaimJournal.h"
 #include "scan/ResultUpkeep.h"
 #include "scan/ScanResultCache.h"
 #include "scan/ScanResults.h"
@@ -235,26 +236,48 @@ public:
     // item's old place and the Trash keeps its size, as the disk does. Put Back takes them out again with
     // `removeFromSpaceMap` at their Trash paths.
     void addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrived);
+    // Items an in-process remover or a wipe moved to the Trash: the map
+    // follows them as it follows the user's own Trash moves (their places
+    // shrink by each one's share, the folders around the Trash grow).
+    void followTrashMoves(const QList<TrashedItem> &moved);
+    // Paths a remover or a wipe changed, measured again on the upkeep
+    // worker: a path still there takes what it holds now in the map (the
+    // folders around it move by the difference, those listed inside it are
+    // measured again or leave), one that is gone leaves the map; a folder
+    // that still exists stays, at its new size. Where the map does not list
+    // a path, its `before` says what it held (without one it is left as it
+    // is). The change is saved.
+    QFuture<void> remeasureInSpaceMap(const QList<ResultUpkeep::ChangedPath> &changed);
     void dropReclaimedChildren(const QUuid &findingId, const QStringList &reclaimedPaths);
-    QFuture<void> remeasureChild(const QUuid &findingId, const QString &childPath);
+    // A device of a finding measured again after one of its items was
+    // removed or wiped; the map follows what went to the Trash (`trashed`),
+    // else the device's folder is measured again for it too.
+    QFuture<void> remeasureChild(const QUuid &findingId, const QString &childPath,
+                                 const QList<TrashedItem> &trashed = {});
     void removeUnusedFiles(const QStringList &paths);
     void removeSimilarPhotos(const QStringList &removedPhotoIds);
     // After an official remover that worked on one finding: the finding
     // rebuilt from the inventory that made it, or measured again; answers
-    // the bytes freed.
-    QFuture<qint64> refreshFindingAfterNativeReclaim(const QUuid &findingId);
+    // the bytes freed. An in-process remover names what it moved to the
+    // Trash (`trashed`), and the map follows those moves; after a remover
+    // in a terminal, the finding's folder (and any of its children outside
+    // it that are gone) is measured again for the map.
+    QFuture<qint64> refreshFindingAfterNativeReclaim(const QUuid &findingId,
+                                                     const std::optional<QList<TrashedItem>> &trashed = std::nullopt);
 
     // Putting back. What a reclaim takes out of the results is remembered
     // for this session (call `rememberReclaimed` before the results drop
     // it, with the bytes the move measured). An item put back from the
     // Trash is measured again on the upkeep worker and listed as the scan
     // had it: its findings, space-map folder, large items and projects,
-    // the findings and folders around it grown by its size. The session's
-    // Deleted figure drops by what its move counted, the insights are ranked
-    // again and the last-scan cache is saved. Nothing is listed while a scan
-    // runs: the scan lists what it finds.
+    // the findings around it grown by what removing it frees; the map's
+    // folders around its Trash path (`trashPath`) shrink and those around
+    // its place grow by its share. The session's Deleted figure drops by
+    // what its move counted, the insights are ranked again and the
+    // last-scan cache is saved. Nothing is listed while a scan runs: the
+    // scan lists what it finds.
     void rememberReclaimed(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
-    QFuture<void> restoreReclaimed(const QString &path);
+    QFuture<void> restoreReclaimed(const QString &path, const std::optional<QString> &trashPath = std::nullopt);
 
     // Installed items and version managers.
     QFuture<void> applyInstalledTrash(const QString &itemId, const QStringList &trashedPaths);
@@ -321,6 +344,18 @@ private:
     // `milliseconds`) and applied, so what the session changed is saved.
     void settleUpkeepBeforeQuit(int milliseconds);
     void removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed);
+    // The findings part of `removeReclaimed`: those at or inside a path go,
+    // those around it shrink. Answers the paths with their bytes filled in.
+    QList<ResultUpkeep::ReclaimedPath> dropReclaimedFindings(QList<ResultUpkeep::ReclaimedPath> reclaimed);
+    // One changed path measured again, into `roots` and `projects` (see
+    // `remeasureInSpaceMap`); nothing changes where nothing is known of
+    // what it held.
+    void applyMapChange(QList<SpaceBucket> &roots, QList<Project> &projects, const QString &path,
+                        const std::optional<FileSizer::Measurement> &before,
+                        const ResultUpkeep::MapMeasurement &measured);
+    // Sets the map and the projects changed by `applyMapChange`; true when
+    // either changed (the caller has them saved).
+    bool setChangedMap(const QList<SpaceBucket> &roots, const QList<Project> &projects);
     // What an official remover took out of one finding, remembered for Put
     // Back as a Trash move's items are.
     void rememberRemoverTook(const Finding &old, const ResultUpkeep::NativeRefresh &refresh);

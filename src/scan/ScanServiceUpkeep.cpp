@@ -44,6 +44,34 @@ qsizetype indexOfFinding(const QList<Finding> &findings, const QUuid &id)
     return -1;
 }
 
+std::optional<SpaceBucket> bucketAtPath(const QList<SpaceBucket> &roots, const QString &path)
+{
+    for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
+        if (standardizePath(bucket.path) == path)
+            return bucket;
+    return std::nullopt;
+}
+
+// The changed paths standardised, each once, without those inside another
+// (measuring the outer one takes them in).
+QList<ResultUpkeep::ChangedPath> outermostChanged(const QList<ResultUpkeep::ChangedPath> &changed)
+{
+    QList<ResultUpkeep::ChangedPath> kept;
+    for (const ResultUpkeep::ChangedPath &c : changed) {
+        const QString path = standardizePath(c.path);
+        if (path.isEmpty())
+            continue;
+        const auto covers = [&path](const ResultUpkeep::ChangedPath &other) {
+            return PathMatch::isSameOrInside(path, other.path);
+        };
+        if (std::any_of(kept.cbegin(), kept.cend(), covers))
+            continue;
+        kept.removeIf([&path](const ResultUpkeep::ChangedPath &other) { return PathMatch::isSameOrInside(other.path, path); });
+        kept.append({path, c.before});
+    }
+    return kept;
+}
+
 qsizetype indexOfItem(const QList<InstalledItem> &items, const QString &id)
 {
     for (qsizetype i = 0; i < items.size(); ++i)
@@ -178,10 +206,10 @@ void ScanService::afterReclaim(const QString &path, qint64 remainingBytes, std::
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
-    if (remainingBytes < 1) {
-        removeReclaimed({{standard, freedBytes}});
-        return;
-    }
+    // The findings only: what a remover left of the folder (even nothing
+    // but the folder itself) is the map's to measure.
+    if (remainingBytes < 1)
+        dropReclaimedFindings({{standard, freedBytes}});
     saveOnceRanked();
 }
 
@@ -196,6 +224,11 @@ void ScanService::removeReclaimedPaths(const QStringList &paths)
 void ScanService::removeReclaimedPaths(const QList<ResultUpkeep::ReclaimedPath> &reclaimed) { removeReclaimed(reclaimed); }
 
 void ScanService::removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed)
+{
+    removeFromSpaceMap(dropReclaimedFindings(std::move(reclaimed)));
+}
+
+QList<ResultUpkeep::ReclaimedPath> ScanService::dropReclaimedFindings(QList<ResultUpkeep::ReclaimedPath> reclaimed)
 {
     assertGuiThread();
     reclaimed = ResultUpkeep::outermost(reclaimed);
@@ -217,8 +250,10 @@ void ScanService::removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed)
                 kept = ResultUpkeep::shrinkContaining(kept, r.path, r.bytes.value_or(0));
         findings.append(kept);
     }
+    // A finding that shrank takes its place by its new size.
+    ResultOrderings::sortFindingsBySize(findings);
     setFindings(findings);
-    removeFromSpaceMap(reclaimed);
+    return reclaimed;
 }
 
 void ScanService::removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &reclaimed)
@@ -248,10 +283,100 @@ void ScanService::removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &r
     QList<Project> projects = m_results.projects;
     for (const ResultUpkeep::ReclaimedPath &r : std::as_const(paths))
         projects = ResultUpkeep::projectsResizedAround(projects, r.path, -r.bytes.value_or(0));
-    if (projects != m_results.projects)
+    if (projects != m_results.projects) {
+        ResultOrderings::sortProjectsBySizeThenName(projects);
         setProjects(projects);
+    }
     // The map is part of the last scan kept on disk, and of the ranking.
     saveOnceRanked();
+}
+
+void ScanService::followTrashMoves(const QList<TrashedItem> &moved)
+{
+    assertGuiThread();
+    QList<ResultUpkeep::ReclaimedPath> left;
+    QList<ResultUpkeep::ReclaimedPath> arrived;
+    for (const TrashedItem &item : moved) {
+        left.append({item.originalPath, item.bytes, item.share});
+        if (item.trashPath)
+            arrived.append({*item.trashPath, item.bytes, item.share});
+    }
+    if (left.isEmpty())
+        return;
+    removeFromSpaceMap(left);
+    addToSpaceMap(arrived);
+}
+
+QFuture<void> ScanService::remeasureInSpaceMap(const QList<ResultUpkeep::ChangedPath> &changed)
+{
+    assertGuiThread();
+    const QList<ResultUpkeep::ChangedPath> paths = outermostChanged(changed);
+    if (paths.isEmpty() || m_isScanning)
+        return QtFuture::makeReadyFuture();
+    QList<QStringList> inside;
+    for (const ResultUpkeep::ChangedPath &c : paths)
+        inside.append(ResultUpkeep::listedInside(m_results.spaceMap.roots, c.path));
+    const qint64 generation = m_scanGeneration;
+    return runUpkeep(
+        [paths, inside] {
+            QList<ResultUpkeep::MapMeasurement> measured;
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                measured.append(ResultUpkeep::measureForMap(paths.at(i).path, inside.at(i)));
+            return measured;
+        },
+        [this, paths, generation](const QList<ResultUpkeep::MapMeasurement> &measured) {
+            // A scan since then measures the whole map anew.
+            if (generation != m_scanGeneration || m_isScanning)
+                return;
+            QList<SpaceBucket> roots = m_results.spaceMap.roots;
+            QList<Project> projects = m_results.projects;
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                applyMapChange(roots, projects, paths.at(i).path, paths.at(i).before, measured.at(i));
+            if (setChangedMap(roots, projects))
+                saveOnceRanked();
+        });
+}
+
+void ScanService::applyMapChange(QList<SpaceBucket> &roots, QList<Project> &projects, const QString &path,
+                                 const std::optional<FileSizer::Measurement> &before,
+                                 const ResultUpkeep::MapMeasurement &measured)
+{
+    // What the map held there: its own folder's figures, else what was
+    // measured before the change.
+    FileSizer::Measurement held;
+    if (const std::optional<SpaceBucket> bucket = bucketAtPath(roots, path))
+        held = {bucket->reclaimable(), 0, bucket->size};
+    else if (before)
+        held = *before;
+    else
+        return;
+    roots = ResultUpkeep::remeasuredBuckets(roots, path, held, measured);
+    const qint64 freedNow = measured.now ? measured.now->bytes : 0;
+    projects = ResultUpkeep::projectsResizedAround(projects, path, freedNow - held.bytes);
+    if (!measured.now) {
+        // Put Back grows the map again only by what left it.
+        const auto remembered = m_reclaimedResults.find(path);
+        if (remembered != m_reclaimedResults.end())
+            remembered->mapShrunk = true;
+    }
+}
+
+bool ScanService::setChangedMap(const QList<SpaceBucket> &roots, const QList<Project> &projects)
+{
+    bool changed = false;
+    if (roots != m_results.spaceMap.roots) {
+        SpaceMapReport spaceMap = m_results.spaceMap;
+        spaceMap.roots = roots;
+        setSpaceMap(spaceMap);
+        changed = true;
+    }
+    if (projects != m_results.projects) {
+        QList<Project> sorted = projects;
+        ResultOrderings::sortProjectsBySizeThenName(sorted);
+        setProjects(sorted);
+        changed = true;
+    }
+    return changed;
 }
 
 void ScanService::addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrived)
@@ -326,7 +451,7 @@ void ScanService::rememberRemoverTook(const Finding &old, const ResultUpkeep::Na
     }
 }
 
-QFuture<void> ScanService::restoreReclaimed(const QString &path)
+QFuture<void> ScanService::restoreReclaimed(const QString &path, const std::optional<QString> &trashPath)
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
@@ -353,10 +478,14 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             inside.append(findingPath);
     }
     const qint64 generation = m_scanGeneration;
+    const QString fromTrash = trashPath ? standardizePath(*trashPath) : QString();
     return runUpkeep(
         [standard, inside] { return ResultUpkeep::measureWithInside(standard, inside); },
-        [this, standard, remembered, movedThisSession, generation](const ResultUpkeep::PathMeasurement &measured) {
-            if (measured.size < 1 || generation != m_scanGeneration || m_isScanning)
+        [this, standard, fromTrash, remembered, movedThisSession, generation](const ResultUpkeep::PathMeasurement &measured) {
+            // Nothing there, or a file all of whose blocks another name
+            // holds too: measured.size (what removing it frees) is 0, its
+            // share is not.
+            if ((measured.size < 1 && measured.share < 1) || generation != m_scanGeneration || m_isScanning)
                 return;
             const auto isAt = [&standard](const QString &p) { return standardizePath(p) == standard; };
             // A finding that held the item as a child (a remover's finding
@@ -435,14 +564,20 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             ResultOrderings::sortFindingsBySize(findings);
             setFindings(findings);
 
-            // The projects around it grow back with the map.
+            // The item leaves the folders around its Trash path by its share,
+            // as it arrived there, then those around its place grow by it;
+            // the projects around it grow back with the map.
             QList<Project> projects = m_results.projects;
+            SpaceMapReport spaceMap = m_results.spaceMap;
+            if (!fromTrash.isEmpty())
+                spaceMap.roots = ResultUpkeep::pruneBuckets(spaceMap.roots, {{fromTrash, measured.size, measured.share}});
             if (remembered.mapShrunk || !movedThisSession) {
-                SpaceMapReport spaceMap = m_results.spaceMap;
-                spaceMap.roots = ResultUpkeep::restoreBuckets(spaceMap.roots, standard, measured.size, remembered);
-                setSpaceMap(spaceMap);
+                spaceMap.roots =
+                    ResultUpkeep::restoreBuckets(spaceMap.roots, standard, measured.share, measured.size, remembered);
                 projects = ResultUpkeep::projectsResizedAround(projects, standard, measured.size);
             }
+            if (spaceMap != m_results.spaceMap)
+                setSpaceMap(spaceMap);
 
             QList<UnusedFile> unused = m_results.unusedFiles;
             for (const UnusedFile &file : remembered.unusedFiles)
@@ -493,10 +628,29 @@ QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 byte
         if (ResultUpkeep::isStrictlyInside(findingPath, standard) && !inside.contains(findingPath))
             inside.append(findingPath);
     }
+    const QStringList listed = ResultUpkeep::listedInside(m_results.spaceMap.roots, standard);
+    struct Measured {
+        ResultUpkeep::PathMeasurement finding;
+        ResultUpkeep::MapMeasurement map;
+    };
     return runUpkeep(
-        [standard, inside] { return ResultUpkeep::measureWithInside(standard, inside); },
-        [this, standard, bytesBefore](const ResultUpkeep::PathMeasurement &measured) {
+        [standard, inside, listed] {
+            Measured measured;
+            measured.map = ResultUpkeep::measureForMap(standard, listed);
+            measured.finding = ResultUpkeep::measureWithInside(measured.map.now, inside);
+            return measured;
+        },
+        [this, standard, bytesBefore, generation = m_scanGeneration](const Measured &both) {
+            const ResultUpkeep::PathMeasurement &measured = both.finding;
             const qint64 freed = ResultUpkeep::freedBetween(bytesBefore, measured.size);
+            // The map takes what is there now; a folder the remover emptied
+            // stays in it. A scan since then measured the map anew.
+            if (generation == m_scanGeneration && !m_isScanning) {
+                QList<SpaceBucket> roots = m_results.spaceMap.roots;
+                QList<Project> projects = m_results.projects;
+                applyMapChange(roots, projects, standard, FileSizer::Measurement{bytesBefore, 0, bytesBefore}, both.map);
+                setChangedMap(roots, projects); // saved with the findings below
+            }
             if (measured.size < 1) {
                 afterReclaim(standard, 0, freed);
                 return freed;
@@ -538,19 +692,42 @@ void ScanService::dropReclaimedChildren(const QUuid &findingId, const QStringLis
     setFindings(findings);
 }
 
-QFuture<void> ScanService::remeasureChild(const QUuid &findingId, const QString &childPath)
+QFuture<void> ScanService::remeasureChild(const QUuid &findingId, const QString &childPath,
+                                          const QList<TrashedItem> &trashed)
 {
     assertGuiThread();
     const QString standard = standardizePath(childPath);
-    return runUpkeep([standard] { return ResultUpkeep::measureNow(standard); },
-                     [this, findingId, standard](qint64 size) {
+    // What the map held of the device where it does not list it: the
+    // finding's figure of it.
+    std::optional<FileSizer::Measurement> held;
+    const qsizetype at = indexOfFinding(m_results.findings, findingId);
+    if (at >= 0)
+        for (const FindingChild &child : m_results.findings.at(at).children)
+            if (standardizePath(child.path) == standard)
+                held = FileSizer::Measurement{child.size, 0, child.size};
+    // What went to the Trash moves the map as a Trash move does; without
+    // such moves the device's folder is measured again for it.
+    const bool followsMoves = !trashed.isEmpty();
+    if (followsMoves)
+        followTrashMoves(trashed);
+    const QStringList listed = followsMoves ? QStringList() : ResultUpkeep::listedInside(m_results.spaceMap.roots, standard);
+    const qint64 generation = m_scanGeneration;
+    return runUpkeep([standard, listed] { return ResultUpkeep::measureForMap(standard, listed); },
+                     [this, findingId, standard, held, followsMoves, generation](const ResultUpkeep::MapMeasurement &measured) {
                          const qsizetype index = indexOfFinding(m_results.findings, findingId);
-                         if (index < 0)
-                             return;
-                         QList<Finding> findings = m_results.findings;
-                         findings[index] = findings.at(index).updatingChildSize(standard, size);
-                         ResultOrderings::sortFindingsBySize(findings);
-                         setFindings(findings);
+                         if (index >= 0) {
+                             QList<Finding> findings = m_results.findings;
+                             findings[index] = findings.at(index).updatingChildSize(
+                                 standard, measured.now ? measured.now->bytes : 0);
+                             ResultOrderings::sortFindingsBySize(findings);
+                             setFindings(findings);
+                         }
+                         if (!followsMoves && generation == m_scanGeneration && !m_isScanning) {
+                             QList<SpaceBucket> roots = m_results.spaceMap.roots;
+                             QList<Project> projects = m_results.projects;
+                             applyMapChange(roots, projects, standard, held, measured);
+                             setChangedMap(roots, projects);
+                         }
                          // A wiped device is smaller after a restart too.
                          saveOnceRanked();
                      });
@@ -602,7 +779,8 @@ void ScanService::removeSimilarPhotos(const QStringList &removedPhotoIds)
 
 // MARK: refresh after official removers
 
-QFuture<qint64> ScanService::refreshFindingAfterNativeReclaim(const QUuid &findingId)
+QFuture<qint64> ScanService::refreshFindingAfterNativeReclaim(const QUuid &findingId,
+                                                              const std::optional<QList<TrashedItem>> &trashed)
 {
     assertGuiThread();
     const qsizetype index = indexOfFinding(m_results.findings, findingId);
@@ -611,28 +789,78 @@ QFuture<qint64> ScanService::refreshFindingAfterNativeReclaim(const QUuid &findi
     const Finding old = m_results.findings.at(index);
     const QStringList ignoredPaths = m_results.ignoreStore.paths;
     const InventoryServices services = InventoryServices::shared();
-    return runUpkeep([old, ignoredPaths, services] { return ResultUpkeep::refreshedFromInventories(old, ignoredPaths, services); },
-                     [this, old](const ResultUpkeep::NativeRefresh &refresh) {
-                         rememberRemoverTook(old, refresh);
-                         const QString oldPath = standardizePath(old.path);
-                         QList<Finding> findings = m_results.findings;
-                         const qsizetype at = indexOfFinding(findings, old.id);
-                         if (refresh.keep) {
-                             if (at >= 0) {
-                                 findings[at] = refresh.finding;
-                                 ResultOrderings::sortFindingsBySize(findings);
-                                 setFindings(findings);
-                             }
-                             afterReclaim(oldPath, refresh.remaining, refresh.freed);
-                         } else {
-                             if (at >= 0) {
-                                 findings.removeAt(at);
-                                 setFindings(findings);
-                             }
-                             removeReclaimed({{oldPath, refresh.freed}});
-                         }
-                         return refresh.freed;
-                     });
+    // After a remover in a terminal, what the map held of the finding's
+    // folder, and of each child it holds elsewhere: the map's own figures
+    // where it lists them, else the finding's.
+    QList<ResultUpkeep::ChangedPath> changed;
+    if (!trashed) {
+        const QString oldPath = standardizePath(old.path);
+        changed.append({oldPath, FileSizer::Measurement{old.size, 0, old.size}});
+        for (const FindingChild &child : old.children) {
+            const QString childPath = standardizePath(child.path);
+            if (!PathMatch::isSameOrInside(childPath, oldPath))
+                changed.append({childPath, FileSizer::Measurement{child.size, 0, child.size}});
+        }
+    }
+    QList<QStringList> listed;
+    for (const ResultUpkeep::ChangedPath &c : changed)
+        listed.append(ResultUpkeep::listedInside(m_results.spaceMap.roots, c.path));
+    struct Refreshed {
+        ResultUpkeep::NativeRefresh refresh;
+        QList<ResultUpkeep::MapMeasurement> map;
+    };
+    const qint64 generation = m_scanGeneration;
+    return runUpkeep(
+        [old, ignoredPaths, services, changed, listed] {
+            Refreshed refreshed{ResultUpkeep::refreshedFromInventories(old, ignoredPaths, services), {}};
+            for (qsizetype i = 0; i < changed.size(); ++i)
+                refreshed.map.append(ResultUpkeep::measureForMap(changed.at(i).path, listed.at(i)));
+            return refreshed;
+        },
+        [this, old, trashed, changed, generation](const Refreshed &refreshed) {
+            const ResultUpkeep::NativeRefresh &refresh = refreshed.refresh;
+            // After a remover in a terminal the map takes what the disk holds
+            // now, and only that (it is saved with the findings below).
+            if (!trashed && generation == m_scanGeneration && !m_isScanning) {
+                QList<SpaceBucket> roots = m_results.spaceMap.roots;
+                QList<Project> projects = m_results.projects;
+                for (qsizetype i = 0; i < changed.size(); ++i) {
+                    // A child the remover left in place is no change of its.
+                    const bool stillOffered = refresh.keep && i > 0
+                        && std::any_of(refresh.finding.children.cbegin(), refresh.finding.children.cend(),
+                                       [&](const FindingChild &c) { return standardizePath(c.path) == changed.at(i).path; });
+                    if (!stillOffered)
+                        applyMapChange(roots, projects, changed.at(i).path, changed.at(i).before, refreshed.map.at(i));
+                }
+                setChangedMap(roots, projects);
+            }
+            rememberRemoverTook(old, refresh);
+            const QString oldPath = standardizePath(old.path);
+            QList<Finding> findings = m_results.findings;
+            const qsizetype at = indexOfFinding(findings, old.id);
+            if (refresh.keep) {
+                if (at >= 0) {
+                    findings[at] = refresh.finding;
+                    ResultOrderings::sortFindingsBySize(findings);
+                    setFindings(findings);
+                }
+                afterReclaim(oldPath, refresh.remaining, refresh.freed);
+            } else {
+                if (at >= 0) {
+                    findings.removeAt(at);
+                    setFindings(findings);
+                }
+                // Findings only: a finding with nothing left to offer may
+                // leave a folder that is still there.
+                dropReclaimedFindings({{oldPath, refresh.freed}});
+                saveOnceRanked();
+            }
+            // An in-process remover's Trash moves, as the user's own: after
+            // what it took is remembered, so Put Back grows the map again.
+            if (trashed)
+                followTrashMoves(*trashed);
+            return refresh.freed;
+        });
 }
 
 // MARK: installed items and version managers

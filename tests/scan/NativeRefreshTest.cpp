@@ -132,14 +132,21 @@ TEST_F(NativeRefreshTest, VirtualDevicesAreRelistedAndDroppedWithTheirFolder)
     EXPECT_EQ(refreshed.children[1].name, "Old Phone");
     EXPECT_EQ(refreshed.purgeCandidates, QStringList{avd + "/Old_Phone.avd"});
     EXPECT_EQ(refreshed.size, now);
+    // The map's folder is what the disk holds now.
+    settle();
+    ASSERT_EQ(service->spaceMap().roots.size(), 1);
+    ASSERT_EQ(service->spaceMap().roots[0].children.size(), 1);
+    EXPECT_EQ(service->spaceMap().roots[0].children[0].size, now);
+    EXPECT_EQ(service->spaceMap().roots[0].size, 10 * 4096 + now);
 
     // The last device removed and the folder gone: all of it was freed.
     ASSERT_TRUE(QDir(avd).removeRecursively());
     EXPECT_EQ(refresh(refreshed), now);
     EXPECT_TRUE(service->findings().isEmpty());
+    settle();
     ASSERT_EQ(service->spaceMap().roots.size(), 1);
     EXPECT_TRUE(service->spaceMap().roots[0].children.isEmpty());
-    EXPECT_EQ(service->spaceMap().roots[0].size, 100 * 4096 - now);
+    EXPECT_EQ(service->spaceMap().roots[0].size, 10 * 4096);
 }
 
 TEST_F(NativeRefreshTest, HuaweiEmulatorsAreNeverPurgeCandidates)
@@ -278,3 +285,63 @@ TEST_F(NativeRefreshTest, OtherRulesAreMeasuredAgain)
 }
 
 } // namespace
+
+// A remover took the last virtual device and left the folder that held the
+// devices: the finding goes (nothing is left to offer), while the folder
+// stays in the map at what it holds now and the folders around it shrink by
+// what went. So does the folder an in-process remover took the last entry
+// of, with the Trash growing by it.
+TEST_F(NativeRefreshTest, AFolderARemoverEmptiedStaysInTheMapAtItsNewSize)
+{
+    const QString home = env.home();
+    const QString avd = home + "/.android/avd";
+    const QString device = avd + "/Pixel_7.avd";
+    env.makeFile("home/.android/avd/Pixel_7.avd/userdata.img", 8 * 4096);
+    env.makeFile("home/.android/avd/Pixel_7.ini", 4096);
+    services.androidVirtualDevice = [](const QString &) -> std::optional<AndroidVirtualDeviceInfo> { return std::nullopt; };
+    const QString autostart = home + "/.config/autostart";
+    const QString entry = autostart + "/ghost.desktop";
+    env.makeFile("home/.config/autostart/ghost.desktop", 4096);
+    const QString trash = env.makeFolder("home/.local/share/Trash/files");
+    services.orphanBackgroundItemsFinding = [](const QStringList &) {
+        return InventoryReading<std::optional<Finding>>{std::nullopt, false};
+    };
+    useServices();
+    const Finding devices = makeFinding(avd, 9 * 4096, "android.avd", {makeChild(device, 8 * 4096)});
+    const Finding orphans = makeFinding(autostart, 4096, "system.orphan_background_items", {makeChild(entry, 4096)});
+    service->setFindings({devices, orphans});
+    service->setSpaceMap({{makeBucket(home, 100 * 4096,
+                                      {makeBucket(home + "/.android", 9 * 4096,
+                                                  {makeBucket(avd, 9 * 4096, {makeBucket(device, 8 * 4096)})}),
+                                       makeBucket(home + "/.config", 2 * 4096, {makeBucket(autostart, 4096)}),
+                                       makeBucket(home + "/.local/share/Trash/files", 0)})},
+                          {}, 0, 0, 0});
+
+    // What `avdmanager delete avd Pixel_7` leaves: the folder, empty.
+    ASSERT_TRUE(QDir(device).removeRecursively());
+    ASSERT_TRUE(QFile::remove(avd + "/Pixel_7.ini"));
+    EXPECT_EQ(refresh(devices), 9 * 4096);
+    settle();
+    ASSERT_EQ(service->findings().size(), 1);
+    EXPECT_EQ(service->findings().first().path, autostart);
+    const QList<SpaceBucket> &roots = service->spaceMap().roots;
+    ASSERT_TRUE(SpaceBucket::find(roots, avd));
+    EXPECT_EQ(SpaceBucket::find(roots, avd)->size, 0);
+    EXPECT_FALSE(SpaceBucket::find(roots, device));
+    EXPECT_EQ(SpaceBucket::find(roots, home + "/.android")->size, 0);
+    EXPECT_EQ(roots.first().size, 91 * 4096);
+
+    // The orphan remover moved the last autostart entry to the Trash.
+    const QString trashed = trash + "/ghost.desktop";
+    ASSERT_TRUE(QFile::rename(entry, trashed));
+    EXPECT_EQ(awaited(service->refreshFindingAfterNativeReclaim(
+                  orphans.id, QList<TrashedItem>{{entry, trashed, 4096, std::nullopt, std::nullopt}})),
+              4096);
+    settle();
+    EXPECT_TRUE(service->findings().isEmpty());
+    ASSERT_TRUE(SpaceBucket::find(service->spaceMap().roots, autostart));
+    EXPECT_EQ(SpaceBucket::find(service->spaceMap().roots, autostart)->size, 0);
+    EXPECT_EQ(SpaceBucket::find(service->spaceMap().roots, home + "/.config")->size, 4096);
+    EXPECT_EQ(SpaceBucket::find(service->spaceMap().roots, trash)->size, 4096);
+    EXPECT_EQ(service->spaceMap().roots.first().size, 91 * 4096);
+}

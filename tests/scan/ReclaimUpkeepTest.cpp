@@ -175,14 +175,15 @@ TEST_F(ReclaimUpkeepTest, TheFirstTrashInTheHomeFolderKeepsTheSpaceMap)
     ASSERT_EQ(roots.size(), 1);
     EXPECT_EQ(roots[0].size, 65000);
     ASSERT_EQ(roots[0].children.size(), 2);
-    EXPECT_EQ(roots[0].children[0].size, 5000);
-    EXPECT_TRUE(roots[0].children[0].children.isEmpty());
-    EXPECT_EQ(roots[0].children[1].size, 60000);
+    EXPECT_EQ(roots[0].children[0].size, 60000);
+    EXPECT_EQ(roots[0].children[1].size, 5000);
+    EXPECT_TRUE(roots[0].children[1].children.isEmpty());
     EXPECT_EQ(service->findings().first().size, 60000);
 
     // Never below 0, nor below the folders it still holds.
     service->removeReclaimedPaths(QList<ResultUpkeep::ReclaimedPath>{{home + "/Library/x", 999999}});
     EXPECT_EQ(service->spaceMap().roots[0].size, 5000);
+    EXPECT_EQ(service->spaceMap().roots[0].children[1].path, home + "/Library");
     EXPECT_EQ(service->spaceMap().roots[0].children[1].size, 0);
     EXPECT_EQ(service->findings().first().size, 0);
 }
@@ -214,22 +215,65 @@ TEST_F(ReclaimUpkeepTest, TheMapMovesByAnItemsShareAndItsFreedBytesApart)
                                               makeBucket("/h/.local/share/Trash/files", 0)});
     home.setSizes(300, 300);
     home.children[0].setSizes(100, 20); // 80 of it are second names of the programs in bin
+    QList<SpaceBucket> roots;
+    const auto at = [&roots](const QString &path) { return *SpaceBucket::find(roots, path); };
     // One of two names of a file moves: its share leaves, nothing is freed.
-    QList<SpaceBucket> roots = ResultUpkeep::pruneBuckets({home}, {{"/h/debug/tool.debug", 0, 40}});
+    roots = ResultUpkeep::pruneBuckets({home}, {{"/h/debug/tool.debug", 0, 40}});
     EXPECT_EQ(roots[0].size, 260);
     EXPECT_EQ(roots[0].reclaimable(), 260);
-    EXPECT_EQ(roots[0].children[0].size, 60);
-    EXPECT_EQ(roots[0].children[0].reclaimable(), 20);
+    EXPECT_EQ(at("/h/debug").size, 60);
+    EXPECT_EQ(at("/h/debug").reclaimable(), 20);
     roots = ResultUpkeep::growAround(roots, "/h/.local/share/Trash/files/tool.debug", 40, 0);
     EXPECT_EQ(roots[0].size, 300);
     EXPECT_EQ(roots[0].reclaimable(), 260);
-    EXPECT_EQ(roots[0].children[2].size, 40);
-    EXPECT_EQ(roots[0].children[2].reclaimable(), 0);
+    EXPECT_EQ(at("/h/.local/share/Trash/files").size, 40);
+    EXPECT_EQ(at("/h/.local/share/Trash/files").reclaimable(), 0);
     // Without a share the freed bytes stand for it.
     roots = ResultUpkeep::pruneBuckets(roots, {{"/h/bin/own", 30}});
     EXPECT_EQ(roots[0].size, 270);
-    EXPECT_EQ(roots[0].children[1].size, 70);
-    EXPECT_EQ(roots[0].children[1].reclaimable(), 70);
+    EXPECT_EQ(at("/h/bin").size, 70);
+    EXPECT_EQ(at("/h/bin").reclaimable(), 70);
+}
+
+// A folder that shrinks or grows through a reclaim, a remover or a Put Back
+// takes its place among its siblings by its new size, as a scan lists them
+// (the folder detail's Top offenders shows them in this order); the top
+// level keeps its own order.
+TEST_F(ReclaimUpkeepTest, AFolderThatShrinksOrGrowsTakesItsPlaceByItsNewSize)
+{
+    const QList<SpaceBucket> roots{makeBucket("/h", 600, {makeBucket("/h/.pyenv", 300), makeBucket("/h/.cache", 200),
+                                                          makeBucket("/h/docs", 100)}),
+                                   makeBucket("/", 10)};
+    ResultUpkeep::ReclaimedResults docs;
+    docs.bucket = makeBucket("/h/docs", 100);
+    docs.bucketParent = "/h";
+    docs.bucketIndex = 2;
+    const auto gone = [](qint64 share) { return FileSizer::Measurement{share, 1, share}; };
+    const struct {
+        const char *change;
+        QList<SpaceBucket> after;
+        QStringList order;
+    } cases[] = {
+        {"a Trash move inside the largest", ResultUpkeep::pruneBuckets(roots, {{"/h/.pyenv/versions/3.12", 150}}),
+         {"/h/.cache", "/h/.pyenv", "/h/docs"}},
+        {"an arrival in the smallest", ResultUpkeep::growAround(roots, "/h/docs/Trash/x", 250, 250),
+         {"/h/docs", "/h/.pyenv", "/h/.cache"}},
+        {"a remover's folder measured again",
+         ResultUpkeep::remeasuredBuckets(roots, "/h/.pyenv", gone(300), {gone(50), {}}),
+         {"/h/.cache", "/h/docs", "/h/.pyenv"}},
+        {"a Put Back of a folder larger than before",
+         ResultUpkeep::restoreBuckets(ResultUpkeep::pruneBuckets(roots, {{"/h/docs", 100}}), "/h/docs", 400, 400, docs),
+         {"/h/docs", "/h/.pyenv", "/h/.cache"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_EQ(c.after.size(), 2);
+        EXPECT_EQ(c.after[0].path, "/h");
+        QStringList order;
+        for (const SpaceBucket &child : c.after[0].children)
+            order.append(child.path);
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 TEST_F(ReclaimUpkeepTest, AfterReclaimRemovesOnlyWhenNothingRemains)

@@ -56,9 +56,10 @@ void requestNativeReclaim(WindowController &controller, const QList<FindingChild
         controller.showStatus(FindingActions::noOfficialRemoverMessage(), FindingActions::noOfficialRemoverSeconds);
 }
 
-void emulatorItemRemoved(WindowController &controller, const QString &devicePath, qint64 bytes, const Finding &finding)
+void emulatorItemRemoved(WindowController &controller, const QString &devicePath, qint64 bytes,
+                         const QList<TrashedItem> &trashed, const Finding &finding)
 {
-    controller.scan().remeasureChild(finding.id, devicePath);
+    controller.scan().remeasureChild(finding.id, devicePath, trashed);
     controller.showStatus(QStringLiteral("Reclaimed ") + formatByteCount(bytes), reclaimedStatusSeconds);
 }
 

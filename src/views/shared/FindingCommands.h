@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Finding.h"
+#include "reclaim/ReclaimJournal.h"
 
 #include <QStringList>
 
@@ -19,7 +20,9 @@ void requestOfficialRemover(WindowController &controller, const ReclaimShellActi
 void requestFindingReclaimShell(WindowController &controller, const Finding &finding);
 void requestTrashChildren(WindowController &controller, const QStringList &paths, const Finding &finding);
 void requestNativeReclaim(WindowController &controller, const QList<FindingChild> &children, const Finding &finding);
-// An app or data item was removed from the device at `devicePath`.
-void emulatorItemRemoved(WindowController &controller, const QString &devicePath, qint64 bytes, const Finding &finding);
+// An app or data item was removed from the device at `devicePath`; what was
+// left of it on disk went to the Trash (`trashed`).
+void emulatorItemRemoved(WindowController &controller, const QString &devicePath, qint64 bytes,
+                         const QList<TrashedItem> &trashed, const Finding &finding);
 
 } // namespace FindingCommands

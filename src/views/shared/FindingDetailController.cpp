@@ -4,6 +4,7 @@
 #include "platform/FutureThen.h"
 #include "reclaim/EmulatorAppUninstaller.h"
 #include "reclaim/ReclaimError.h"
+#include "reclaim/Reclaimer.h"
 
 #include <QtConcurrent>
 
@@ -95,8 +96,12 @@ FindingDetailController::Workers FindingDetailController::defaultWorkers()
     workers.removeItem = [](const QString &devicePath, const EmulatorReclaimItem &item, const QString &ruleId) {
         return QtConcurrent::run([devicePath, item, ruleId] {
             RemovalOutcome outcome;
+            // What is left on disk of the item goes to the Trash: the space
+            // map follows those moves.
+            Reclaimer::MoveRecorder recorder;
             try {
                 EmulatorAppUninstaller::uninstall(item);
+                outcome.trashed = recorder.moved();
             } catch (const ReclaimError &error) {
                 outcome.error = error.description();
                 return outcome;
@@ -210,7 +215,7 @@ void FindingDetailController::confirmRemoval(ItemRemovedFn onRemoved)
                emit changed();
                // The size the listing showed, not what the disk gained.
                if (onRemoved)
-                   onRemoved(removal.devicePath, removal.item.size);
+                   onRemoved(removal.devicePath, removal.item.size, outcome.trashed);
            })
         .onCanceled(this, [this] {
             m_state.removingItemId.reset();

@@ -1,6 +1,7 @@
 #pragma once
 #include "inventories/EmulatorContents.h"
 #include "model/Finding.h"
+#include "reclaim/ReclaimJournal.h"
 
 #include <QFuture>
 #include <QHash>
@@ -34,10 +35,12 @@ public:
         std::optional<QString> removalError;
     };
 
-    // What a removal ended with: the device's fresh listing, or the error.
+    // What a removal ended with: the device's fresh listing, or the error;
+    // and what it moved to the Trash from the device's folder.
     struct RemovalOutcome {
         std::optional<EmulatorContents> contents;
         QString error;
+        QList<TrashedItem> trashed;
     };
     // The slow steps, run off the GUI thread; tests hand in their own.
     struct Workers {
@@ -47,7 +50,8 @@ public:
             removeItem;
     };
     static Workers defaultWorkers();
-    using ItemRemovedFn = std::function<void(const QString &devicePath, qint64 bytes)>;
+    using ItemRemovedFn =
+        std::function<void(const QString &devicePath, qint64 bytes, const QList<TrashedItem> &trashed)>;
 
     explicit FindingDetailController(QObject *parent = nullptr);
     void setWorkers(Workers workers) { m_workers = std::move(workers); }

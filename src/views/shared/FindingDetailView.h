@@ -1,11 +1,11 @@
 #pragma once
 #include "model/TrashRefusal.h"
 #include "model/Finding.h"
+#include "views/shared/FindingDetailController.h"
 
 #include <QScrollArea>
 #include <functional>
 
-class FindingDetailController;
 class QVBoxLayout;
 
 // The detail of one finding: what it is, why it was listed, how to reclaim
@@ -21,7 +21,7 @@ public:
         std::function<void(const QStringList &)> onTrashChildren;
         std::function<void()> onReclaimShell;
         std::function<void(const QList<FindingChild> &)> onReclaimSelectedChildren;
-        std::function<void(const QString &, qint64)> onEmulatorItemRemoved;
+        FindingDetailController::ItemRemovedFn onEmulatorItemRemoved;
         // Why the Trash guard refuses a child's path; none where it allows it
         // or has not answered yet.
         std::function<std::optional<TrashRefusal>(const QString &)> childTrashRefusal;

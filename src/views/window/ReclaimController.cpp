@@ -385,19 +385,27 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
 void ReclaimController::runSimilarRemoval(const QList<SimilarPhoto> &photos, const std::optional<QString> &keepId,
                                           qint64 total)
 {
+    struct Removed {
+        std::variant<QStringList, ReclaimError> result;
+        QList<TrashedItem> trashed; // the copies moved to the Trash
+    };
     thenOn(QtConcurrent::run(&reclaimPool(),
-                             [photos]() -> std::variant<QStringList, ReclaimError> {
+                             [photos]() -> Removed {
+                                 Reclaimer::MoveRecorder recorder;
                                  try {
-                                     return PhotoReclaimer::removeSimilarPhotos(photos);
+                                     QStringList ids = PhotoReclaimer::removeSimilarPhotos(photos);
+                                     return {std::move(ids), recorder.moved()};
                                  } catch (const ReclaimError &error) {
-                                     return error;
+                                     return {error, recorder.moved()};
                                  }
                              }),
-           this, [this, photos, keepId, total](const std::variant<QStringList, ReclaimError> &result) {
+           this, [this, photos, keepId, total](const Removed &removed) {
+               const std::variant<QStringList, ReclaimError> &result = removed.result;
                if (const auto *ids = std::get_if<QStringList>(&result)) {
-                   finishSimilarRemoval(*ids, keepId, photos, total);
+                   finishSimilarRemoval(*ids, keepId, photos, total, removed.trashed);
                    return;
                }
+               m_window->scan().followTrashMoves(removed.trashed);
                const ReclaimError &error = std::get<ReclaimError>(result);
                if (Reclaimer::isInUseError(error))
                    presentTrashInUse(error.description());
@@ -407,10 +415,12 @@ void ReclaimController::runSimilarRemoval(const QList<SimilarPhoto> &photos, con
 }
 
 void ReclaimController::finishSimilarRemoval(const QStringList &removedIds, const std::optional<QString> &keepId,
-                                             const QList<SimilarPhoto> &pending, qint64 totalBytes)
+                                             const QList<SimilarPhoto> &pending, qint64 totalBytes,
+                                             const QList<TrashedItem> &trashed)
 {
     ScanService &scan = m_window->scan();
     scan.removeSimilarPhotos(removedIds);
+    scan.followTrashMoves(trashed);
     qint64 bytes = 0;
     if (!pending.isEmpty())
         bytes = removedIds.size() == pending.size() ? totalBytes : totalBytes * removedIds.size() / pending.size();

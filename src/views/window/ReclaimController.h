@@ -4,7 +4,9 @@
 #include "model/ReclaimShellAction.h"
 #include "model/ToolRemoval.h"
 #include "reclaim/TrashOccupancy.h"
+#include "reclaim/ReclaimJournal.h"
 #include "reclaim/UninstallerActionResult.h"
+#include "scan/ResultUpkeep.h"
 #include "views/window/ReclaimExecutors.h"
 
 #include <QFuture>
@@ -68,6 +70,9 @@ public:
         QStringList cleanupPaths;
         bool maintenance = false; // cleanup or upgrade
         QStringList removedPaths; // when not empty, what must be gone (else the install)
+        // What the command may change on disk, measured just before it runs
+        // (the space map moves by what it removed).
+        QList<ResultUpkeep::ChangedPath> before;
     };
     // The values of a confirmed Homebrew command, taken from the listed item.
     static BrewCommand prepareBrewCommand(const Uninstaller &uninstaller, const std::optional<QString> &itemId,
@@ -111,9 +116,11 @@ public:
 
     // After similar photos were removed: the groups without them, the
     // selection moved to the group that still holds the kept photo, the
-    // bytes counted in proportion, and the status line.
+    // bytes counted in proportion, the map moved by the copies that went to
+    // the Trash (`trashed`), and the status line.
     void finishSimilarRemoval(const QStringList &removedIds, const std::optional<QString> &keepId,
-                              const QList<SimilarPhoto> &pending, qint64 totalBytes);
+                              const QList<SimilarPhoto> &pending, qint64 totalBytes,
+                              const QList<TrashedItem> &trashed = {});
 
 signals:
     void trashRunningChanged(bool running);
@@ -136,16 +143,19 @@ private:
                                 const QString &kind, bool countStatistics);
     void fixInsightSelection();
 
-    void handleReclaimShellResult(const UninstallerActionResult &result, const QString &path,
-                                  const std::optional<QUuid> &findingId, qint64 previousSize,
+    // `trashed`: what a remover that ran in process moved to the Trash.
+    void handleReclaimShellResult(const UninstallerActionResult &result, const QList<TrashedItem> &trashed,
+                                  const QString &path, const std::optional<QUuid> &findingId, qint64 previousSize,
                                   const ReclaimShellAction &action);
     void finishReclaimShellCommand(const QString &label, std::optional<qint64> status, const QString &path,
                                    const std::optional<QUuid> &findingId, qint64 previousSize);
+    // `before`: the paths as they were measured just before the command ran.
     void handleToolUninstallResult(const UninstallerActionResult &result, const std::optional<QString> &entryId,
-                                   const QStringList &paths, const QString &label,
+                                   const QList<ResultUpkeep::ChangedPath> &before, const QString &label,
                                    const std::optional<QString> &runtimePath, qint64 size);
-    void finishToolRemoval(const QString &entryId, const QStringList &paths, const QString &label,
-                           const std::optional<QString> &runtimePath, qint64 size, std::optional<qint64> status);
+    void finishToolRemoval(const QString &entryId, const QList<ResultUpkeep::ChangedPath> &before,
+                           const QString &label, const std::optional<QString> &runtimePath, qint64 size,
+                           std::optional<qint64> status);
     void handleBrewResult(const UninstallerActionResult &result, const BrewCommand &command);
     void finishBrewUninstall(const BrewCommand &command, std::optional<qint64> status);
     // After a Homebrew item was read again: the cleanup selection keeps what

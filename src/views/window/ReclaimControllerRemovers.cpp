@@ -13,6 +13,7 @@
 #include "reclaim/NativeReclaim.h"
 #include "reclaim/NpmOpenClawRemovers.h"
 #include "reclaim/ReclaimJournal.h"
+#include "reclaim/Reclaimer.h"
 #include "reclaim/TerminalRunner.h"
 #include "reclaim/ToolUninstall.h"
 #include "scan/ResultQueries.h"
@@ -55,6 +56,34 @@ UninstallerActionResult runShellAction(const ReclaimShellAction &action, const Q
         label.replace(action.executable, found);
     return TerminalRunner::runInTerminal(label, *program, action.arguments, TerminalRunner::kReclaimTag,
                                          TerminalRunner::DoneNote::refreshFinding);
+}
+
+// What a remover's start did, with what it moved to the Trash when it ran
+// in process (its result tells only its message).
+struct ShellRan {
+    UninstallerActionResult result;
+    QList<TrashedItem> trashed;
+};
+
+// A command started in a terminal, with what it may change as it was just
+// before.
+struct CommandRan {
+    UninstallerActionResult result;
+    QList<ResultUpkeep::ChangedPath> before;
+};
+
+// The installation a Flatpak item lies in: uninstalling it also prunes the
+// installation's repository of the objects only it used.
+QString flatpakInstallation(const QString &itemPath)
+{
+    QString folder = standardizePath(itemPath);
+    while (folder.size() > 1) {
+        const QString name = lastPathComponent(folder);
+        folder = deletingLastPathComponent(folder);
+        if (name == QLatin1String("app") || name == QLatin1String("runtime"))
+            return folder;
+    }
+    return standardizePath(itemPath);
 }
 
 } // namespace
@@ -147,15 +176,20 @@ void ReclaimController::runReclaimShell(const ReclaimShellAction &action, const 
     QStringList untrusted;
     for (const Project &project : m_window->scan().projects())
         untrusted.append(project.rootPath);
-    thenOn(QtConcurrent::run([action, path, untrusted] { return runShellAction(action, path, untrusted); }), this,
-           [this, action, path, findingId, previousSize](const UninstallerActionResult &result) {
-               handleReclaimShellResult(result, path, findingId, previousSize, action);
+    thenOn(QtConcurrent::run([action, path, untrusted] {
+               Reclaimer::MoveRecorder recorder;
+               ShellRan ran{runShellAction(action, path, untrusted), {}};
+               ran.trashed = recorder.moved();
+               return ran;
+           }),
+           this, [this, action, path, findingId, previousSize](const ShellRan &ran) {
+               handleReclaimShellResult(ran.result, ran.trashed, path, findingId, previousSize, action);
            });
 }
 
-void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &result, const QString &path,
-                                                 const std::optional<QUuid> &findingId, qint64 previousSize,
-                                                 const ReclaimShellAction &action)
+void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &result, const QList<TrashedItem> &trashed,
+                                                 const QString &path, const std::optional<QUuid> &findingId,
+                                                 qint64 previousSize, const ReclaimShellAction &action)
 {
     m_window->update([](WindowState &state) { state.reclaimShellRunning = false; });
     switch (result.kind) {
@@ -176,12 +210,13 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
     case UninstallerActionResult::Kind::completedInProcess: {
         const QString message = result.message();
         if (!findingId) {
+            m_window->scan().followTrashMoves(trashed);
             showTimed(message, ReclaimStatusTexts::kSuccessSeconds);
             return;
         }
         const QString kind = action.executable == OpenClawRemover::kExecutableName ? QStringLiteral("tool-leftovers")
                                                                                    : QStringLiteral("orphan-background");
-        thenOn(m_window->scan().refreshFindingAfterNativeReclaim(*findingId), this,
+        thenOn(m_window->scan().refreshFindingAfterNativeReclaim(*findingId, trashed), this,
                [this, message, findingId, kind](qint64 freed) {
                    bool listed = false;
                    for (const Finding &finding : m_window->scan().findings())
@@ -270,19 +305,26 @@ void ReclaimController::runToolUninstall(const ToolPreferredUninstall &uninstall
     for (const QString &path : paths)
         if (existsNoFollow(standardizePath(path)))
             present.append(standardizePath(path));
-    thenOn(QtConcurrent::run([uninstall] { return UninstallerActions::runInTerminal(uninstall); }), this,
-           [this, entryId, present, label, runtimePath, size](const UninstallerActionResult &result) {
-               handleToolUninstallResult(result, entryId, present, label, runtimePath, size);
+    // What the command removes is measured before it runs: the map moves by
+    // what went, wherever the map does not list it.
+    thenOn(QtConcurrent::run([uninstall, present] {
+               CommandRan ran;
+               ran.before = ResultUpkeep::measuredBefore(present);
+               ran.result = UninstallerActions::runInTerminal(uninstall);
+               return ran;
+           }),
+           this, [this, entryId, label, runtimePath, size](const CommandRan &ran) {
+               handleToolUninstallResult(ran.result, entryId, ran.before, label, runtimePath, size);
            });
 }
 
 void ReclaimController::handleToolUninstallResult(const UninstallerActionResult &result,
-                                                  const std::optional<QString> &entryId, const QStringList &paths,
-                                                  const QString &label, const std::optional<QString> &runtimePath,
-                                                  qint64 size)
+                                                  const std::optional<QString> &entryId,
+                                                  const QList<ResultUpkeep::ChangedPath> &before, const QString &label,
+                                                  const std::optional<QString> &runtimePath, qint64 size)
 {
     m_window->update([](WindowState &state) { state.brewRunning = false; });
-    if (result.kind != UninstallerActionResult::Kind::openedBrewInTerminal || !entryId || paths.isEmpty()) {
+    if (result.kind != UninstallerActionResult::Kind::openedBrewInTerminal || !entryId || before.isEmpty()) {
         showResultMessage(result);
         return;
     }
@@ -290,19 +332,22 @@ void ReclaimController::handleToolUninstallResult(const UninstallerActionResult 
     const auto marker = TerminalRunner::waitForCompletionMarker(
         result.completionMarker, TerminalRunner::kMarkerTimeoutSeconds, TerminalRunner::kMarkerPollSeconds, this);
     const quint64 wait = beginWait(label, marker);
-    thenOn(marker, this, [this, wait, id, paths, label, runtimePath, size](std::optional<qint64> status) {
+    thenOn(marker, this, [this, wait, id, before, label, runtimePath, size](std::optional<qint64> status) {
         endWait(wait);
-        finishToolRemoval(id, paths, label, runtimePath, size, status);
+        finishToolRemoval(id, before, label, runtimePath, size, status);
     });
 }
 
-void ReclaimController::finishToolRemoval(const QString &entryId, const QStringList &paths, const QString &label,
-                                          const std::optional<QString> &runtimePath, qint64 size,
-                                          std::optional<qint64> status)
+void ReclaimController::finishToolRemoval(const QString &entryId, const QList<ResultUpkeep::ChangedPath> &before,
+                                          const QString &label, const std::optional<QString> &runtimePath,
+                                          qint64 size, std::optional<qint64> status)
 {
     ScanService &scan = m_window->scan();
     if (!ResultQueries::toolEntry(scan.results(), entryId))
         return; // a new scan replaced the results
+    QStringList paths;
+    for (const ResultUpkeep::ChangedPath &path : before)
+        paths.append(path.path);
     // The marker is written once the command has exited: what is on disk
     // now is what it left.
     QStringList left;
@@ -321,21 +366,19 @@ void ReclaimController::finishToolRemoval(const QString &entryId, const QStringL
         const auto text = *status != 0 ? ReclaimStatusTexts::exitedWithStatus(label, *status)
                                        : ReclaimStatusTexts::stillThere(left.isEmpty() ? label : left.first());
         showTimed(text.text, text.seconds);
-        // Measured again, so the listing shows what the command left;
-        // nothing of it counts as reclaimed.
+        // Measured again, so the listing and the map show what the command
+        // left; nothing of it counts as reclaimed.
         scan.remeasureToolEntry(entryId);
+        scan.remeasureInSpaceMap(before);
         return;
     }
     case RemovalOutcome::removed:
         break;
     }
     recordPermanentReclaim(label, runtimePath ? *runtimePath : paths.value(0), size, QStringLiteral("tool"), true);
-    // What the command removed leaves the space map.
-    QList<ResultUpkeep::ReclaimedPath> removed;
-    for (const QString &path : paths)
-        if (!left.contains(path))
-            removed.append({path, paths.size() == 1 ? std::optional<qint64>(size) : std::nullopt});
-    scan.removeFromSpaceMap(removed);
+    // What the command removed leaves the space map; what it left there
+    // stays at its new size.
+    scan.remeasureInSpaceMap(before);
     if (runtimePath) {
         scan.removeToolRuntimes(entryId, {*runtimePath});
         const auto text = ReclaimStatusTexts::runtimeRemoved(label);
@@ -395,9 +438,23 @@ ReclaimController::BrewCommand ReclaimController::prepareBrewCommand(const Unins
 
 void ReclaimController::runBrewUninstaller(const BrewCommand &command)
 {
-    thenOn(QtConcurrent::run(
-               [uninstaller = command.uninstaller] { return UninstallerActions::runBrewCommand(uninstaller); }),
-           this, [this, command](const UninstallerActionResult &result) { handleBrewResult(result, command); });
+    // What the command may change, measured before it runs: the item's
+    // folder, and for Flatpak its whole installation (the repository's
+    // objects only it used go with it).
+    QStringList changed;
+    if (command.itemPath)
+        changed.append(command.uninstaller.isFlatpak() ? flatpakInstallation(*command.itemPath) : *command.itemPath);
+    thenOn(QtConcurrent::run([uninstaller = command.uninstaller, changed] {
+               CommandRan ran;
+               ran.before = ResultUpkeep::measuredBefore(changed);
+               ran.result = UninstallerActions::runBrewCommand(uninstaller);
+               return ran;
+           }),
+           this, [this, command](const CommandRan &ran) {
+               BrewCommand measured = command;
+               measured.before = ran.before;
+               handleBrewResult(ran.result, measured);
+           });
 }
 
 void ReclaimController::handleBrewResult(const UninstallerActionResult &result, const BrewCommand &command)
@@ -457,11 +514,13 @@ void ReclaimController::finishBrewUninstall(const BrewCommand &command, std::opt
         if (!flatpak)
             thenOn(m_window->scan().refreshHomebrewItem(*command.itemId), this,
                    [this, command](qint64) { fixInstalledSelections(command); });
+        m_window->scan().remeasureInSpaceMap(command.before);
         return;
     }
     case RemovalOutcome::removed:
         break;
     }
+    m_window->scan().remeasureInSpaceMap(command.before);
     recordPermanentReclaim(command.label, command.itemPath, command.size,
                            flatpak ? QStringLiteral("flatpak") : QStringLiteral("brew"), true);
     m_window->scan().removeInstalledItem(*command.itemId);
@@ -489,6 +548,7 @@ void ReclaimController::finishBrewMaintenance(const BrewCommand &command, std::o
         const auto text = ReclaimStatusTexts::exitedWithStatus(command.label, *status);
         showTimed(text.text, text.seconds);
     }
+    m_window->scan().remeasureInSpaceMap(command.before);
     thenOn(m_window->scan().refreshHomebrewItem(*command.itemId), this,
            [this, command, unchanged, allGone](qint64 freed) {
                const ScanService &scan = m_window->scan();

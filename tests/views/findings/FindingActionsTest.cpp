@@ -274,7 +274,7 @@ TEST_F(FindingCommandsTest, NoTokensShowTheStatusAndEmulatorRemovalsReportReclai
     delays.runAll();
 
     scan->setFindings({finding});
-    FindingCommands::emulatorItemRemoved(*controller, finding.children.first().path, 2'000'000, finding);
+    FindingCommands::emulatorItemRemoved(*controller, finding.children.first().path, 2'000'000, {}, finding);
     EXPECT_EQ(controller->state().statusMessage, QStringLiteral("Reclaimed 2 MB"));
     bool fourSeconds = false;
     for (const auto &pending : delays.pending())

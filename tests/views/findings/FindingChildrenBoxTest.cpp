@@ -203,7 +203,9 @@ TEST_F(FindingChildrenBoxAlerts, DeviceListsThenRemovesAnItemThroughTheWindowAle
     alerts->watch(&controller);
     std::optional<std::pair<QString, qint64>> reported;
     FindingDetailView::Callbacks callbacks;
-    callbacks.onEmulatorItemRemoved = [&](const QString &path, qint64 bytes) { reported = std::make_pair(path, bytes); };
+    callbacks.onEmulatorItemRemoved = [&](const QString &path, qint64 bytes, const QList<TrashedItem> &) {
+        reported = std::make_pair(path, bytes);
+    };
     FindingChildrenBox box(finding, callbacks, false, &controller);
 
     named<QToolButton>(box, "device.disclosure")->click();

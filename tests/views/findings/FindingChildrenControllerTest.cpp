@@ -137,7 +137,11 @@ TEST_F(FindingChildrenController, RemovalConfirmsRelistsAndReportsTheListedSize)
     FakeWorkers::release(*fake.listings[0].promise, EmulatorContents{{maps}, std::nullopt});
 
     QList<std::pair<QString, qint64>> reported;
-    const auto onRemoved = [&](const QString &path, qint64 bytes) { reported.append({path, bytes}); };
+    QList<TrashedItem> trashedReported;
+    const auto onRemoved = [&](const QString &path, qint64 bytes, const QList<TrashedItem> &trashed) {
+        reported.append({path, bytes});
+        trashedReported += trashed;
+    };
 
     // Cancel starts nothing.
     controller.requestItemRemoval(device, maps);
@@ -164,7 +168,8 @@ TEST_F(FindingChildrenController, RemovalConfirmsRelistsAndReportsTheListedSize)
 
     // Success, finishing after another finding came on screen: the item
     // buttons stay disabled meanwhile, the fresh listing is stored and the
-    // callback captured at the start hears the listed size.
+    // callback captured at the start hears the listed size and what went
+    // to the Trash.
     controller.requestItemRemoval(device, maps);
     controller.confirmRemoval(onRemoved);
     ASSERT_EQ(fake.removals.size(), 2u);
@@ -173,9 +178,12 @@ TEST_F(FindingChildrenController, RemovalConfirmsRelistsAndReportsTheListedSize)
     controller.show(std::nullopt);
     EXPECT_EQ(controller.state().removingItemId, QStringLiteral("maps"));
     const EmulatorContents after{{item("photos", 1'000'000)}, std::nullopt};
-    FakeWorkers::release(*fake.removals[1].promise, Outcome{after, {}});
+    const TrashedItem image{device + "/userdata-qemu.img", QStringLiteral("/trash/files/userdata-qemu.img"), 8192,
+                            std::nullopt, std::nullopt};
+    FakeWorkers::release(*fake.removals[1].promise, Outcome{after, {}, {image}});
     EXPECT_FALSE(controller.state().removingItemId);
     EXPECT_EQ(controller.state().contentsByDevice.value(device), after);
     ASSERT_EQ(reported.size(), 1);
     EXPECT_EQ(reported.first(), std::make_pair(device, qint64(12'000'000)));
+    EXPECT_EQ(trashedReported, QList<TrashedItem>{image});
 }

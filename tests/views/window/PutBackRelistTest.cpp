@@ -56,14 +56,6 @@ protected:
         const ReportExport::Report report = ReportSnapshot::make(*scan, QDateTime::currentDateTimeUtc());
         EXPECT_EQ(report.sessionDeletedBytes, 0);
     }
-    const Finding *findingHolding(const QString &childPath) const
-    {
-        for (const Finding &finding : scan->findings())
-            for (const FindingChild &child : finding.children)
-                if (child.path == childPath)
-                    return &finding;
-        return nullptr;
-    }
 };
 
 } // namespace

@@ -190,6 +190,15 @@ protected:
                 return &finding;
         return nullptr;
     }
+    // The finding that lists `childPath` among its children.
+    const Finding *findingHolding(const QString &childPath) const
+    {
+        for (const Finding &finding : scan->findings())
+            for (const FindingChild &child : finding.children)
+                if (child.path == childPath)
+                    return &finding;
+        return nullptr;
+    }
     std::optional<Project> projectAt(const QString &root) const
     {
         for (const Project &project : scan->projects())

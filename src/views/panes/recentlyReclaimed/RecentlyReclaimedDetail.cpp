@@ -200,11 +200,9 @@ void RecentlyReclaimedDetail::putBack()
                 ++restoredCount;
                 if (m_window) {
                     // Out of the Trash folder, and listed again as the scan
-                    // had it, measured afresh.
-                    if (item.trashPath && item.bytes > 0)
-                        m_window->scan().removeFromSpaceMap({{*item.trashPath, item.bytes}});
+                    // had it, measured afresh where it is back.
                     if (restored.originalPath)
-                        m_window->scan().restoreReclaimed(*restored.originalPath);
+                        m_window->scan().restoreReclaimed(*restored.originalPath, item.trashPath);
                 }
             } catch (const ReclaimError &error) {
                 m_alert = new QMessageBox(QMessageBox::Warning, kRestoreErrorTitle, error.description(),
