@@ -46,6 +46,21 @@ const ScreenshotState trashHardLinks("confirm-trash-hard-links", ColorScheme::da
     return alertFor(Kind::trash, state);
 });
 
+// Two node_modules folders whose files are links of each other: each alone
+// frees little, together they free the linked files too.
+const ScreenshotState trashTogether("confirm-trash-together", ColorScheme::light, [] {
+    WindowState state;
+    state.pendingTrash = {QStringLiteral("/home/dev/Projects/blog/node_modules"),
+                          QStringLiteral("/home/dev/Projects/docs/node_modules")};
+    state.trashNote = QStringLiteral("Move 2 items to Trash (8 KB).\n\nblog\ndocs\n\nParent folder "
+                                     "/home/dev/Projects is kept.");
+    state.pendingTrashHeadlineBytes = 8'192;
+    state.pendingTrashFreedBytes = 16'400'000;
+    state.pendingTrashSharedBytes = 0;
+    state.confirmTrash = true;
+    return alertFor(Kind::trash, state);
+});
+
 const ScreenshotState brewCleanup("confirm-brew-cleanup", ColorScheme::dark, [] {
     WindowState state;
     InstalledItem node;

@@ -129,8 +129,11 @@ protected:
         QString markdown;
         QString json;
     };
-    Figures figures() const
+    Figures figures()
     {
+        // The sidebar gathers what a scan published for 150 ms before it
+        // shows it.
+        QTest::qWait(300);
         Figures f;
         for (const SidebarSection &section : sidebar->sections())
             for (const SidebarRow &row : section.rows)
