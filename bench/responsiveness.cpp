@@ -13,11 +13,58 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <ctime>
+
+namespace {
+
+// The GUI thread's processor time, which a busy machine does not stretch.
+qint64 threadCpuUs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
+}
+
+// Times every event the GUI thread delivers at the top level: the longest
+// one's processor time says what the window's code costs in one go, apart
+// from what other processes took from the machine meanwhile.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    qint64 longestCpuUs = 0;
+    QString longestWhat;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        const qint64 start = threadCpuUs();
+        const QString what = QString::fromLatin1(receiver->metaObject()->className()) + u' ' + receiver->objectName()
+                           + QStringLiteral(" event ") + QString::number(int(event->type()));
+        const bool handled = QApplication::notify(receiver, event);
+        const qint64 spent = threadCpuUs() - start;
+        if (spent > longestCpuUs) {
+            longestCpuUs = spent;
+            longestWhat = what;
+        }
+        --m_depth;
+        return handled;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: responsiveness ROOT [--no-target]\n");
         return 2;
@@ -29,15 +76,20 @@ int main(int argc, char **argv)
     ScanService scan;
     MainWindow window(&scan);
     window.show();
-    const ScanTiming timing = ScanTiming::run(scan, [&] { window.startScanAction()->trigger(); });
+    const ScanTiming timing = ScanTiming::run(scan, [&] {
+        app.longestCpuUs = 0; // the scan's events only
+        window.startScanAction()->trigger();
+    });
 
     std::printf("scan: %.1fs, phase at the end \"%s\", %lld findings, %lld heartbeats\n", double(timing.scanMs) / 1000.0,
                 qPrintable(scan.progress().phase), static_cast<long long>(scan.findings().size()),
                 static_cast<long long>(timing.beats));
     std::printf("longest GUI-thread stall: %lld ms (during \"%s\")\n", static_cast<long long>(timing.longestStallMs),
                 qPrintable(timing.stallPhase));
-    const bool met = timing.longestStallMs <= 50;
-    std::printf("target (at most 50 ms): %s\n", met ? "met" : "MISSED");
+    std::printf("longest single event on the GUI thread: %.1f ms of processor time (%s)\n",
+                double(app.longestCpuUs) / 1000.0, qPrintable(app.longestWhat));
+    const bool met = timing.longestStallMs <= 17;
+    std::printf("target (at most 17 ms, one frame at 60 Hz): %s\n", met ? "met" : "MISSED");
     timing.print();
     if (scan.progress().phase != QLatin1String("Done"))
         return 2;

@@ -39,43 +39,44 @@ DesktopShell::FailureHandler &failureHandler()
 // desktop hands the file over, but with some desktops it runs the
 // application itself and returns only when that ends. So the wait is a
 // thread of its own, and nothing is ever killed: the window goes on meanwhile.
-bool startOpener(const QString &opener, const QByteArray &argument, const QString &target)
+bool startOpener(const QString &opener, const QByteArray &argument, const QString &target, bool reveal)
 {
     const QByteArray program = QFile::encodeName(opener);
     pid_t pid = -1;
     char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(argument.constData()), nullptr};
     if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0)
         return false;
-    std::thread([pid, target] {
+    std::thread([pid, target, reveal] {
         int status = 0;
         pid_t waited;
         do
             waited = waitpid(pid, &status, 0);
         while (waited < 0 && errno == EINTR);
         if (waited == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            DesktopShell::reportFailure(target);
+            DesktopShell::reportFailure(target, reveal);
     }).detach();
     return true;
 }
 
 // Opens a folder, file or link with the desktop's default application, and
 // says so when none answered. `argument` is what the opener is given: a
-// path's own bytes, or the link.
-bool openOrReport(const QUrl &url, const QByteArray &argument, const QString &target)
+// path's own bytes, or the link; `target` what the failure names, and
+// `reveal` whether the folder opens to show an item in it.
+bool openOrReport(const QUrl &url, const QByteArray &argument, const QString &target, bool reveal = false)
 {
     const QString opener = SystemPaths::tool(SystemPaths::XdgOpen);
     const QFileInfo info(opener);
     // Started from a worker: the GUI thread never starts a process.
     if (info.isFile() && info.isExecutable()) {
-        (void)QtConcurrent::run([opener, argument, target] {
-            if (!startOpener(opener, argument, target))
-                DesktopShell::reportFailure(target);
+        (void)QtConcurrent::run([opener, argument, target, reveal] {
+            if (!startOpener(opener, argument, target, reveal))
+                DesktopShell::reportFailure(target, reveal);
         });
         return true;
     }
     if (QDesktopServices::openUrl(url))
         return true;
-    DesktopShell::reportFailure(target);
+    DesktopShell::reportFailure(target, reveal);
     return false;
 }
 
@@ -115,17 +116,17 @@ void DesktopShell::reveal(const QString &path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{fileUrl(path).toString()} << QString();
     QDBusConnection bus = QDBusConnection::sessionBus();
-    // Without a file manager that selects items, the folder opens; what
-    // could not be opened then is the folder.
-    const QString folderName = NativeName::readable(lastPathComponent(parent));
+    // Without a file manager that selects items, the folder opens; a
+    // failure still names the item the user asked to see, not that folder.
+    const QString itemName = NativeName::readable(lastPathComponent(path));
     if (!bus.isConnected()) {
-        openOrReport(fileUrl(parent), NativeName::bytes(parent), folderName);
+        openOrReport(fileUrl(parent), NativeName::bytes(parent), itemName, true);
         return;
     }
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent, folderName] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent, itemName] {
         if (watcher->isError())
-            openOrReport(fileUrl(parent), NativeName::bytes(parent), folderName);
+            openOrReport(fileUrl(parent), NativeName::bytes(parent), itemName, true);
         watcher->deleteLater();
     });
 }
@@ -164,15 +165,15 @@ bool DesktopShell::openUrl(const QUrl &url)
 
 void DesktopShell::setFailureHandler(FailureHandler handler) { failureHandler() = std::move(handler); }
 
-void DesktopShell::reportFailure(const QString &target)
+void DesktopShell::reportFailure(const QString &target, bool reveal)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
     // From a worker, the report waits for the GUI thread.
-    QMetaObject::invokeMethod(app, [target] {
+    QMetaObject::invokeMethod(app, [target, reveal] {
         if (const FailureHandler &handler = failureHandler())
-            handler(target);
+            handler(target, reveal);
     }, Qt::AutoConnection);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Finding.h"
+#include "views/window/StatusTimes.h"
 
 #include <QStringList>
 
@@ -10,7 +11,7 @@ class WindowController;
 // builders of FindingActions. Shared by every list that shows findings.
 namespace FindingCommands {
 
-inline constexpr double reclaimedStatusSeconds = 4;
+inline constexpr double reclaimedStatusSeconds = StatusTimes::note;
 
 void revealFinding(const Finding &finding);
 void ignoreFinding(WindowController &controller, const Finding &finding);

@@ -17,6 +17,7 @@ struct DiskStatsModel {
         bool isPaused = false;
         ScanState scanState = ScanState::idle;
         ScanProgress progress;
+        QString phaseBeforePause; // what a paused scan was doing
         bool hasSpaceMapRoots = false;
         bool hasInsights = false;
         qint64 visibleFindingsBytes = 0;

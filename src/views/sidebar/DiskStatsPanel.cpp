@@ -67,6 +67,7 @@ DiskStatsModel::Inputs inputsOf(const ScanService &scan)
     inputs.isPaused = scan.isPaused();
     inputs.scanState = scan.scanState();
     inputs.progress = scan.progress();
+    inputs.phaseBeforePause = scan.phaseBeforePause();
     inputs.hasSpaceMapRoots = !scan.spaceMap().roots.isEmpty();
     inputs.hasInsights = !scan.insights().isEmpty();
     inputs.visibleFindingsBytes = ResultQueries::visibleFindingsBytes(results);
@@ -313,6 +314,9 @@ void DiskStatsPanel::renderStats(const DiskStatsModel &model)
     for (const DiskStatsModel::StatRow &stat : model.rows) {
         auto *label = plainLabel(QStringLiteral("statLabel_") + stat.id, QBFont::caption(), m_stats);
         label->setText(stat.label);
+        // In the narrowest sidebar a long name ("Reserved for the system")
+        // takes a second line rather than run under its value.
+        label->setWordWrap(true);
         QBPaint::followTextColor(label, QBColor::secondaryText);
         auto *value = plainLabel(QStringLiteral("statValue_") + stat.id, weighted(QBTextStyle::caption, QFont::DemiBold),
                                  m_stats);

@@ -67,6 +67,10 @@ QString brewAlertMessage(const WindowState &state);
 QString toolUninstallAlertMessage(const WindowState &state);
 QString reclaimShellAlertMessage(const WindowState &state);
 // The message of any kind ("" for the sheets).
+// The pending official remover is the in-process removal of orphan
+// autostart entries, user units and helpers, which moves them to the Trash.
+bool reclaimShellMovesToTrash(const WindowState &state);
+
 QString alertMessage(ConfirmationPresenter::Kind kind, const WindowState &state);
 // "Move to Trash", "Upgrade" or "Remove"; "" for the sheets.
 QString destructiveLabel(ConfirmationPresenter::Kind kind, const WindowState &state);

@@ -145,7 +145,9 @@ const ScreenshotState unusedState("tool-detail-installed-unused", ColorScheme::l
 const ScreenshotState pinnedState("tool-detail-pinned", ColorScheme::light, pinned);
 const ScreenshotState blocked("tool-detail-versions-blocked", ColorScheme::light, versionsBlocked);
 const ScreenshotState packageJdks("tool-detail-package-managed-jdk", ColorScheme::light, packageManagedJdks);
-const ScreenshotState refusedJdkState("tool-detail-trash-refused", ColorScheme::light, refusedJdk);
+// No version there has a way to remove it: neither does the note.
+const ScreenshotState refusedJdkState("tool-detail-trash-refused", ColorScheme::light, refusedJdk, 1.0,
+                                      {QStringLiteral("Remove moves"), QStringLiteral("Remove runs")});
 const ScreenshotState blockedDark("tool-detail-versions-blocked-dark", ColorScheme::dark, versionsBlocked);
 
 } // namespace

@@ -88,10 +88,10 @@ QWidget *scanning(const Screen &screen)
 void registerScreen(const Screen &screen)
 {
     const QString stem = QStringLiteral("screen-") + QLatin1String(screen.name) + u'-';
-    const auto add = [&](const char *view, ScreenshotState::Factory factory) {
+    const auto add = [&](const char *view, ScreenshotState::Factory factory, const QStringList &absent = {}) {
         for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
             const QString name = stem + QLatin1String(view) + (scheme == ColorScheme::dark ? QStringLiteral("-dark") : QString());
-            ScreenshotState(name.toUtf8().constData(), scheme, factory);
+            ScreenshotState(name.toUtf8().constData(), scheme, factory, 1.0, absent);
         }
     };
     add("biggest-wins", [screen] {
@@ -124,7 +124,7 @@ void registerScreen(const Screen &screen)
                 if (item.bundleId == QStringLiteral("org.example.Notes"))
                     s.installedSelection = item.id;
         });
-    });
+    }, {QStringLiteral("Bundle ID")});
     add("scanning", [screen] { return scanning(screen); });
     add("refused-trash", [screen] {
         return withState(screen, [](WindowState &s, const ScanFixture::Results &r) {

@@ -79,12 +79,12 @@ TEST(InstalledRowTest, ChipsFollowTheFlags)
              i.brewInstalledOnRequest = true;
          },
          {"requested"}},
-        {"one bucket and one pin",
+        {"one part to reclaim and one pin",
          [](InstalledItem &i) {
              i.cleanupSuggestions = {suggestion("a", Safety::review, 5, {})};
              i.brewProjectPins = {BrewProjectPinRef{"p", "site", "/src/site", "wget", "Brewfile"}};
          },
-         {"1 pin", "1 bucket"}},
+         {"1 pin", "1 part to reclaim"}},
         {"two pins and an update",
          [](InstalledItem &i) {
              i.brewLatestVersion = QStringLiteral("1.2");
@@ -105,6 +105,13 @@ TEST(InstalledRowTest, ChipsFollowTheFlags)
     EXPECT_TRUE(chips[0].toolTip.endsWith("under Version managers."));
     EXPECT_EQ(InstalledPresenter::chips(formula())[0].toolTip,
               "Homebrew Python formula — usually a dependency of another brew package, not your project version manager");
+    // What an application's parts to reclaim are, in words: no "bucket".
+    InstalledItem chat = item(InstalledSource::application, "Chatter", "/apps/Chatter", 10);
+    chat.cleanupSuggestions = {suggestion("a", Safety::safeRegenerable, 5, {}), suggestion("b", Safety::review, 5, {})};
+    const auto chatChips = InstalledPresenter::chips(chat);
+    ASSERT_EQ(chatChips.size(), 1);
+    EXPECT_EQ(chatChips[0].title, "2 parts to reclaim");
+    EXPECT_EQ(chatChips[0].toolTip, "Parts of its data you can pick to reclaim");
 }
 
 TEST(InstalledRowTest, HintRulesAndTheLastUsePart)
@@ -274,7 +281,9 @@ TEST(InstalledDetailTest, FlatpakAndAppImageItems)
               "Broken down from Writer · 2.1’s data in ~/.var/app/org.example.Writer. Safe items are pre-selected; the "
               "application makes them again when it needs them.");
     EXPECT_TRUE(InstalledItemPresenter::leftoversNoteFor(writer).startsWith("The application’s own settings"));
-    EXPECT_EQ(factValue(writer, "Bundle ID"), "org.example.Writer");
+    // A Flatpak application's id is its application ID.
+    EXPECT_EQ(factValue(writer, "Application ID"), "org.example.Writer");
+    EXPECT_EQ(factValue(writer, "Bundle ID"), "<none>");
 
     InstalledItem unused = writer;
     unused.uninstallers = {Uninstaller::make(UninstallerKind::flatpakUnused, "user", "flatpak uninstall --user --unused")};
