@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <ctime>
 
 namespace {
@@ -34,6 +35,12 @@ public:
     using QApplication::QApplication;
     qint64 longestCpuUs = 0;
     QString longestWhat;
+    struct Traced {
+        qint64 startUs, wallUs, cpuUs;
+        QString what;
+    };
+    QList<Traced> trace;
+    QElapsedTimer wall;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
@@ -43,10 +50,14 @@ public:
             return handled;
         }
         const qint64 start = threadCpuUs();
+        const qint64 wallStart = wall.nsecsElapsed() / 1000;
         const QString what = QString::fromLatin1(receiver->metaObject()->className()) + u' ' + receiver->objectName()
                            + QStringLiteral(" event ") + QString::number(int(event->type()));
         const bool handled = QApplication::notify(receiver, event);
         const qint64 spent = threadCpuUs() - start;
+        const qint64 wallSpent = wall.nsecsElapsed() / 1000 - wallStart;
+        if (wallSpent >= 500)
+            trace.append({wallStart, wallSpent, spent, what});
         if (spent > longestCpuUs) {
             longestCpuUs = spent;
             longestWhat = what;
@@ -65,6 +76,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
+    app.wall.start();
     if (argc < 2) {
         std::fprintf(stderr, "usage: responsiveness ROOT [--no-target]\n");
         return 2;
@@ -76,6 +88,9 @@ int main(int argc, char **argv)
     ScanService scan;
     MainWindow window(&scan);
     window.show();
+    // On screen and drawn once before the scan starts: the first paint is
+    // the window's opening, not the scan's.
+    (void)QTest::qWaitForWindowExposed(&window);
     const ScanTiming timing = ScanTiming::run(scan, [&] {
         app.longestCpuUs = 0; // the scan's events only
         window.startScanAction()->trigger();
@@ -91,6 +106,14 @@ int main(int argc, char **argv)
     const bool met = timing.longestStallMs <= 17;
     std::printf("target (at most 17 ms, one frame at 60 Hz): %s\n", met ? "met" : "MISSED");
     timing.print();
+    if (qEnvironmentVariableIsSet("TRACE")) {
+        const qint64 endUs = (timing.stallEndAbsMs - app.wall.msecsSinceReference()) * 1000;
+        const qint64 beginUs = endUs - (timing.longestStallMs + 5) * 1000;
+        for (const auto &t : app.trace)
+            if (t.startUs + t.wallUs >= beginUs - 2000 && t.startUs <= endUs)
+                std::printf("  +%6.1f ms wall %5.1f cpu %5.1f %s\n", double(t.startUs - beginUs) / 1000.0,
+                            double(t.wallUs) / 1000.0, double(t.cpuUs) / 1000.0, qPrintable(t.what));
+    }
     if (scan.progress().phase != QLatin1String("Done"))
         return 2;
     return met || (argc > 2 && qstrcmp(argv[2], "--no-target") == 0) ? 0 : 1;

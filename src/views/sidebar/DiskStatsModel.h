@@ -69,6 +69,7 @@ struct DiskStatsModel {
     std::optional<QString> reclaimNote;
 
     static DiskStatsModel make(const Inputs &inputs);
+    bool operator==(const DiskStatsModel &) const = default;
     static QColor freeSpaceColor(const VolumeStats &volume);
 
     static inline const QString refreshTooltip =

@@ -71,6 +71,22 @@ void applyWidth(QWidget *column, MainWindow::ColumnWidth width)
         column->setMaximumWidth(QBFont::scaled(width.maximum));
 }
 
+// A column of panes whose size the splitter gives: its hints are its
+// column's widths, so that a relayout of the window (a label's new text in
+// one pane) never asks every page of every pane what size it would like.
+class ColumnStack : public QStackedWidget {
+public:
+    ColumnStack(MainWindow::ColumnWidth width, QWidget *parent) : QStackedWidget(parent), m_width(width)
+    {
+        applyWidth(this, width);
+    }
+    QSize sizeHint() const override { return QSize(QBFont::scaled(m_width.ideal), 0); }
+    QSize minimumSizeHint() const override { return QSize(minimumWidth(), 0); }
+
+private:
+    MainWindow::ColumnWidth m_width;
+};
+
 } // namespace
 
 MainWindow::MainWindow(ScanService *scan, QWidget *parent)
@@ -199,14 +215,12 @@ QWidget *MainWindow::buildSidebar()
 
 void MainWindow::buildStacks()
 {
-    m_contentStack = new QStackedWidget(m_splitter);
+    m_contentStack = new ColumnStack(contentWidth, m_splitter);
     m_contentStack->setObjectName(QStringLiteral("contentStack"));
-    applyWidth(m_contentStack, contentWidth);
     m_contentStack->setAutoFillBackground(true);
     m_contentStack->setBackgroundRole(QPalette::Base);
-    m_detailStack = new QStackedWidget(m_splitter);
+    m_detailStack = new ColumnStack(detailWidth, m_splitter);
     m_detailStack->setObjectName(QStringLiteral("detailStack"));
-    applyWidth(m_detailStack, detailWidth);
     m_detailStack->setAutoFillBackground(true);
     m_detailStack->setBackgroundRole(QPalette::AlternateBase);
 
@@ -335,6 +349,20 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_controller->refreshVolumeStats();
+    // The window manager puts its frame around the window once it is mapped,
+    // which may move nothing: its exposure says the frame is there.
+    if (m_fitFrame && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        fitFrameOnce();
+        if (!m_fitFrame)
+            windowHandle()->removeEventFilter(this);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
