@@ -56,15 +56,15 @@ bench_value() {
   sed -n "s/^$1 .*\\b$2=\\([^ ]*\\).*/\\1/p" <<<"$results"
 }
 
-# `bench_ratios WHAT NAME1 SECONDS1 NAME2 SECONDS2`: our two times against
-# each peer of $results (gdu, walker) that ran, as "ours / the peer's".
+# `bench_ratios WHAT NAME1 SECONDS1 [NAME2 SECONDS2]`: our one or two times
+# against each peer of $results (gdu, walker) that ran, as "ours / the peer's".
 bench_ratios() {
   echo "Ratios (our $1 / the peer's process wall time; below 1 means we are faster):"
   local who peer
   for who in gdu walker; do
     peer="$(bench_value "$who" wall_s)"
     [ -n "$peer" ] || continue
-    awk -v p="$peer" -v w="$who" -v n1="$2" -v a="$3" -v n2="$4" -v b="$5" \
-      'BEGIN { printf "  vs %-7s %s %.2f, %s %.2f\n", w, n1, a / p, n2, b / p }'
+    awk -v p="$peer" -v w="$who" -v n1="$2" -v a="$3" -v n2="${4:-}" -v b="${5:-}" \
+      'BEGIN { printf "  vs %-7s %s %.2f", w, n1, a / p; if (n2 != "") printf ", %s %.2f", n2, b / p; printf "\n" }'
   done
 }

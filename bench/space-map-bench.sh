@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Times the whole-volume map against `gdu` on a reproducible tree of 520,000
 # files laid out like a small system volume with a developer's home folder,
-# warm cache, in one run: a first map (empty path-size cache) and a second
-# map of the unchanged tree (served from the cache).
+# warm cache, in one run. Every map walks the whole tree (no size is taken
+# from an earlier map). Target: the map no slower than gdu.
 #   bench/space-map-bench.sh [TREE_FOLDER] [RUNS]
 # The tree is made once (default: $TMPDIR/sweepstead-space-map-tree, with a
-# ".stamp" file beside it) and reused. Targets: the first map no slower than
-# gdu, the second at least five times faster than the first.
+# ".stamp" file beside it) and reused.
 #   bench/space-map-bench.sh --real [FOLDER] [RUNS]
 # Maps a real folder (default "/", the home folder as it is) instead, against
 # `gdu -x` and the plain walker of bench/scan-bench.sh, as medians of RUNS
@@ -34,20 +33,18 @@ if [ "${1:-}" = "--real" ]; then
   scratch="$(mktemp -d "${TMPDIR:-/tmp}/sweepstead-space-map-bench-XXXXXX")"
   trap 'rm -rf "$scratch"' EXIT
   export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
-  contestants=("first=$bench $root first" "second=$bench $root second" "gdu=gdu -x -n -p -s $root")
+  contestants=("map=$bench $root" "gdu=gdu -x -n -p -s $root")
   [ -n "$walker" ] && contestants+=("walker=$walker $root")
   python3 "$here/bench/alternating-runs.py" 1 "${contestants[@]}" >/dev/null # warms the page cache
   results="$(python3 "$here/bench/alternating-runs.py" "$runs" "${contestants[@]}")"
   echo "folder: $root, home: $HOME; medians of $runs alternating runs (this machine may be busy: compare the ratios)"
   printf '%-12s %9s %11s %7s\n' "" "map s" "process s" "cores"
-  for who in first second; do
-    printf '%-12s %9.4f %11.4f %7.1f\n' "$who map" "$(bench_value "$who" map_s)" "$(bench_value "$who" wall_s)" "$(bench_value "$who" cores)"
-  done
+  printf '%-12s %9.4f %11.4f %7.1f\n' "map" "$(bench_value map map_s)" "$(bench_value map wall_s)" "$(bench_value map cores)"
   for who in gdu walker; do
     [ -n "$(bench_value "$who" wall_s)" ] || continue
     printf '%-12s %9s %11.4f %7.1f\n' "$who" "" "$(bench_value "$who" wall_s)" "$(bench_value "$who" cores)"
   done
-  bench_ratios "map's process wall time" first "$(bench_value first wall_s)" second "$(bench_value second wall_s)"
+  bench_ratios "map's process wall time" map "$(bench_value map wall_s)"
   exit 0
 fi
 
@@ -57,8 +54,8 @@ runs="${2:-3}"
 make_bench_tree "$tree"
 files="$(find "$tree" -type f | wc -l)"
 
-# The cache and preferences of the map live in a scratch folder; the home
-# folder is the tree's.
+# The preferences of the map live in a scratch folder; the home folder is the
+# tree's.
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/sweepstead-space-map-bench-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$tree/home/bench" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
@@ -80,19 +77,16 @@ fastest() {
 }
 
 gdu_s="$(fastest gdu -n -p -s "$tree")"
-first="$(fastest "$bench" "$tree" first)"
-"$bench" "$tree" first >/dev/null
-second="$(fastest "$bench" "$tree" second)"
-read -r roots buckets measured < <("$bench" "$tree" second | sed 's/[a-z_]*=//g' | cut -d' ' -f2-)
+map="$(fastest "$bench" "$tree")"
+read -r roots buckets measured < <("$bench" "$tree" | sed 's/[a-z_]*=//g' | cut -d' ' -f2-)
 
 echo "tree: $tree ($files regular files)"
 echo "map: $roots top-level buckets, $buckets buckets, $measured bytes measured"
-echo "gdu:        ${gdu_s}s"
-echo "first map:  ${first}s"
-echo "second map: ${second}s"
-awk -v g="$gdu_s" -v f="$first" -v s="$second" 'BEGIN {
-  printf "ratios: gdu/first = %.2f (target >= 1), first/second = %.2f (target >= 5)\n", g / f, f / s
-  ok = (g / f >= 1) && (f / s >= 5)
-  print ok ? "targets: met" : "targets: MISSED"
+echo "gdu: ${gdu_s}s"
+echo "map: ${map}s"
+awk -v g="$gdu_s" -v m="$map" 'BEGIN {
+  printf "ratio: gdu/map = %.2f (target >= 1)\n", g / m
+  ok = g / m >= 1
+  print ok ? "target: met" : "target: MISSED"
   exit ok ? 0 : 1
 }'

@@ -1,16 +1,13 @@
 // Maps a folder as the volume root and prints
 // "map_s=<seconds> roots=<top-level buckets> buckets=<buckets in the tree> bytes=<measured bytes>".
-//   space_map ROOT first|second
-// "first" starts from an empty path-size cache, "second" uses the cache the
-// previous run left. The home folder, the cache and the preferences follow
+//   space_map ROOT
+// Every map walks the whole tree. The home folder and the preferences follow
 // HOME and the XDG variables: point them into the tree and a scratch folder.
 #include "inventories/SpaceMapInventory.h"
 #include "platform/SystemPaths.h"
-#include "rules/PathSizeCache.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -26,13 +23,11 @@ qint64 countBuckets(const QList<SpaceBucket> &buckets)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3 || (qstrcmp(argv[2], "first") != 0 && qstrcmp(argv[2], "second") != 0)) {
-        std::fprintf(stderr, "usage: space_map ROOT first|second\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: space_map ROOT\n");
         return 2;
     }
     SystemPaths::setLocation(SystemPaths::VolumeRoot, QString::fromLocal8Bit(argv[1]));
-    if (qstrcmp(argv[2], "first") == 0)
-        QFile::remove(PathSizeCache::fileLocation());
 
     QElapsedTimer timer;
     timer.start();

@@ -3,13 +3,13 @@
 #include "model/PackageNames.h"
 #include "model/ProjectIconLocator.h"
 #include "platform/BoundedFile.h"
+#include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 #include "platform/WorkerPriority.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -67,13 +67,7 @@ bool endsWithBundleSuffix(const QString &path)
 // folder cannot be listed.
 QStringList listing(const QString &folder)
 {
-    QStringList names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names << it.fileName();
-    }
-    return names;
+    return DirectoryReader::entryNames(folder).value_or(QStringList());
 }
 
 bool isPackageFolderName(const QString &name)
@@ -592,8 +586,10 @@ std::optional<QString> QBIconCache::firstAppInFolder(const QString &folder)
         int next = 0;
     };
     const auto list = [](const QString &path) {
-        QDir dir(path);
-        return dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+        QStringList names = DirectoryReader::entryNames(path).value_or(QStringList());
+        names.removeIf([](const QString &name) { return name.startsWith(QLatin1Char('.')); });
+        std::sort(names.begin(), names.end());
+        return names;
     };
     if (!QFileInfo(folder).isDir())
         return std::nullopt;

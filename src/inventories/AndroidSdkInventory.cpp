@@ -4,9 +4,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
 #include "platform/PathUtils.h"
-#include "rules/CachedFolderSize.h"
 #include "rules/FileSizer.h"
-#include "rules/PathSizeCache.h"
 
 #include <algorithm>
 #include <array>
@@ -64,10 +62,15 @@ QStringList visibleFolders(const QString &folder, bool followFolderLink = false)
     return folders;
 }
 
-qint64 folderSize(const QString &path, PathSizeCache *cache, const CancelToken &cancel)
+// What removing the folder frees, as the scan's map measured it or walked
+// now; 0 for a measurement cut short.
+qint64 folderSize(const QString &path, const CancelToken &cancel, const MeasuredFolders &measured)
 {
-    return cachedFolderSize(
-        cache, path, [&] { return FileSizer::directorySize(path, {}, cancel).bytes; }, cancel);
+    try {
+        return measured.directorySize(path, {}, cancel);
+    } catch (const CancelledError &) {
+        return 0;
+    }
 }
 
 bool isImageMarker(const QString &name)
@@ -156,25 +159,20 @@ QString sdkFolder(const QString &sdkRoot, const QString &name)
     return isFolder(path) ? path : QString();
 }
 
-QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, bool refresh, const CancelToken &cancel)
+QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, const CancelToken &cancel)
 {
     const QString root = standardizePath(sdkRoot);
     if (root.isEmpty() || !existsNoFollow(root))
         return {};
-    const std::shared_ptr<PathSizeCache> cache = PathSizeCache::load();
-    if (refresh)
-        cache->invalidate(root);
-
     const auto folderList = [&](const char *relative, Kind kind, const QString &prefix) {
-        return components(sdkFolder(root, QLatin1String(relative)), kind, prefix, cache.get(), kMinimumComponentSize,
-                          cancel);
+        return components(sdkFolder(root, QLatin1String(relative)), kind, prefix, kMinimumComponentSize, cancel);
     };
     const auto wholeFolder = [&](const char *relative, Kind kind, const QString &title) {
         QList<AndroidSdkComponent> found;
         const QString path = appendingPath(root, QLatin1String(relative));
         if (!existsNoFollow(path))
             return found;
-        const qint64 size = folderSize(path, cache.get(), cancel);
+        const qint64 size = folderSize(path, cancel, {});
         if (size >= kMinimumComponentSize)
             found.append(component(kind, title, std::nullopt, path, size, false));
         return found;
@@ -182,7 +180,7 @@ QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, bool refresh, c
 
     QList<AndroidSdkComponent> all;
     all += folderList("platforms", Kind::platform, QStringLiteral("Platform"));
-    all += systemImages(sdkFolder(root, QStringLiteral("system-images")), cache.get(), false, cancel);
+    all += systemImages(sdkFolder(root, QStringLiteral("system-images")), false, cancel);
     all += folderList("build-tools", Kind::buildTools, QStringLiteral("Build-tools"));
     all += folderList("ndk", Kind::ndk, QStringLiteral("NDK"));
     all += folderList("cmake", Kind::cmake, QStringLiteral("CMake"));
@@ -191,34 +189,33 @@ QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, bool refresh, c
     all += folderList("cmdline-tools", Kind::cmdlineTools, QStringLiteral("Command-line tools"));
     all += folderList("sources", Kind::sources, QStringLiteral("Sources"));
     sortComponents(all);
-    cache->save();
     return all;
 }
 
 QList<AndroidSdkComponent> components(const QString &folder, Kind kind, const QString &titlePrefix,
-                                      PathSizeCache *cache, qint64 minimumSize, const CancelToken &cancel)
+                                      qint64 minimumSize, const CancelToken &cancel, const MeasuredFolders &measured)
 {
     QList<AndroidSdkComponent> found;
     if (folder.isEmpty())
         return found;
     for (const QString &name : visibleFolders(folder, true)) {
         const QString path = appendingPath(folder, name);
-        const qint64 size = folderSize(path, cache, cancel);
+        const qint64 size = folderSize(path, cancel, measured);
         if (size >= minimumSize)
             found.append(component(kind, titlePrefix + QLatin1Char(' ') + name, std::nullopt, path, size, false));
     }
     return found;
 }
 
-QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, PathSizeCache *cache, bool includeStubs,
-                                        const CancelToken &cancel)
+QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, bool includeStubs,
+                                        const CancelToken &cancel, const MeasuredFolders &measured)
 {
     QList<AndroidSdkComponent> found;
-    // One image folder: stubs are measured (and cached) even when left out.
+    // One image folder: stubs are measured even when left out.
     const auto addImage = [&](const QString &path, const QString &title, const QString &imageDetail,
                               const QString &stubDetail) {
         const bool stub = isEmptyImageStub(path);
-        const qint64 size = folderSize(path, cache, cancel);
+        const qint64 size = folderSize(path, cancel, measured);
         if (stub) {
             if (includeStubs)
                 found.append(component(Kind::systemImage, title, stubDetail, path, size, true));

@@ -1,4 +1,5 @@
 #pragma once
+#include "rules/MeasuredFolders.h"
 #include "model/EmulatorRecords.h"
 #include "platform/Cancel.h"
 
@@ -6,7 +7,6 @@
 #include <QString>
 #include <optional>
 
-class PathSizeCache;
 
 // The packages installed in an Android SDK folder (platforms, system images,
 // build tools, NDK and CMake versions, the emulator, platform tools,
@@ -41,26 +41,27 @@ bool looksLikeSdk(const QString &folder);
 QString sdkFolder(const QString &sdkRoot, const QString &name);
 
 // Every component of the SDK at `sdkRoot` of at least 64 KiB, stubs left
-// out, in the order of sortComponents. Loads the size cache and saves it at
-// the end; `refresh` first forgets every cached size below the root.
-QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, bool refresh,
-                                         const CancelToken &cancel = CancelToken::never());
+// out, in the order of sortComponents, each measured now.
+QList<AndroidSdkComponent> allComponents(const QString &sdkRoot, const CancelToken &cancel = CancelToken::never());
 
 // One component of `kind` per visible real subfolder of `folder` of at least
-// `minimumSize` bytes, titled "<titlePrefix> <name>", in listing order.
-// Sizes come from `cache` or are measured; only completed measurements are
-// stored.
+// `minimumSize` bytes, titled "<titlePrefix> <name>", in listing order. A
+// size is what removing the component frees: from `measured` (what the
+// scan's map walked), else measured now (0 when the measurement is
+// cancelled).
 QList<AndroidSdkComponent> components(const QString &folder, AndroidSdkComponent::Kind kind,
-                                      const QString &titlePrefix, PathSizeCache *cache, qint64 minimumSize,
-                                      const CancelToken &cancel = CancelToken::never());
+                                      const QString &titlePrefix, qint64 minimumSize,
+                                      const CancelToken &cancel = CancelToken::never(),
+                                      const MeasuredFolders &measured = {});
 
 // The system images below a "system-images" folder (API level / tag / ABI;
 // a tag folder without ABI folders is itself the image), in listing order.
 // Empty stubs come back with `isStub` set when `includeStubs`. Only real
 // folders below the one named are API levels, tags or ABIs: a link there
 // is never entered, measured or listed.
-QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, PathSizeCache *cache, bool includeStubs,
-                                        const CancelToken &cancel = CancelToken::never());
+QList<AndroidSdkComponent> systemImages(const QString &systemImagesFolder, bool includeStubs,
+                                        const CancelToken &cancel = CancelToken::never(),
+                                        const MeasuredFolders &measured = {});
 
 // An existing image folder that holds none of the image files, directly or
 // one level down.

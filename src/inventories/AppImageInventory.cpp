@@ -108,7 +108,7 @@ QList<InstalledItem> scan(const IgnoreStore &ignore)
             QList<AssociatedPath> launchers;
             for (auto entry = entries->cbegin(); entry != entries->cend(); ++entry)
                 if (entry.value().contains(path))
-                    launchers.append(AssociatedPath{entry.key(), entry.key(), FileSizer::allocatedSize(entry.key()),
+                    launchers.append(AssociatedPath{entry.key(), entry.key(), FileSizer::removalSize(entry.key()),
                                                     AssociatedKind::other});
             std::stable_sort(launchers.begin(), launchers.end(), [](const AssociatedPath &a, const AssociatedPath &b) {
                 return a.size != b.size ? a.size > b.size : a.path < b.path;
@@ -120,7 +120,7 @@ QList<InstalledItem> scan(const IgnoreStore &ignore)
             item.primaryPath = path;
             item.displayName = parts.version ? parts.name + QStringLiteral(" · ") + *parts.version : parts.name;
             item.source = InstalledSource::application;
-            item.primarySize = FileSizer::allocatedSize(path);
+            item.primarySize = FileSizer::removalSize(path, *values);
             item.manualRemovalHint = hint(parts.name, path, launchers.size());
             item.lastUsed = FileUsage::lastUsedDate(path, std::nullopt);
             items.append(item.withAssociatedFiles(launchers));

@@ -47,7 +47,7 @@ qint64 sizeIfExists(const QString &path)
             return 0;
         }
     }
-    return FileSizer::allocatedSize(path);
+    return FileSizer::removalSize(path);
 }
 
 void addBucket(const QString &id, const QString &title, const QString &detail, Safety safety,

@@ -196,7 +196,7 @@ QString lastDotComponent(const QString &text)
 
 qint64 hostFileSize(const QString &path)
 {
-    return FileSizer::allocatedSize(path);
+    return FileSizer::removalSize(path);
 }
 
 qint64 hostPathSize(const QString &path)

@@ -10,9 +10,13 @@
 #include "platform/SystemPaths.h"
 #include "rules/FileSizer.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
 
 namespace FlatpakInventory {
 
@@ -119,84 +123,165 @@ QList<Ref> refsOf(const QString &root, const QString &kind, const QString &id)
     return refs;
 }
 
-Installed readInstallation(const InstallationFolder &installation)
+Installed readInstallation(const InstallationFolder &installation, const CancelToken &cancel)
 {
     Installed installed{installation, {}, {}};
     const QString &root = installation.path;
-    for (const QString &id : folderNamesBelow(root, QStringLiteral("app")))
+    for (const QString &id : folderNamesBelow(root, QStringLiteral("app"))) {
+        if (cancel.isCancelled())
+            return installed;
         if (isValidId(id))
             installed.apps.append(App{id, refsOf(root, QStringLiteral("app"), id)});
-    for (const QString &id : folderNamesBelow(root, QStringLiteral("runtime")))
+    }
+    for (const QString &id : folderNamesBelow(root, QStringLiteral("runtime"))) {
+        if (cancel.isCancelled())
+            return installed;
         if (isValidId(id))
             installed.runtimes.append(refsOf(root, QStringLiteral("runtime"), id));
+    }
     return installed;
 }
 
-void addNeeds(Usage &usage, const QByteArray &metadata, QStringView group)
+// A metadata file may list any number of groups: long loops look at the
+// cancel token every this many steps.
+constexpr int kCancelCheckInterval = 4096;
+
+// Adds what `metadata` asks for in `group` (runtime= and sdk=) and its
+// extension points ("[Extension <name>]") to `usage`; `addedRef` and
+// `addedExtension` are told of each one that is new. False when cancelled.
+bool addNeeds(Usage &usage, const QByteArray &metadata, QStringView group, const CancelToken &cancel,
+              const std::function<void(const QString &)> &addedRef = {},
+              const std::function<void(const QString &)> &addedExtension = {})
 {
     const QMultiHash<QString, QString> values = KeyFileText::groupValues(metadata, group);
     for (const QString &key : {QStringLiteral("runtime"), QStringLiteral("sdk")})
         for (const QString &ref : KeyFileText::valuesInOrder(values, key))
-            usage.refs.insert(ref);
-    for (const QString &name : KeyFileText::groupNames(metadata))
-        if (name.startsWith(QLatin1String("Extension ")))
-            usage.extensionNames.insert(name.mid(10).trimmed());
+            if (!usage.refs.contains(ref)) {
+                usage.refs.insert(ref);
+                if (addedRef)
+                    addedRef(ref);
+            }
+    int step = 0;
+    for (const QString &name : KeyFileText::groupNames(metadata)) {
+        if (++step % kCancelCheckInterval == 0 && cancel.isCancelled())
+            return false;
+        if (!name.startsWith(QLatin1String("Extension ")))
+            continue;
+        const QString extension = name.mid(10).trimmed();
+        if (usage.extensionNames.contains(extension))
+            continue;
+        usage.extensionNames.insert(extension);
+        if (addedExtension)
+            addedExtension(extension);
+    }
+    return true;
 }
 
-bool isNeeded(const Ref &runtime, const Usage &usage, const QSet<QString> &usedRuntimes)
+// The names an extension point may give that take in the runtime `id`: the
+// id itself and every run of its first dot-separated elements ("a", "a.b"
+// and "a.b.c" for "a.b.c"), as an extension point takes its name and
+// whatever lies below it.
+QStringList extensionPointsTaking(const QString &id)
 {
-    if (!runtime.metadata)
-        return true; // unknown: never offered for removal
-    if (usage.refs.contains(runtime.key()))
-        return true;
-    for (const QString &name : usage.extensionNames)
-        if (runtime.id == name || runtime.id.startsWith(name + QLatin1Char('.')))
-            return true;
-    const QMultiHash<QString, QString> extensionOf = KeyFileText::groupValues(*runtime.metadata, u"ExtensionOf");
-    for (const QString &ref : KeyFileText::valuesInOrder(extensionOf, QStringLiteral("ref"))) {
-        const QStringList parts = ref.split(QLatin1Char('/'));
-        if (parts.size() < 2)
-            continue;
-        if (parts.first() == QLatin1String("app") && usage.apps.contains(parts.at(1)))
-            return true;
-        if (parts.first() == QLatin1String("runtime") && usedRuntimes.contains(parts.mid(1).join(QLatin1Char('/'))))
-            return true;
-    }
-    return false;
+    QStringList names;
+    for (qsizetype dot = id.indexOf(QLatin1Char('.')); dot > 0; dot = id.indexOf(QLatin1Char('.'), dot + 1))
+        names.append(id.left(dot));
+    names.append(id);
+    return names;
 }
 
 // The keys of the runtimes that some application needs, directly, as an
 // extension or as the runtime or SDK of a needed runtime. An application of
 // either installation counts for both: flatpak keeps what any of them uses.
-QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage)
+// Each metadata file is read once and each need is looked up, never
+// compared with every runtime, so the time grows with what the files say,
+// not with its square. A cancelled reading knows nothing (`usage.known`).
+QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage, const CancelToken &cancel)
 {
+    const auto cancelled = [&usage] {
+        usage.known = false;
+        return QSet<QString>();
+    };
     for (const Installed &installed : installations) {
         for (const App &app : installed.apps) {
+            if (cancel.isCancelled())
+                return cancelled();
             usage.apps.insert(app.id);
             if (app.refs.isEmpty())
                 usage.known = false;
             for (const Ref &ref : app.refs) {
-                if (ref.metadata)
-                    addNeeds(usage, *ref.metadata, u"Application");
-                else
+                if (!ref.metadata)
                     usage.known = false;
+                else if (!addNeeds(usage, *ref.metadata, u"Application", cancel))
+                    return cancelled();
             }
         }
     }
-    QSet<QString> used;
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const Installed &installed : installations) {
-            for (const Ref &runtime : installed.runtimes) {
-                if (used.contains(runtime.key()) || !isNeeded(runtime, usage, used))
-                    continue;
-                used.insert(runtime.key());
-                if (runtime.metadata)
-                    addNeeds(usage, *runtime.metadata, u"Runtime");
-                grew = true;
-            }
+
+    // Every runtime once, indexed by what makes it needed: its key (named
+    // by runtime= or sdk=), the extension points that take its id, and the
+    // runtime it extends ([ExtensionOf] ref=).
+    QList<const Ref *> runtimes;
+    QHash<QString, QList<qsizetype>> byKey;
+    QHash<QString, QList<qsizetype>> byExtensionPoint;
+    QHash<QString, QList<qsizetype>> byExtendedRuntime;
+    QList<bool> needed;
+    QList<qsizetype> pending;
+    const auto need = [&](qsizetype i) {
+        if (!needed[i]) {
+            needed[i] = true;
+            pending.append(i);
         }
+    };
+    const auto needAll = [&](const QHash<QString, QList<qsizetype>> &index, const QString &name) {
+        const auto found = index.constFind(name);
+        if (found != index.cend())
+            for (const qsizetype i : *found)
+                need(i);
+    };
+    for (const Installed &installed : installations)
+        for (const Ref &runtime : installed.runtimes)
+            runtimes.append(&runtime);
+    needed.fill(false, runtimes.size());
+    for (qsizetype i = 0; i < runtimes.size(); ++i) {
+        if (cancel.isCancelled())
+            return cancelled();
+        const Ref &runtime = *runtimes.at(i);
+        if (!runtime.metadata) {
+            need(i); // unknown: never offered for removal
+            continue;
+        }
+        byKey[runtime.key()].append(i);
+        for (const QString &point : extensionPointsTaking(runtime.id))
+            byExtensionPoint[point].append(i);
+        const QMultiHash<QString, QString> extensionOf = KeyFileText::groupValues(*runtime.metadata, u"ExtensionOf");
+        for (const QString &ref : KeyFileText::valuesInOrder(extensionOf, QStringLiteral("ref"))) {
+            const QStringList parts = ref.split(QLatin1Char('/'));
+            if (parts.size() < 2)
+                continue;
+            if (parts.first() == QLatin1String("app") && usage.apps.contains(parts.at(1)))
+                need(i);
+            else if (parts.first() == QLatin1String("runtime"))
+                byExtendedRuntime[parts.mid(1).join(QLatin1Char('/'))].append(i);
+        }
+    }
+
+    for (const QString &ref : std::as_const(usage.refs))
+        needAll(byKey, ref);
+    for (const QString &name : std::as_const(usage.extensionNames))
+        needAll(byExtensionPoint, name);
+    QSet<QString> used;
+    while (!pending.isEmpty()) {
+        if (cancel.isCancelled())
+            return cancelled();
+        const Ref &runtime = *runtimes.at(pending.takeLast());
+        used.insert(runtime.key());
+        needAll(byExtendedRuntime, runtime.key());
+        if (runtime.metadata
+            && !addNeeds(usage, *runtime.metadata, u"Runtime", cancel,
+                         [&](const QString &ref) { needAll(byKey, ref); },
+                         [&](const QString &name) { needAll(byExtensionPoint, name); }))
+            return cancelled();
     }
     return used;
 }
@@ -209,6 +294,70 @@ qint64 measured(const QString &path, const CancelToken &cancel)
         return 0;
     }
 }
+
+// The objects of an installation's repository. Each deployed file is a
+// second link of one of them, and an uninstall prunes the objects no
+// deployment uses any more: what uninstalling frees is the deployments'
+// files whose other links all lie among the objects. Walked once, when
+// first asked.
+class RepoObjects {
+public:
+    RepoObjects(const QString &root, const CancelToken &cancel) : m_root(root), m_cancel(cancel) {}
+
+    // What uninstalling `folders` together frees; 0 when cancelled.
+    qint64 freedWith(const QStringList &folders)
+    {
+        struct Seen {
+            qint64 allocated = 0;
+            qint64 links = 0;
+            qint64 seen = 0;
+        };
+        std::map<Key, Seen> open;
+        qint64 freed = 0;
+        try {
+            for (const QString &folder : folders) {
+                FileSizer::LinkedMeasurement walked = FileSizer::measureWithOpenLinks(folder, m_cancel);
+                freed += walked.measurement.bytes;
+                for (const auto &[key, file] : walked.openLinks.openFiles()) {
+                    Seen &seen = open[key];
+                    seen = {file.allocated, file.links, seen.seen + file.seen};
+                }
+            }
+            if (open.empty())
+                return freed;
+            const std::map<Key, qint64> &objects = objectLinks();
+            for (const auto &[key, seen] : open) {
+                const auto object = objects.find(key);
+                if (seen.seen + (object == objects.end() ? 0 : object->second) >= seen.links)
+                    freed += seen.allocated;
+            }
+        } catch (const CancelledError &) {
+            return 0;
+        }
+        return freed;
+    }
+
+private:
+    using Key = std::pair<dev_t, ino_t>;
+
+    const std::map<Key, qint64> &objectLinks()
+    {
+        if (m_objects)
+            return *m_objects;
+        m_objects.emplace();
+        if (isRealFolderBelow(m_root, QStringLiteral("repo/objects"))) {
+            const FileSizer::LinkedMeasurement walked =
+                FileSizer::measureWithOpenLinks(m_root + QStringLiteral("/repo/objects"), m_cancel);
+            for (const auto &[key, file] : walked.openLinks.openFiles())
+                m_objects->emplace(key, file.seen);
+        }
+        return *m_objects;
+    }
+
+    QString m_root;
+    CancelToken m_cancel;
+    std::optional<std::map<Key, qint64>> m_objects;
+};
 
 std::optional<QString> desktopName(const QString &root, const Ref &ref)
 {
@@ -309,7 +458,8 @@ QString appHint(const QString &command, const QString &id)
     }.join(QLatin1Char('\n'));
 }
 
-InstalledItem appItem(const InstallationFolder &installation, const App &app, const CancelToken &cancel)
+InstalledItem appItem(const InstallationFolder &installation, const App &app, RepoObjects &objects,
+                      const CancelToken &cancel)
 {
     const QString &root = installation.path;
     const std::optional<Ref> shown = shownRef(root, app);
@@ -325,29 +475,26 @@ InstalledItem appItem(const InstallationFolder &installation, const App &app, co
     item.primaryPath = path;
     item.displayName = name.value_or(app.id) + (version ? QStringLiteral(" · ") + *version : QString());
     item.source = InstalledSource::application;
-    item.primarySize = measured(path, cancel);
+    item.primarySize = objects.freedWith({path});
     item.bundleId = app.id;
     item.uninstallers = {remover};
     item.manualRemovalHint = appHint(remover.label, app.id);
     return withHomeData(item, app.id, name.value_or(app.id), cancel);
 }
 
-std::optional<InstalledItem> unusedItem(const Installed &installed, const QSet<QString> &used,
-                                        const CancelToken &cancel)
+std::optional<InstalledItem> unusedItem(const Installed &installed, const QSet<QString> &used, RepoObjects &objects)
 {
     const QString &root = installed.installation.path;
     const QStringList pinned = pinnedPatterns(readBelow(root, QStringLiteral("repo"), QStringLiteral("config")).value_or(QByteArray()));
     QStringList folders;
-    qint64 size = 0;
     for (const Ref &runtime : installed.runtimes) {
         if (used.contains(runtime.key()) || isPinned(QStringLiteral("runtime/") + runtime.key(), pinned))
             continue;
-        const QString folder = standardizePath(root + QLatin1Char('/') + runtime.folder);
-        folders.append(folder);
-        size += measured(folder, cancel);
+        folders.append(standardizePath(root + QLatin1Char('/') + runtime.folder));
     }
     if (folders.isEmpty())
         return std::nullopt;
+    const qint64 size = objects.freedWith(folders); // they go together
     const Uninstaller remover = labelled(UninstallerKind::flatpakUnused, installationOption(installed.installation.installation));
     const QString path = standardizePath(root + QStringLiteral("/runtime"));
     InstalledItem item;
@@ -455,27 +602,32 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel)
 {
     QList<Installed> installed;
     for (const InstallationFolder &folder : installations())
-        installed.append(readInstallation(folder));
+        installed.append(readInstallation(folder, cancel));
     Usage usage;
-    const QSet<QString> used = neededRuntimes(installed, usage);
+    const QSet<QString> used = neededRuntimes(installed, usage, cancel);
 
     QList<InstalledItem> items;
-    for (const Installed &one : installed) {
+    std::vector<std::unique_ptr<RepoObjects>> objects;
+    for (const Installed &one : installed)
+        objects.push_back(std::make_unique<RepoObjects>(one.installation.path, cancel));
+    for (qsizetype i = 0; i < installed.size(); ++i) {
+        const Installed &one = installed.at(i);
         for (const App &app : one.apps) {
             if (cancel.isCancelled())
                 return items;
             if (ignore.isIgnored(one.installation.path + QStringLiteral("/app/") + app.id))
                 continue;
-            items.append(appItem(one.installation, app, cancel));
+            items.append(appItem(one.installation, app, *objects[size_t(i)], cancel));
         }
     }
     // Without every application's needs, no runtime can be called unused.
-    if (!usage.known)
+    if (!usage.known || cancel.isCancelled())
         return items;
-    for (const Installed &one : installed) {
+    for (qsizetype i = 0; i < installed.size(); ++i) {
+        const Installed &one = installed.at(i);
         if (ignore.isIgnored(one.installation.path + QStringLiteral("/runtime")))
             continue;
-        if (std::optional<InstalledItem> item = unusedItem(one, used, cancel))
+        if (std::optional<InstalledItem> item = unusedItem(one, used, *objects[size_t(i)]))
             items.append(*item);
     }
     return items;

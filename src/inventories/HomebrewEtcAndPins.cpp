@@ -1,6 +1,7 @@
 #include "inventories/HomebrewInventory.h"
 
 #include "platform/Cancel.h"
+#include "platform/DirectoryReader.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
 #include "platform/TextOrder.h"
@@ -17,10 +18,7 @@ namespace {
 
 std::optional<QStringList> allNames(const QString &folder)
 {
-    QDir dir(folder);
-    if (!dir.exists() || !dir.isReadable())
-        return std::nullopt;
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return DirectoryReader::entryNames(folder);
 }
 
 QString firstAtPiece(const QString &name)
@@ -95,7 +93,7 @@ std::optional<Finding> orphanEtcFinding(const IgnoreStore &ignored)
         qint64 size = 0;
         try {
             size = info.isDir() && !info.isSymLink() ? FileSizer::directorySize(path).bytes
-                                                     : FileSizer::allocatedSize(path);
+                                                     : FileSizer::removalSize(path);
         } catch (const CancelledError &) {
             size = 0;
         }

@@ -1,6 +1,7 @@
 #include "inventories/HomebrewInventory.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/DirectoryReader.h"
 #include "platform/NaturalCompare.h"
 #include "platform/PathUtils.h"
 #include "platform/TextOrder.h"
@@ -29,10 +30,7 @@ QStringList apiCacheFolders()
 
 std::optional<QStringList> listNames(const QString &folder)
 {
-    QDir dir(folder);
-    if (!dir.exists() || !dir.isReadable())
-        return std::nullopt;
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return DirectoryReader::entryNames(folder);
 }
 
 std::optional<QHash<QString, QString>> descriptionsIn(const QString &folder,

@@ -1,13 +1,13 @@
 #include "inventories/HomebrewInventory.h"
 
 #include "platform/Cancel.h"
+#include "platform/DirectoryReader.h"
 #include "platform/LinkTarget.h"
 #include "platform/NaturalCompare.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -46,11 +46,7 @@ QString dependentsClause(const QString &name, const QStringList &dependents)
 QList<Keg> kegs(const QString &folder)
 {
     QList<Keg> found;
-    QDir dir(folder);
-    if (!dir.exists())
-        return found;
-    const QStringList names
-        = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
     for (const QString &name : names) {
         if (name.startsWith(QLatin1Char('.')))
             continue;
@@ -158,11 +154,10 @@ QStringList caskAppBundles(const QString &caskFolder)
     QStringList pending{caskFolder};
     while (!pending.isEmpty()) {
         const QString folder = pending.takeFirst();
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QStringList subfolders;
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QFileInfo info = it.fileInfo();
+        for (const QString &name : DirectoryReader::entryNames(folder).value_or(QStringList())) {
+            const QString path = folder + QLatin1Char('/') + name;
+            const QFileInfo info(path);
             if (path.endsWith(QLatin1String(".app"))) {
                 bundles.append(path);
                 continue;

@@ -3,6 +3,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/NameCheck.h"
 #include "platform/NativeName.h"
+#include "platform/PathUtils.h"
 
 #include <QFile>
 #include <algorithm>
@@ -12,7 +13,9 @@ namespace InstalledListing {
 QStringList names(const QString &folder, bool includeHidden)
 {
     QStringList result;
-    DirectoryReader reader = DirectoryReader::open(folder, true);
+    // The home folder is the user's place whoever made a link to it.
+    DirectoryReader reader = standardizePath(folder) == homeFolderPath() ? DirectoryReader::open(folder, true)
+                                                                         : DirectoryReader::openFollowingOwnLink(folder);
     if (!reader)
         return result;
     DirectoryReader::Entry entry;

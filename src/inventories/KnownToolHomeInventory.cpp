@@ -1,12 +1,14 @@
 #include "inventories/KnownToolHomeInventory.h"
 
 #include "inventories/InstalledListing.h"
+#include "platform/AppPaths.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 #include "rules/MeasuredFolders.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
@@ -181,9 +183,23 @@ std::optional<QString> which(const QString &name)
 
 std::optional<QString> npmGlobalRoot(const CancelToken &cancel)
 {
-    const ProcessResult result = runProcess(SystemPaths::tool(SystemPaths::Env),
-                                            {QStringLiteral("npm"), QStringLiteral("root"), QStringLiteral("-g")},
-                                            ToolProbes::kNpmTimeoutMs, cancel);
+    // Every npm command writes a debug log under ~/.npm/_logs, makes its
+    // cache folder and, once a week, checks the registry for a newer npm and
+    // notes that beside the cache. A scan's question must leave the home as
+    // it was: no log, no update check, and a cache folder of our own, made
+    // here, so npm has nothing to make. Settings from the environment win
+    // over the user's .npmrc.
+    const QString runtime = AppPaths::privateRuntimeFolder();
+    if (runtime.isEmpty())
+        return std::nullopt;
+    const QString cache = runtime + QStringLiteral("/npm-cache");
+    if (!QDir().mkpath(cache))
+        return std::nullopt;
+    const ProcessResult result = runProcess(
+        SystemPaths::tool(SystemPaths::Env),
+        {QStringLiteral("npm_config_logs_max=0"), QStringLiteral("npm_config_update_notifier=false"),
+         QStringLiteral("npm_config_cache=") + cache, QStringLiteral("npm"), QStringLiteral("root"), QStringLiteral("-g")},
+        ToolProbes::kNpmTimeoutMs, cancel);
     if (!result.succeeded())
         return std::nullopt;
     return trimmedUtf8(result.standardOutput);

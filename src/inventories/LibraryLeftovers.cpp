@@ -70,7 +70,7 @@ std::optional<qint64> leftoverSize(const QString &path, const CancelToken &cance
             return std::nullopt;
         }
     } else {
-        size = FileSizer::allocatedSize(path);
+        size = FileSizer::removalSize(path, st);
     }
     if (size < 1)
         return std::nullopt;

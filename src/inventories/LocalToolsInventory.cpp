@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/BoundedFile.h"
 #include "platform/LinkTarget.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
 
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace LocalToolsInventory {
 namespace {
@@ -42,6 +44,22 @@ std::optional<QString> quotedBy(const QString &line, QChar quote)
     if (close < 0)
         return std::nullopt;
     return line.mid(open + 1, close - open - 1);
+}
+
+// An executable regular file directly in `folder` or in its "bin" folder: a
+// program laid out as installers leave one (a link there is no program of
+// the folder's own).
+bool holdsProgram(const QString &folder)
+{
+    for (const QString &place : {folder, folder + QStringLiteral("/bin")}) {
+        for (const QString &name : InstalledListing::names(place, false)) {
+            struct stat st {};
+            const QByteArray path = NativeName::bytes(place + QLatin1Char('/') + name);
+            if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -170,6 +188,17 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel)
                 continue;
             if (!QFileInfo(path).isDir())
                 continue;
+            QStringList itemShims;
+            for (auto it = shims.cbegin(); it != shims.cend(); ++it) {
+                if (PathMatch::isSameOrInside(it.value(), path))
+                    itemShims.append(standardizePath(it.key()));
+            }
+            // A folder whose program is found nowhere is some application's
+            // data (a package store, a game's files): the map and the rules
+            // speak of it, and it is never offered as an install.
+            if (itemShims.isEmpty() && !holdsProgram(path))
+                continue;
+            std::sort(itemShims.begin(), itemShims.end());
             qint64 size = 0;
             try {
                 size = FileSizer::directorySize(path, {}, cancel).bytes;
@@ -179,13 +208,6 @@ QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel)
             const auto known = knownPackages().constFind(name);
             const bool isKnown = known != knownPackages().cend();
             const QString displayName = isKnown ? known->displayName : name;
-
-            QStringList itemShims;
-            for (auto it = shims.cbegin(); it != shims.cend(); ++it) {
-                if (PathMatch::isSameOrInside(it.value(), path))
-                    itemShims.append(standardizePath(it.key()));
-            }
-            std::sort(itemShims.begin(), itemShims.end());
 
             QString hint = manualHint(displayName, path, itemShims);
             if (isKnown)

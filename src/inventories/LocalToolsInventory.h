@@ -11,10 +11,12 @@
 #include <optional>
 
 // Tools a user installed into their own account: one item per folder of
-// ~/.local/lib and ~/.local/share, with the launcher scripts ("shims") of
-// ~/.local/bin that start it. ~/.local/share is also the desktop's own data
-// folder, so the desktop's folders (and ours) are never listed. Synchronous,
-// stateless, never throws.
+// ~/.local/lib and ~/.local/share whose program is found, with the launcher
+// scripts ("shims") of ~/.local/bin that start it. A folder counts only where
+// an entry of ~/.local/bin links or execs into it, or where it holds an
+// executable file itself (directly or in its "bin" folder): the rest of
+// ~/.local/share is applications' data (a package store, the desktop's own
+// folders, ours), never an install. Synchronous, stateless, never throws.
 namespace LocalToolsInventory {
 
 struct KnownPackage {

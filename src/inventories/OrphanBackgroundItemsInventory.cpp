@@ -2,6 +2,7 @@
 
 #include "model/IgnoreStore.h"
 #include "platform/BoundedFile.h"
+#include "platform/DirectoryReader.h"
 #include "platform/Json.h"
 #include "platform/KeyFileText.h"
 #include "platform/NameCheck.h"
@@ -67,7 +68,11 @@ QString systemAutostart() { return systemFolder(SystemPaths::Etc, QStringLiteral
 
 QStringList fileNames(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // Files, and links that lead to one, in name order.
+    QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
+    names.removeIf([&](const QString &name) { return !QFileInfo(folder + QLatin1Char('/') + name).isFile(); });
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool isExecutableFile(const QString &path)

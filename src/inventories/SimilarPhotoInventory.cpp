@@ -149,7 +149,7 @@ QList<Candidate> fileCandidates(const QStringList &roots, const IgnoreStore &ign
 {
     QList<Candidate> out;
     const auto visit = [&](const QString &path, const struct stat &st) {
-        const qint64 size = FileSizer::allocatedSize(path, FileSizer::ResourceValues::fromStat(st));
+        const qint64 size = FileSizer::removalSize(path, st);
         if (size < minimumBytes || ignored.isIgnored(path) ||
             UnusedFileInventory::kind(path) != UnusedFileKind::photo)
             return;

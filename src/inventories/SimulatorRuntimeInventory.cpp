@@ -374,7 +374,7 @@ QList<RuntimeEntry> entries(const QString &folder, bool *toolFailed, int timeout
         // size; only a folder is measured.
         const qint64 size = image.sizeBytes && *image.sizeBytes > 0 ? *image.sizeBytes
                           : isFolder(path)                         ? measured(path)
-                                                                   : FileSizer::allocatedSize(path);
+                                                                   : FileSizer::removalSize(path);
         if (size <= 0)
             continue;
         if (image.mountPath)

@@ -3,7 +3,6 @@
 
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
-#include "rules/PathSizeCache.h"
 
 #include <QFileInfo>
 
@@ -60,30 +59,26 @@ QList<ProtectedSystemVolume> protectedSystemVolumes(SpaceMapMeasure &measure)
     return volumes;
 }
 
-QList<ProtectedSystemVolume> protectedSystemVolumes(PathSizeCache &cache)
+QList<ProtectedSystemVolume> protectedSystemVolumes()
 {
-    // The caller owns the cache and saves it.
-    std::shared_ptr<PathSizeCache> borrowed(&cache, [](PathSizeCache *) {});
     const QString root = standardizePath(SystemPaths::location(SystemPaths::VolumeRoot));
-    SpaceMapMeasure measure(borrowed, MountPolicy::load(root), CancelToken::never());
+    SpaceMapMeasure measure(MountPolicy::load(root), CancelToken::never());
     return protectedSystemVolumes(measure);
 }
 
-MapResult browseFolder(const QString &ofPath, qint64 minimumSize, bool refresh)
+MapResult browseFolder(const QString &ofPath, qint64 minimumSize)
 {
     const Context context(homeFolderPath());
     const QString folder = standardizePath(ofPath);
-    std::shared_ptr<PathSizeCache> cache = PathSizeCache::load();
-    if (refresh)
-        cache->invalidate(folder);
-
     const QString root = standardizePath(SystemPaths::location(SystemPaths::VolumeRoot));
-    SpaceMapMeasure measure(cache, MountPolicy::load(root), CancelToken::never(), folder, 1);
+    SpaceMapMeasure measure(MountPolicy::load(root), CancelToken::never(), folder, 1);
+    // One walk of the folder keeps its children's totals for the listing,
+    // and books a file linked from two of them at the folder.
+    const qint64 freed = measure.freedSize(folder);
     const QList<ChildEntry> entries = measure.listFolder(folder);
     qint64 total = 0;
     for (const ChildEntry &entry : entries)
         total += entry.size;
-    cache->store(folder, total);
 
     QList<ChildEntry> kept;
     for (const ChildEntry &entry : entries) {
@@ -91,10 +86,9 @@ MapResult browseFolder(const QString &ofPath, qint64 minimumSize, bool refresh)
             kept.append(entry);
     }
     sortChildEntries(kept);
-    MapResult result{total, {}};
+    MapResult result{total, {}, freed};
     for (const ChildEntry &entry : std::as_const(kept))
-        result.buckets.append(bucketFor(entry, context));
-    cache->save();
+        result.buckets.append(bucketFor(entry, context, measure));
     return result;
 }
 

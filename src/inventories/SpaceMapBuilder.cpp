@@ -7,7 +7,6 @@
 #include "platform/SystemPaths.h"
 #include "platform/WorkerPriority.h"
 #include "rules/FileSystemPool.h"
-#include "rules/PathSizeCache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +52,7 @@ void remapHome(QList<SpaceBucket> &usersChildren, MapSession &session)
     bucket.id = standardizePath(child->path);
     bucket.path = bucket.id;
     bucket.title = child->title;
-    bucket.size = mapped.total;
+    bucket.setSizes(mapped.total, session.measure.freedSize(home));
     bucket.guidance = SpaceGuidance::lookIntoMove;
     bucket.reason = QStringLiteral("Your home folder — personal files, app settings and data, and project sync roots live here.");
     bucket.actionHint = QStringLiteral("Drill into children. Reclaim / Archive labels show what to do next. Use Browse "
@@ -142,6 +141,7 @@ QList<SpaceBucket> ensureHomeBucket(const QList<SpaceBucket> &roots, const QStri
     bucket.path = bucket.id;
     bucket.title = QStringLiteral("Home (") + lastPathComponent(homeStd) + QLatin1Char(')');
     bucket.size = found->size;
+    bucket.reclaimableBytes = found->reclaimableBytes;
     bucket.guidance = SpaceGuidance::lookIntoMove;
     bucket.reason = QStringLiteral("Your home folder — documents, synced folders, app settings and data, and project trees live "
                                    "here.");
@@ -172,7 +172,7 @@ std::optional<SpaceBucket> mapTopLevelEntry(const QString &path, const QString &
     if (flagsRead && S_ISDIR(st.st_mode)) {
         size = measure.folderSize(path); // cut short: 0, not remembered
     } else {
-        size = FileSizer::allocatedSize(path);
+        size = flagsRead && S_ISREG(st.st_mode) ? FileSizer::allocatedShare(st) : FileSizer::allocatedSize(path);
     }
     if (size < kTopLevelMinimumSize)
         return std::nullopt;
@@ -183,7 +183,7 @@ std::optional<SpaceBucket> mapTopLevelEntry(const QString &path, const QString &
     bucket.id = standardizePath(path);
     bucket.path = bucket.id;
     bucket.title = displayTitle(name, path, context.home);
-    bucket.size = size;
+    bucket.setSizes(size, measure.freedSize(path));
     bucket.guidance = m.guidance;
     bucket.reason = m.reason;
     bucket.actionHint = m.hint;
@@ -197,7 +197,7 @@ std::optional<SpaceBucket> mapTopLevelEntry(const QString &path, const QString &
     if (context.isUsersFolder(name, path))
         remapHome(expanded.buckets, session);
     sortBuckets(expanded.buckets);
-    bucket.size = expanded.total;
+    bucket.setSizes(expanded.total, bucket.reclaimable());
     bucket.children = std::move(expanded.buckets);
     return bucket;
 }
@@ -207,7 +207,6 @@ SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progres
 {
     const Context context(homeFolderPath());
     const QString root = chooseRoot();
-    std::shared_ptr<PathSizeCache> cache = PathSizeCache::load();
     report(progress, root, QStringLiteral("Mapping volume layout"));
 
     // The map lists folders down to six levels below where an expansion
@@ -215,7 +214,7 @@ SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progres
     // are never asked for, so they are not kept.
     const int rootDepth = componentCount(root);
     const int homeDepth = PathMatch::isSameOrInside(context.home, root) ? componentCount(context.home) - rootDepth : 0;
-    SpaceMapMeasure measure(cache, MountPolicy::load(root), cancel, root, std::max(7, homeDepth + kHomeRemapMaxDepth));
+    SpaceMapMeasure measure(MountPolicy::load(root), cancel, root, std::max(7, homeDepth + kHomeRemapMaxDepth));
     measure.setCountedProgress(counted);
     MapSession session{context, measure, progress};
 
@@ -266,10 +265,8 @@ SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progres
         buckets = std::move(group->buckets);
         cancelled = group->cancelled;
     }
-    if (cancelled || cancel.isCancelled()) {
-        cache->save();
+    if (cancelled || cancel.isCancelled())
         throw CancelledError();
-    }
 
     sortBuckets(buckets);
     result.roots = ensureHomeBucket(buckets, context.home);
@@ -289,7 +286,6 @@ SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progres
     result.measuredBytes = measured;
     result.unaccountedBytes = std::max<qint64>(0, volumeUsedBytes - measured);
 
-    cache->save();
     if (measuredFolders)
         *measuredFolders = measure.measuredFolders();
     return result;

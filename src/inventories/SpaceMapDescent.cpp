@@ -6,7 +6,6 @@
 #include "platform/Json.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
-#include "rules/PathSizeCache.h"
 
 #include <QFile>
 #include <algorithm>
@@ -205,14 +204,14 @@ QString displayTitle(const QString &name, const QString &path, const QString &ho
     return NativeName::readable(name);
 }
 
-SpaceBucket bucketFor(const ChildEntry &entry, const Context &context)
+SpaceBucket bucketFor(const ChildEntry &entry, const Context &context, SpaceMapMeasure &measure)
 {
     const Meta m = meta(entry.path, entry.name, context);
     SpaceBucket bucket;
     bucket.id = standardizePath(entry.path);
     bucket.path = bucket.id;
     bucket.title = displayTitle(entry.name, entry.path, context.home);
-    bucket.size = entry.size;
+    bucket.setSizes(entry.size, measure.freedSize(entry.path));
     bucket.guidance = m.guidance;
     bucket.reason = m.reason;
     bucket.actionHint = m.hint;
@@ -224,16 +223,14 @@ SpaceBucket bucketFor(const ChildEntry &entry, const Context &context)
 
 MapResult mapChildren(const QString &path, qint64 minimumSize, int depth, int maxDepth, MapSession &session)
 {
-    PathSizeCache &cache = session.measure.cache();
     if (depth > maxDepth)
-        return {cache.cachedSize(path).value_or(0), {}};
+        return {session.measure.folderSize(path), {}};
     session.measure.cancel().throwIfCancelled();
 
     const QList<ChildEntry> entries = session.measure.listFolder(path);
     qint64 firstTotal = 0;
     for (const ChildEntry &entry : entries)
         firstTotal += entry.size;
-    cache.store(path, firstTotal);
 
     QList<ChildEntry> kept;
     for (const ChildEntry &entry : entries) {
@@ -255,13 +252,13 @@ MapResult mapChildren(const QString &path, qint64 minimumSize, int depth, int ma
             report.phase = QStringLiteral("Mapping ") + NativeName::readable(entry.name);
             session.progress(report);
         }
-        SpaceBucket bucket = bucketFor(entry, session.context);
+        SpaceBucket bucket = bucketFor(entry, session.context, session.measure);
         if (depth < maxDepth && shouldDescend(entry.name, entry.path, session.context, entry.size) &&
             isFolder(entry.path)) {
             const qint64 childMinimum = childMinimumSize(entry.path, depth, session.context);
             const int childMax = childMaxDepth(entry.path, entry.name, session.context, maxDepth);
             MapResult nested = mapChildren(entry.path, childMinimum, depth + 1, childMax, session);
-            bucket.size = nested.total;
+            bucket.setSizes(nested.total, bucket.reclaimable());
             sortBuckets(nested.buckets);
             bucket.children = std::move(nested.buckets);
         }
@@ -273,7 +270,6 @@ MapResult mapChildren(const QString &path, qint64 minimumSize, int depth, int ma
     qint64 finalTotal = 0;
     for (const ChildEntry &entry : entries)
         finalTotal += builtSizes.value(standardizePath(entry.path), entry.size);
-    cache.store(path, finalTotal);
     return {finalTotal > 0 ? finalTotal : firstTotal, buckets};
 }
 

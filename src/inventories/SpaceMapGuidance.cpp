@@ -1,5 +1,6 @@
 #include "inventories/SpaceMapInventory.h"
 
+#include "inventories/ToolInventory.h"
 #include "model/BuildProducts.h"
 #include "model/Project.h"
 #include "model/ProjectSearchRoots.h"
@@ -13,9 +14,11 @@
 #include "platform/XdgUserDirs.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <mutex>
 
 namespace SpaceMapInventory {
 namespace {
@@ -120,6 +123,64 @@ bool existsNotOwnedByUser(const QString &p)
     return QFileInfo::exists(p) && !SystemFolders::isOwnedByUser(p);
 }
 
+// An item in a system folder is the system's where the user does not own it;
+// run as root, where root owns everything, it is the system's whatever its
+// owner (as the Trash guard judges it).
+bool isTheSystems(const QString &p)
+{
+    return QFileInfo::exists(p) && (SystemFolders::runsAsRoot() || !SystemFolders::isOwnedByUser(p));
+}
+
+// The places where an application bundle is an installed application: the
+// applications folders of the other system (on Linux, ~/Applications holds
+// AppImages, which Installed apps lists too). A folder named "*.app"
+// anywhere else is an ordinary folder here.
+bool isInApplicationsFolder(const QString &p, const Context &context)
+{
+    for (const QString &folder : {context.applicationsFolder, place(SystemPaths::SystemApplications),
+                                  appendingPath(context.home, QStringLiteral("Applications"))})
+        if (isStrictlyInside(p, folder))
+            return true;
+    return false;
+}
+
+// A folder below a working tool's own hidden folder in home (~/.cargo/bin,
+// ~/.pyenv/versions/3.12.1, ~/.rustup/toolchains/…/lib): the tool needs
+// all of it, so nothing inside is offered or dated; a version folder says
+// where its removal lives. None for anything else.
+std::optional<Meta> insideToolInUse(const QString &p, const Context &context)
+{
+    if (!isStrictlyInside(p, context.home))
+        return std::nullopt;
+    const QString rest = p.mid(context.home.size() == 1 ? 1 : context.home.size() + 1);
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    if (slash <= 0 || !rest.startsWith(QLatin1Char('.')))
+        return std::nullopt; // the home's own hidden folders have a rule of their own
+    const QString name = rest.left(slash);
+    const std::optional<KnownToolHomeInventory::HomeOwner> owner = KnownToolHomeInventory::homeOwner(name);
+    if (!owner || !owner->keepsWhole)
+        return std::nullopt;
+    const auto verdict = context.toolHome(name);
+    if (!verdict || !verdict->inUse)
+        return std::nullopt;
+    const QString &tool = owner->displayName;
+    Meta meta;
+    if (ToolInventory::managerOfRuntimeFolder(p)) {
+        meta = make(SpaceGuidance::leaveAlone,
+                    QStringLiteral("A version that ") + tool + QStringLiteral(" installed and can use; ") + tool
+                        + QStringLiteral(" is installed."),
+                    QStringLiteral("Remove it in Version managers, with ") + tool
+                        + QStringLiteral("\u2019s own uninstall: the list there shows whether a project or the "
+                                         "global default still needs it."),
+                    QStringLiteral("chevron.left.forwardslash.chevron.right"));
+    } else {
+        meta = make(SpaceGuidance::leaveAlone, QStringLiteral("Part of a working tool\u2019s folder: ") + owner->summary,
+                    owner->inUseHint, QStringLiteral("chevron.left.forwardslash.chevron.right"));
+    }
+    meta.toolInUse = true;
+    return meta;
+}
+
 } // namespace
 
 // ---- context ----
@@ -141,7 +202,8 @@ Context::Context(const QString &homePath)
       usrLocalVar(place(SystemPaths::UsrLocal, QStringLiteral("var"))),
       userFolders(XdgUserDirs::paths()),
       picturesFolder(XdgUserDirs::path(XdgUserDirs::Folder::pictures).value_or(QString())),
-      probes(KnownToolHomeInventory::ToolProbes::current())
+      probes(KnownToolHomeInventory::ToolProbes::current()),
+      m_toolHomes(std::make_shared<ToolHomeVerdicts>())
 {
     for (const char *name : {".config", ".local", ".local/share", ".pki", ".password-store", ".mozilla",
                              ".thunderbird", ".var", "snap"})
@@ -149,6 +211,28 @@ Context::Context(const QString &homePath)
     for (const QString &folder : {configHomePath(), deletingLastPathComponent(AppPaths::trashFolder())})
         if (!personalDataFolders.contains(folder))
             personalDataFolders.append(folder);
+}
+
+struct Context::ToolHomeVerdicts {
+    std::mutex mutex;
+    QHash<QString, std::optional<KnownToolHomeInventory::SpaceGuidanceTexts>> byName;
+};
+
+std::optional<KnownToolHomeInventory::SpaceGuidanceTexts> Context::toolHome(const QString &dottedName) const
+{
+    if (!probes)
+        return std::nullopt;
+    {
+        const std::lock_guard<std::mutex> lock(m_toolHomes->mutex);
+        const auto known = m_toolHomes->byName.constFind(dottedName);
+        if (known != m_toolHomes->byName.cend())
+            return *known;
+    }
+    // Asked outside the lock: two threads may both ask, and agree.
+    auto verdict = KnownToolHomeInventory::spaceGuidance(dottedName, appendingPath(home, dottedName), *probes);
+    const std::lock_guard<std::mutex> lock(m_toolHomes->mutex);
+    m_toolHomes->byName.insert(dottedName, verdict);
+    return verdict;
 }
 
 bool Context::isHomeMediaFolder(const QString &name, const QString &path) const
@@ -512,7 +596,7 @@ const GuidanceRule kGuidanceRules[] = {
          return make(SpaceGuidance::lookIntoRemove,
                      QStringLiteral("Every application’s cache folder on this computer, not one tool’s — "
                                     "open it to see whose caches are largest."),
-                     QStringLiteral("Reclaim the caches Sweepstead found inside it (Developer caches, Biggest wins) "
+                     QStringLiteral("Reclaim the caches Sweepstead found inside it (Safe regenerable, Biggest wins) "
                                     "rather than the whole folder: running applications keep their working files "
                                     "here."),
                      QStringLiteral("internaldrive"));
@@ -604,10 +688,7 @@ const GuidanceRule kGuidanceRules[] = {
                      QStringLiteral("app.badge"));
      }},
     // Application bundle
-    {[](const Facts &f) {
-         return f.lowerName.endsWith(QLatin1String(".app")) || isStrictlyInside(f.p, f.context.applicationsFolder) ||
-                f.p.contains(QLatin1String("/Applications/"));
-     },
+    {[](const Facts &f) { return isInApplicationsFolder(f.p, f.context); },
      [](const Facts &) {
          return make(SpaceGuidance::lookIntoRemove, QStringLiteral("Installed application."),
                      QStringLiteral("Uninstall from Installed apps (prefer official uninstaller / brew)."),
@@ -655,10 +736,10 @@ const GuidanceRule kGuidanceRules[] = {
     // Hidden folder: a known tool's home, or other tool data
     {[](const Facts &f) { return f.name.startsWith(QLatin1Char('.')); },
      [](const Facts &f) {
-         if (appendingPath(f.context.home, f.name) == f.p && f.context.probes) {
+         if (appendingPath(f.context.home, f.name) == f.p) {
              // A working tool's own folder (a version manager's versions) is
              // made smaller with the tool, never moved to the Trash whole.
-             if (const auto known = KnownToolHomeInventory::spaceGuidance(f.name, f.p, *f.context.probes)) {
+             if (const auto known = f.context.toolHome(f.name)) {
                  Meta meta = make(known->inUse ? SpaceGuidance::leaveAlone : SpaceGuidance::lookIntoRemove,
                                   known->reason, known->hint, known->icon);
                  meta.toolInUse = known->inUse;
@@ -718,6 +799,8 @@ Meta meta(const QString &path, const QString &name, const Context &context)
     const bool usersPlace = underHome || PathMatch::isSameOrInside(context.home, p) || context.isUsersFolder(name, p);
     const std::optional<PackageOwners> owners = usersPlace ? std::nullopt : PackageOwnership::owners(p);
     const bool systemContent = !underHome && SystemFolders::enclosingFolder(p).has_value();
+    if (const std::optional<Meta> inUse = insideToolInUse(p, context))
+        return *inUse;
     const Facts facts{p, name, lowerName, context, underHome, systemContent, owners};
     const GuidanceRule &fallback = kGuidanceRules[std::size(kGuidanceRules) - 1];
     for (const GuidanceRule &rule : kGuidanceRules) {
@@ -725,9 +808,9 @@ Meta meta(const QString &path, const QString &name, const Context &context)
             continue;
         return rule.texts(facts);
     }
-    // In a system folder only what a rule recognises may be the user's to
-    // reclaim; the rest stays with the system.
-    if (systemContent && QFileInfo::exists(p))
+    // In a system folder what the user does not own stays with the system;
+    // the user's own folder there is an ordinary folder.
+    if (systemContent && isTheSystems(p))
         return systemContentMeta();
     return fallback.texts(facts);
 }

@@ -14,7 +14,6 @@
 #include <optional>
 
 class MeasuredFolders;
-class PathSizeCache;
 class SpaceMapMeasure;
 
 // The map of the start-up volume: its large folders as a tree of sized
@@ -32,8 +31,9 @@ struct Meta {
     QString reason;
     std::optional<QString> hint;
     QString icon;
-    // A working tool's own folder: its dates say nothing of whether the tool
-    // is used (a toolchain runs for months without writing to its folder).
+    // A working tool's own folder, or a folder inside it: its dates say
+    // nothing of whether the tool is used (a toolchain runs for months
+    // without writing to its folder).
     bool toolInUse = false;
 
     bool operator==(const Meta &) const = default;
@@ -67,6 +67,12 @@ public:
 
     std::shared_ptr<KnownToolHomeInventory::ToolProbes> probes;
 
+    // The verdict on a hidden folder directly in home (".cargo"): who owns it
+    // and whether that tool is installed and uses it; none for the protected
+    // names or without probes. Asked once per name and context, whichever
+    // thread asks; every folder below a home shares its home's answer.
+    std::optional<KnownToolHomeInventory::SpaceGuidanceTexts> toolHome(const QString &dottedName) const;
+
     // `path` (standardised) is home or inside it.
     bool isUnderHome(const QString &path) const;
     // "Users", or Linux's top-level "home" folder of the volume.
@@ -77,6 +83,10 @@ public:
     // `path` (standardised) is one of the user folders, or a media folder
     // name directly in home.
     bool isHomeMediaFolder(const QString &name, const QString &path) const;
+
+private:
+    struct ToolHomeVerdicts;
+    std::shared_ptr<ToolHomeVerdicts> m_toolHomes;
 };
 
 Meta meta(const QString &path, const QString &name, const Context &context);
@@ -98,17 +108,18 @@ QString buildArtifactHeadline(const QString &name, qint64 size, const QString &p
 
 // ---- descent ----
 
-// One listed child of a folder: allocated size, and the distant past when its
-// modification date cannot be read.
+// One listed child of a folder: its share of the disk, and the distant past
+// when its modification date cannot be read.
 using ChildEntry = FileSizer::ChildRecord;
 
 struct MapResult {
     qint64 total = 0;
     QList<SpaceBucket> buckets;
+    std::optional<qint64> freed; // what removing the folder frees, where told
 };
 
-// What every step of one build shares: the context, the measurements (with
-// the size cache) and the progress callback.
+// What every step of one build shares: the context, the measurements and the
+// progress callback.
 struct MapSession {
     const Context &context;
     SpaceMapMeasure &measure;
@@ -130,8 +141,9 @@ int childMaxDepth(const QString &path, const QString &name, const Context &conte
 bool isUserLibraryToolData(const QString &path, const Context &context);
 bool isCloudSyncChild(const QString &path, const QString &home);
 
-// The bucket of a listed child: classified and titled, without children.
-SpaceBucket bucketFor(const ChildEntry &entry, const Context &context);
+// The bucket of a listed child: classified and titled, without children,
+// with what removing it frees from `measure`.
+SpaceBucket bucketFor(const ChildEntry &entry, const Context &context, SpaceMapMeasure &measure);
 
 // By size, largest first; stable.
 void sortChildEntries(QList<ChildEntry> &entries);
@@ -160,21 +172,21 @@ std::optional<SpaceBucket> findBucket(const QString &path, const QList<SpaceBuck
 // volume. `progress` gets the map's steps (the layout, each top-level entry
 // sized, each folder mapped); `counted` what its walks have counted so far
 // (SpaceMapMeasure::setCountedProgress). Both may be called from several
-// threads at once. Throws `CancelledError` when `cancel` is raised; the size
-// cache is saved either way. `measured`, when given, receives the folder
-// sizes the map measured (`SpaceMapMeasure::measuredFolders`).
+// threads at once. Throws `CancelledError` when `cancel` is raised.
+// `measured`, when given, receives what removing each folder the map
+// measured frees (`SpaceMapMeasure::measuredFolders`).
 SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progress = {},
                          const CancelToken &cancel = CancelToken::never(), const ProgressCallback &counted = {},
                          MeasuredFolders *measured = nullptr);
 
 // ---- protected volumes and browsing ----
 
-QList<ProtectedSystemVolume> protectedSystemVolumes(PathSizeCache &cache);
+QList<ProtectedSystemVolume> protectedSystemVolumes();
 QList<ProtectedSystemVolume> protectedSystemVolumes(SpaceMapMeasure &measure);
 
 // The direct children of a folder of at least `minimumSize` bytes, largest
-// first, with fresh sizes when `refresh` is set. Never fails; run it off the
-// GUI thread ("Browse all contents").
-MapResult browseFolder(const QString &ofPath, qint64 minimumSize, bool refresh);
+// first, measured now. Never fails; run it off the GUI thread ("Browse all
+// contents").
+MapResult browseFolder(const QString &ofPath, qint64 minimumSize);
 
 } // namespace SpaceMapInventory

@@ -7,9 +7,8 @@
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/WorkerPriority.h"
-#include "rules/CachedFolderSize.h"
 #include "rules/FileSystemPool.h"
-#include "rules/PathSizeCache.h"
+#include "rules/HardLinkLedger.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -73,7 +72,8 @@ struct Node {
     std::string path;
     Node *parent = nullptr;
     int depth = 0; // components below the record root
-    std::atomic<qint64> bytes{0};
+    std::atomic<qint64> bytes{0}; // the share
+    std::atomic<qint64> freed{0}; // the files without another link; the walk's ledger has the rest
     std::atomic<qint64> files{0};
     std::atomic<int> pending{1}; // itself, plus each subfolder not yet finished
     // The folder kept open while its subfolders are read; guarded by the
@@ -111,6 +111,10 @@ struct SpaceMapMeasure::Walk : std::enable_shared_from_this<Walk> {
     // The folders kept open below the root, shallowest first.
     std::mutex folderLock;
     std::set<std::pair<int, Node *>> kept; // guarded by folderLock
+
+    // The multi-link files met, booked by the folder holding all their links.
+    std::mutex linksLock;
+    HardLinkLedger links; // guarded by linksLock
 
     void serve(bool helper);
     void read(Node *node);
@@ -245,7 +249,9 @@ void SpaceMapMeasure::Walk::read(Node *node)
         DeniedFolders::note(node->path, dir.openError()); // for the folder access help
 
     std::vector<Node *> subfolders;
+    std::vector<HardLinkLedger::Link> linked;
     qint64 bytes = 0;
+    qint64 freed = 0;
     qint64 count = 0;
     DirectoryReader::Entry entry;
     while (dir.next(entry)) {
@@ -260,6 +266,10 @@ void SpaceMapMeasure::Walk::read(Node *node)
                 continue;
             if (S_ISREG(st.st_mode)) {
                 bytes += FileSizer::allocatedShare(st);
+                if (st.st_nlink > 1)
+                    linked.push_back({st.st_dev, st.st_ino, qint64(st.st_blocks) * 512, qint64(st.st_nlink)});
+                else
+                    freed += qint64(st.st_blocks) * 512;
                 ++count;
                 continue;
             }
@@ -287,7 +297,12 @@ void SpaceMapMeasure::Walk::read(Node *node)
         keepOpen(node, std::make_shared<DirectoryReader>(std::move(dir)));
     dir.close();
 
+    if (!linked.empty()) {
+        std::lock_guard lock(linksLock);
+        links.add(node->path, linked);
+    }
     node->bytes.fetch_add(bytes, std::memory_order_relaxed);
+    node->freed.fetch_add(freed, std::memory_order_relaxed);
     node->files.fetch_add(count, std::memory_order_relaxed);
     files.fetch_add(count, std::memory_order_relaxed);
     owner->counted(count, bytes, node->path);
@@ -308,15 +323,17 @@ void SpaceMapMeasure::Walk::finish(Node *node)
 {
     while (node && node->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         const qint64 total = node->bytes.load(std::memory_order_relaxed);
+        const qint64 freed = node->freed.load(std::memory_order_relaxed);
         if (!cancelled.load(std::memory_order_relaxed) &&
             (owner->m_recordDepth < 0 || node->depth <= owner->m_recordDepth)) {
             std::lock_guard lock(owner->m_mutex);
-            owner->m_totals.insert_or_assign(node->path, total);
+            owner->m_totals.insert_or_assign(node->path, Totals{total, freed});
         }
         closeKept(node);
         Node *parent = node->parent;
         if (parent) {
             parent->bytes.fetch_add(total, std::memory_order_relaxed);
+            parent->freed.fetch_add(freed, std::memory_order_relaxed);
             parent->files.fetch_add(node->files.load(std::memory_order_relaxed), std::memory_order_relaxed);
         }
         if (node != &root)
@@ -374,10 +391,8 @@ void SpaceMapMeasure::Walk::recruit()
     backoffUs.store(std::min(wait * 2, kLongestBackoffUs), std::memory_order_relaxed);
 }
 
-SpaceMapMeasure::SpaceMapMeasure(std::shared_ptr<PathSizeCache> cache, MountPolicy policy, CancelToken cancel,
-                                 const QString &recordRoot, int recordDepth)
-    : m_cache(std::move(cache)),
-      m_policy(std::move(policy)),
+SpaceMapMeasure::SpaceMapMeasure(MountPolicy policy, CancelToken cancel, const QString &recordRoot, int recordDepth)
+    : m_policy(std::move(policy)),
       m_cancel(std::move(cancel)),
       m_recordRoot(encoded(standardizePath(recordRoot))),
       m_recordRootDepth(componentCount(m_recordRoot)),
@@ -389,10 +404,8 @@ SpaceMapMeasure::SpaceMapMeasure(std::shared_ptr<PathSizeCache> cache, MountPoli
 
 SpaceMapMeasure::~SpaceMapMeasure() = default;
 
-qint64 SpaceMapMeasure::totalSize(const QString &path)
+SpaceMapMeasure::Totals SpaceMapMeasure::measureTree(const std::string &key)
 {
-    const QString standardized = standardizePath(path);
-    std::string key = encoded(standardized);
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_totals.find(key);
@@ -400,12 +413,12 @@ qint64 SpaceMapMeasure::totalSize(const QString &path)
             return it->second;
     }
     m_cancel.throwIfCancelled();
-    if (m_policy.excludes(standardized))
-        return 0;
+    if (m_policy.excludes(NativeName::text(QByteArray::fromStdString(key))))
+        return {};
 
     auto walk = std::make_shared<Walk>();
     walk->owner = this;
-    walk->root.path = std::move(key);
+    walk->root.path = key;
     walk->root.depth = isInsideOrSame(walk->root.path, m_recordRoot)
                            ? componentCount(walk->root.path) - m_recordRootDepth
                            : kNeverRecorded;
@@ -415,25 +428,62 @@ qint64 SpaceMapMeasure::totalSize(const QString &path)
     m_walkedFiles.fetch_add(walk->files.load(std::memory_order_relaxed), std::memory_order_relaxed);
     if (walk->cancelled.load(std::memory_order_relaxed))
         throw CancelledError();
-    return walk->root.bytes.load(std::memory_order_relaxed);
+    Totals totals{walk->root.bytes.load(std::memory_order_relaxed), walk->root.freed.load(std::memory_order_relaxed)};
+    // A file all of whose links the walk met is freed by removing the
+    // lowest folder that holds them all, and every folder around that one.
+    std::lock_guard lock(m_mutex);
+    for (const auto &[folder, bytes] : walk->links.completeByFolder()) {
+        totals.freed += bytes;
+        for (std::string at = folder; at.size() > key.size();) {
+            if (const auto it = m_totals.find(at); it != m_totals.end())
+                it->second.freed += bytes;
+            const size_t slash = at.find_last_of('/');
+            at.resize(slash == 0 ? 1 : slash);
+        }
+    }
+    if (const auto it = m_totals.find(key); it != m_totals.end())
+        it->second = totals;
+    return totals;
 }
+
+qint64 SpaceMapMeasure::totalSize(const QString &path) { return measureTree(encoded(standardizePath(path))).share; }
 
 qint64 SpaceMapMeasure::folderSize(const QString &path)
 {
-    // A folder this user may not open has no size worth remembering: it is
-    // noted as skipped by every scan, never served from the folder-size cache
-    // (which would hide it from the folder access help).
-    const QByteArray native = NativeName::bytes(path);
-    if (::faccessat(AT_FDCWD, native.constData(), R_OK | X_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
-        DeniedFolders::note(path, errno);
+    const std::string key = encoded(standardizePath(path));
+    Totals totals;
+    try {
+        totals = measureTree(key);
+    } catch (const CancelledError &) {
         return 0;
     }
-    const qint64 size = cachedFolderSize(m_cache.get(), path, [&] { return totalSize(path); });
-    if (!m_cancel.isCancelled()) {
+    std::lock_guard lock(m_mutex);
+    m_listedSizes.insert_or_assign(key, totals);
+    return totals.share;
+}
+
+qint64 SpaceMapMeasure::freedSize(const QString &path)
+{
+    const std::string key = encoded(standardizePath(path));
+    {
         std::lock_guard lock(m_mutex);
-        m_listedSizes.insert_or_assign(encoded(standardizePath(path)), size);
+        if (const auto it = m_totals.find(key); it != m_totals.end())
+            return it->second.freed;
+        if (const auto it = m_listedSizes.find(key); it != m_listedSizes.end())
+            return it->second.freed;
     }
-    return size;
+    struct stat st;
+    if (::lstat(key.c_str(), &st) != 0)
+        return 0;
+    if (S_ISREG(st.st_mode))
+        return FileSizer::allocatedFreed(st);
+    if (!S_ISDIR(st.st_mode))
+        return 0;
+    try {
+        return measureTree(key).freed;
+    } catch (const CancelledError &) {
+        return 0;
+    }
 }
 
 MeasuredFolders SpaceMapMeasure::measuredFolders() const
@@ -441,9 +491,10 @@ MeasuredFolders SpaceMapMeasure::measuredFolders() const
     std::unordered_map<std::string, qint64> sizes;
     {
         std::lock_guard lock(m_mutex);
-        sizes = m_totals;
-        for (const auto &[path, size] : m_listedSizes)
-            sizes.insert_or_assign(path, size);
+        for (const auto &[path, totals] : m_totals)
+            sizes.insert_or_assign(path, totals.freed);
+        for (const auto &[path, totals] : m_listedSizes)
+            sizes.insert_or_assign(path, totals.freed);
     }
     for (const std::string &point : m_excludedPoints) {
         sizes.erase(point);
@@ -458,11 +509,14 @@ MeasuredFolders SpaceMapMeasure::measuredFolders() const
 
 QList<FileSizer::ChildRecord> SpaceMapMeasure::listFolder(const QString &folderPath)
 {
-    return FileSizer::listFolder(folderPath, [this](const QString &path) -> std::optional<qint64> {
-        if (m_policy.isExcludedMountPoint(path))
-            return std::nullopt;
-        return folderSize(path);
-    });
+    return FileSizer::listFolder(
+        folderPath,
+        [this](const QString &path) -> std::optional<qint64> {
+            if (m_policy.isExcludedMountPoint(path))
+                return std::nullopt;
+            return folderSize(path);
+        },
+        FileSizer::Figure::share);
 }
 
 std::optional<qint64> SpaceMapMeasure::recordedTotal(const QString &path) const
@@ -471,7 +525,7 @@ std::optional<qint64> SpaceMapMeasure::recordedTotal(const QString &path) const
     const auto it = m_totals.find(encoded(standardizePath(path)));
     if (it == m_totals.end())
         return std::nullopt;
-    return it->second;
+    return it->second.share;
 }
 
 qint64 SpaceMapMeasure::walkedFileCount() const { return m_walkedFiles.load(std::memory_order_relaxed); }

@@ -35,6 +35,13 @@ struct InstallInfo {
 // All thirteen managers, each with what was found of it.
 QHash<ToolManager, InstallInfo> detectManagers(const CancelToken &cancel = CancelToken::never());
 
+// The manager whose version folder `path` (standardised) is, by its place
+// alone: a folder directly in a manager's versions folder in the home
+// (~/.pyenv/versions/3.12.1, ~/.rustup/toolchains/stable-…), two levels down
+// where the manager keeps a folder per tool (~/.asdf/installs/nodejs/20.11.0),
+// or a named conda environment in ~/.conda/envs. Reads nothing.
+std::optional<ToolManager> managerOfRuntimeFolder(const QString &path);
+
 // The first path at which something exists (a link counts by what it
 // points to); none when nothing does. Resolves nothing.
 std::optional<QString> firstExistingPath(const QStringList &paths);
@@ -67,6 +74,13 @@ InstallInfo detectConda(const QString &homeFolder, const CancelToken &cancel = C
 // managers when none of them is installed).
 QList<ProjectToolPin> projectPins(const Project &project, const QSet<ToolManager> &installed);
 
+// The folders rustup's directory overrides name (`rustup override set`, the
+// "[overrides]" table of its settings.toml in `rustupFolder`), each a pin of
+// its toolchain by that folder, as a rust-toolchain file there would pin it:
+// the project's name where a project has that root, else the folder's. A
+// folder that no longer exists pins nothing.
+QList<ProjectToolPin> rustupOverridePins(const QString &rustupFolder, const QList<Project> &projects);
+
 // One entry per manager that is installed or pinned, in report order, and
 // every pin in project order.
 // Folders in `measured` take their sizes from there instead of being walked.
@@ -86,6 +100,12 @@ namespace CondaEnvironmentFile {
 // The value of the first "name:" line, unquoted; none when absent or empty.
 std::optional<QString> name(const QString &text);
 } // namespace CondaEnvironmentFile
+
+namespace RustupSettings {
+// (folder, toolchain) per entry of the "[overrides]" table, in file order;
+// keys and values are TOML strings (quoted, escapes read) or bare keys.
+QList<std::pair<QString, QString>> overrides(const QString &text);
+} // namespace RustupSettings
 
 namespace RustToolchainFile {
 // The channel of "rust-toolchain.toml" or of a one-line "rust-toolchain".

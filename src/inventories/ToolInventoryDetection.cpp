@@ -2,6 +2,7 @@
 
 #include "inventories/ToolInventoryFiles.h"
 #include "model/ToolInventoryOrder.h"
+#include "platform/LinkTarget.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -155,6 +156,26 @@ bool isJdkFormula(const QString &name)
         || name.startsWith(QLatin1String("zulu"));
 }
 
+// The JDK that "java" on the system's path is, through the alternatives'
+// links (/usr/bin/java → /etc/alternatives/java → /usr/lib/jvm/…/bin/java):
+// the global default, in use wherever no project says otherwise.
+void markSystemJava(QList<InstalledRuntime> &runtimes)
+{
+    const std::optional<QString> java
+        = resolvedInRoot(SystemPaths::location(SystemPaths::Usr) + QStringLiteral("/bin/java"),
+                         SystemPaths::location(SystemPaths::VolumeRoot));
+    if (!java)
+        return;
+    for (InstalledRuntime &runtime : runtimes) {
+        const std::optional<QString> folder
+            = resolvedInRoot(runtime.path, SystemPaths::location(SystemPaths::VolumeRoot));
+        if (folder && *java != *folder && PathMatch::isSameOrInside(*java, *folder)) {
+            runtime.isDefault = true;
+            return;
+        }
+    }
+}
+
 InstallInfo detectJdks(const QString &home, const CancelToken &cancel)
 {
     const QString jdk = QStringLiteral("jdk");
@@ -188,9 +209,30 @@ InstallInfo detectJdks(const QString &home, const CancelToken &cancel)
     else if (!info.runtimes.isEmpty())
         info.dataPath = info.runtimes.constFirst().path;
     ToolInventoryOrder::sortRuntimes(info.runtimes);
+    markSystemJava(info.runtimes);
     return info;
 }
 } // namespace
+
+std::optional<ToolManager> managerOfRuntimeFolder(const QString &path)
+{
+    const QString home = homeFolderPath();
+    const QString parent = deletingLastPathComponent(path);
+    if (parent == joined(home, QStringLiteral(".conda/envs")))
+        return ToolManager::conda;
+    for (const ManagerPlaces &places : managerPlaces(home)) {
+        for (const QString &data : places.dataFolders) {
+            if (!PathMatch::isSameOrInside(data, home))
+                continue;
+            const QString runtimes = places.runtimesRelative.isEmpty() ? data : joined(data, places.runtimesRelative);
+            // One folder per version, or one per tool holding its versions.
+            const QString versionsFolder = places.toolName ? parent : deletingLastPathComponent(parent);
+            if (versionsFolder == runtimes && path != runtimes)
+                return places.manager;
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<QString> firstExistingPath(const QStringList &paths)
 {

@@ -56,12 +56,6 @@ public:
     QString pathOf(const QString &fileName) const { return m_project.rootPath + QLatin1Char('/') + fileName; }
     bool isPresent(const QString &fileName) const { return exists(pathOf(fileName)); }
     std::optional<QString> read(const QString &fileName) const { return readText(pathOf(fileName)); }
-    // A file holding one version: its whole text trimmed; none when unreadable.
-    std::optional<QString> wholeText(const QString &fileName) const
-    {
-        const std::optional<QString> text = read(fileName);
-        return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
-    }
 
     QList<ProjectToolPin> pins() const { return m_pins; }
 
@@ -71,6 +65,18 @@ private:
     QString m_projectName;
     QList<ProjectToolPin> m_pins;
 };
+
+// The words of a line up to a comment ("# …").
+QStringList wordsBeforeComment(const QString &line)
+{
+    QStringList words;
+    for (const QString &word : splitWhere(line, [](QChar c) { return c.isSpace(); })) {
+        if (word.startsWith(QLatin1Char('#')))
+            break;
+        words.append(word);
+    }
+    return words;
+}
 
 void readMiseFiles(PinCollector &pins)
 {
@@ -97,19 +103,39 @@ void readToolVersions(PinCollector &pins)
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QStringList words = splitWhere(line, [](QChar c) { return c.isSpace(); });
+        QStringList words = wordsBeforeComment(line);
+        words.removeDuplicates();
         if (words.isEmpty())
             continue;
-        pins.add(fileName, {words.at(0), words.size() > 1 ? std::optional<QString>(words.at(1)) : std::nullopt},
-                 {ToolManager::mise, ToolManager::asdf});
+        // "nodejs 20.11.0 18.19.0": the tool falls back to each version in turn.
+        if (words.size() == 1)
+            pins.add(fileName, {words.at(0), std::nullopt}, {ToolManager::mise, ToolManager::asdf});
+        for (qsizetype i = 1; i < words.size(); ++i)
+            pins.add(fileName, {words.at(0), words.at(i)}, {ToolManager::mise, ToolManager::asdf});
     }
 }
 
-void readSingleVersionFile(PinCollector &pins, const QString &fileName, const QString &toolName,
-                           const QList<ToolManager> &candidates)
+// A version file: every version it names is a pin of its own (`pyenv local
+// 3.10.13 3.9.18` writes one per line, and pyenv uses both). An empty file
+// pins the empty version; an unreadable one a version that is absent.
+void readVersionFile(PinCollector &pins, const QString &fileName, const QString &toolName,
+                     const QList<ToolManager> &candidates)
 {
-    if (pins.isPresent(fileName))
-        pins.add(fileName, {toolName, pins.wholeText(fileName)}, candidates);
+    if (!pins.isPresent(fileName))
+        return;
+    const std::optional<QString> text = pins.read(fileName);
+    if (!text) {
+        pins.add(fileName, {toolName, std::nullopt}, candidates);
+        return;
+    }
+    QStringList versions;
+    for (const QString &line : splitLines(*text))
+        versions += wordsBeforeComment(line);
+    versions.removeDuplicates();
+    if (versions.isEmpty())
+        versions.append(QString());
+    for (const QString &version : std::as_const(versions))
+        pins.add(fileName, {toolName, version}, candidates);
 }
 
 // The first of two file names that is present, if any.
@@ -131,11 +157,11 @@ QList<ProjectToolPin> projectPins(const Project &project, const QSet<ToolManager
     PinCollector pins(project, installed);
     readMiseFiles(pins);
     readToolVersions(pins);
-    readSingleVersionFile(pins, QStringLiteral(".ruby-version"), QStringLiteral("ruby"),
+    readVersionFile(pins, QStringLiteral(".ruby-version"), QStringLiteral("ruby"),
                           {M::mise, M::rbenv, M::chruby, M::rvm});
-    readSingleVersionFile(pins, QStringLiteral(".nvmrc"), QStringLiteral("node"), {M::mise, M::nvm, M::fnm});
-    readSingleVersionFile(pins, QStringLiteral(".node-version"), QStringLiteral("node"), {M::mise, M::fnm});
-    readSingleVersionFile(pins, QStringLiteral(".python-version"), QStringLiteral("python"), {M::mise, M::pyenv});
+    readVersionFile(pins, QStringLiteral(".nvmrc"), QStringLiteral("node"), {M::mise, M::nvm, M::fnm});
+    readVersionFile(pins, QStringLiteral(".node-version"), QStringLiteral("node"), {M::mise, M::fnm});
+    readVersionFile(pins, QStringLiteral(".python-version"), QStringLiteral("python"), {M::mise, M::pyenv});
     if (const auto file = firstPresent(pins, QStringLiteral("environment.yml"), QStringLiteral("environment.yaml")))
         pins.add(*file, {QStringLiteral("conda-env"), CondaEnvironmentFile::name(pins.read(*file).value_or(QString()))},
                  {M::conda});
@@ -144,11 +170,133 @@ QList<ProjectToolPin> projectPins(const Project &project, const QSet<ToolManager
                  {M::rustup}, false);
     if (pins.isPresent(QStringLiteral(".sdkmanrc")))
         pins.add(QStringLiteral(".sdkmanrc"), {QStringLiteral("jvm"), std::nullopt}, {M::sdkman}, false);
-    readSingleVersionFile(pins, QStringLiteral(".java-version"), QStringLiteral("java"), {M::jenv, M::java, M::sdkman});
+    readVersionFile(pins, QStringLiteral(".java-version"), QStringLiteral("java"), {M::jenv, M::java, M::sdkman});
     return pins.pins();
 }
 
+QList<ProjectToolPin> rustupOverridePins(const QString &rustupFolder, const QList<Project> &projects)
+{
+    const QString evidence = QStringLiteral("rustup override");
+    const QString manager = rawValue(ToolManager::rustup);
+    const QString tool = QStringLiteral("rust");
+    QList<ProjectToolPin> pins;
+    const std::optional<QString> text = ToolInventoryFiles::readText(rustupFolder + QStringLiteral("/settings.toml"));
+    if (!text)
+        return pins;
+    for (const auto &[folder, toolchain] : RustupSettings::overrides(*text)) {
+        const QString path = standardizePath(folder);
+        if (!path.startsWith(QLatin1Char('/')) || toolchain.isEmpty() || !ToolInventoryFiles::isFolder(path))
+            continue;
+        QString projectId = path, projectName = lastPathComponent(path);
+        for (const Project &project : projects) {
+            if (project.rootPath == path) {
+                projectId = project.id;
+                projectName = FlutterSDK::isSDKRoot(project.rootPath) ? QStringLiteral("Flutter SDK") : project.name;
+                break;
+            }
+        }
+        const QString id = QStringList{projectId, manager, evidence, tool, toolchain}.join(QLatin1Char('|'));
+        pins.append(ProjectToolPin{id, ToolManager::rustup, tool, toolchain, evidence, projectId, projectName, path});
+    }
+    return pins;
+}
+
 } // namespace ToolInventory
+
+namespace RustupSettings {
+
+namespace {
+// The TOML string or bare key at `at` of `line`, and where it ends; none when
+// it is neither or is not closed.
+std::optional<std::pair<QString, qsizetype>> tomlText(const QString &line, qsizetype at)
+{
+    while (at < line.size() && (line.at(at) == QLatin1Char(' ') || line.at(at) == QLatin1Char('\t')))
+        ++at;
+    if (at >= line.size())
+        return std::nullopt;
+    const QChar open = line.at(at);
+    if (open == QLatin1Char('\'')) {
+        const qsizetype close = line.indexOf(QLatin1Char('\''), at + 1);
+        if (close < 0)
+            return std::nullopt;
+        return std::pair{line.mid(at + 1, close - at - 1), close + 1};
+    }
+    if (open != QLatin1Char('"')) {
+        qsizetype end = at;
+        while (end < line.size() && (line.at(end).isLetterOrNumber() || line.at(end) == QLatin1Char('-')
+                                     || line.at(end) == QLatin1Char('_')))
+            ++end;
+        if (end == at)
+            return std::nullopt;
+        return std::pair{line.mid(at, end - at), end};
+    }
+    QString text;
+    for (qsizetype i = at + 1; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"'))
+            return std::pair{text, i + 1};
+        if (c != QLatin1Char('\\')) {
+            text.append(c);
+            continue;
+        }
+        if (++i >= line.size())
+            return std::nullopt;
+        const QChar escaped = line.at(i);
+        switch (escaped.unicode()) {
+        case 'b': text.append(QLatin1Char('\b')); break;
+        case 't': text.append(QLatin1Char('\t')); break;
+        case 'n': text.append(QLatin1Char('\n')); break;
+        case 'f': text.append(QLatin1Char('\f')); break;
+        case 'r': text.append(QLatin1Char('\r')); break;
+        case 'u':
+        case 'U': {
+            const qsizetype digits = escaped == QLatin1Char('u') ? 4 : 8;
+            bool ok = false;
+            const QString hex = line.mid(i + 1, digits);
+            const char32_t code = hex.toUInt(&ok, 16);
+            if (!ok || hex.size() != digits || code > 0x10FFFF)
+                return std::nullopt;
+            text.append(QString::fromUcs4(&code, 1));
+            i += digits;
+            break;
+        }
+        default: text.append(escaped); break; // \" and \\ among them
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
+
+QList<std::pair<QString, QString>> overrides(const QString &text)
+{
+    QList<std::pair<QString, QString>> entries;
+    bool inOverrides = false;
+    for (const QString &rawLine : ToolInventoryFiles::splitLines(text)) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inOverrides = line == QLatin1String("[overrides]");
+            continue;
+        }
+        if (!inOverrides)
+            continue;
+        const auto key = tomlText(line, 0);
+        if (!key)
+            continue;
+        qsizetype at = key->second;
+        while (at < line.size() && line.at(at).isSpace())
+            ++at;
+        if (at >= line.size() || line.at(at) != QLatin1Char('='))
+            continue;
+        const auto value = tomlText(line, at + 1);
+        if (value)
+            entries.append({key->first, value->first});
+    }
+    return entries;
+}
+
+} // namespace RustupSettings
 
 namespace MiseToml {
 

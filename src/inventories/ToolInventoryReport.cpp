@@ -18,6 +18,8 @@ ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToke
     ToolInventoryReport report;
     for (const Project &project : projects)
         report.pins += projectPins(project, installed);
+    if (const std::optional<QString> rustup = detected.value(ToolManager::rustup).dataPath)
+        report.pins += rustupOverridePins(*rustup, projects);
 
     QSet<ToolManager> listedSet = installed;
     for (const ProjectToolPin &pin : std::as_const(report.pins))

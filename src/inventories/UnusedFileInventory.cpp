@@ -149,7 +149,7 @@ void scanRoot(const QString &root, const IgnoreStore &ignored, const std::option
     const QDateTime now = Clock::current().now();
 
     const auto visit = [&](const QString &path, const struct stat &st) {
-        const qint64 size = FileSizer::allocatedSize(path, FileSizer::ResourceValues::fromStat(st));
+        const qint64 size = FileSizer::removalSize(path, st);
         // The kind needs a MIME look-up: files below every minimum never get one.
         if (size <= 0 || size < smallestMinimum || ignored.isIgnored(path))
             return;

@@ -1,6 +1,7 @@
 #include "model/FolderAccess.h"
 
 #include "model/TextRules.h"
+#include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/Preferences.h"
@@ -20,6 +21,7 @@ namespace {
 const QString kPreferenceKey = QStringLiteral("FolderAccess.decisions");
 const QString kScanKey = QStringLiteral("FolderAccess.lastScanSkipped");
 const QString kScanMoreKey = QStringLiteral("FolderAccess.lastScanSkippedMore");
+const QString kScanOwnDisksKey = QStringLiteral("FolderAccess.lastScanSkippedOwnDisks");
 
 struct State {
     QHash<QString, bool> decisions;
@@ -38,19 +40,13 @@ State &state()
 // A folder can be read when its direct entries can be listed to the end.
 bool listsWithoutError(const QString &folder)
 {
-    DIR *dir = ::opendir(NativeName::bytes(folder).constData());
-    if (!dir)
+    DirectoryReader reader = DirectoryReader::open(folder, true);
+    if (!reader)
         return false;
-    bool ok = true;
-    for (;;) {
-        errno = 0;
-        if (::readdir(dir))
-            continue;
-        ok = errno == 0;
-        break;
+    DirectoryReader::Entry entry;
+    while (reader.next(entry)) {
     }
-    ::closedir(dir);
-    return ok;
+    return reader.readError() == 0;
 }
 
 QStringList storedFailures() { return Preferences::stringList(kPreferenceKey).value_or(QStringList()); }
@@ -117,20 +113,27 @@ QStringList deniedFolders()
     return storedFailures();
 }
 
-void setScanDenials(const QStringList &folders, int more)
+void setScanDenials(const QStringList &folders, int more, const QStringList &ownDisks)
 {
     if (folders.isEmpty()) {
         Preferences::remove(kScanKey);
         Preferences::remove(kScanMoreKey);
+        Preferences::remove(kScanOwnDisksKey);
         return;
     }
     Preferences::setStringList(kScanKey, folders);
     Preferences::setInteger(kScanMoreKey, std::max(more, 0));
+    if (ownDisks.isEmpty())
+        Preferences::remove(kScanOwnDisksKey);
+    else
+        Preferences::setStringList(kScanOwnDisksKey, ownDisks);
 }
 
 QStringList scanDenials() { return Preferences::stringList(kScanKey).value_or(QStringList()); }
 
 int scanDenialsBeyondList() { return int(std::max<qint64>(0, Preferences::integer(kScanMoreKey).value_or(0))); }
+
+QStringList scanDenialOwnDisks() { return Preferences::stringList(kScanOwnDisksKey).value_or(QStringList()); }
 
 QStringList helpFolders()
 {
@@ -148,6 +151,7 @@ void reset()
     Preferences::remove(kPreferenceKey);
     Preferences::remove(kScanKey);
     Preferences::remove(kScanMoreKey);
+    Preferences::remove(kScanOwnDisksKey);
     s.loaded = true;
 }
 

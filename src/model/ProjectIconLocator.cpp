@@ -1,12 +1,14 @@
 #include "model/ProjectIconLocator.h"
 
 #include "model/Project.h"
+#include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
 #include "platform/Graphemes.h"
 #include "platform/PathUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -160,7 +162,9 @@ const QStringList kAcceptedPrefixes = {
 // that cannot be listed is empty.
 QStringList listNames(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = DirectoryReader::entryNames(folder).value_or(QStringList());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool exists(const QString &path) { return QFileInfo::exists(path); }

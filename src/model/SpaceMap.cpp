@@ -43,9 +43,16 @@ size_t qHash(const ProtectedSystemVolume &v, size_t seed)
 
 bool SpaceBucket::operator==(const SpaceBucket &o) const
 {
-    return id == o.id && title == o.title && path == o.path && size == o.size && guidance == o.guidance
+    return id == o.id && title == o.title && path == o.path && size == o.size
+        && reclaimableBytes == o.reclaimableBytes && guidance == o.guidance
         && reason == o.reason && actionHint == o.actionHint && systemImage == o.systemImage
         && lastModified == o.lastModified && children == o.children;
+}
+
+void SpaceBucket::setSizes(qint64 share, qint64 freed)
+{
+    size = share;
+    reclaimableBytes = freed == share ? std::nullopt : std::optional<qint64>(freed);
 }
 
 std::optional<QString> SpaceBucket::idleLabel() const
@@ -133,6 +140,7 @@ QJsonObject SpaceBucket::toJson() const
                   {QStringLiteral("reason"), reason},
                   {QStringLiteral("systemImage"), systemImage},
                   {QStringLiteral("children"), recordArray(children)}};
+    Json::putOptional(o, QStringLiteral("reclaimableBytes"), reclaimableBytes);
     Json::putOptional(o, QStringLiteral("actionHint"), actionHint);
     Json::putOptional(o, QStringLiteral("lastModified"), lastModified);
     return o;
@@ -145,6 +153,7 @@ SpaceBucket SpaceBucket::fromJson(const QJsonObject &o)
     b.title = Json::requireString(o, QStringLiteral("title"));
     b.path = Json::requireString(o, QStringLiteral("path"));
     b.size = Json::requireInt(o, QStringLiteral("size"));
+    b.reclaimableBytes = Json::optionalInt(o, QStringLiteral("reclaimableBytes"));
     b.guidance = Json::requireEnum<SpaceGuidance>(o, QStringLiteral("guidance"), &fromRaw<SpaceGuidance>);
     b.reason = Json::requireString(o, QStringLiteral("reason"));
     b.actionHint = Json::optionalString(o, QStringLiteral("actionHint"));
@@ -157,7 +166,7 @@ SpaceBucket SpaceBucket::fromJson(const QJsonObject &o)
 
 size_t qHash(const SpaceBucket &b, size_t seed)
 {
-    return hashFields(seed, b.id, b.title, b.path, b.size, b.guidance, b.reason, b.actionHint, b.systemImage,
+    return hashFields(seed, b.id, b.title, b.path, b.size, b.reclaimableBytes, b.guidance, b.reason, b.actionHint, b.systemImage,
                       b.lastModified, b.children);
 }
 

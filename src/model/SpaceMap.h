@@ -30,12 +30,16 @@ struct ProtectedSystemVolume {
     static ProtectedSystemVolume fromJson(const QJsonObject &object); // throws JsonDecodeError
 };
 
-// One sized folder (or file) of the map, with its measured children.
+// One sized folder (or file) of the map, with its measured children. Its
+// size is its share of the disk (a file with n hard links counts 1/n per
+// link), so folders add up; what removing it frees can be less (a file with
+// a link outside it stays) and is kept beside it when it differs.
 struct SpaceBucket {
     QString id;
     QString title;
     QString path;
     qint64 size = 0;
+    std::optional<qint64> reclaimableBytes; // what removing it frees, when not `size`
     SpaceGuidance guidance = SpaceGuidance::leaveAlone;
     QString reason;
     std::optional<QString> actionHint;
@@ -44,6 +48,14 @@ struct SpaceBucket {
     QList<SpaceBucket> children;
 
     bool operator==(const SpaceBucket &other) const;
+
+    // What removing the bucket frees: `reclaimableBytes`, else its size.
+    qint64 reclaimable() const { return reclaimableBytes.value_or(size); }
+    // Sets both figures; `reclaimableBytes` is kept only when it differs.
+    void setSizes(qint64 share, qint64 freed);
+    // Files of it that keep a hard link outside it: its share exceeds what
+    // removing it frees.
+    bool holdsSharedFiles() const { return reclaimable() < size; }
 
     // "14 days idle", "1 month idle", "7 months idle", "1 year idle", …; none
     // below 14 days or without a date.

@@ -9,7 +9,8 @@
 DirectoryReader::~DirectoryReader() { close(); }
 
 DirectoryReader::DirectoryReader(DirectoryReader &&other) noexcept
-    : m_dir(std::exchange(other.m_dir, nullptr)), m_error(std::exchange(other.m_error, 0))
+    : m_dir(std::exchange(other.m_dir, nullptr)), m_error(std::exchange(other.m_error, 0)),
+      m_readError(std::exchange(other.m_readError, 0))
 {
 }
 
@@ -19,9 +20,26 @@ DirectoryReader &DirectoryReader::operator=(DirectoryReader &&other) noexcept
         close();
         m_dir = std::exchange(other.m_dir, nullptr);
         m_error = std::exchange(other.m_error, 0);
+        m_readError = std::exchange(other.m_readError, 0);
     }
     return *this;
 }
+
+namespace {
+
+// Listing a folder is a look, and a look changes nothing: folders open
+// without moving their access dates (O_NOATIME) wherever the system allows
+// it, which is the user's own folders (any folder for an administrator);
+// elsewhere they open as usual.
+int openFolder(int atFd, const char *name, int flags)
+{
+    const int fd = ::openat(atFd, name, flags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM)
+        return fd;
+    return ::openat(atFd, name, flags);
+}
+
+} // namespace
 
 DirectoryReader DirectoryReader::failed(int error)
 {
@@ -45,7 +63,7 @@ DirectoryReader DirectoryReader::fromFd(int fd)
 
 DirectoryReader DirectoryReader::open(const char *path, bool followLink)
 {
-    return fromFd(::open(path, followLink ? (kOpenFlags & ~O_NOFOLLOW) : kOpenFlags));
+    return fromFd(openFolder(AT_FDCWD, path, followLink ? (kOpenFlags & ~O_NOFOLLOW) : kOpenFlags));
 }
 
 DirectoryReader DirectoryReader::open(const QString &path, bool followLink)
@@ -53,15 +71,33 @@ DirectoryReader DirectoryReader::open(const QString &path, bool followLink)
     return open(NativeName::bytes(path).constData(), followLink);
 }
 
+DirectoryReader DirectoryReader::openFollowingOwnLink(const QString &path)
+{
+    const QByteArray native = NativeName::bytes(path);
+    struct stat link {};
+    if (::lstat(native.constData(), &link) != 0)
+        return failed(errno);
+    if (!S_ISLNK(link.st_mode))
+        return open(native.constData(), false);
+    if (link.st_uid != ::geteuid())
+        return failed(EPERM);
+    DirectoryReader reader = open(native.constData(), true);
+    // The folder that was opened, whatever the link names by now.
+    struct stat folder {};
+    if (reader && (::fstat(reader.fd(), &folder) != 0 || folder.st_uid != ::geteuid()))
+        return failed(EPERM);
+    return reader;
+}
+
 DirectoryReader DirectoryReader::openAt(int folderFd, const char *name)
 {
-    return fromFd(::openat(folderFd, name, kOpenFlags));
+    return fromFd(openFolder(folderFd, name, kOpenFlags));
 }
 
 DirectoryReader DirectoryReader::openBelow(int folderFd, const std::string &relative)
 {
     // One name at a time: each step is a short path, however deep the folder.
-    int fd = ::openat(folderFd, ".", kOpenFlags);
+    int fd = openFolder(folderFd, ".", kOpenFlags);
     size_t start = 0;
     while (fd >= 0 && start < relative.size()) {
         size_t end = relative.find('/', start);
@@ -69,7 +105,7 @@ DirectoryReader DirectoryReader::openBelow(int folderFd, const std::string &rela
             end = relative.size();
         if (end > start) {
             const std::string name = relative.substr(start, end - start);
-            const int next = ::openat(fd, name.c_str(), kOpenFlags);
+            const int next = openFolder(fd, name.c_str(), kOpenFlags);
             const int error = errno;
             ::close(fd);
             fd = next;
@@ -86,14 +122,19 @@ bool DirectoryReader::next(Entry &entry)
 {
     if (!m_dir)
         return false;
-    while (const dirent *d = ::readdir(m_dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent *d = ::readdir(m_dir);
+        if (!d) {
+            m_readError = errno;
+            return false;
+        }
         if (isDotOrDotDot(d->d_name))
             continue;
         entry.name = d->d_name;
         entry.type = d->d_type;
         return true;
     }
-    return false;
 }
 
 bool DirectoryReader::statEntry(const char *name, struct stat &st) const

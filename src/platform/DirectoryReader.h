@@ -18,7 +18,9 @@
 class DirectoryReader {
 public:
     // Folder open flags: a link is never followed, the descriptor is not
-    // inherited by child processes.
+    // inherited by child processes. Where the system allows it (the user's
+    // own folders), folders are also opened without moving their access
+    // dates: listing a folder is a look.
     static constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
     struct Entry {
@@ -46,6 +48,12 @@ public:
     // folder a user named); links below it never are.
     static DirectoryReader open(const char *path, bool followLink = false);
     static DirectoryReader open(const QString &path, bool followLink = false);
+    // A folder by its path where a symbolic link at the path itself is
+    // followed only when the link and the folder it leads to both belong to
+    // the user this process runs as: a place the user linked for themselves.
+    // A link owned by anyone else, or to anyone else's folder (a shared
+    // folder holding another user's files), opens nothing (EPERM).
+    static DirectoryReader openFollowingOwnLink(const QString &path);
     // A subfolder by its name, relative to an open folder's descriptor.
     static DirectoryReader openAt(int folderFd, const char *name);
     // A subfolder below an open folder by a relative path of one or more
@@ -57,6 +65,8 @@ public:
     explicit operator bool() const { return isOpen(); }
     // errno of a failed open; 0 when open.
     int openError() const { return m_error; }
+    // errno of a read that ended the listing early; 0 while none did.
+    int readError() const { return m_readError; }
     int fd() const;
 
     // The next entry other than "." and ".."; false at the end or on a read
@@ -84,6 +94,7 @@ private:
 
     DIR *m_dir = nullptr;
     int m_error = 0;
+    int m_readError = 0;
 };
 
 // "." or "..".

@@ -6,6 +6,7 @@
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
+#include "platform/SystemFolders.h"
 #include "platform/SystemPaths.h"
 #include "platform/WorkerPriority.h"
 
@@ -300,9 +301,10 @@ QString PackageOwners::removalCommand() const
     const QStringList names = validSorted(packages, manager);
     if (names.isEmpty())
         return QString();
-    const QString prefix = manager == Manager::dpkg ? QStringLiteral("sudo apt remove ")
-                                                    : QStringLiteral("sudo dnf remove ");
-    return prefix + names.join(QLatin1Char(' '));
+    // Run as root, the command needs no sudo (and root may have none).
+    const QString sudo = SystemFolders::runsAsRoot() ? QString() : QStringLiteral("sudo ");
+    const QString prefix = manager == Manager::dpkg ? QStringLiteral("apt remove ") : QStringLiteral("dnf remove ");
+    return sudo + prefix + names.join(QLatin1Char(' '));
 }
 
 bool PackageOwners::isValidName(const QString &name, Manager manager)

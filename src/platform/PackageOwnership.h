@@ -14,7 +14,8 @@ struct PackageOwners {
 
     // How the user removes them, for showing and copying only (never run by
     // the application): "sudo apt remove a b" for dpkg, "sudo dnf remove a b"
-    // for rpm. Empty when no name is valid.
+    // for rpm, without "sudo " where the application runs as root. Empty when
+    // no name is valid.
     QString removalCommand() const;
     // A name the package manager accepts: Debian's form (lower-case letters,
     // digits, "+", "-", "."; at least two characters, a letter or digit first)

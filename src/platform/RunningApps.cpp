@@ -1,3 +1,4 @@
+#include "platform/DirectoryReader.h"
 #include "platform/RunningApps.h"
 
 #include "platform/BoundedFile.h"
@@ -6,7 +7,6 @@
 #include "platform/SystemPaths.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -47,14 +47,28 @@ struct DesktopTable {
     QHash<QString, DesktopEntry> byName;
 };
 
+// The desktop entries below `folder`, depth first in listing order; a link
+// to a file counts, a folder reached through a link is not entered.
+QStringList desktopFilesBelow(const QString &folder)
+{
+    QStringList files;
+    for (const QString &name : DirectoryReader::entryNames(folder).value_or(QStringList())) {
+        const QString path = folder + QLatin1Char('/') + name;
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            files += desktopFilesBelow(path);
+        else if (info.isFile() && name.endsWith(QLatin1String(".desktop")))
+            files.append(path);
+    }
+    return files;
+}
+
 DesktopTable readDesktopTable()
 {
     DesktopTable table;
     QSet<QString> seenIds;
     for (const QString &folder : ProcRunningApps::applicationFolders()) {
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
+        for (const QString &file : desktopFilesBelow(folder)) {
             QString id = file.mid(folder.size() + 1);
             id.chop(8);
             id.replace(QLatin1Char('/'), QLatin1Char('-'));
@@ -197,7 +211,7 @@ QList<RunningApplication> ProcRunningApps::applications() const
     const DesktopTable table = readDesktopTable();
     QList<RunningApplication> apps;
     QList<qint32> pids;
-    for (const QString &name : QDir(proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &name : DirectoryReader::entryNames(proc).value_or(QStringList())) {
         bool ok = false;
         const qint32 pid = name.toInt(&ok);
         if (ok && pid > 0)

@@ -18,7 +18,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -34,26 +36,64 @@ DesktopShell::FailureHandler &failureHandler()
     return handler;
 }
 
+// The access date of the item an opener is handed (a link followed, as the
+// opener follows it), to put back when nothing opened it: an opener that
+// finds no application may still have read the file or listed the folder,
+// and a failed open must not make an unused file look used.
+struct AccessDate {
+    QByteArray path;
+    struct stat before {};
+    bool known = false;
+};
+
+AccessDate accessDateOf(const QByteArray &path)
+{
+    AccessDate date;
+    date.path = path;
+    date.known = !path.isEmpty() && ::stat(path.constData(), &date.before) == 0
+              && (S_ISREG(date.before.st_mode) || S_ISDIR(date.before.st_mode));
+    return date;
+}
+
+// Puts the access date back on the very item it was taken from, unless
+// that item was changed meanwhile (then it was used after all).
+void putBack(const AccessDate &date)
+{
+    struct stat now {};
+    if (!date.known || ::stat(date.path.constData(), &now) != 0 || now.st_dev != date.before.st_dev
+        || now.st_ino != date.before.st_ino || now.st_mtim.tv_sec != date.before.st_mtim.tv_sec
+        || now.st_mtim.tv_nsec != date.before.st_mtim.tv_nsec)
+        return;
+    if (now.st_atim.tv_sec == date.before.st_atim.tv_sec && now.st_atim.tv_nsec == date.before.st_atim.tv_nsec)
+        return;
+    const timespec times[2] = {date.before.st_atim, {0, UTIME_OMIT}};
+    ::utimensat(AT_FDCWD, date.path.constData(), times, 0);
+}
+
 // Runs the desktop's opener on `argument` (a path's bytes or a link) and
 // says so when it exits with a failure: xdg-open returns at once when the
 // desktop hands the file over, but with some desktops it runs the
 // application itself and returns only when that ends. So the wait is a
 // thread of its own, and nothing is ever killed: the window goes on meanwhile.
-bool startOpener(const QString &opener, const QByteArray &argument, const QString &target, bool reveal)
+// What failed to open gets its access date back (`kept`).
+bool startOpener(const QString &opener, const QByteArray &argument, const QString &target, bool reveal,
+                 const AccessDate &kept)
 {
     const QByteArray program = QFile::encodeName(opener);
     pid_t pid = -1;
     char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(argument.constData()), nullptr};
     if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0)
         return false;
-    std::thread([pid, target, reveal] {
+    std::thread([pid, target, reveal, kept] {
         int status = 0;
         pid_t waited;
         do
             waited = waitpid(pid, &status, 0);
         while (waited < 0 && errno == EINTR);
-        if (waited == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        if (waited == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            putBack(kept);
             DesktopShell::reportFailure(target, reveal);
+        }
     }).detach();
     return true;
 }
@@ -61,15 +101,19 @@ bool startOpener(const QString &opener, const QByteArray &argument, const QStrin
 // Opens a folder, file or link with the desktop's default application, and
 // says so when none answered. `argument` is what the opener is given: a
 // path's own bytes, or the link; `target` what the failure names, and
-// `reveal` whether the folder opens to show an item in it.
-bool openOrReport(const QUrl &url, const QByteArray &argument, const QString &target, bool reveal = false)
+// `reveal` whether the folder opens to show an item in it; `item` the path's
+// bytes of a file or folder it opens (empty for a link), whose access date a
+// failure leaves as it was.
+bool openOrReport(const QUrl &url, const QByteArray &argument, const QString &target, const QByteArray &item,
+                  bool reveal = false)
 {
     const QString opener = SystemPaths::tool(SystemPaths::XdgOpen);
     const QFileInfo info(opener);
-    // Started from a worker: the GUI thread never starts a process.
+    // Started from a worker: the GUI thread never starts a process, nor
+    // waits for a disk.
     if (info.isFile() && info.isExecutable()) {
-        (void)QtConcurrent::run([opener, argument, target, reveal] {
-            if (!startOpener(opener, argument, target, reveal))
+        (void)QtConcurrent::run([opener, argument, target, item, reveal] {
+            if (!startOpener(opener, argument, target, reveal, accessDateOf(item)))
                 DesktopShell::reportFailure(target, reveal);
         });
         return true;
@@ -120,20 +164,21 @@ void DesktopShell::reveal(const QString &path)
     // failure still names the item the user asked to see, not that folder.
     const QString itemName = NativeName::readable(lastPathComponent(path));
     if (!bus.isConnected()) {
-        openOrReport(fileUrl(parent), NativeName::bytes(parent), itemName, true);
+        openOrReport(fileUrl(parent), NativeName::bytes(parent), itemName, NativeName::bytes(parent), true);
         return;
     }
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent, itemName] {
         if (watcher->isError())
-            openOrReport(fileUrl(parent), NativeName::bytes(parent), itemName, true);
+            openOrReport(fileUrl(parent), NativeName::bytes(parent), itemName, NativeName::bytes(parent), true);
         watcher->deleteLater();
     });
 }
 
 bool DesktopShell::open(const QString &path)
 {
-    return openOrReport(fileUrl(path), NativeName::bytes(path), NativeName::readable(lastPathComponent(path)));
+    return openOrReport(fileUrl(path), NativeName::bytes(path), NativeName::readable(lastPathComponent(path)),
+                        NativeName::bytes(path));
 }
 
 bool DesktopShell::openWith(const QString &path, const QString &desktopId)
@@ -160,7 +205,7 @@ bool DesktopShell::openWith(const QString &path, const QString &desktopId)
 bool DesktopShell::openUrl(const QUrl &url)
 {
     const QByteArray argument = url.isLocalFile() ? NativeName::bytes(url.toLocalFile()) : url.toEncoded();
-    return openOrReport(url, argument, url.toDisplayString());
+    return openOrReport(url, argument, url.toDisplayString(), url.isLocalFile() ? argument : QByteArray());
 }
 
 void DesktopShell::setFailureHandler(FailureHandler handler) { failureHandler() = std::move(handler); }

@@ -8,7 +8,9 @@
 // The desktop's file manager and launcher. None of these calls waits for the
 // application it starts; all may be called on the GUI thread. Opens go
 // through the desktop's opener (`SystemPaths::XdgOpen`, else Qt's own), whose
-// exit status is awaited off the GUI thread: a failure is reported then.
+// exit status is awaited off the GUI thread: a failure is reported then, and
+// the file or folder that did not open gets back the access date it had (an
+// opener that finds no application may have read it first).
 class DesktopShell {
 public:
     virtual ~DesktopShell() = default;

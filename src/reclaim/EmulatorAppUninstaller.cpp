@@ -1,5 +1,6 @@
 #include "reclaim/EmulatorAppUninstaller.h"
 
+#include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/ProcessRunner.h"
@@ -174,7 +175,8 @@ std::optional<QString> adbPath()
 std::optional<QString> hdcPath()
 {
     const QString sdkRoot = homeFolderPath() + QStringLiteral("/Library/OpenHarmony/Sdk");
-    QStringList versions = QDir(sdkRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    QStringList versions = DirectoryReader::entryNames(sdkRoot).value_or(QStringList());
+    versions.removeIf([&](const QString &name) { return !QFileInfo(sdkRoot + QLatin1Char('/') + name).isDir(); });
     std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a > b; });
     QStringList candidates;
     for (const QString &version : versions)

@@ -258,40 +258,102 @@ std::optional<QString> originalPathFromInfo(const QByteArray &text, const QStrin
     return path;
 }
 
-Reservation reserve(const Location &location, const QString &name, const QString &originalPath, const QDateTime &when)
+namespace {
+
+Reservation reservationNamed(const Location &location, const QString &candidate)
+{
+    return {location.files() + QLatin1Char('/') + candidate,
+            location.info() + QLatin1Char('/') + candidate + QStringLiteral(".trashinfo")};
+}
+
+bool existsWithoutFollowing(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+enum class Taken { yes, no };
+
+// Takes `reservation` by creating its ".trashinfo" exclusively and writing
+// `text` into it; `Taken::no` when the name is in use (by a ".trashinfo" or
+// by an item without one). Throws what else went wrong.
+Taken take(const Reservation &reservation, const QByteArray &text, const QString &name)
+{
+    const QByteArray infoNative = native(reservation.infoPath);
+    const int fd = ::open(infoNative.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return Taken::no;
+        throw ReclaimError::posix(errno, QStringLiteral("Could not move “%1” to the Trash").arg(name));
+    }
+    if (existsWithoutFollowing(reservation.trashPath)) {
+        // An item without its info: leave the name to it.
+        ::close(fd);
+        ::unlink(infoNative.constData());
+        return Taken::no;
+    }
+    if (!writeAllToDescriptor(fd, text)) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(infoNative.constData());
+        throw ReclaimError::posix(err, QStringLiteral("Could not move “%1” to the Trash").arg(name));
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(infoNative.constData());
+        throw ReclaimError::posix(err, QStringLiteral("Could not move “%1” to the Trash").arg(name));
+    }
+    return Taken::yes;
+}
+
+} // namespace
+
+Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const Reservation candidate = reservationNamed(location, candidateName(name, attempt));
+        if (!planned.contains(candidate.trashPath) && !existsWithoutFollowing(candidate.infoPath)
+            && !existsWithoutFollowing(candidate.trashPath))
+            return candidate;
+    }
+    return reservationNamed(location, candidateName(name, 1000));
+}
+
+Reservation reserve(const Location &location, const QString &name, const QString &originalPath, const QDateTime &when,
+                    const std::optional<Reservation> &planned)
 {
     const QByteArray text = infoText(infoPathText(location, originalPath), when);
+    if (planned && take(*planned, text, name) == Taken::yes)
+        return *planned;
     for (int attempt = 0;; ++attempt) {
-        const QString candidate = candidateName(name, attempt);
-        Reservation reservation{location.files() + QLatin1Char('/') + candidate,
-                                location.info() + QLatin1Char('/') + candidate + QStringLiteral(".trashinfo")};
-        const QByteArray infoNative = native(reservation.infoPath);
-        const int fd = ::open(infoNative.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST && attempt < 1000)
-                continue;
-            throw ReclaimError::posix(errno, QStringLiteral("Could not move “%1” to the Trash").arg(name));
-        }
-        struct stat st {};
-        if (::lstat(native(reservation.trashPath).constData(), &st) == 0) {
-            // An item without its info: leave the name to it.
-            ::close(fd);
-            ::unlink(infoNative.constData());
-            continue;
-        }
-        if (!writeAllToDescriptor(fd, text)) {
-            const int err = errno;
-            ::close(fd);
-            ::unlink(infoNative.constData());
-            throw ReclaimError::posix(err, QStringLiteral("Could not move “%1” to the Trash").arg(name));
-        }
-        if (::close(fd) != 0) {
-            const int err = errno;
-            ::unlink(infoNative.constData());
-            throw ReclaimError::posix(err, QStringLiteral("Could not move “%1” to the Trash").arg(name));
-        }
-        return reservation;
+        const Reservation reservation = reservationNamed(location, candidateName(name, attempt));
+        if (take(reservation, text, name) == Taken::yes)
+            return reservation;
+        if (attempt >= 1000)
+            throw ReclaimError::posix(EEXIST, QStringLiteral("Could not move “%1” to the Trash").arg(name));
     }
+}
+
+bool releaseUnarrived(const QString &trashPath, const QString &originalPath, const QString &deletionDate)
+{
+    const std::optional<QString> infoPath = infoPathFor(trashPath);
+    if (!infoPath)
+        return false;
+    // Only where nothing is: an item (a dangling link too) that arrived, or
+    // one that cannot be looked at, keeps its record.
+    const QByteArray item = native(trashPath);
+    struct stat st {};
+    if (::lstat(item.constData(), &st) == 0 || errno != ENOENT)
+        return false;
+    const std::optional<QByteArray> info = readInfo(trashPath);
+    if (!info)
+        return false;
+    const std::optional<QByteArray> date = infoValue(*info, "DeletionDate");
+    const std::optional<QString> original
+        = originalPathFromInfo(*info, deletingLastPathComponent(deletingLastPathComponent(trashPath)));
+    if (!date || QString::fromLatin1(*date) != deletionDate || original != originalPath)
+        return false;
+    return ::unlink(native(*infoPath).constData()) == 0;
 }
 
 void moveInto(const QString &path, const Reservation &reservation)

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -32,6 +33,8 @@ struct Location {
 struct Reservation {
     QString trashPath; // <files>/<name>
     QString infoPath;  // <info>/<name>.trashinfo
+
+    bool operator==(const Reservation &) const = default;
 };
 
 // Picks (and creates when needed) the Trash for items, remembering one per
@@ -76,15 +79,27 @@ QString infoPathText(const Location &location, const QString &originalPath);
 // disk's Trash: "$topdir/.Trash-$uid" or "$topdir/.Trash/$uid").
 std::optional<QString> originalPathFromInfo(const QByteArray &text, const QString &top);
 
-// Reserves a free name for `name` in `location` and writes its ".trashinfo".
-// Throws a ReclaimError (POSIX) when the info folder cannot be written.
+// The name `reserve` would take for `name` in `location` now (neither a
+// ".trashinfo" nor an item has it, nor is its Trash path among `planned`),
+// without taking it: a batch records where its items will go before it
+// reserves anything.
+Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned = {});
+// Reserves a free name for `name` in `location` and writes its ".trashinfo":
+// `planned` when it is still free, else the first free one. Throws a
+// ReclaimError (POSIX) when the info folder cannot be written.
 Reservation reserve(const Location &location, const QString &name, const QString &originalPath,
-                    const QDateTime &when);
+                    const QDateTime &when, const std::optional<Reservation> &planned = std::nullopt);
 // Renames the item into the reserved place; on failure removes the
 // ".trashinfo" and throws a ReclaimError (POSIX) with the rename's errno.
 void moveInto(const QString &path, const Reservation &reservation);
 // Gives a reservation up (removes its ".trashinfo").
 void release(const Reservation &reservation);
+// Gives up the reservation a batch that ended early made at `trashPath`
+// for the item at `originalPath` (standardised) with `deletionDate`: its
+// ".trashinfo" is removed when no item arrived there and it names exactly
+// that item and date, so no Trash client lists an item that is not there.
+// Anything else is left alone. True when it was removed.
+bool releaseUnarrived(const QString &trashPath, const QString &originalPath, const QString &deletionDate);
 
 // When `trashPath` (standardised) is a direct child of a Trash's "files"
 // folder (the home Trash or a disk's "$topdir/.Trash-$uid" or

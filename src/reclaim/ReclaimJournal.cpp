@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 #include "platform/Clock.h"
+#include "platform/DirectoryReader.h"
 #include "platform/FileLock.h"
 #include "platform/Json.h"
 #include "platform/NativeName.h"
@@ -70,6 +71,7 @@ QJsonObject encodeEntry(const ReclaimJournalEntry &e)
     o.insert(QStringLiteral("status"), ReclaimJournalEntry::statusText(e.status));
     Json::putOptional(o, QStringLiteral("note"), e.note);
     putIdentity(o, e.trashIdentity);
+    Json::putOptional(o, QStringLiteral("groupId"), e.groupId);
     return o;
 }
 
@@ -88,12 +90,14 @@ ReclaimJournalEntry decodeEntry(const QJsonValue &value)
     e.status = Json::requireEnum(o, QStringLiteral("status"), &ReclaimJournalEntry::statusFromText);
     e.note = Json::optionalString(o, QStringLiteral("note"));
     e.trashIdentity = identityFrom(o);
+    e.groupId = Json::optionalString(o, QStringLiteral("groupId"));
     return e;
 }
 
 // The entry of one item moved to the Trash: restorable when the move said
 // where the item went, else gone.
-ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QString> &note, qint64 at)
+ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QString> &note, qint64 at,
+                              const std::optional<QString> &groupId)
 {
     ReclaimJournalEntry e;
     e.id = newEntryId();
@@ -106,6 +110,7 @@ ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QStr
     e.status = item.trashPath ? ReclaimJournalEntry::Status::Restorable : ReclaimJournalEntry::Status::Gone;
     e.note = note;
     e.trashIdentity = item.identity;
+    e.groupId = groupId;
     return e;
 }
 
@@ -378,7 +383,12 @@ void ReclaimJournalStore::load()
 void ReclaimJournalStore::adoptIntentFiles()
 {
     const QDir folder(deletingLastPathComponent(m_filePath));
-    const QStringList names = folder.entryList({QStringLiteral("ReclaimJournal.intent-*.json")}, QDir::Files, QDir::Name);
+    QStringList names = DirectoryReader::entryNames(folder.path(), false).value_or(QStringList());
+    names.removeIf([&](const QString &name) {
+        return !name.startsWith(QLatin1String("ReclaimJournal.intent-")) || !name.endsWith(QLatin1String(".json"))
+            || !QFileInfo(folder.filePath(name)).isFile();
+    });
+    std::sort(names.begin(), names.end());
     bool adopted = false;
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
@@ -406,10 +416,18 @@ void ReclaimJournalStore::adoptIntentFiles()
         const qint64 at = QFileInfo(path).lastModified().toMSecsSinceEpoch();
         MovesByTrashPath known(m_entries);
         for (const TrashedItem &item : std::as_const(planned->items)) {
-            if (!item.trashPath || known.records(item.trashPath, item.identity)
-                || !Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath, item.identity))
+            if (!item.trashPath || known.records(item.trashPath, item.identity))
                 continue;
-            const ReclaimJournalEntry entry = trashEntry(item, planned->note, at);
+            if (!Reclaimer::trashCopyMatches(*item.trashPath, item.originalPath, item.identity)) {
+                // The batch ended before this item arrived: the name it
+                // reserved is given back, so that no Trash client lists an
+                // item that is still in its place.
+                if (item.identity)
+                    FreedesktopTrash::releaseUnarrived(*item.trashPath, standardizePath(item.originalPath),
+                                                       item.identity->deletionDate);
+                continue;
+            }
+            const ReclaimJournalEntry entry = trashEntry(item, planned->note, at, std::nullopt);
             known.add(entry);
             m_entries.prepend(entry);
             adopted = true;
@@ -552,14 +570,26 @@ void ReclaimJournalStore::save()
 }
 
 QList<ReclaimJournalEntry> ReclaimJournalStore::trashEntries(const QList<TrashedItem> &items,
-                                                             const std::optional<QString> &note)
+                                                             const std::optional<QString> &note,
+                                                             const std::optional<QString> &groupId)
 {
     const qint64 at = nowMs();
     QList<ReclaimJournalEntry> entries;
     entries.reserve(items.size());
     for (auto it = items.crbegin(); it != items.crend(); ++it)
-        entries.append(trashEntry(*it, note, at));
+        entries.append(trashEntry(*it, note, at, groupId));
     return entries;
+}
+
+QList<ReclaimJournalEntry> ReclaimJournalStore::movedWith(const ReclaimJournalEntry &entry) const
+{
+    QList<ReclaimJournalEntry> together;
+    if (!entry.groupId)
+        return together;
+    for (const ReclaimJournalEntry &other : m_entries)
+        if (other.id != entry.id && other.groupId == entry.groupId && other.canPutBack())
+            together.append(other);
+    return together;
 }
 
 void ReclaimJournalStore::recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,

@@ -12,8 +12,11 @@
 struct TrashedItem {
     QString originalPath;             // as the caller gave it
     std::optional<QString> trashPath; // where it now lies in the Trash
-    qint64 bytes = 0;                 // measured just before the move
+    qint64 bytes = 0;                 // what it frees, measured just before the move
     std::optional<FreedesktopTrash::ItemIdentity> identity; // which item went there
+    // Its share of the disk (the space map's measure), where hard links
+    // make it differ from `bytes`.
+    std::optional<qint64> share;
 
     bool operator==(const TrashedItem &) const = default;
 };
@@ -36,6 +39,10 @@ struct ReclaimJournalEntry {
     // restores only that item ("trashDeletionDate", "trashDevice" and
     // "trashInode" in the file; older entries have none).
     std::optional<FreedesktopTrash::ItemIdentity> trashIdentity;
+    // Trash entries of items that one action moved as one (an application
+    // with the desktop entries that start it): the same lower-case UUID in
+    // each ("groupId" in the file), and Put Back brings them back together.
+    std::optional<QString> groupId;
 
     bool canPutBack() const;
     bool canOpenPhotos() const;
@@ -66,12 +73,14 @@ QList<ReclaimJournalEntry> decode(const QByteArray &bytes);
 // of two statuses the further one wins (restored over gone over
 // restorable), so a restore mark made by either survives.
 //
-// Crash safety of Trash moves: before its first rename a batch writes its
-// planned items to an intent file beside the journal ("ReclaimJournal.intent-
+// Crash safety of Trash moves: before it reserves a name in the Trash, a
+// batch writes its planned items to an intent file beside the journal ("ReclaimJournal.intent-
 // <uuid>.json"); `recordTrash` deletes it once the journal holding them is
 // saved. At load, a planned item whose Trash copy still carries its matching
-// .trashinfo and has no entry becomes a restorable entry. An intent file that
-// cannot be read is kept aside (".corrupt-<ms>") with one line in the log.
+// .trashinfo and has no entry becomes a restorable entry; one that never
+// arrived gets its reserved .trashinfo removed (FreedesktopTrash::
+// releaseUnarrived). An intent file that cannot be read is kept aside
+// (".corrupt-<ms>") with one line in the log.
 class ReclaimJournalStore : public QObject {
     Q_OBJECT
 public:
@@ -97,7 +106,12 @@ public:
     // The entries of the moved `items`, newest (the last item) first. Safe
     // on any thread: a batch prepares them on its worker, so the GUI thread
     // only files them (`recordTrashEntries`).
-    static QList<ReclaimJournalEntry> trashEntries(const QList<TrashedItem> &items, const std::optional<QString> &note);
+    // Items moved as one share a group (`groupId`).
+    static QList<ReclaimJournalEntry> trashEntries(const QList<TrashedItem> &items, const std::optional<QString> &note,
+                                                   const std::optional<QString> &groupId = std::nullopt);
+    // The other entries moved with `entry` as one that can still be put
+    // back, in journal order.
+    QList<ReclaimJournalEntry> movedWith(const ReclaimJournalEntry &entry) const;
     void recordTrash(const QList<TrashedItem> &items, const std::optional<QString> &note,
                      const QString &intentFile = QString());
     // Files prepared Trash entries; an entry whose move the journal already

@@ -1,8 +1,5 @@
 #include "reclaim/Reclaimer.h"
 
-#include "model/Finding.h"
-#include "model/InstalledItem.h"
-#include "model/PersonalFiles.h"
 #include "platform/Clock.h"
 #include "platform/DirectoryReader.h"
 #include "platform/EntryValues.h"
@@ -16,12 +13,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHash>
-#include <QSet>
+#include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,28 +31,8 @@ const char kMobileDocuments[] = "Mobile Documents";
 
 QString devicesRoot() { return standardizePath(homeFolderPath() + QStringLiteral("/Library/Developer/CoreSimulator/Devices")); }
 
-// Allocated bytes of the item at `path` whose lstat is `st`: a folder walked
-// without entering packages (0 when that fails), else the item itself.
-qint64 measure(const QString &path, const struct stat &st)
-{
-    if (S_ISDIR(st.st_mode)) {
-        try {
-            return FileSizer::directorySize(path).bytes;
-        } catch (...) {
-            return 0;
-        }
-    }
-    return FileSizer::allocatedSize(path, FileSizer::ResourceValues::fromStat(st));
-}
-
-// The same for whatever is at `path` now: 0 for nothing.
-qint64 measure(const QString &path)
-{
-    struct stat st {};
-    return lstatPath(path, &st) ? measure(path, st) : 0;
-}
-
-void handToJournal(const QList<TrashedItem> &items, const std::optional<QString> &note, const QString &intent)
+void handToJournal(const QList<TrashedItem> &items, const std::optional<QString> &note, const QString &intent,
+                   const std::optional<QString> &groupId)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
@@ -68,7 +43,7 @@ void handToJournal(const QList<TrashedItem> &items, const std::optional<QString>
     // files them, however large the batch.
     QMetaObject::invokeMethod(
         app,
-        [entries = ReclaimJournalStore::trashEntries(items, note), intent] {
+        [entries = ReclaimJournalStore::trashEntries(items, note, groupId), intent] {
             ReclaimJournalStore::shared().recordTrashEntries(entries, intent);
         },
         Qt::QueuedConnection);
@@ -77,10 +52,37 @@ void handToJournal(const QList<TrashedItem> &items, const std::optional<QString>
 struct Planned {
     QString givenPath;
     QString path; // standardised
-    qint64 bytes = 0;
+    qint64 bytes = 0;  // its part of what the batch frees
+    qint64 share = 0;  // its share of the disk
     FreedesktopTrash::Reservation reservation;
     FreedesktopTrash::ItemIdentity identity;
 };
+
+// What the items moved together free, each its part: a file whose links
+// all go with the batch counts once, however many of the items hold it.
+void measureTogether(QList<Planned> &plan)
+{
+    QStringList paths;
+    for (const Planned &item : std::as_const(plan))
+        paths.append(item.path);
+    FileSizer::RemovalSizes sizes;
+    try {
+        sizes = FileSizer::removalSizes(paths);
+    } catch (...) {
+    }
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        plan[i].bytes = sizes.freed.value(i);
+        plan[i].share = sizes.share.value(i);
+    }
+}
+
+TrashedItem trashedItem(const Planned &item)
+{
+    TrashedItem trashed{item.givenPath, item.reservation.trashPath, item.bytes, item.identity, std::nullopt};
+    if (item.share != item.bytes)
+        trashed.share = item.share;
+    return trashed;
+}
 
 void remember(std::optional<ReclaimError> &first, const ReclaimError &error)
 {
@@ -144,20 +146,24 @@ ReclaimError originalPathTaken(const QString &path)
 
 } // namespace
 
-QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note)
+QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note, bool asOne)
 {
     if (auto refusal = TrashGuard::firstRefusal(paths))
         throw *refusal;
     if (auto report = TrashOccupancy::report(paths))
         throw inUseError(*report);
 
-    // Reserve every name first: the intent file then lists exactly where
-    // each item is about to go. It is written before anything is staged or
-    // moved, so a move that could not be recorded never happens.
+    // Every item's place in the Trash is chosen first and written to the
+    // intent file before any name is reserved: a batch cut short anywhere
+    // (even killed) leaves a record of every reservation it may have made,
+    // so the next start gives back those whose items never arrived. Nothing
+    // is staged or moved before that record exists.
     std::optional<ReclaimError> firstError;
     FreedesktopTrash::Batch batch;
     const QDateTime when = Clock::current().now();
     QList<Planned> plan;
+    QList<FreedesktopTrash::Location> locations;
+    QSet<QString> plannedPlaces;
     for (const QString &given : paths) {
         Planned item;
         item.givenPath = given;
@@ -168,29 +174,29 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                                                                 .arg(lastPathComponent(item.path))));
             continue;
         }
-        item.bytes = measure(item.path, st);
         item.identity = {FreedesktopTrash::deletionDateText(when), quint64(st.st_dev), quint64(st.st_ino)};
         try {
             const FreedesktopTrash::Location location = batch.locationFor(item.path);
-            item.reservation = FreedesktopTrash::reserve(location, lastPathComponent(item.path), item.path, when);
+            item.reservation = FreedesktopTrash::freeName(location, lastPathComponent(item.path), plannedPlaces);
+            plannedPlaces.insert(item.reservation.trashPath);
+            locations << location;
         } catch (const ReclaimError &error) {
             remember(firstError, error);
             continue;
         }
         plan << item;
     }
+    measureTogether(plan);
     const auto intended = [&plan] {
         QList<TrashedItem> items;
         for (const Planned &item : std::as_const(plan))
-            items << TrashedItem{item.givenPath, item.reservation.trashPath, item.bytes, item.identity};
+            items << trashedItem(item);
         return items;
     };
     const QString intent = plan.isEmpty() ? QString() : ReclaimJournalStore::newIntentFilePath();
     if (!plan.isEmpty()) {
         QString why;
         if (!ReclaimJournalIntent::write(intent, intended(), note, &why)) {
-            for (const Planned &item : std::as_const(plan))
-                FreedesktopTrash::release(item.reservation);
             ReclaimJournalIntent::discard(intent);
             if (why.endsWith(QLatin1Char('.')))
                 why.chop(1);
@@ -198,10 +204,31 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                                     QStringLiteral("Sweepstead cannot record this move: %1. Nothing was moved.").arg(why));
         }
     }
+    // The planned names, unless another Trash client took one meanwhile.
+    bool replanned = false;
+    for (qsizetype i = 0; i < plan.size();) {
+        Planned &item = plan[i];
+        const FreedesktopTrash::Reservation planned = item.reservation;
+        try {
+            item.reservation = FreedesktopTrash::reserve(locations.at(i), lastPathComponent(item.path), item.path, when,
+                                                         planned);
+        } catch (const ReclaimError &error) {
+            remember(firstError, error);
+            plan.removeAt(i);
+            locations.removeAt(i);
+            replanned = true;
+            continue;
+        }
+        replanned = replanned || !(item.reservation == planned);
+        ++i;
+    }
+    if (replanned && !plan.isEmpty())
+        ReclaimJournalIntent::write(intent, intended(), note);
 
     // The simulator iCloud folders inside the items are deleted for good,
     // not moved with them; an item whose staging failed stays where it is.
     bool stagedAny = false;
+    bool dropped = false;
     for (qsizetype i = 0; i < plan.size();) {
         Planned &item = plan[i];
         std::optional<ReclaimError> stagingError;
@@ -211,14 +238,16 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                 remember(firstError, *stagingError);
             FreedesktopTrash::release(item.reservation);
             plan.removeAt(i);
+            dropped = true;
             continue;
         }
-        if (outcome == StagingOutcome::Staged) {
-            item.bytes = measure(item.path);
+        if (outcome == StagingOutcome::Staged)
             stagedAny = true;
-        }
         ++i;
     }
+    // Sized again without what was staged, or with an item fewer.
+    if (stagedAny || dropped)
+        measureTogether(plan);
     DeferredPurge::purgeAll();
     if (stagedAny && !plan.isEmpty())
         ReclaimJournalIntent::write(intent, intended(), note); // the sizes without what was staged
@@ -234,7 +263,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
             }
             try {
                 FreedesktopTrash::moveInto(item.path, item.reservation);
-                moved << TrashedItem{item.givenPath, item.reservation.trashPath, item.bytes, item.identity};
+                moved << trashedItem(item);
             } catch (const ReclaimError &error) {
                 if (isInUseError(error))
                     inUse = error;
@@ -245,7 +274,10 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         if (moved.isEmpty())
             ReclaimJournalIntent::discard(intent);
         else
-            handToJournal(moved, note, intent);
+            handToJournal(moved, note, intent,
+                          asOne && moved.size() > 1
+                              ? std::optional<QString>(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower())
+                              : std::nullopt);
     }
 
     if (!moved.isEmpty())
@@ -371,64 +403,6 @@ void putBack(const QString &trashPath, const QString &originalPath,
     }
     if (const auto info = FreedesktopTrash::infoPathFor(trash))
         ::unlink(native(*info).constData());
-}
-
-qint64 estimatedBytes(const QStringList &paths, const QList<Finding> &findings, const QList<UnusedFile> &unusedFiles,
-                      const QList<InstalledItem> &installedItems)
-{
-    const QList<qint64> sizes = estimatedBytesByPath(paths, findings, unusedFiles, installedItems);
-    return std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0));
-}
-
-QList<qint64> estimatedBytesByPath(const QStringList &paths, const QList<Finding> &findings,
-                                   const QList<UnusedFile> &unusedFiles, const QList<InstalledItem> &installedItems)
-{
-    QHash<QString, qint64> findingSizes, childSizes, unusedSizes, installedSizes;
-    for (const Finding &f : findings)
-        findingSizes.insert(f.path, f.size);
-    for (const Finding &f : findings) {
-        for (const FindingChild &c : f.children)
-            childSizes.insert(c.path, c.size);
-    }
-    for (const UnusedFile &u : unusedFiles)
-        unusedSizes.insert(u.path, u.size);
-    QSet<QString> pending;
-    for (const QString &p : paths)
-        pending.insert(standardizePath(p));
-    for (const InstalledItem &item : installedItems) {
-        for (const AssociatedPath &a : item.associatedFiles)
-            installedSizes.insert(a.path, a.size);
-        for (const CleanupSuggestion &s : item.cleanupSuggestions) {
-            QStringList suggestionPaths;
-            for (const QString &p : s.paths)
-                suggestionPaths << standardizePath(p);
-            if (suggestionPaths.size() == 1) {
-                installedSizes.insert(suggestionPaths.first(), s.size);
-            } else if (suggestionPaths.size() > 1
-                       && std::all_of(suggestionPaths.cbegin(), suggestionPaths.cend(),
-                                      [&](const QString &p) { return pending.contains(p); })) {
-                installedSizes.insert(suggestionPaths.first(), s.size);
-                for (qsizetype i = 1; i < suggestionPaths.size(); ++i)
-                    installedSizes.insert(suggestionPaths.at(i), 0);
-            }
-        }
-    }
-    QList<qint64> sizes;
-    sizes.reserve(paths.size());
-    for (const QString &p : paths) {
-        const QString path = standardizePath(p);
-        if (auto it = findingSizes.constFind(path); it != findingSizes.constEnd())
-            sizes.append(*it);
-        else if (auto c = childSizes.constFind(path); c != childSizes.constEnd())
-            sizes.append(*c);
-        else if (auto u = unusedSizes.constFind(path); u != unusedSizes.constEnd())
-            sizes.append(*u);
-        else if (auto i = installedSizes.constFind(path); i != installedSizes.constEnd())
-            sizes.append(*i);
-        else
-            sizes.append(measure(path));
-    }
-    return sizes;
 }
 
 } // namespace Reclaimer

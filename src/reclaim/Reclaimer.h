@@ -7,10 +7,6 @@
 #include <QStringList>
 #include <optional>
 
-struct Finding;
-struct UnusedFile;
-struct InstalledItem;
-
 // The Trash and Put Back operations. No state; every function runs on the
 // caller's thread, and those that touch many files or run tools belong on
 // workers. Errors are ReclaimErrors.
@@ -21,14 +17,19 @@ enum class StagingOutcome { NothingStaged, Staged, StagingFailed };
 // Moves the items at `paths` to the Trash, in order, and returns what was
 // moved. First the safety guard (a protected path stops the whole batch),
 // then the busy check (an item in use stops it: code 70), then the
-// batch's intent file is written (when it cannot be, nothing is staged or
-// moved: code 74), then the simulator iCloud folders are staged and purged;
+// batch's intent file is written with the Trash name each item is to take
+// (when it cannot be, nothing is reserved, staged or moved: code 74), then
+// the names are reserved, then the simulator iCloud folders are staged and
+// purged;
 // a path whose staging failed is not moved and its error counts like a
 // failed move. The moved items are handed to the journal on the GUI thread
 // at once (a queued call); the intent file covers the time in between. A
 // partial batch is a success; when nothing moved, the in-use error that
 // stopped the loop, else the first error, is thrown.
-QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note = std::nullopt);
+// `asOne`: the paths are one item's parts (an application and the desktop
+// entries that start it); their journal entries are put back together.
+QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QString> &note = std::nullopt,
+                               bool asOne = false);
 
 // Stages the "data/Library/Mobile Documents" folders of the simulator device
 // folder `path` (or of every device, for the devices folder itself).
@@ -51,16 +52,5 @@ void putBack(const QString &trashPath, const QString &originalPath,
 // `originalPath`, and it is the item `identity` names, when given.
 bool trashCopyMatches(const QString &trashPath, const QString &originalPath,
                       const std::optional<FreedesktopTrash::ItemIdentity> &identity = std::nullopt);
-
-// The bytes a Trash of `paths` frees: sizes the scan already knows first,
-// measured on disk only for the rest. Walks folders: call it off the GUI
-// thread when paths may be unknown to the scan.
-qint64 estimatedBytes(const QStringList &paths, const QList<Finding> &findings, const QList<UnusedFile> &unusedFiles,
-                      const QList<InstalledItem> &installedItems);
-// The same estimate path by path, in order: what each pending path adds to
-// the total (a cleanup suggestion whose paths are all pending counts once,
-// at its first path).
-QList<qint64> estimatedBytesByPath(const QStringList &paths, const QList<Finding> &findings,
-                                   const QList<UnusedFile> &unusedFiles, const QList<InstalledItem> &installedItems);
 
 } // namespace Reclaimer

@@ -1,5 +1,6 @@
 #include "reclaim/TrashGuard.h"
 
+#include "platform/Accounts.h"
 #include "platform/AppPaths.h"
 #include "platform/NativeName.h"
 #include "platform/PackageOwnership.h"
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,26 +74,41 @@ bool isTrashFolderName(const QString &name)
     return name == QLatin1String(".Trash") || perUser.match(name).hasMatch();
 }
 
-// The system's own places: its top-level folders, what its package manager
-// installed, and whatever lies in a system folder that the user does not own
-// (as root: all of it).
+// The account that owns the item at `path` itself (a link as the link)
+// when it is not the user this process runs as; none for the user's own
+// and for what cannot be read.
+std::optional<uid_t> otherOwner(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(NativeName::bytes(path).constData(), &st) != 0 || st.st_uid == ::geteuid())
+        return std::nullopt;
+    return st.st_uid;
+}
+
+// The system's own places and what is not the user's: its top-level
+// folders, what its package manager installed, whatever another account
+// owns wherever it lies (a move would take it out of a shared folder into
+// this user's private Trash), and, as root, whatever lies in a system folder.
 // No package manager installs inside the home folder, so those paths never
 // wait for the package database.
 std::optional<QString> systemReason(const QString &path)
 {
     if (SystemFolders::isSystemFolder(path))
         return QStringLiteral("a system folder");
-    if (PathMatch::isSameOrInside(path, homeFolderPath()))
-        return std::nullopt;
-    if (const std::optional<PackageOwners> owners = PackageOwnership::owners(path)) {
-        if (owners->packages.isEmpty())
-            return QStringLiteral("installed by the system's package manager");
-        return QStringLiteral("installed by the system's package manager (") + owners->packages.join(QStringLiteral(", "))
-             + QLatin1Char(')');
+    const bool inHome = PathMatch::isSameOrInside(path, homeFolderPath());
+    if (!inHome) {
+        if (const std::optional<PackageOwners> owners = PackageOwnership::owners(path)) {
+            if (owners->packages.isEmpty())
+                return QStringLiteral("installed by the system's package manager");
+            return QStringLiteral("installed by the system's package manager (")
+                 + owners->packages.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
     }
+    if (const std::optional<uid_t> owner = otherOwner(path))
+        return TrashGuard::notYoursReason(Accounts::name(*owner));
     // As root the application owns every system file, so owning one says
     // nothing: only root's home holds root's own things.
-    if (SystemFolders::enclosingFolder(path) && (SystemFolders::runsAsRoot() || !SystemFolders::isOwnedByUser(path)))
+    if (!inHome && SystemFolders::enclosingFolder(path) && SystemFolders::runsAsRoot())
         return QStringLiteral("inside a system folder and not yours");
     return std::nullopt;
 }
@@ -154,6 +172,8 @@ std::optional<ReclaimError> refusalWith(const QString &path, Protected &guarded)
 } // namespace
 
 namespace TrashGuard {
+
+QString notYoursReason(const QString &owner) { return QStringLiteral("owned by %1, not by you").arg(owner); }
 
 std::optional<ReclaimError> refusal(const QString &path)
 {

@@ -106,7 +106,7 @@ std::optional<bool> anyHeldPerProcessTable(const QStringList &paths)
         return std::nullopt;
     if (wanted.isEmpty())
         return false;
-    const QStringList pids = QDir(proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList pids = DirectoryReader::entryNames(proc).value_or(QStringList());
     for (const QString &pid : pids) {
         if (pid.isEmpty() || !pid.at(0).isDigit())
             continue;
@@ -115,16 +115,10 @@ std::optional<bool> anyHeldPerProcessTable(const QStringList &paths)
             if (holdsAny(base + link, wanted))
                 return true;
         }
-        if (DIR *dir = ::opendir((base + "/fd").constData())) {
-            bool found = false;
-            while (dirent *entry = ::readdir(dir)) {
-                if (entry->d_name[0] != '.' && holdsAny(base + "/fd/" + entry->d_name, wanted)) {
-                    found = true;
-                    break;
-                }
-            }
-            ::closedir(dir);
-            if (found)
+        DirectoryReader descriptors = DirectoryReader::open((base + "/fd").constData());
+        DirectoryReader::Entry entry;
+        while (descriptors.next(entry)) {
+            if (entry.name[0] != '.' && holdsAny(base + "/fd/" + entry.name, wanted))
                 return true;
         }
         if (mapsAny(NativeName::text(base + "/maps"), wanted))

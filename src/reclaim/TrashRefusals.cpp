@@ -1,29 +1,14 @@
 #include "reclaim/TrashRefusals.h"
 
+#include "platform/Accounts.h"
 #include "platform/NativeName.h"
 #include "platform/PackageOwnership.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemFolders.h"
 #include "reclaim/TrashGuard.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// The account name of `uid`; "another account" when it has none.
-QString accountName(uid_t uid)
-{
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QStringLiteral("another account");
-}
-
-} // namespace
 
 namespace TrashRefusals {
 
@@ -36,12 +21,12 @@ std::optional<TrashRefusal> judge(const QString &path)
     out.reason = refusal->description();
     // What the user can do instead: the guard decided, this only explains.
     const QString standard = standardizePath(path);
-    // The home folder and what holds it, a mount or the Trash in it, the
-    // system's own top-level folders: nothing should remove those.
-    if (PathMatch::isSameOrInside(standard, homeFolderPath()) || PathMatch::isSameOrInside(homeFolderPath(), standard)
-        || SystemFolders::isSystemFolder(standard))
+    // The home folder and what holds it, the system's own top-level folders:
+    // nothing should remove those.
+    if (PathMatch::isSameOrInside(homeFolderPath(), standard) || SystemFolders::isSystemFolder(standard))
         return out;
-    if (const std::optional<PackageOwners> owners = PackageOwnership::owners(standard)) {
+    const bool inHome = PathMatch::isSameOrInside(standard, homeFolderPath());
+    if (const std::optional<PackageOwners> owners = inHome ? std::nullopt : PackageOwnership::owners(standard)) {
         out.command = owners->removalCommand();
         out.instead = out.command.isEmpty()
                           ? QStringLiteral("Installed by the system\u2019s package manager \u2014 remove it with the "
@@ -49,10 +34,15 @@ std::optional<TrashRefusal> judge(const QString &path)
                           : QStringLiteral("Installed by the system\u2019s package manager \u2014 remove it with:");
         return out;
     }
+    // Another account's item: its owner or an administrator removes it. In
+    // the home folder only where that is what the guard refused (a mount or
+    // the Trash there is no one's to remove).
     struct stat st {};
-    if (::lstat(NativeName::bytes(standard).constData(), &st) == 0 && st.st_uid != ::geteuid())
-        out.instead = QStringLiteral("Owned by ") + accountName(st.st_uid)
-                    + QStringLiteral(": remove it as an administrator.");
+    if (::lstat(NativeName::bytes(standard).constData(), &st) != 0 || st.st_uid == ::geteuid())
+        return out;
+    const QString owner = Accounts::name(st.st_uid);
+    if (!inHome || out.reason.endsWith(QStringLiteral(": it is ") + TrashGuard::notYoursReason(owner) + QLatin1Char('.')))
+        out.instead = QStringLiteral("Owned by ") + owner + QStringLiteral(": remove it as an administrator.");
     return out;
 }
 

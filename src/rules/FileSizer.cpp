@@ -4,13 +4,11 @@
 #include "platform/Json.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
-#include "rules/CachedFolderSize.h"
 #include "rules/FileSystemPool.h"
-#include "rules/PathSizeCache.h"
 #include "rules/TreeSizeWalk.h"
 
-#include <QFile>
 #include <map>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace FileSizer {
@@ -24,93 +22,137 @@ QDateTime modificationDate(const struct stat &st)
 
 // `st` is null when the entry's values could not be read.
 std::optional<ChildRecord> recordOf(const QString &name, const QString &path, const struct stat *st,
-                                    const SubfolderSize &subfolderSize)
+                                    const SubfolderSize &subfolderSize, Figure figure)
 {
     if (!st)
         return ChildRecord{name, path, allocatedSize(path), Json::distantPast()};
     if (S_ISLNK(st->st_mode))
         return std::nullopt;
-    if (!S_ISDIR(st->st_mode))
-        return ChildRecord{name, path, S_ISREG(st->st_mode) ? allocatedShare(*st) : allocatedSize(path, ResourceValues::fromStat(*st)),
-                           modificationDate(*st)};
+    if (!S_ISDIR(st->st_mode)) {
+        const qint64 size = !S_ISREG(st->st_mode) ? allocatedSize(path, ResourceValues::fromStat(*st))
+                          : figure == Figure::share ? allocatedShare(*st)
+                                                    : allocatedFreed(*st);
+        return ChildRecord{name, path, size, modificationDate(*st)};
+    }
     const std::optional<qint64> size = subfolderSize(path);
     if (!size)
         return std::nullopt;
     return ChildRecord{name, path, *size, modificationDate(*st)};
 }
 
-SubfolderSize cachedOrMeasured(PathSizeCache *cache, const CancelToken &cancel)
+SubfolderSize measuredNow(const CancelToken &cancel)
 {
-    return [cache, cancel](const QString &path) -> std::optional<qint64> {
-        return cachedFolderSize(cache, path, [&] { return directorySize(path, {}, cancel).bytes; }, cancel);
+    return [cancel](const QString &path) -> std::optional<qint64> {
+        try {
+            return directorySize(path, {}, cancel).bytes;
+        } catch (const CancelledError &) {
+            return 0;
+        }
     };
 }
 
-// The files below a folder, their links counted by inode.
-struct LinkCount {
+// The links of one file that the removed items hold, by item.
+struct LinksByItem {
     qint64 allocated = 0;
     qint64 links = 0;
-    qint64 seen = 0;
+    std::vector<std::pair<qsizetype, qint64>> seen; // item index, links seen there
 };
-using LinkCounts = std::map<std::pair<dev_t, ino_t>, LinkCount>;
-
-void countFile(const struct stat &st, qint64 &single, LinkCounts &linked)
-{
-    const qint64 allocated = qint64(st.st_blocks) * 512;
-    if (st.st_nlink <= 1) {
-        single += allocated;
-        return;
-    }
-    LinkCount &count = linked[{st.st_dev, st.st_ino}];
-    count.allocated = allocated;
-    count.links = qint64(st.st_nlink);
-    ++count.seen;
-}
-
-void countTree(DirectoryReader folder, qint64 &single, LinkCounts &linked, const CancelToken &cancel)
-{
-    DirectoryReader::Entry entry;
-    while (folder.next(entry)) {
-        cancel.throwIfCancelled();
-        struct stat st;
-        if (!folder.statEntry(entry.name, st))
-            continue;
-        if (S_ISREG(st.st_mode))
-            countFile(st, single, linked);
-        else if (S_ISDIR(st.st_mode))
-            countTree(DirectoryReader::openAt(folder.fd(), entry.name), single, linked, cancel);
-    }
-}
 
 } // namespace
 
-HardLinkSplit hardLinkSplit(const QStringList &paths, const CancelToken &cancel)
+qint64 removalSize(const QString &path, const CancelToken &cancel)
 {
-    QStringList walked;
-    for (const QString &path : paths) {
-        const QString standard = standardizePath(path);
-        if (!standard.isEmpty() && !walked.contains(standard))
-            walked.append(standard);
+    const QString standard = standardizePath(path);
+    struct stat st;
+    if (::lstat(NativeName::bytes(standard).constData(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode))
+        return removalSize(standard, st);
+    try {
+        return directorySize(standard, {}, cancel).bytes;
+    } catch (const CancelledError &) {
+        return 0;
     }
-    qint64 single = 0;
-    LinkCounts linked;
-    for (const QString &path : walked) {
+}
+
+qint64 removalSize(const QString &path, const struct stat &st)
+{
+    return S_ISREG(st.st_mode) ? allocatedFreed(st) : allocatedSize(path, ResourceValues::fromStat(st));
+}
+
+qint64 RemovalSizes::totalFreed() const { return std::accumulate(freed.cbegin(), freed.cend(), qint64(0)); }
+
+RemovalSizes removalSizes(const QStringList &paths, const CancelToken &cancel)
+{
+    RemovalSizes sizes;
+    sizes.freed = QList<qint64>(paths.size(), 0);
+    sizes.share = QList<qint64>(paths.size(), 0);
+    QStringList standard;
+    for (const QString &path : paths)
+        standard.append(standardizePath(path));
+
+    std::map<std::pair<dev_t, ino_t>, LinksByItem> files;
+    const auto addOpen = [&files](qsizetype item, std::pair<dev_t, ino_t> key, qint64 allocated, qint64 links,
+                                  qint64 seen) {
+        LinksByItem &file = files[key];
+        file.allocated = allocated;
+        file.links = links;
+        file.seen.emplace_back(item, seen);
+    };
+    for (qsizetype i = 0; i < standard.size(); ++i) {
+        const QString &path = standard.at(i);
+        if (path.isEmpty())
+            continue;
+        // A path given before, or inside another given path, goes with that one.
+        bool within = false;
+        for (qsizetype k = 0; k < standard.size() && !within; ++k)
+            within = k != i && !standard.at(k).isEmpty() && PathMatch::isSameOrInside(path, standard.at(k))
+                  && (path != standard.at(k) || k < i);
+        if (within)
+            continue;
         struct stat st;
         if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
             continue;
-        if (S_ISREG(st.st_mode))
-            countFile(st, single, linked);
-        else if (S_ISDIR(st.st_mode))
-            countTree(DirectoryReader::open(path), single, linked, cancel);
+        if (S_ISREG(st.st_mode)) {
+            sizes.share[i] = allocatedShare(st);
+            sizes.freed[i] = allocatedFreed(st);
+            if (st.st_nlink > 1)
+                addOpen(i, {st.st_dev, st.st_ino}, qint64(st.st_blocks) * 512, qint64(st.st_nlink), 1);
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode))
+            continue;
+        const LinkedMeasurement walked = measureWithOpenLinks(path, cancel);
+        sizes.share[i] = walked.measurement.share;
+        sizes.freed[i] = walked.measurement.bytes;
+        for (const auto &[key, open] : walked.openLinks.openFiles())
+            addOpen(i, key, open.allocated, open.links, open.seen);
     }
-    HardLinkSplit split{single, 0};
-    for (const auto &[inode, count] : linked) {
-        if (count.seen >= count.links)
-            split.freed += count.allocated;
-        else
-            split.shared += count.allocated * count.seen / count.links;
+    // A file whose links lie in several items is freed when all of them go:
+    // each holder takes its part by its links, the first the remainder.
+    for (const auto &[key, file] : files) {
+        qint64 seen = 0;
+        for (const auto &[item, count] : file.seen)
+            seen += count;
+        if (seen < file.links) {
+            sizes.shared += file.allocated / file.links * seen;
+            continue;
+        }
+        qint64 given = 0;
+        for (const auto &[item, count] : file.seen) {
+            const qint64 part = file.allocated * count / seen;
+            sizes.freed[item] += part;
+            given += part;
+        }
+        sizes.freed[file.seen.front().first] += file.allocated - given;
     }
-    return split;
+    return sizes;
+}
+
+HardLinkSplit hardLinkSplit(const QStringList &paths, const CancelToken &cancel)
+{
+    const RemovalSizes sizes = removalSizes(paths, cancel);
+    return {sizes.totalFreed(), sizes.shared};
 }
 
 ResourceValues ResourceValues::fromStat(const struct stat &st)
@@ -126,6 +168,8 @@ qint64 allocatedShare(const struct stat &st)
     const qint64 allocated = qint64(st.st_blocks) * 512;
     return st.st_nlink > 1 ? allocated / qint64(st.st_nlink) : allocated;
 }
+
+qint64 allocatedFreed(const struct stat &st) { return st.st_nlink > 1 ? 0 : qint64(st.st_blocks) * 512; }
 
 qint64 allocatedSize(const QString &path, const std::optional<ResourceValues> &values)
 {
@@ -161,15 +205,27 @@ Measurement directorySize(const QString &path, const ProgressCallback &progress,
     const TreeSizeWalk::Result result = TreeSizeWalk::sumTree(NativeName::bytes(standardized).toStdString(), options);
     if (result.cancelled)
         throw CancelledError();
-    return {result.bytes, result.files};
+    return {result.freed, result.files, result.share};
 }
 
-QList<ChildRecord> listFolder(const QString &folderPath, PathSizeCache *cache, const CancelToken &cancel)
+LinkedMeasurement measureWithOpenLinks(const QString &path, const CancelToken &cancel)
 {
-    return listFolder(folderPath, cachedOrMeasured(cache, cancel));
+    TreeSizeWalk::Options options;
+    options.cancel = cancel;
+    options.pool = FileSystemPool::shared();
+    options.keepOpenLinks = true;
+    TreeSizeWalk::Result walked = TreeSizeWalk::sumTree(NativeName::bytes(standardizePath(path)).toStdString(), options);
+    if (walked.cancelled)
+        throw CancelledError();
+    return {{walked.freed, walked.files, walked.share}, std::move(walked.openLinks)};
 }
 
-QList<ChildRecord> listFolder(const QString &folderPath, const SubfolderSize &subfolderSize)
+QList<ChildRecord> listFolder(const QString &folderPath, const CancelToken &cancel)
+{
+    return listFolder(folderPath, measuredNow(cancel));
+}
+
+QList<ChildRecord> listFolder(const QString &folderPath, const SubfolderSize &subfolderSize, Figure figure)
 {
     const QString folder = standardizePath(folderPath);
     // List first, with every entry's values, then size: measuring a
@@ -179,29 +235,30 @@ QList<ChildRecord> listFolder(const QString &folderPath, const SubfolderSize &su
     QList<ChildRecord> records;
     records.reserve(qsizetype(listed.size()));
     for (const DirectoryReader::ListedEntry &entry : listed) {
-        if (auto record = recordOf(entry.name, base + entry.name, entry.values ? &*entry.values : nullptr, subfolderSize))
+        if (auto record = recordOf(entry.name, base + entry.name, entry.values ? &*entry.values : nullptr,
+                                   subfolderSize, figure))
             records.append(std::move(*record));
     }
     return records;
 }
 
-QList<ChildRecord> childRecords(const QStringList &entryPaths, PathSizeCache *cache, const CancelToken &cancel)
+QList<ChildRecord> childRecords(const QStringList &entryPaths, const CancelToken &cancel)
 {
     QList<ChildRecord> records;
     records.reserve(entryPaths.size());
     for (const QString &path : entryPaths) {
-        if (auto record = childRecord(path, cache, cancel))
+        if (auto record = childRecord(path, cancel))
             records.append(std::move(*record));
     }
     return records;
 }
 
-std::optional<ChildRecord> childRecord(const QString &entryPath, PathSizeCache *cache, const CancelToken &cancel)
+std::optional<ChildRecord> childRecord(const QString &entryPath, const CancelToken &cancel)
 {
     const QString path = standardizePath(entryPath);
     struct stat st;
     const bool read = ::lstat(NativeName::bytes(path).constData(), &st) == 0;
-    return recordOf(lastPathComponent(path), path, read ? &st : nullptr, cachedOrMeasured(cache, cancel));
+    return recordOf(lastPathComponent(path), path, read ? &st : nullptr, measuredNow(cancel), Figure::freed);
 }
 
 } // namespace FileSizer

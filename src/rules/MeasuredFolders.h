@@ -11,8 +11,9 @@
 // The folder sizes one walk of a scan has measured (the volume map's),
 // handed to the scan's later steps so that they take a folder's size from
 // there instead of reading the folder again; only what the walk did not
-// cover is walked. A size is that of `FileSizer::directorySize`. Made once, then only read: copies share the sizes,
-// and any thread may ask.
+// cover is walked. A size is what removing the folder frees, as
+// `FileSizer::directorySize` gives it (not the map's share). Made once, then
+// only read: copies share the sizes, and any thread may ask.
 class MeasuredFolders {
 public:
     MeasuredFolders() = default;

@@ -72,7 +72,10 @@ struct Shared {
     std::atomic<bool> stopped{false}; // the progress callback threw
     std::atomic<bool> reportsWaiting{false};
     std::atomic<qint64> bytes{0};
+    std::atomic<qint64> freed{0};
     std::atomic<qint64> files{0};
+    // The multi-link files of every finished task, guarded by `mutex`.
+    HardLinkLedger links;
 };
 
 // Hands progress to the caller's callback in file-count order, on the
@@ -161,7 +164,7 @@ private:
     void hold(size_t index);
     void releaseHeld();
     void pop();
-    void countFile(qint64 size, const char *name);
+    void countFile(const struct stat &st, const char *name);
     bool shouldShare();
     bool giveAwayShallowestFolder();
     void offer(Task task);
@@ -173,7 +176,9 @@ private:
     std::deque<size_t> m_held; // buffered frames with an open folder, shallowest first
     std::string m_path; // the top frame's path, and while descending the child's
     qint64 m_bytes = 0;
+    qint64 m_freed = 0;
     qint64 m_files = 0;
+    HardLinkLedger m_links; // multi-link files of this task
     qint64 m_entries = 0;
     qint64 m_nextHelperAttempt = kFirstHelperAfter;
     qint64 m_helperBackoff = kFirstHelperAfter;
@@ -244,7 +249,7 @@ void Walker::walk(Task task)
             if (fd < 0 || ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             if (S_ISREG(st.st_mode)) {
-                countFile(FileSizer::allocatedShare(st), name);
+                countFile(st, name);
                 continue;
             }
             if (!S_ISDIR(st.st_mode))
@@ -258,7 +263,13 @@ void Walker::walk(Task task)
         m_s.bytes.fetch_add(m_bytes, std::memory_order_relaxed);
         m_s.files.fetch_add(m_files, std::memory_order_relaxed);
     }
+    m_s.freed.fetch_add(m_freed, std::memory_order_relaxed);
+    if (!m_links.empty()) {
+        std::lock_guard lock(m_s.mutex);
+        m_s.links.merge(m_links);
+    }
     m_bytes = 0;
+    m_freed = 0;
     m_files = 0;
 }
 
@@ -411,8 +422,13 @@ void Walker::pop()
         m_path.resize(m_stack.back().pathLength);
 }
 
-void Walker::countFile(qint64 size, const char *name)
+void Walker::countFile(const struct stat &st, const char *name)
 {
+    const qint64 size = FileSizer::allocatedShare(st);
+    if (st.st_nlink > 1)
+        m_links.add({st.st_dev, st.st_ino, qint64(st.st_blocks) * 512, qint64(st.st_nlink)});
+    else
+        m_freed += size;
     if (!m_s.countsEachFile) {
         m_bytes += size;
         ++m_files;
@@ -531,9 +547,12 @@ Result sumTree(const std::string &root, const Options &options)
     }
     Result result;
     std::lock_guard lock(shared->mutex);
-    result.bytes = shared->bytes.load(std::memory_order_relaxed);
+    result.share = shared->bytes.load(std::memory_order_relaxed);
+    result.freed = shared->freed.load(std::memory_order_relaxed) + shared->links.completeBytes();
     result.files = shared->files.load(std::memory_order_relaxed);
     result.cancelled = shared->cancelled.load(std::memory_order_relaxed);
+    if (options.keepOpenLinks)
+        result.openLinks = std::move(shared->links);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Cancel.h"
+#include "rules/HardLinkLedger.h"
 
 #include <QtGlobal>
 #include <functional>
@@ -9,7 +10,10 @@
 class QThreadPool;
 
 // The engine behind FileSizer::directorySize: sums st_blocks * 512 of the
-// regular files below a folder without following symbolic links.
+// regular files below a folder without following symbolic links, twice:
+// each link of a file with n hard links as 1/n of its blocks (the tree's
+// share of the disk), and each file once when every link of it lies in the
+// tree, else not at all (what removing the tree frees).
 //
 // Every folder is opened by its name relative to its parent's descriptor, so
 // depth never meets the path-length limit. Each walking thread holds one open
@@ -40,11 +44,16 @@ struct Options {
     std::function<void(const Progress &)> progress;
     CancelToken cancel;
     QThreadPool *pool = nullptr; // helpers come from here; none: one thread
+    bool keepOpenLinks = false;  // hand back the files with a link outside the tree
 };
 
 struct Result {
-    qint64 bytes = 0;
+    qint64 share = 0; // 1/n of a file's blocks per link
+    qint64 freed = 0; // what removing the tree frees
     qint64 files = 0;
+    // With `keepOpenLinks`: the multi-link files not every link of which lay
+    // in the tree, with the links seen.
+    HardLinkLedger openLinks;
     // Some entry was met after the token was cancelled; the totals are partial.
     bool cancelled = false;
 };

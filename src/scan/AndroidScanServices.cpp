@@ -3,8 +3,6 @@
 #include "inventories/AndroidAVDInventory.h"
 #include "inventories/AndroidSdkInventory.h"
 #include "reclaim/NativeReclaim.h"
-#include "rules/PathSizeCache.h"
-
 #include <memory>
 #include <mutex>
 
@@ -16,16 +14,6 @@ const bool g_avdmanagerLookupRegistered = [] {
     return true;
 }();
 
-template <typename List>
-List withSizeCache(const CancelToken &cancel, const std::function<List(PathSizeCache *)> &list)
-{
-    const std::shared_ptr<PathSizeCache> cache = PathSizeCache::load();
-    List found = list(cache.get());
-    cache->save();
-    cancel.throwIfCancelled();
-    return found;
-}
-
 AndroidVirtualDeviceInfo infoOf(const AndroidAVDInventory::DeviceStatus &status)
 {
     return AndroidVirtualDeviceInfo{status.name, status.detail};
@@ -33,18 +21,21 @@ AndroidVirtualDeviceInfo infoOf(const AndroidAVDInventory::DeviceStatus &status)
 } // namespace
 
 QList<AndroidSdkComponent> sdkComponents(const QString &folder, AndroidSdkComponent::Kind kind,
-                                         const QString &titlePrefix, qint64 minimumSize, const CancelToken &cancel)
+                                         const QString &titlePrefix, qint64 minimumSize, const CancelToken &cancel,
+                                         const MeasuredFolders &measured)
 {
-    return withSizeCache<QList<AndroidSdkComponent>>(cancel, [&](PathSizeCache *cache) {
-        return AndroidSdkInventory::components(folder, kind, titlePrefix, cache, minimumSize, cancel);
-    });
+    QList<AndroidSdkComponent> found =
+        AndroidSdkInventory::components(folder, kind, titlePrefix, minimumSize, cancel, measured);
+    cancel.throwIfCancelled();
+    return found;
 }
 
-QList<AndroidSdkComponent> systemImages(const QString &folder, bool includeStubs, const CancelToken &cancel)
+QList<AndroidSdkComponent> systemImages(const QString &folder, bool includeStubs, const CancelToken &cancel,
+                                        const MeasuredFolders &measured)
 {
-    return withSizeCache<QList<AndroidSdkComponent>>(cancel, [&](PathSizeCache *cache) {
-        return AndroidSdkInventory::systemImages(folder, cache, includeStubs, cancel);
-    });
+    QList<AndroidSdkComponent> found = AndroidSdkInventory::systemImages(folder, includeStubs, cancel, measured);
+    cancel.throwIfCancelled();
+    return found;
 }
 
 std::optional<AndroidVirtualDeviceInfo> virtualDevice(const QString &avdFolder)

@@ -1,6 +1,7 @@
 #pragma once
 #include "model/EmulatorRecords.h"
 #include "platform/Cancel.h"
+#include "rules/MeasuredFolders.h"
 #include "scan/InventoryServices.h"
 
 #include <QList>
@@ -8,16 +9,17 @@
 #include <functional>
 #include <optional>
 
-// The Android SDK and virtual device inventories as the scan uses them: each
-// call loads and saves the size cache itself, and one scan reads
+// The Android SDK and virtual device inventories as the scan uses them: the
+// SDK's folders the map walked are not walked again, and one scan reads
 // avdmanager's listing at most once for all its virtual devices.
 namespace AndroidScanServices {
 
-// Throw CancelledError when `cancel` was raised (after saving what was
-// measured to the end).
+// Throw CancelledError when `cancel` was raised.
 QList<AndroidSdkComponent> sdkComponents(const QString &folder, AndroidSdkComponent::Kind kind,
-                                         const QString &titlePrefix, qint64 minimumSize, const CancelToken &cancel);
-QList<AndroidSdkComponent> systemImages(const QString &folder, bool includeStubs, const CancelToken &cancel);
+                                         const QString &titlePrefix, qint64 minimumSize, const CancelToken &cancel,
+                                         const MeasuredFolders &measured = {});
+QList<AndroidSdkComponent> systemImages(const QString &folder, bool includeStubs, const CancelToken &cancel,
+                                        const MeasuredFolders &measured = {});
 
 // The status of one ".avd" folder, running avdmanager for it when needed.
 std::optional<AndroidVirtualDeviceInfo> virtualDevice(const QString &avdFolder);

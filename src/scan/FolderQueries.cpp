@@ -131,8 +131,11 @@ SpaceReclaimSummary reclaimSummary(const ScanResults &results, const QString &fo
                 summary.installedLeftoverBytes += file.size;
         // A bucket counts whole once any of its paths lies under the folder.
         for (const CleanupSuggestion &suggestion : item.cleanupSuggestions)
-            if (suggestionUnder(suggestion, scope))
+            if (suggestionUnder(suggestion, scope)) {
                 summary.installedLeftoverBytes += suggestion.size;
+                if (suggestion.safety == Safety::safeRegenerable)
+                    summary.installedSafeBytes += suggestion.size;
+            }
     }
     return summary;
 }

@@ -2,6 +2,7 @@
 
 #include "inventories/HomebrewInventory.h"
 #include "inventories/InstalledInventory.h"
+#include "inventories/MountPolicy.h"
 #include "inventories/KnownToolHomeInventory.h"
 #include "inventories/SimilarPhotoInventory.h"
 #include "inventories/SpaceMapInventory.h"
@@ -13,7 +14,9 @@
 #include "platform/DeniedFolders.h"
 #include "platform/PackageOwnership.h"
 #include "platform/PathUtils.h"
+#include "platform/SystemFolders.h"
 #include "platform/XdgUserDirs.h"
+#include "reclaim/TrashMounts.h"
 #include "rules/ProjectDiscovery.h"
 #include "rules/RulePackLoader.h"
 #include "rules/RuleSet.h"
@@ -34,7 +37,9 @@
 #include "scan/ScanResultCache.h"
 #include "scan/ScanStatistics.h"
 
+#include <QSet>
 #include <limits>
+#include <optional>
 
 
 namespace {
@@ -65,7 +70,8 @@ qint64 knownParentSize(const QString &path, const QList<SpaceBucket> &buckets)
     return -1;
 }
 
-// The folders the walks could not open, the largest known places first.
+// The folders the walks could not open, those in the largest known folders
+// first.
 QStringList largestKnownPlacesFirst(const QStringList &folders, const QList<SpaceBucket> &roots)
 {
     QList<std::pair<qint64, QString>> sized;
@@ -78,6 +84,35 @@ QStringList largestKnownPlacesFirst(const QStringList &folders, const QList<Spac
     for (const auto &[size, folder] : sized)
         ordered.append(folder);
     return ordered;
+}
+
+// The mount points of the user's own disks among those holding `folders`
+// outside the home folder: a disk mounted below the root whose top folder
+// the user owns. What such a disk refuses is the user's to open; anything
+// else outside the home folder belongs to the system or to another user. As
+// root, which owns every disk, none is a user's own.
+QStringList ownDisksHolding(const QStringList &folders)
+{
+    if (SystemFolders::runsAsRoot())
+        return {};
+    const QString home = homeFolderPath();
+    std::optional<QStringList> mountPoints;
+    QSet<QString> judged;
+    QStringList own;
+    for (const QString &folder : folders) {
+        const QString path = standardizePath(folder);
+        if (PathMatch::isSameOrInside(path, home))
+            continue;
+        if (!mountPoints)
+            mountPoints = TrashMounts::shared().mountPoints();
+        const QString disk = MountPolicy::innermostMountPoint(*mountPoints, path);
+        if (disk == QLatin1String("/") || judged.contains(disk))
+            continue;
+        judged.insert(disk);
+        if (!SystemFolders::isSystemFolder(disk) && SystemFolders::isOwnedByUser(disk))
+            own.append(disk);
+    }
+    return own;
 }
 
 void readDiskCapacity(FullScanRun &run)
@@ -206,6 +241,7 @@ void rankAndComplete(FullScanRun &run)
     const DeniedFolders::Snapshot denied = DeniedFolders::snapshot();
     const QStringList deniedFolders = largestKnownPlacesFirst(denied.folders, published.roots);
     const int deniedBeyondList = denied.more;
+    const QStringList ownDisks = ownDisksHolding(deniedFolders);
 
     const ScanStatistics::Totals totals =
         ScanStatistics::totals(run.findings, run.installedItems, run.unusedFiles, run.similarPhotoGroups);
@@ -213,8 +249,8 @@ void rankAndComplete(FullScanRun &run)
     const qint64 groupCount = run.similarPhotoGroups.size();
     const QDateTime startedAt = run.inputs.scanStartedAt;
     const auto record = run.services.recordScanCompleted;
-    run.readOnGui<bool>([ranked, deniedFolders, deniedBeyondList](ScanService &s) {
-        FolderAccess::setScanDenials(deniedFolders, deniedBeyondList);
+    run.readOnGui<bool>([ranked, deniedFolders, deniedBeyondList, ownDisks](ScanService &s) {
+        FolderAccess::setScanDenials(deniedFolders, deniedBeyondList, ownDisks);
         s.publishLiveFindings(ranked, true);
         return true;
     });
@@ -303,7 +339,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.listFolder = [](const QString &folder, const MeasuredFolders &measured, const CancelToken &cancel) {
         return FileSizer::listFolder(folder, measured.subfolderSizes(cancel));
     };
-    s.fileAllocatedSize = [](const QString &path) { return FileSizer::allocatedSize(path); };
+    s.fileAllocatedSize = [](const QString &path) { return FileSizer::removalSize(path); };
 
     s.listXcodeArchives = [](const QString &folder, const CancelToken &cancel) {
         return DeveloperCacheListings::listXcodeArchives(folder, cancel);

@@ -79,10 +79,10 @@ struct ScanPipelineServices {
 
     // ---- sizing ----
     std::function<qint64(const QString &path, const StepProgress &, const CancelToken &)> directorySize;
-    // The direct entries of a folder, each sized, without the size cache
+    // The direct entries of a folder, each sized by what removing it frees
     // (a subfolder the volume walk measured is not walked again).
     std::function<QList<ListingEntry>(const QString &folder, const MeasuredFolders &, const CancelToken &)> listFolder;
-    // The allocated size of one file (0 when unreadable).
+    // What removing one file frees (0 when unreadable).
     std::function<qint64(const QString &path)> fileAllocatedSize;
 
     // ---- developer caches ----
@@ -93,11 +93,14 @@ struct ScanPipelineServices {
     std::function<QStringList(const QStringList &devicePaths, const CancelToken &)> unavailableDevicePaths;
     std::function<QList<SimulatorRuntimeInventory::RuntimeEntry>(const QString &folder, const CancelToken &)>
         simulatorRuntimes;
-    // Components of one kind (loading and saving the size cache itself).
+    // Components of one kind, each sized by what removing it frees (a folder
+    // the volume walk measured is not walked again).
     std::function<QList<AndroidSdkComponent>(const QString &folder, AndroidSdkComponent::Kind,
-                                             const QString &titlePrefix, qint64 minimumSize, const CancelToken &)>
+                                             const QString &titlePrefix, qint64 minimumSize, const CancelToken &,
+                                             const MeasuredFolders &)>
         androidSdkComponents;
-    std::function<QList<AndroidSdkComponent>(const QString &folder, bool includeStubs, const CancelToken &)>
+    std::function<QList<AndroidSdkComponent>(const QString &folder, bool includeStubs, const CancelToken &,
+                                             const MeasuredFolders &)>
         androidSystemImages;
     // None when a device child is too small to have been used.
     std::function<std::optional<bool>(qint64 size, const QString &name, const QString &path)>

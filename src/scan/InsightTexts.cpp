@@ -61,10 +61,10 @@ QList<ReclaimInsightBreakdownLine> bucketBreakdown(const SpaceBucket &bucket)
     QList<ReclaimInsightBreakdownLine> lines;
     if (!bucket.children.isEmpty()) {
         for (const SpaceBucket &child : bucket.children)
-            lines.append({child.title, child.size, breakdownNote(name, child.title)});
+            lines.append({child.title, child.reclaimable(), breakdownNote(name, child.title)});
     } else {
         // The map did not descend into this folder: list it now, measuring
-        // afresh (no size cache).
+        // afresh.
         for (const FileSizer::ChildRecord &entry : FileSizer::listFolder(bucket.path))
             if (entry.size >= breakdownEntryMinimumSize)
                 lines.append({entry.name, entry.size, breakdownNote(name, entry.name)});
@@ -126,7 +126,7 @@ namespace InsightTexts {
 
 void fillEditorState(ReclaimInsight &insight, const SpaceBucket &bucket, const QString &editor, bool databaseForm)
 {
-    const QString bytes = formatByteCount(bucket.size);
+    const QString bytes = formatByteCount(bucket.reclaimable());
     const bool cursor = editor == u"Cursor";
     if (databaseForm) {
         insight.title = editor + QStringLiteral(" chat database");
@@ -168,7 +168,7 @@ void fillEditorState(ReclaimInsight &insight, const SpaceBucket &bucket, const Q
         const QString note = lastPathComponent(child.path) == u"state.vscdb"
             ? QStringLiteral("Compact in ") + editor + QStringLiteral(" — do not Trash")
             : child.reason;
-        insight.breakdown.append({child.title, child.size, note});
+        insight.breakdown.append({child.title, child.reclaimable(), note});
     }
 }
 
@@ -178,10 +178,10 @@ void fillRegenerableBuild(ReclaimInsight &insight, const SpaceBucket &bucket, co
     const QString name = lastPathComponent(path);
     const QString parent = lastPathComponent(deletingLastPathComponent(path));
     insight.title = name;
-    insight.headline = SpaceMapInventory::buildArtifactHeadline(name, bucket.size, parent);
+    insight.headline = SpaceMapInventory::buildArtifactHeadline(name, bucket.reclaimable(), parent);
     insight.breakdown = ReclaimInsights::bucketBreakdown(bucket);
     const ReclaimInsights::BuildFolderTexts texts =
-        ReclaimInsights::buildFolderTexts(name, parent, bucket.size, insight.breakdown);
+        ReclaimInsights::buildFolderTexts(name, parent, bucket.reclaimable(), insight.breakdown);
     insight.whatItIs = texts.whatItIs;
     insight.explanation = texts.explanation;
     insight.safetyVerdict = texts.safetyVerdict;

@@ -68,7 +68,8 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
     const QString &id = rule.id;
     const CancelToken &cancel = run.cancel();
     const auto sdkComponents = [&](AndroidSdkComponent::Kind kind, const QString &titlePrefix) {
-        QList<AndroidSdkComponent> components = services.androidSdkComponents(targetPath, kind, titlePrefix, 1, cancel);
+        QList<AndroidSdkComponent> components =
+            services.androidSdkComponents(targetPath, kind, titlePrefix, 1, cancel, run.measuredFolders);
         ResultOrderings::sortSdkComponentsBySize(components);
         return components;
     };
@@ -79,7 +80,7 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
     } else if (id == DeveloperRuleIds::simulatorRuntimesSystem) {
         contents.runtimes = services.simulatorRuntimes(targetPath, cancel);
     } else if (id == kSystemImages) {
-        contents.components = services.androidSystemImages(targetPath, true, cancel);
+        contents.components = services.androidSystemImages(targetPath, true, cancel, run.measuredFolders);
         ResultOrderings::sortSdkComponentsBySize(contents.components);
     } else if (id == QLatin1String("android.sdk_platforms")) {
         contents.components = sdkComponents(AndroidSdkComponent::Kind::platform, QStringLiteral("Platform"));

@@ -1,9 +1,7 @@
 #include "scan/ProjectSizes.h"
 
 #include "platform/PathUtils.h"
-#include "rules/CachedFolderSize.h"
 #include "rules/FileSizer.h"
-#include "rules/PathSizeCache.h"
 #include "scan/ResultOrderings.h"
 
 #include <QCoreApplication>
@@ -45,7 +43,6 @@ QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<Spac
         if (!index.contains(bucket.path))
             index.insert(bucket.path, bucket);
 
-    const std::shared_ptr<PathSizeCache> cache = PathSizeCache::load();
     QStringList toMeasure;
     for (const Project &project : projects)
         if (!index.contains(project.rootPath))
@@ -64,19 +61,16 @@ QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<Spac
                 if (i >= toMeasure.size())
                     return;
                 const QString &root = toMeasure.at(i);
-                // A measurement that fails counts 0 and is not cached, as a
-                // stopped one.
-                const qint64 size = cachedFolderSize(cache.get(), root, [&] {
-                    if (const std::optional<qint64> known = measured.size(root))
-                        return *known;
+                // A measurement that fails counts 0, as a stopped one.
+                qint64 size = 0;
+                if (const std::optional<qint64> known = measured.size(root)) {
+                    size = *known;
+                } else {
                     try {
-                        return walk(root, cancel);
-                    } catch (const CancelledError &) {
-                        throw;
+                        size = walk(root, cancel);
                     } catch (...) {
-                        throw CancelledError();
                     }
-                });
+                }
                 std::lock_guard<std::mutex> lock(resultsLock);
                 sizes.insert(root, size);
             }
@@ -95,15 +89,14 @@ QList<Project> fillProjectSizes(const QList<Project> &projects, const QList<Spac
     for (const Project &project : projects) {
         const auto bucket = index.constFind(project.rootPath);
         if (bucket != index.constEnd()) {
-            result.append(
-                sized(project, bucket->size, bucket->lastModified ? bucket->lastModified : project.lastModified));
+            result.append(sized(project, bucket->reclaimable(),
+                                bucket->lastModified ? bucket->lastModified : project.lastModified));
             continue;
         }
         const qint64 size = sizes.value(project.rootPath, 0);
         result.append(size > 0 ? sized(project, size, project.lastModified) : project);
     }
     ResultOrderings::sortProjectsBySizeThenName(result);
-    cache->save();
     return result;
 }
 

@@ -41,7 +41,7 @@ QList<SpaceBucket> bucketList(const QList<SpaceBucket> &roots)
 {
     QList<SpaceBucket> buckets = SpaceBucket::flattenUnique(roots);
     std::stable_sort(buckets.begin(), buckets.end(),
-                     [](const SpaceBucket &a, const SpaceBucket &b) { return a.size > b.size; });
+                     [](const SpaceBucket &a, const SpaceBucket &b) { return a.reclaimable() > b.reclaimable(); });
     return buckets;
 }
 
@@ -57,7 +57,7 @@ void addEditorStateInsights(const QList<SpaceBucket> &buckets, const IgnoreStore
                             ClaimedPaths &claimed, QList<ReclaimInsight> &out)
 {
     for (const SpaceBucket &bucket : buckets) {
-        if (ignoreStore.isIgnored(bucket.path) || bucket.size < threshold)
+        if (ignoreStore.isIgnored(bucket.path) || bucket.reclaimable() < threshold)
             continue;
         const QString path = standardizePath(bucket.path);
         if (claimed.blocks(path))
@@ -82,7 +82,7 @@ void addRegenerableBuildInsights(const QList<SpaceBucket> &buckets, const QList<
         if (ignoreStore.isIgnored(bucket.path))
             continue;
         const QString path = standardizePath(bucket.path);
-        if (claimed.blocks(path) || !isBuildProductFolderName(lastPathComponent(path)) || bucket.size < threshold
+        if (claimed.blocks(path) || !isBuildProductFolderName(lastPathComponent(path)) || bucket.reclaimable() < threshold
             || isApplicationCacheFolder(path, homeFolderPath()))
             continue;
         // A finding with listed children shows this folder better, in the
@@ -241,7 +241,7 @@ std::optional<ReclaimInsight> editorStateInsight(const SpaceBucket &bucket)
         // pass); the folder then stays quiet.
         const bool databaseShownAlone =
             std::any_of(bucket.children.cbegin(), bucket.children.cend(), [](const SpaceBucket &child) {
-                return lastPathComponent(child.path) == u"state.vscdb" && child.size >= threshold;
+                return lastPathComponent(child.path) == u"state.vscdb" && child.reclaimable() >= threshold;
             });
         if (databaseShownAlone)
             return std::nullopt;
@@ -251,7 +251,7 @@ std::optional<ReclaimInsight> editorStateInsight(const SpaceBucket &bucket)
     insight.id = QStringLiteral("editor-state:") + path;
     insight.kind = ReclaimInsightKind::installedCleanup;
     insight.path = path;
-    insight.size = bucket.size;
+    insight.size = bucket.reclaimable();
     insight.safety = Safety::doNotTouch;
     insight.spaceBucketId = bucket.id;
     InsightTexts::fillEditorState(insight, bucket, *editor, isDatabase);
@@ -270,7 +270,7 @@ ReclaimInsight regenerableBucketInsight(const SpaceBucket &bucket, const QList<F
     insight.id = QStringLiteral("regen:") + bucket.path;
     insight.kind = ReclaimInsightKind::regenerableBuild;
     insight.path = bucket.path;
-    insight.size = bucket.size;
+    insight.size = bucket.reclaimable();
     insight.safety = Safety::safeRegenerable;
     insight.spaceBucketId = bucket.id;
     if (finding) {

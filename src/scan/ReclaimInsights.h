@@ -61,7 +61,7 @@ bool isIdleProjectFinding(const Finding &finding, const QList<Project> &projects
 
 // Up to eight lines, largest first: the bucket's children in the space map,
 // or, when it has none, the entries of at least 10 MiB of the folder on disk
-// (listed now, no size cache).
+// (listed now).
 QList<ReclaimInsightBreakdownLine> bucketBreakdown(const SpaceBucket &bucket);
 // The note of one breakdown line of the build folder `folderName`.
 QString breakdownNote(const QString &folderName, const QString &childName);

@@ -54,7 +54,7 @@ QList<ReclaimedPath> outermost(const QList<ReclaimedPath> &reclaimed)
         const QString path = standardizePath(r.path);
         if (path.isEmpty())
             continue;
-        standard.append({path, r.bytes});
+        standard.append({path, r.bytes, r.mapBytes});
     }
     QList<ReclaimedPath> kept;
     for (qsizetype i = 0; i < standard.size(); ++i) {
@@ -212,22 +212,30 @@ QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<R
     QList<SpaceBucket> kept;
     for (const SpaceBucket &bucket : buckets) {
         const QString path = standardizePath(bucket.path);
-        qint64 removedInside = 0;
+        qint64 shareInside = 0;
+        qint64 freedInside = 0;
         bool removed = false;
         for (const ReclaimedPath &r : paths) {
             if (PathMatch::isSameOrInside(path, r.path)) {
                 removed = true;
                 break;
             }
-            if (isStrictlyInside(r.path, path))
-                removedInside += r.bytes.value_or(0);
+            if (isStrictlyInside(r.path, path)) {
+                freedInside += r.bytes.value_or(0);
+                shareInside += r.mapBytes.value_or(r.bytes.value_or(0));
+            }
         }
         if (removed)
             continue;
         SpaceBucket copy = bucket;
         copy.path = path;
         copy.id = path;
-        copy.size = std::max<qint64>(0, bucket.size - removedInside);
+        if (shareInside > 0 || freedInside > 0) {
+            // A file that kept a link here with another now in the Trash is
+            // no longer freed with the folder: never more than its share.
+            const qint64 size = std::max<qint64>(0, bucket.size - shareInside);
+            copy.setSizes(size, std::clamp<qint64>(bucket.reclaimable() - freedInside, 0, size));
+        }
         copy.children = pruneBuckets(bucket.children, paths);
         kept.append(copy);
     }
@@ -254,7 +262,7 @@ bool findBucket(const QList<SpaceBucket> &buckets, const QString &path, const QS
     return false;
 }
 
-QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString &path, qint64 bytes,
+QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString &path, qint64 share, qint64 freed,
                                 const ReclaimedResults &remembered, const QString &parent)
 {
     QList<SpaceBucket> result;
@@ -262,14 +270,14 @@ QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString
         const QString bucketPath = standardizePath(bucket.path);
         SpaceBucket copy = bucket;
         if (isStrictlyInside(path, bucketPath)) {
-            copy.size += bytes;
-            copy.children = grownBuckets(bucket.children, path, bytes, remembered, bucketPath);
+            copy.setSizes(bucket.size + share, bucket.reclaimable() + freed);
+            copy.children = grownBuckets(bucket.children, path, share, freed, remembered, bucketPath);
         }
         result.append(copy);
     }
     if (remembered.bucket && remembered.bucketParent == parent) {
         SpaceBucket back = *remembered.bucket;
-        back.size = bytes;
+        back.setSizes(share, freed);
         result.insert(std::clamp<qsizetype>(remembered.bucketIndex, 0, result.size()), back);
     }
     return result;
@@ -279,7 +287,7 @@ QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString
 
 ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
                              const QList<PathSize> &largeUnknown, const QList<Project> &projects,
-                             const QList<UnusedFile> &unusedFiles)
+                             const QList<UnusedFile> &unusedFiles, const QList<InstalledItem> &installedItems)
 {
     ReclaimedResults taken;
     for (const Finding &finding : findings) {
@@ -299,7 +307,83 @@ ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings
     for (const UnusedFile &file : unusedFiles)
         if (PathMatch::isSameOrInside(standardizePath(file.path), path))
             taken.unusedFiles.append(file);
+    for (const InstalledItem &item : installedItems)
+        if (belongsToInstalledItem(path, item))
+            taken.installedItems.append(item);
     return taken;
+}
+
+namespace {
+bool atOrInside(const QString &candidate, const QString &path)
+{
+    return PathMatch::isSameOrInside(standardizePath(candidate), path);
+}
+} // namespace
+
+bool belongsToInstalledItem(const QString &path, const InstalledItem &item)
+{
+    if (PathMatch::overlaps(standardizePath(item.primaryPath), path))
+        return true;
+    for (const QString &related : item.relatedPaths)
+        if (atOrInside(related, path))
+            return true;
+    for (const AssociatedPath &file : item.associatedFiles)
+        if (atOrInside(file.path, path))
+            return true;
+    for (const CleanupSuggestion &suggestion : item.cleanupSuggestions)
+        for (const QString &p : suggestion.paths)
+            if (atOrInside(p, path))
+                return true;
+    return false;
+}
+
+QList<InstalledItem> installedItemsPutBack(const QList<InstalledItem> &items, const QString &path,
+                                           const QList<InstalledItem> &remembered)
+{
+    QList<InstalledItem> result = items;
+    for (const InstalledItem &old : remembered) {
+        const auto listed = std::find_if(result.begin(), result.end(),
+                                         [&](const InstalledItem &item) { return item.id == old.id; });
+        if (listed == result.end()) {
+            if (atOrInside(old.primaryPath, path))
+                result.append(old);
+            continue;
+        }
+        QList<AssociatedPath> files = listed->associatedFiles;
+        for (const AssociatedPath &file : old.associatedFiles)
+            if (atOrInside(file.path, path)
+                && std::none_of(files.cbegin(), files.cend(), [&](const AssociatedPath &f) { return f.path == file.path; }))
+                files.append(file);
+        QList<CleanupSuggestion> suggestions = listed->cleanupSuggestions;
+        for (const CleanupSuggestion &suggestion : old.cleanupSuggestions) {
+            if (std::none_of(suggestion.paths.cbegin(), suggestion.paths.cend(),
+                             [&](const QString &p) { return atOrInside(p, path); }))
+                continue;
+            // As it was when it went: its paths and size, whole again.
+            const auto same = std::find_if(suggestions.begin(), suggestions.end(),
+                                           [&](const CleanupSuggestion &s) { return s.id == suggestion.id; });
+            if (same == suggestions.end())
+                suggestions.append(suggestion);
+            else
+                *same = suggestion;
+        }
+        if (files.size() != listed->associatedFiles.size() || suggestions != listed->cleanupSuggestions)
+            *listed = listed->withAssociatedFiles(files).withCleanupSuggestions(suggestions);
+    }
+    return result;
+}
+
+QList<Project> projectsResizedAround(const QList<Project> &projects, const QString &path, qint64 delta)
+{
+    QList<Project> result;
+    result.reserve(projects.size());
+    for (const Project &project : projects) {
+        if (project.size && isStrictlyInside(path, standardizePath(project.rootPath)))
+            result.append(project.withSize(std::max<qint64>(0, *project.size + delta)));
+        else
+            result.append(project);
+    }
+    return result;
 }
 
 QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes,
@@ -308,12 +392,12 @@ QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString
     for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
         if (standardizePath(bucket.path) == path)
             return roots; // listed already: a scan found it again
-    return grownBuckets(roots, path, bytes, remembered, QString());
+    return grownBuckets(roots, path, bytes, bytes, remembered, QString());
 }
 
-QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes)
+QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 share, qint64 freed)
 {
-    return grownBuckets(roots, standardizePath(path), bytes, ReclaimedResults(), QString());
+    return grownBuckets(roots, standardizePath(path), share, freed, ReclaimedResults(), QString());
 }
 
 DeviceChildren relistDeviceChildren(const Finding &finding)

@@ -1,6 +1,7 @@
 #pragma once
 #include "model/Finding.h"
 #include "model/IgnoreStore.h"
+#include "model/InstalledItem.h"
 #include "model/PathSize.h"
 #include "model/PersonalFiles.h"
 #include "model/Project.h"
@@ -19,10 +20,13 @@
 // the disk or run tools: worker threads only).
 namespace ResultUpkeep {
 
-// A reclaimed path and, when the caller knows them, the bytes it freed.
+// A reclaimed path and, when the caller knows them, the bytes it freed and
+// its share of the disk (the space map's measure; when unknown, its freed
+// bytes stand for it).
 struct ReclaimedPath {
     QString path;
     std::optional<qint64> bytes;
+    std::optional<qint64> mapBytes;
 };
 
 // The reclaimed paths standardised, each once, without those that lie
@@ -38,7 +42,8 @@ qint64 knownBytesAt(const QString &path, const QList<Finding> &findings, const Q
 // two left drops it.
 QList<SimilarPhotoGroup> groupsWithoutIgnored(const QList<SimilarPhotoGroup> &groups, const IgnoreStore &store);
 // The space-map folders without those at or inside a reclaimed path; a
-// folder around one shrinks by its bytes (never below 0).
+// folder around one shrinks by its share, and what removing the folder
+// frees by its freed bytes (neither below 0, nor the latter above the size).
 QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed);
 
 // What a reclaim took out of the results at one path, kept so that Put Back
@@ -53,15 +58,31 @@ struct ReclaimedResults {
     QList<PathSize> largeUnknown;    // at or inside the path
     QList<Project> projects;         // at or inside the path
     QList<UnusedFile> unusedFiles;   // at or inside the path
+    // Installed items the path belongs to (their install, a leftover, a
+    // data bucket or a related file), as they were.
+    QList<InstalledItem> installedItems;
     bool mapShrunk = false;          // the space map lost the path's bytes when it went
 };
 // Takes from the results what a reclaim of `path` (standardised) removes.
 ReclaimedResults reclaimedAt(const QString &path, const QList<Finding> &findings, const QList<SpaceBucket> &roots,
                              const QList<PathSize> &largeUnknown, const QList<Project> &projects,
-                             const QList<UnusedFile> &unusedFiles);
-// The space-map folders with each folder around `path` grown by `bytes`
-// (what arrived there, a Trash move's item in the Trash); no folder is added.
-QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 bytes);
+                             const QList<UnusedFile> &unusedFiles, const QList<InstalledItem> &installedItems);
+// Whether `path` (standardised) is an installed item's install, one of its
+// leftovers, data buckets or related files, or lies inside one.
+bool belongsToInstalledItem(const QString &path, const InstalledItem &item);
+// The installed items with what was put back at `path` listed again, as the
+// remembered items had it: an item whose install came back returns whole;
+// one still listed gets back its leftovers and data buckets there. An item
+// whose install is still gone is not listed for a leftover of it.
+QList<InstalledItem> installedItemsPutBack(const QList<InstalledItem> &items, const QString &path,
+                                           const QList<InstalledItem> &remembered);
+// The projects with each one around `path` (not at it) resized by `delta`
+// bytes (never below 0); projects without a size stay without one.
+QList<Project> projectsResizedAround(const QList<Project> &projects, const QString &path, qint64 delta);
+// The space-map folders with each folder around `path` grown by `share`
+// and what removing it frees by `freed` (what arrived there, a Trash move's
+// item in the Trash); no folder is added.
+QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 share, qint64 freed);
 // The space-map folders with a restored path back: each folder around it
 // grows by `bytes`, and the remembered folder (when there is one and its
 // parent is still listed) returns to its place with `bytes` as its size.

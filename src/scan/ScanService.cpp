@@ -19,6 +19,9 @@ const QString kIdle = QStringLiteral("Idle");
 const QString kPaused = QStringLiteral("Paused");
 const QString kStopped = QStringLiteral("Stopped");
 const QString kError = QStringLiteral("Error");
+// How long quitting waits for upkeep work still on its way (a measurement
+// of a folder put back, a ranking) before it saves what is in.
+constexpr int kQuitUpkeepWaitMs = 10'000;
 
 // Scans run on threads of their own: a superseded scan finishing its step
 // never holds up the scan that replaced it.
@@ -82,7 +85,13 @@ ScanService::~ScanService()
     if (m_scanTask)
         m_scanTask->cancel();
     cancelFindingsPublishTask();
-    // The last scan on disk is complete before the service goes.
+    // Quitting keeps every change the session made to the results: what
+    // the upkeep still had on its way is applied, the results are saved,
+    // and the last scan on disk is complete before the service goes.
+    settleUpkeepBeforeQuit(kQuitUpkeepWaitMs);
+    if (m_cacheSavePending && !m_isScanning && !m_resultsIncomplete)
+        saveLastScanCacheSoon();
+    m_cacheSavePending = false;
     ScanResultCache::waitForBackgroundSaves();
 }
 
@@ -128,6 +137,7 @@ void ScanService::applyRestoredScan(const ScanResultCache::Snapshot &snapshot)
     setFindings(snapshot.findings);
     setLastScanDate(snapshot.lastScanDate);
     setShowingCachedResults(!snapshot.spaceMap.roots.isEmpty() || !snapshot.insights.isEmpty());
+    m_resultsIncomplete = false;
     m_unlistedSinceRestore = (1u << (int(UnkeptList::toolInventory) + 1)) - 1;
     emit unkeptListsChanged();
 }
@@ -167,6 +177,7 @@ void ScanService::startScan()
     assertGuiThread();
     stop();
     ++m_resultsRevision;
+    m_resultsIncomplete = true;
     const qint64 generation = m_scanGeneration;
     if (!m_isScanning) {
         m_isScanning = true;
@@ -276,6 +287,7 @@ void ScanService::finishScan(qint64 generation)
     assertGuiThread();
     if (generation != m_scanGeneration)
         return;
+    m_resultsIncomplete = m_progress.phase != ScanPhases::text(ScanPhases::done);
     setLastScanDate(now());
     if (m_isPaused) {
         m_isPaused = false;

@@ -187,16 +187,18 @@ public:
     struct FolderListing {
         qint64 size = 0;
         QList<SpaceBucket> children; // largest first
+        std::optional<qint64> reclaimableBytes; // what removing the folder frees, when not `size`
     };
-    // Lists the children of a folder of at least `minimumSize` bytes; runs on
-    // a worker thread and must not touch the service.
-    using FolderLister = std::function<FolderListing(const QString &path, qint64 minimumSize, bool refresh)>;
+    // Lists the children of a folder of at least `minimumSize` bytes, each
+    // measured now; runs on a worker thread and must not touch the service.
+    using FolderLister = std::function<FolderListing(const QString &path, qint64 minimumSize)>;
     void setFolderLister(FolderLister lister);
     void browse(const QString &path);
     void closeBrowse();
     // Grafts a listing into the space map (when the map holds the folder) and
     // saves the last-scan cache.
-    void applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children);
+    void applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children,
+                              std::optional<qint64> reclaimableBytes = std::nullopt);
 
     // MARK: ignoring and reclaiming
     //
@@ -204,9 +206,11 @@ public:
     // scan. Lists change on the GUI thread, each in one assignment; folder
     // measurements, inventory reads and tool runs happen on the upkeep
     // worker first, and the operations that need them answer with a future
-    // that finishes once the change is applied. Ranking the insights reads
-    // the disk too, so the insights follow a moment after the lists; the
-    // last-scan cache is written once they are in.
+    // that finishes once the change is applied. The insights are ranked on
+    // the upkeep worker, so they follow a moment after the lists; every
+    // change to what the last-scan cache keeps (findings, map, insights)
+    // is saved once they are in, and quitting applies what is still on its
+    // way and saves it before the service goes.
     //
     // A reclaimed path removes the findings and space-map folders at or
     // inside it; a finding or folder that contains it stays, loses its
@@ -221,13 +225,14 @@ public:
     void removeReclaimedPaths(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
     // The space map without paths that left the disk (moved to the Trash,
     // removed by an official remover): their folders go, the folders around
-    // them shrink by their bytes, and the folder-size cache forgets them and
-    // their ancestors. Findings are left to the caller.
+    // them shrink by their share (`mapBytes`, else their bytes) and what
+    // removing them frees by their bytes; the change is saved. Findings are
+    // left to the caller.
     void removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &reclaimed);
     // Items moved into a Trash folder: the folders around each one's Trash
-    // path (the home's ~/.local/share/Trash among them) grow by its bytes,
-    // so a folder holding both the item's old place and the Trash keeps its
-    // size, as the disk does. Put Back takes them out again with
+    // path (the home's ~/.local/share/Trash among them) grow by its share
+    // (what removing them frees by its bytes), so a folder holding both the
+    // item's old place and the Trash keeps its size, as the disk does. Put Back takes them out again with
     // `removeFromSpaceMap` at their Trash paths.
     void addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrived);
     void dropReclaimedChildren(const QUuid &findingId, const QStringList &reclaimedPaths);
@@ -309,10 +314,16 @@ private:
     auto runUpkeep(Work work, Apply apply);
     void applyInsights(quint64 ranking, qint64 scanGeneration, const QList<ReclaimInsight> &insights);
     void saveLastScanCacheSoon();
+    // A change to the results the last-scan cache keeps: the insights are
+    // ranked again and the cache is saved once they are in.
+    void saveOnceRanked();
+    // Quitting: upkeep work still on its way is waited for (at most
+    // `milliseconds`) and applied, so what the session changed is saved.
+    void settleUpkeepBeforeQuit(int milliseconds);
     void removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed);
-    // The folder-size cache forgets these changed paths and their ancestors
-    // (on the upkeep worker).
-    void forgetSizes(const QStringList &paths);
+    // What an official remover took out of one finding, remembered for Put
+    // Back as a Trash move's items are.
+    void rememberRemoverTook(const Finding &old, const ResultUpkeep::NativeRefresh &refresh);
 
     ScanServiceEnvironment m_environment;
     ScanPipeline m_pipeline;
@@ -354,6 +365,10 @@ private:
     // older ranking never overwrites a newer list.
     quint64 m_insightsRanking = 0;
     bool m_cacheSavePending = false;
+    // The results are a stopped or failed scan's: some lists are only part
+    // of what a scan finds, and the last-scan cache keeps the last complete
+    // scan instead.
+    bool m_resultsIncomplete = false;
     QHash<QString, ResultUpkeep::ReclaimedResults> m_reclaimedResults; // by standardised path
     int m_upkeepInFlight = 0;
     // Raised by every change of the results and by every scan start: the

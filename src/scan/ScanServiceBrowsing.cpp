@@ -13,17 +13,20 @@
 
 namespace {
 
-ScanService::FolderListing listWithVolumeInventory(const QString &path, qint64 minimumSize, bool refresh)
+ScanService::FolderListing listWithVolumeInventory(const QString &path, qint64 minimumSize)
 {
-    const SpaceMapInventory::MapResult result = SpaceMapInventory::browseFolder(path, minimumSize, refresh);
-    return {result.total, result.buckets};
+    const SpaceMapInventory::MapResult result = SpaceMapInventory::browseFolder(path, minimumSize);
+    ScanService::FolderListing listing{result.total, result.buckets, std::nullopt};
+    if (result.freed && *result.freed != result.total)
+        listing.reclaimableBytes = result.freed;
+    return listing;
 }
 
 // The same buckets with the bucket at `target` measured afresh: it takes the
-// new size and, unless the listing found none, the new children. Ancestors
+// new sizes and, unless the listing found none, the new children. Ancestors
 // keep their earlier sizes.
 QList<SpaceBucket> grafted(const QList<SpaceBucket> &buckets, const QString &target, qint64 size,
-                           const QList<SpaceBucket> &children)
+                           std::optional<qint64> reclaimable, const QList<SpaceBucket> &children)
 {
     QList<SpaceBucket> out;
     out.reserve(buckets.size());
@@ -32,11 +35,11 @@ QList<SpaceBucket> grafted(const QList<SpaceBucket> &buckets, const QString &tar
         rebuilt.path = standardizePath(bucket.path);
         rebuilt.id = rebuilt.path;
         if (rebuilt.path == target) {
-            rebuilt.size = size;
+            rebuilt.setSizes(size, reclaimable.value_or(size));
             if (!children.isEmpty())
                 rebuilt.children = children;
         } else {
-            rebuilt.children = grafted(bucket.children, target, size, children);
+            rebuilt.children = grafted(bucket.children, target, size, reclaimable, children);
         }
         out.append(rebuilt);
     }
@@ -56,12 +59,12 @@ void ScanService::browse(const QString &path)
 
     const FolderLister lister = m_folderLister ? m_folderLister : FolderLister(listWithVolumeInventory);
     thenOn(QtConcurrent::run(QThreadPool::globalInstance(),
-                             [lister, folder] { return lister(folder, browseMinimumChildSize, true); }),
+                             [lister, folder] { return lister(folder, browseMinimumChildSize); }),
            this, [this, folder](const FolderListing &listing) {
                if (m_browsePath != folder)
                    return; // another folder was opened, or the view closed
                setBrowseState(folder, listing.children, listing.size);
-               applyBrowsedChildren(folder, listing.size, listing.children);
+               applyBrowsedChildren(folder, listing.size, listing.children, listing.reclaimableBytes);
                raiseBrowseGeneration();
                setBrowsingFolder(false);
            });
@@ -74,14 +77,15 @@ void ScanService::closeBrowse()
     setBrowsingFolder(false);
 }
 
-void ScanService::applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children)
+void ScanService::applyBrowsedChildren(const QString &path, qint64 size, const QList<SpaceBucket> &children,
+                                       std::optional<qint64> reclaimableBytes)
 {
     assertGuiThread();
     const QString folder = standardizePath(path);
     if (!SpaceBucket::find(m_results.spaceMap.roots, folder))
         return; // shown, but not part of the map
     SpaceMapReport report = m_results.spaceMap;
-    report.roots = grafted(m_results.spaceMap.roots, folder, size, children);
+    report.roots = grafted(m_results.spaceMap.roots, folder, size, reclaimableBytes, children);
     setSpaceMap(report);
     // While a scan runs the cache belongs to its completion: a half-scanned
     // state must never replace the last complete scan on disk.

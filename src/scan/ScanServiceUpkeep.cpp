@@ -1,6 +1,5 @@
 #include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
-#include "rules/PathSizeCache.h"
 #include "rules/FileSizer.h"
 #include "scan/DeveloperRuleIds.h"
 #include "scan/InventoryServices.h"
@@ -12,6 +11,10 @@
 #include "scan/ScanResultCache.h"
 #include "scan/ScanService.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -95,16 +98,44 @@ void ScanService::applyInsights(quint64 ranking, qint64 scanGeneration, const QL
 {
     if (ranking != m_insightsRanking)
         return; // a newer ranking (or a scan's own list) replaced this one
-    if (scanGeneration == m_scanGeneration && insights != m_results.insights) {
+    const bool changed = scanGeneration == m_scanGeneration && insights != m_results.insights;
+    if (changed) {
         ++m_resultsRevision;
         m_results.insights = insights;
         emit insightsChanged();
     }
-    if (m_cacheSavePending) {
+    // The cache keeps the insights too: a new ranking is saved like any
+    // other change of what it keeps.
+    if (m_cacheSavePending || changed) {
         m_cacheSavePending = false;
-        // A running scan writes the cache itself when it ends.
-        if (!m_isScanning)
+        // A running scan writes the cache itself when it ends; a stopped or
+        // failed one leaves the last complete scan there.
+        if (!m_isScanning && !m_resultsIncomplete)
             saveLastScanCacheSoon();
+    }
+}
+
+void ScanService::saveOnceRanked()
+{
+    m_cacheSavePending = true;
+    recomputeInsights();
+}
+
+void ScanService::settleUpkeepBeforeQuit(int milliseconds)
+{
+    // The upkeep's answers come back through watchers owned by the service;
+    // with no event loop left to deliver them, they are delivered here.
+    // Applying one may start more (a ranking after a measurement).
+    QDeadlineTimer deadline(milliseconds);
+    while (m_upkeepInFlight > 0 && !deadline.hasExpired()) {
+        upkeepPool().waitForDone(int(std::max<qint64>(1, deadline.remainingTime())));
+        QList<QPointer<QObject>> watchers;
+        for (QObject *child : children())
+            if (qobject_cast<QFutureWatcherBase *>(child))
+                watchers.append(child);
+        for (const QPointer<QObject> &watcher : std::as_const(watchers))
+            if (watcher)
+                QCoreApplication::sendPostedEvents(watcher);
     }
 }
 
@@ -138,7 +169,7 @@ void ScanService::ignore(const QString &path)
     setInstalledItems(items);
     setUnusedFiles(files);
     setSimilarPhotoGroups(groups);
-    recomputeInsights();
+    saveOnceRanked();
 }
 
 // MARK: reclaimed findings and space-map folders
@@ -147,13 +178,11 @@ void ScanService::afterReclaim(const QString &path, qint64 remainingBytes, std::
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
-    forgetSizes({standard});
     if (remainingBytes < 1) {
         removeReclaimed({{standard, freedBytes}});
         return;
     }
-    m_cacheSavePending = true;
-    recomputeInsights();
+    saveOnceRanked();
 }
 
 void ScanService::removeReclaimedPaths(const QStringList &paths)
@@ -190,19 +219,22 @@ void ScanService::removeReclaimed(QList<ResultUpkeep::ReclaimedPath> reclaimed)
     }
     setFindings(findings);
     removeFromSpaceMap(reclaimed);
-    recomputeInsights();
 }
 
 void ScanService::removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &reclaimed)
 {
     assertGuiThread();
     QList<ResultUpkeep::ReclaimedPath> paths = ResultUpkeep::outermost(reclaimed);
-    QStringList changed;
     for (ResultUpkeep::ReclaimedPath &r : paths) {
         r.path = standardizePath(r.path);
-        if (!r.bytes)
-            r.bytes = ResultUpkeep::knownBytesAt(r.path, m_results.findings, m_results.spaceMap.roots);
-        changed.append(r.path);
+        if (!r.bytes) {
+            // A folder of the map leaves by its share; anything else by what the results knew of it.
+            const std::optional<SpaceBucket> bucket = SpaceBucket::find(m_results.spaceMap.roots, r.path);
+            r.bytes = bucket ? bucket->reclaimable()
+                             : ResultUpkeep::knownBytesAt(r.path, m_results.findings, m_results.spaceMap.roots);
+            if (bucket && !r.mapBytes)
+                r.mapBytes = bucket->size;
+        }
         // Put Back grows the map again only by what left it.
         const auto remembered = m_reclaimedResults.find(r.path);
         if (remembered != m_reclaimedResults.end())
@@ -211,41 +243,45 @@ void ScanService::removeFromSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &r
     SpaceMapReport spaceMap = m_results.spaceMap;
     spaceMap.roots = ResultUpkeep::pruneBuckets(m_results.spaceMap.roots, paths);
     setSpaceMap(spaceMap);
-    forgetSizes(changed);
-    m_cacheSavePending = true;
+    // A project around a reclaimed path (its node_modules, its build folder)
+    // is that much smaller.
+    QList<Project> projects = m_results.projects;
+    for (const ResultUpkeep::ReclaimedPath &r : std::as_const(paths))
+        projects = ResultUpkeep::projectsResizedAround(projects, r.path, -r.bytes.value_or(0));
+    if (projects != m_results.projects)
+        setProjects(projects);
+    // The map is part of the last scan kept on disk, and of the ranking.
+    saveOnceRanked();
 }
 
 void ScanService::addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrived)
 {
     assertGuiThread();
     // A batch lands in one Trash folder: the folders around it grow once, by
-    // the batch's bytes, however many items it holds.
-    QHash<QString, std::pair<QString, qint64>> byFolder; // folder -> (one item's path, bytes)
+    // the batch's share and freed bytes, however many items it holds.
+    struct Arrival {
+        QString anyItem;
+        qint64 share = 0;
+        qint64 freed = 0;
+    };
+    QHash<QString, Arrival> byFolder;
     for (const ResultUpkeep::ReclaimedPath &item : arrived) {
         const QString path = standardizePath(item.path);
-        if (path.isEmpty() || item.bytes.value_or(0) < 1)
+        const qint64 share = item.mapBytes.value_or(item.bytes.value_or(0));
+        if (path.isEmpty() || (share < 1 && item.bytes.value_or(0) < 1))
             continue;
-        auto &[anyItem, bytes] = byFolder[deletingLastPathComponent(path)];
-        anyItem = path;
-        bytes += *item.bytes;
+        Arrival &arrival = byFolder[deletingLastPathComponent(path)];
+        arrival.anyItem = path;
+        arrival.share += share;
+        arrival.freed += std::max<qint64>(0, item.bytes.value_or(0));
     }
     if (byFolder.isEmpty())
         return;
     SpaceMapReport spaceMap = m_results.spaceMap;
-    QStringList changed;
-    for (const auto &[anyItem, bytes] : std::as_const(byFolder)) {
-        spaceMap.roots = ResultUpkeep::growAround(spaceMap.roots, anyItem, bytes);
-        changed.append(anyItem); // the folder-size cache forgets its folders up to the root
-    }
+    for (const Arrival &arrival : std::as_const(byFolder))
+        spaceMap.roots = ResultUpkeep::growAround(spaceMap.roots, arrival.anyItem, arrival.share, arrival.freed);
     setSpaceMap(spaceMap);
-    forgetSizes(changed);
-    m_cacheSavePending = true;
-}
-
-void ScanService::forgetSizes(const QStringList &paths)
-{
-    if (!paths.isEmpty())
-        runUpkeep([paths] { PathSizeCache::forgetChanges(paths); return true; }, [](bool) {});
+    saveOnceRanked();
 }
 
 // MARK: putting back
@@ -259,9 +295,34 @@ void ScanService::rememberReclaimed(const QList<ResultUpkeep::ReclaimedPath> &re
             continue;
         ResultUpkeep::ReclaimedResults taken =
             ResultUpkeep::reclaimedAt(path, m_results.findings, m_results.spaceMap.roots, m_results.largeUnknown,
-                                      m_results.projects, m_results.unusedFiles);
+                                      m_results.projects, m_results.unusedFiles, m_results.installedItems);
         taken.bytes = std::max<qint64>(0, r.bytes.value_or(0));
         m_reclaimedResults.insert(path, taken);
+    }
+}
+
+void ScanService::rememberRemoverTook(const Finding &old, const ResultUpkeep::NativeRefresh &refresh)
+{
+    // The children the remover took, each as a Trash move's item: an
+    // in-process remover moves them to the Trash, and Put Back lists them
+    // in their finding again. Their bytes add up to what the remover freed.
+    QList<FindingChild> gone;
+    for (const FindingChild &child : old.children)
+        if (!refresh.keep || std::none_of(refresh.finding.children.cbegin(), refresh.finding.children.cend(),
+                                          [&](const FindingChild &c) { return c.path == child.path; }))
+            gone.append(child);
+    qint64 left = refresh.freed;
+    for (qsizetype i = 0; i < gone.size(); ++i) {
+        const QString path = standardizePath(gone.at(i).path);
+        if (path.isEmpty())
+            continue;
+        const qint64 bytes = i + 1 == gone.size() ? left : std::min(left, gone.at(i).size);
+        left -= std::max<qint64>(0, bytes);
+        rememberReclaimed({{path, std::max<qint64>(0, bytes)}});
+        ResultUpkeep::ReclaimedResults &taken = m_reclaimedResults[path];
+        if (std::none_of(taken.containing.cbegin(), taken.containing.cend(),
+                         [&](const Finding &f) { return f.id == old.id; }))
+            taken.containing.append(old);
     }
 }
 
@@ -282,7 +343,6 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
     }
     if (standard.isEmpty())
         return QtFuture::makeReadyFuture();
-    forgetSizes({standard});
     if (m_isScanning)
         return QtFuture::makeReadyFuture();
     // Findings inside the item are sized by their own measurement.
@@ -299,12 +359,22 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             if (measured.size < 1 || generation != m_scanGeneration || m_isScanning)
                 return;
             const auto isAt = [&standard](const QString &p) { return standardizePath(p) == standard; };
+            // A finding that held the item as a child (a remover's finding
+            // holds items that lie outside its own folder) is the same
+            // finding while its id or its path is.
+            const auto heldIt = [&remembered](const Finding &finding, const QString &findingPath) {
+                return std::any_of(remembered.containing.cbegin(), remembered.containing.cend(), [&](const Finding &old) {
+                    return old.id == finding.id || standardizePath(old.path) == findingPath;
+                });
+            };
             QSet<QString> listed;
+            QSet<QUuid> listedIds;
             QList<Finding> findings;
             for (const Finding &finding : m_results.findings) {
                 const QString findingPath = standardizePath(finding.path);
                 listed.insert(findingPath);
-                if (!ResultUpkeep::isStrictlyInside(standard, findingPath)) {
+                listedIds.insert(finding.id);
+                if (!ResultUpkeep::isStrictlyInside(standard, findingPath) && !heldIt(finding, findingPath)) {
                     findings.append(finding);
                     continue;
                 }
@@ -312,7 +382,7 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
                 QList<FindingChild> children = finding.children;
                 QStringList candidates = finding.purgeCandidates;
                 for (const Finding &old : remembered.containing) {
-                    if (standardizePath(old.path) != findingPath)
+                    if (standardizePath(old.path) != findingPath && old.id != finding.id)
                         continue;
                     for (const FindingChild &child : old.children)
                         if (PathMatch::isSameOrInside(standardizePath(child.path), standard)
@@ -335,7 +405,7 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             // back with the children put back.
             for (const Finding &old : remembered.containing) {
                 const QString oldPath = standardizePath(old.path);
-                if (listed.contains(oldPath))
+                if (listed.contains(oldPath) || listedIds.contains(old.id))
                     continue;
                 QList<FindingChild> children;
                 qint64 size = 0;
@@ -365,10 +435,13 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             ResultOrderings::sortFindingsBySize(findings);
             setFindings(findings);
 
+            // The projects around it grow back with the map.
+            QList<Project> projects = m_results.projects;
             if (remembered.mapShrunk || !movedThisSession) {
                 SpaceMapReport spaceMap = m_results.spaceMap;
                 spaceMap.roots = ResultUpkeep::restoreBuckets(spaceMap.roots, standard, measured.size, remembered);
                 setSpaceMap(spaceMap);
+                projects = ResultUpkeep::projectsResizedAround(projects, standard, measured.size);
             }
 
             QList<UnusedFile> unused = m_results.unusedFiles;
@@ -390,7 +463,6 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             ResultOrderings::sortPathSizesBySize(large);
             setLargeUnknown(large);
 
-            QList<Project> projects = m_results.projects;
             for (const Project &project : remembered.projects)
                 if (!std::any_of(projects.cbegin(), projects.cend(),
                                  [&](const Project &p) { return p.rootPath == project.rootPath; }))
@@ -398,8 +470,14 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path)
             ResultOrderings::sortProjectsBySizeThenName(projects);
             setProjects(projects);
 
-            m_cacheSavePending = true;
-            recomputeInsights();
+            // Installed apps: an install put back is listed again, a leftover
+            // or data bucket returns to its app.
+            const QList<InstalledItem> items =
+                ResultUpkeep::installedItemsPutBack(m_results.installedItems, standard, remembered.installedItems);
+            if (items != m_results.installedItems)
+                setInstalledItems(items);
+
+            saveOnceRanked();
         });
 }
 
@@ -407,7 +485,6 @@ QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 byte
 {
     assertGuiThread();
     const QString standard = standardizePath(path);
-    forgetSizes({standard});
     // Findings inside the path are resized by their own measurement, never
     // by that of the folder around them.
     QStringList inside;
@@ -474,6 +551,8 @@ QFuture<void> ScanService::remeasureChild(const QUuid &findingId, const QString 
                          findings[index] = findings.at(index).updatingChildSize(standard, size);
                          ResultOrderings::sortFindingsBySize(findings);
                          setFindings(findings);
+                         // A wiped device is smaller after a restart too.
+                         saveOnceRanked();
                      });
 }
 
@@ -530,11 +609,11 @@ QFuture<qint64> ScanService::refreshFindingAfterNativeReclaim(const QUuid &findi
     if (index < 0)
         return QtFuture::makeReadyFuture(qint64(0));
     const Finding old = m_results.findings.at(index);
-    forgetSizes({old.path});
     const QStringList ignoredPaths = m_results.ignoreStore.paths;
     const InventoryServices services = InventoryServices::shared();
     return runUpkeep([old, ignoredPaths, services] { return ResultUpkeep::refreshedFromInventories(old, ignoredPaths, services); },
                      [this, old](const ResultUpkeep::NativeRefresh &refresh) {
+                         rememberRemoverTook(old, refresh);
                          const QString oldPath = standardizePath(old.path);
                          QList<Finding> findings = m_results.findings;
                          const qsizetype at = indexOfFinding(findings, old.id);
@@ -589,7 +668,7 @@ QFuture<void> ScanService::applyInstalledTrash(const QString &itemId, const QStr
                 }
                 qint64 total = 0;
                 for (const QString &path : kept)
-                    total += ScanFiles::isFolder(path) ? ResultUpkeep::measureNow(path) : FileSizer::allocatedSize(path);
+                    total += ScanFiles::isFolder(path) ? ResultUpkeep::measureNow(path) : FileSizer::removalSize(path);
                 if (total >= 1)
                     suggestions.append(suggestion.replacing(kept, total));
             }
@@ -683,12 +762,6 @@ QFuture<void> ScanService::remeasureToolEntry(const QString &entryId)
     const auto old = ResultQueries::toolEntry(m_results, entryId);
     if (!old)
         return QtFuture::makeReadyFuture();
-    QStringList changed;
-    for (const InstalledRuntime &runtime : old->runtimes)
-        changed.append(runtime.path);
-    if (old->dataPath)
-        changed.append(*old->dataPath);
-    forgetSizes(changed);
     const qint64 generation = m_scanGeneration;
     return runUpkeep(
         [entry = *old] {

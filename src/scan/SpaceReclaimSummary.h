@@ -17,6 +17,9 @@ struct SpaceReclaimSummary {
     // The installed items' leftovers and cleanup buckets that lie under the
     // folder; their primary sizes are not part of it.
     qint64 installedLeftoverBytes = 0;
+    // The part of those cleanup buckets that is safe to clear: what the
+    // sidebar's Installed apps figure counts, for the folder.
+    qint64 installedSafeBytes = 0;
 
     bool operator==(const SpaceReclaimSummary &) const = default;
 

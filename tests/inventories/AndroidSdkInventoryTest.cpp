@@ -1,6 +1,5 @@
 #include "inventories/AndroidSdkInventory.h"
 #include "platform/PathUtils.h"
-#include "rules/PathSizeCache.h"
 #include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
 
@@ -16,7 +15,7 @@ constexpr qint64 kSmall = 16 * 1024;
 class AndroidSdkTest : public IsolatedTest {
 protected:
     QString home(const QString &relative) const { return env.home() + "/" + relative; }
-    void file(const QString &homeRelative, qint64 bytes = kBig) { env.makeFile("home/" + homeRelative, bytes); }
+    QString file(const QString &homeRelative, qint64 bytes = kBig) { return env.makeFile("home/" + homeRelative, bytes); }
 
     static QStringList titles(const QList<AndroidSdkComponent> &list)
     {
@@ -99,7 +98,7 @@ TEST_F(AndroidSdkTest, AllComponentsOrderedByKindThenSizeWithoutStubsOrSmallOrHi
     file(root + "cmdline-tools/latest/bin", kBig);
     file(root + "sources/android-34/x", kBig);
 
-    const QList<AndroidSdkComponent> all = allComponents(home("Android/Sdk"), false);
+    const QList<AndroidSdkComponent> all = allComponents(home("Android/Sdk"));
     EXPECT_EQ(titles(all), (QStringList{
                                "android-34 · google_apis | x86_64",
                                "android-35 · wear | Emulator system image",
@@ -120,27 +119,17 @@ TEST_F(AndroidSdkTest, AllComponentsOrderedByKindThenSizeWithoutStubsOrSmallOrHi
     for (const AndroidSdkComponent &c : all)
         EXPECT_FALSE(c.isStub);
 
-    // The sizes were saved, the stub's included.
-    const std::shared_ptr<PathSizeCache> cache = PathSizeCache::load();
-    EXPECT_TRUE(cache->cachedSize(home(root + "platforms/android-34")).has_value());
-    EXPECT_TRUE(cache->cachedSize(home(root + "system-images/android-30/default/arm64-v8a")).has_value());
-    EXPECT_TRUE(allComponents(home("missing/Sdk"), false).isEmpty());
+    EXPECT_TRUE(allComponents(home("missing/Sdk")).isEmpty());
 }
 
-TEST_F(AndroidSdkTest, RefreshMeasuresAgainWhatTheCacheStillHolds)
+TEST_F(AndroidSdkTest, EveryListingMeasuresTheDiskAsItIs)
 {
-    file("Android/Sdk/platforms/android-34/a", kBig);
-    const QString platform = home("Android/Sdk/platforms/android-34");
-    ASSERT_EQ(allComponents(home("Android/Sdk"), false).size(), 1);
-    {
-        const std::shared_ptr<PathSizeCache> cache = PathSizeCache::load();
-        cache->store(platform, 7); // a stale figure under an unchanged folder date
-        cache->save();
-    }
-    EXPECT_TRUE(allComponents(home("Android/Sdk"), false).isEmpty()); // 7 bytes: below the minimum
-    const QList<AndroidSdkComponent> fresh = allComponents(home("Android/Sdk"), true);
-    ASSERT_EQ(fresh.size(), 1);
-    EXPECT_GE(fresh[0].size, kBig);
+    const qint64 first = allocatedBytesOf(file("Android/Sdk/platforms/android-34/a", kBig));
+    ASSERT_EQ(allComponents(home("Android/Sdk")).size(), 1);
+    EXPECT_EQ(allComponents(home("Android/Sdk"))[0].size, first);
+    // Grown in place, deep down: no folder's time changes.
+    const qint64 grown = allocatedBytesOf(file("Android/Sdk/platforms/android-34/a", 3 * kBig));
+    EXPECT_EQ(allComponents(home("Android/Sdk"))[0].size, grown);
 }
 
 TEST_F(AndroidSdkTest, ScanListingsKeepStubsAndSmallFolders)
@@ -150,9 +139,8 @@ TEST_F(AndroidSdkTest, ScanListingsKeepStubsAndSmallFolders)
     file(images + "android-29/default/.hidden-only", kSmall);
     file(images + "android-34/google_apis/x86_64/system.img", kBig);
     file(images + "android-34/google_apis/armeabi/README", kBig); // no marker: a stub
-    PathSizeCache cache;
 
-    QStringList listed = titles(systemImages(home("sdk/system-images"), &cache, true));
+    QStringList listed = titles(systemImages(home("sdk/system-images"), true));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{
                           "android-29 · default | Empty stub — image uninstalled",
@@ -160,15 +148,15 @@ TEST_F(AndroidSdkTest, ScanListingsKeepStubsAndSmallFolders)
                           "android-34 · google_apis | armeabi — empty stub",
                           "android-34 · google_apis | x86_64",
                       }));
-    EXPECT_EQ(titles(systemImages(home("sdk/system-images"), &cache, false)),
+    EXPECT_EQ(titles(systemImages(home("sdk/system-images"), false)),
               QStringList{"android-34 · google_apis | x86_64"});
 
     file("sdk/platforms/android-tiny/a", kSmall);
     const QList<AndroidSdkComponent> platforms
-        = components(home("sdk/platforms"), Kind::platform, "Platform", &cache, 1);
+        = components(home("sdk/platforms"), Kind::platform, "Platform", 1);
     ASSERT_EQ(platforms.size(), 1);
     EXPECT_EQ(platforms[0].title, "Platform android-tiny");
-    EXPECT_TRUE(components(home("sdk/missing"), Kind::ndk, "NDK", &cache, 1).isEmpty());
+    EXPECT_TRUE(components(home("sdk/missing"), Kind::ndk, "NDK", 1).isEmpty());
 }
 
 TEST_F(AndroidSdkTest, EmptyImageStubs)
@@ -187,19 +175,15 @@ TEST_F(AndroidSdkTest, EmptyImageStubs)
         EXPECT_EQ(isEmptyImageStub(home("img/" + name)), stub) << name.toStdString();
 }
 
-TEST_F(AndroidSdkTest, ACancelledMeasurementIsNeverStored)
+TEST_F(AndroidSdkTest, ACancelledMeasurementCountsZero)
 {
     file("sdk/ndk/26.1/a", kBig);
-    PathSizeCache cache;
     CancelToken cancel;
     cancel.cancel();
-    const QList<AndroidSdkComponent> cut = components(home("sdk/ndk"), Kind::ndk, "NDK", &cache, 1, cancel);
+    const QList<AndroidSdkComponent> cut = components(home("sdk/ndk"), Kind::ndk, "NDK", 1, cancel);
     EXPECT_TRUE(cut.isEmpty()); // counted 0, below the minimum
-    EXPECT_TRUE(cache.entries().isEmpty());
-
-    const QList<AndroidSdkComponent> done = components(home("sdk/ndk"), Kind::ndk, "NDK", &cache, 1);
+    const QList<AndroidSdkComponent> done = components(home("sdk/ndk"), Kind::ndk, "NDK", 1);
     ASSERT_EQ(done.size(), 1);
-    EXPECT_EQ(cache.cachedSize(home("sdk/ndk/26.1")), done[0].size);
 }
 
 TEST_F(AndroidSdkTest, ALinkInsideTheSdkIsNeitherEnteredNorOffered)
@@ -226,10 +210,9 @@ TEST_F(AndroidSdkTest, ALinkInsideTheSdkIsNeitherEnteredNorOffered)
         ASSERT_TRUE(QFile::link(outside, home(l.link))) << l.label;
 
     OpenWatch watch(outside);
-    PathSizeCache cache;
-    QList<AndroidSdkComponent> listed = systemImages(home("sdk/system-images"), &cache, true);
-    listed += components(home("sdk/platforms"), Kind::platform, "Platform", &cache, 1);
-    listed += allComponents(home("sdk"), true);
+    QList<AndroidSdkComponent> listed = systemImages(home("sdk/system-images"), true);
+    listed += components(home("sdk/platforms"), Kind::platform, "Platform", 1);
+    listed += allComponents(home("sdk"));
     QStringList paths;
     for (const AndroidSdkComponent &c : listed)
         paths.append(c.path);
@@ -237,8 +220,6 @@ TEST_F(AndroidSdkTest, ALinkInsideTheSdkIsNeitherEnteredNorOffered)
     paths.sort();
     EXPECT_EQ(paths, QStringList({home("sdk/platforms/android-34"),
                                   home("sdk/system-images/android-34/google_apis/x86_64")}));
-    for (const QString &cached : cache.entries().keys())
-        EXPECT_TRUE(QFileInfo(cached).canonicalFilePath().startsWith(home("sdk/"))) << cached.toStdString();
     EXPECT_EQ(watch.openings(), 0) << "a folder outside the SDK was read";
 }
 
@@ -247,9 +228,7 @@ TEST_F(AndroidSdkTest, ALinkToTheRootWalksNothing)
     file("sdk/system-images/android-34/google_apis/x86_64/system.img", kBig);
     ASSERT_TRUE(QFile::link("/", home("sdk/system-images/android-root")));
     ASSERT_TRUE(QFile::link("/", home("sdk/system-images/android-34/root")));
-    PathSizeCache cache;
-    const QList<AndroidSdkComponent> listed = systemImages(home("sdk/system-images"), &cache, true);
+    const QList<AndroidSdkComponent> listed = systemImages(home("sdk/system-images"), true);
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].path, home("sdk/system-images/android-34/google_apis/x86_64"));
-    EXPECT_EQ(cache.entries().keys(), QStringList{listed[0].path});
 }

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +47,29 @@ TEST_F(AppImageInventoryTest, ListsRegularAppImageFilesDirectlyInTheThreeFolders
     EXPECT_EQ(items.first().primarySize, allocatedBytesOf(krita));
     EXPECT_EQ(items.at(1).primarySize, allocatedBytesOf(nvim));
     EXPECT_EQ(items.at(2).id, standardizePath(tool));
+}
+
+// ~/opt is a link to a shared folder (mode 0777) that another user keeps
+// a Team-Tool AppImage in: nothing there is the user's installed
+// application. A link to a folder of the user's own is followed, as meant.
+TEST_F(AppImageInventoryTest, AFolderLinkIsFollowedOnlyToAFolderOfTheUsersOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another account";
+    const QString shared = env.makeFolder("srv/shared");
+    const QString team = Fixture::appImage(shared + "/Team-Tool-2.1-x86_64.AppImage");
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    for (const QString &path : {shared, team})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    Fixture::symlinkAt(env.home() + "/opt", shared);
+    const QString mine = env.makeFolder("data/apps");
+    Fixture::appImage(mine + "/Mine-1.0-x86_64.AppImage");
+    Fixture::symlinkAt(env.home() + "/Applications", mine);
+
+    QStringList listed;
+    for (const InstalledItem &item : AppImageInventory::scan(IgnoreStore()))
+        listed.append(item.displayName + " @ " + tildePath(item.primaryPath));
+    EXPECT_EQ(listed, QStringList{"Mine · 1.0 @ ~/Applications/Mine-1.0-x86_64.AppImage"});
 }
 
 // The entries whose Exec (or TryExec) starts the file go with it; the

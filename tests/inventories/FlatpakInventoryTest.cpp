@@ -10,8 +10,11 @@
 #include "platform/SystemPaths.h"
 #include "rules/FileSizer.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -60,7 +63,6 @@ TEST_F(FlatpakInventoryTest, ListsBothInstallationsWithTheirDataRemoversAndUnuse
     EXPECT_EQ(app->shortName(), "Writer");
     EXPECT_EQ(app->bundleId, "org.example.Writer");
     EXPECT_EQ(app->source, InstalledSource::application);
-    EXPECT_EQ(app->primarySize, FileSizer::directorySize(writer).bytes);
     EXPECT_GE(app->primarySize, 40960);
     ASSERT_EQ(app->uninstallers.size(), 1);
     EXPECT_EQ(app->uninstallers.first().label, "flatpak uninstall --user org.example.Writer");
@@ -94,10 +96,60 @@ TEST_F(FlatpakInventoryTest, ListsBothInstallationsWithTheirDataRemoversAndUnuse
     ASSERT_TRUE(unused);
     EXPECT_EQ(unused->displayName, "Unused Flatpak runtimes (user)");
     EXPECT_EQ(unused->relatedPaths, QStringList{old});
-    EXPECT_EQ(unused->primarySize, FileSizer::directorySize(old).bytes);
     EXPECT_GE(unused->primarySize, 65536);
     EXPECT_EQ(unused->uninstallers.first().commandText(), "flatpak uninstall --user --unused");
     EXPECT_FALSE(itemAt(items, system() + "/runtime"));
+}
+
+// Every deployed file is a second name of an object in the installation's
+// repository, and an uninstall prunes the objects no deployment uses any
+// more: an item's size is what uninstalling it frees, measured here by
+// uninstalling it. A file two applications share (one object) stays.
+TEST_F(FlatpakInventoryTest, AnItemsSizeIsWhatUninstallingItFrees)
+{
+    const auto install = [this] {
+        QDir(user()).removeRecursively();
+        const QString writer = Fixture::app(user(), "org.example.Writer", "Writer", "2.1", kPlatform, 40960);
+        const QString reader = Fixture::app(user(), "org.example.Reader", "Reader", "", kPlatform, 20480);
+        // The reader's payload is the writer's object.
+        const QString shared = reader + "/x86_64/stable/0123abcd/files/payload.bin";
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(shared).constData(), &st), 0);
+        QDirIterator objects(user() + "/repo/objects", QDir::Files, QDirIterator::Subdirectories);
+        while (objects.hasNext()) {
+            const QString object = objects.next();
+            struct stat ost {};
+            if (::lstat(QFile::encodeName(object).constData(), &ost) == 0 && ost.st_ino == st.st_ino)
+                QFile::remove(object);
+        }
+        QFile::remove(shared);
+        EXPECT_EQ(::link(QFile::encodeName(writer + "/x86_64/stable/0123abcd/files/payload.bin").constData(),
+                         QFile::encodeName(shared).constData()),
+                  0);
+        Fixture::runtime(user(), kPlatform);
+        Fixture::runtime(user(), "org.example.Old/x86_64/1", 65536);
+        Fixture::runtime(user(), "org.example.Older/x86_64/2", 32768);
+    };
+    const struct {
+        const char *item;
+        QString path;
+        QStringList removed;
+    } cases[] = {
+        {"an application sharing a file", user() + "/app/org.example.Writer", {user() + "/app/org.example.Writer"}},
+        {"the other one", user() + "/app/org.example.Reader", {user() + "/app/org.example.Reader"}},
+        {"the unused runtimes, together", user() + "/runtime",
+         {user() + "/runtime/org.example.Old/x86_64/1", user() + "/runtime/org.example.Older/x86_64/2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        install();
+        const std::optional<InstalledItem> item = itemAt(FlatpakInventory::scan(IgnoreStore()), c.path);
+        ASSERT_TRUE(item);
+        const qint64 before = diskUseOf(user());
+        Fixture::uninstall(user(), c.removed);
+        EXPECT_EQ(item->primarySize, before - diskUseOf(user()));
+        EXPECT_GT(item->primarySize, 0);
+    }
 }
 
 // A runtime counts as needed the ways flatpak counts it, so that the item
@@ -232,6 +284,47 @@ TEST_F(FlatpakInventoryTest, APipeAsMetadataNeitherHangsNorCountsAsRead)
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().displayName, "Writer");
     EXPECT_EQ(footprintOf(metadata).type, mode_t(S_IFIFO));
+}
+
+// One application's metadata (within the read limit) lists 200,000
+// extension points and needs the last of 60 runtimes that each need the one
+// before: what is needed is found in time that grows with what the files
+// say, not with its square, and a stopped scan ends its reading at once
+// without calling anything unused.
+TEST_F(FlatpakInventoryTest, AHostileMetadataFileAndALongChainOfRuntimesAreReadQuicklyAndStopWhenAsked)
+{
+    QByteArray groups;
+    for (int i = 0; i < 200'000; ++i)
+        groups += "[Extension e" + QByteArray::number(i) + "]\n";
+    ASSERT_LT(groups.size() + 256, 4 * 1024 * 1024) << "read in full";
+    constexpr int kChain = 60;
+    const auto ref = [](int i) { return QStringLiteral("org.chain.R%1/x86_64/1").arg(i, 2, 10, QLatin1Char('0')); };
+    Fixture::app(user(), "org.example.Huge", "Huge", "", ref(kChain - 1), 4096, groups);
+    for (int i = 0; i < kChain; ++i)
+        Fixture::runtime(user(), ref(i), 4096, i > 0 ? "sdk=" + ref(i - 1).toUtf8() + "\n" : QByteArray());
+    Fixture::runtime(user(), "org.example.Old/x86_64/1", 4096);
+
+    QElapsedTimer clock;
+    clock.start();
+    const QList<InstalledItem> items = FlatpakInventory::scan(IgnoreStore());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(unusedRuntimes(items), QStringList{"org.example.Old/x86_64/1"});
+
+    const CancelToken stop;
+    std::thread stopper([stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop.cancel();
+    });
+    clock.restart();
+    FlatpakInventory::scan(IgnoreStore(), stop);
+    const qint64 took = clock.elapsed();
+    stopper.join();
+    EXPECT_LT(took, 2000);
+    // Stopped before it read anything: nothing is called unused.
+    clock.restart();
+    const QList<InstalledItem> stopped = FlatpakInventory::scan(IgnoreStore(), stop);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(itemAt(stopped, user() + "/runtime"));
 }
 
 TEST_F(FlatpakInventoryTest, IdsAndRefPartsAreCheckedAsFlatpakChecksThem)

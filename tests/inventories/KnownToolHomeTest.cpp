@@ -27,6 +27,12 @@ protected:
         SystemPaths::setTool(SystemPaths::Env, npm);
     }
     QString homeEntry(const QString &name) { return env.makeFolder("home/" + name); }
+    // The arguments `env` is given to ask `npm root -g`.
+    QStringList npmRootCall() const
+    {
+        return {"npm_config_logs_max=0", "npm_config_update_notifier=false",
+                "npm_config_cache=" + env.path("run/sweepstead/npm-cache"), "npm", "root", "-g"};
+    }
 
     QString which;
     QString npm;
@@ -73,7 +79,7 @@ TEST_F(ToolHomeGuidance, AnUnknownLeftoverIsExplainedGenericallyAndEachQuestionI
     spaceGuidance(".foo", foo, probes);
     spaceGuidance(".bar", homeEntry(".bar"), probes);
     EXPECT_EQ(FakeTool::calls(which), QList<QStringList>({{"foo"}, {"bar"}}));
-    EXPECT_EQ(FakeTool::calls(npm), QList<QStringList>({{"npm", "root", "-g"}}));
+    EXPECT_EQ(FakeTool::calls(npm), QList<QStringList>({npmRootCall()}));
 }
 
 // A scan asks `npm root -g` as it starts, before any folder needs the

@@ -17,6 +17,12 @@ protected:
         return allocatedBytesOf(env.makeFile("home/.local/" + relative, bytes));
     }
     void shim(const QString &name, const QByteArray &text) { env.writeText("home/.local/bin/" + name, text); }
+    // An executable file below ~/.local.
+    void program(const QString &relative)
+    {
+        QFile::setPermissions(env.writeText("home/.local/" + relative, "#!/bin/sh\n"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     static const InstalledItem *itemAt(const QList<InstalledItem> &items, const QString &path)
     {
         for (const InstalledItem &item : items)
@@ -44,8 +50,8 @@ TEST_F(LocalToolsTest, WithoutDotLocalNothingIsRead)
 TEST_F(LocalToolsTest, ToolFoldersBecomeItemsWithTheirShims)
 {
     const qint64 toolBytes = toolFile("share/tool/bin/tool", 3 * 4096);
-    toolFile("lib/tool/index.js", 2 * 4096); // same name in lib: its own item
-    toolFile("share/mise/installs/x", 4096);
+    program("lib/tool/bin/tool"); // same name in lib: its own item, found by its program
+    program("share/mise/bin/mise");
     toolFile("share/x/run", 4096);
     toolFile("share/xy/run", 4096);
     toolFile("share/.hidden/run", 4096);
@@ -94,10 +100,29 @@ TEST_F(LocalToolsTest, ToolFoldersBecomeItemsWithTheirShims)
     EXPECT_FALSE(mise->brewDescription);
 }
 
+// Only a folder whose program is found is an install: the rest of
+// ~/.local/share is applications' data, a package store among it.
+TEST_F(LocalToolsTest, DataFoldersAreNoInstalls)
+{
+    toolFile("share/pnpm/store/v3/files/00/0123abcd-exec", 4096);
+    QFile::setPermissions(local("share/pnpm/store/v3/files/00/0123abcd-exec"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner); // a package's executable, deep in the store
+    toolFile("share/some-game/saves/slot1", 4096);
+    toolFile("share/viewer/bin/README", 4096); // a bin folder without a program
+    program("share/notes/run.sh");
+    env.makeFolder("home/.local/bin");
+    ASSERT_TRUE(QFile::link("/usr/bin/env", local("bin/env-link"))); // leads elsewhere
+    EXPECT_EQ(ids(scan(IgnoreStore())), QStringList({local("share/notes")}));
+
+    // pnpm's standalone install keeps its program beside its store.
+    program("share/pnpm/pnpm");
+    EXPECT_EQ(ids(scan(IgnoreStore())), QStringList({local("share/pnpm"), local("share/notes")}));
+}
+
 TEST_F(LocalToolsTest, IgnoredFoldersAreLeftOut)
 {
-    toolFile("share/tool/a", 4096);
-    toolFile("lib/other/a", 4096);
+    program("share/tool/a");
+    program("lib/other/a");
     IgnoreStore ignore;
     ignore.paths = {local("share/tool")};
     EXPECT_EQ(ids(scan(ignore)), QStringList({local("lib/other")}));

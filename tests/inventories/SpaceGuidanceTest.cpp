@@ -35,6 +35,8 @@ protected:
 const char *const kSystemFolder = "System folder — the operating system, its services and software installed for "
                                   "every user keep their files here.";
 
+const char *const kSystemContent = "Part of the system — kept by the operating system or its software, not by you.";
+
 struct Row {
     QString path;
     SpaceGuidance guidance;
@@ -105,7 +107,8 @@ TEST_F(SpaceGuidance_, FirstMatchingRuleDecides)
         {h("Library/Application Support/Cursor/User/globalStorage/state.vscdb.backup"), G::lookIntoRemove, "doc.badge.clock",
          "Stale backup of Cursor’s state.vscdb. Cursor no longer refreshes this copy on quit."},
         {"/Applications/Xcode.app", G::lookIntoRemove, "app", "Installed application."},
-        {"/opt/suite/Applications/Tool", G::lookIntoRemove, "app", "Installed application."},
+        {"/Applications/Utilities/Tool", G::lookIntoRemove, "app", "Installed application."},
+        {h("Applications/Imager.AppImage"), G::lookIntoRemove, "app", "Installed application."},
         {"/Applications", G::lookIntoRemove, "square.grid.2x2", "Installed apps. Large IDEs and suites dominate this folder."},
         {"/opt/homebrew", G::lookIntoRemove, "shippingbox", "Package / conda / Homebrew install tree."},
         {h("Library/Application Support/Postgres"), G::lookIntoRemove, "cylinder.split.1x2", "Local database data directory — real data, not a regenerable cache."},
@@ -143,7 +146,7 @@ TEST_F(SpaceGuidance_, HintsFollowTheNameWithinARule)
         {h("Projects/shop/.next"), "Stop next dev, delete .next (or .next/dev), restart. First boot will be slower."},
         {h("Projects/shop/dist"), "Confirm the tool isn’t running, then reclaim. Prefer Safe regenerable when a rule matched this path."},
         {h("build"), "Confirm the tool isn’t running, then reclaim. Prefer Safe regenerable when a rule matched this path."},
-        {h(".cache"), "Reclaim the caches Sweepstead found inside it (Developer caches, Biggest wins) rather than the whole folder: running applications keep their working files here."},
+        {h(".cache"), "Reclaim the caches Sweepstead found inside it (Safe regenerable, Biggest wins) rather than the whole folder: running applications keep their working files here."},
         {h("Projects/shop/node_modules"), "Idle projects only. Then npm/pnpm/yarn install — active apps lose next until reinstall."},
         {h("Projects/shop/.venv"), "Dependency install — Review before Trash; recreate with the project’s package manager when you next work on it."},
         {h(".ssh"), "Do not delete."},
@@ -226,6 +229,7 @@ TEST_F(SpaceGuidance_, LinuxSystemPlacesAndUserFolders)
     const QString jdk = fs.installJdk17();
     env.makeFile("fs/var/tmp/Caches/blob", 4096);
     env.makeFile("fs/opt/handmade/tool.bin", 4096);
+    env.makeFile("fs/srv/lab/Thing.app/Contents/MacOS/Thing", 4096);
     env.makeFile("fs/var/lib/Logs/today.log", 4096);
     env.makeFolder("home/Bilder");
     env.makeFolder("home/.local/share/Steam");
@@ -241,8 +245,12 @@ TEST_F(SpaceGuidance_, LinuxSystemPlacesAndUserFolders)
         {jdk, G::leaveAlone, "shippingbox", "Installed by the system’s package manager (openjdk-17-jdk, openjdk-17-jdk-headless, openjdk-17-jre, openjdk-17-jre-headless)."},
         // The user's own folder in a system folder: a rule that knows it decides.
         {fs.at("/var/tmp/Caches"), G::lookIntoRemove, "internaldrive", "Caches apps recreate as needed."},
-        // … and one no rule knows stays with the system.
-        {fs.at("/opt/handmade"), G::leaveAlone, "lock.shield", "Part of the system — kept by the operating system or its software, not by you."},
+        // … and one no rule knows is an ordinary folder, however it is named:
+        // "*.app" is a bundle only where the other system keeps applications.
+        {fs.at("/opt/handmade"), G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},
+        {fs.at("/srv/lab"), G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},
+        {fs.at("/srv/lab/Thing.app"), G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},
+        {h("Tools/Thing.app"), G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},
         {h(".config"), G::leaveAlone, "hand.raised", "Your applications’ settings and data (the Trash may live here too)."},
         {h(".local"), G::leaveAlone, "hand.raised", "Your applications’ settings and data (the Trash may live here too)."},
         {h(".local/share"), G::leaveAlone, "hand.raised", "Your applications’ settings and data (the Trash may live here too)."},
@@ -251,17 +259,89 @@ TEST_F(SpaceGuidance_, LinuxSystemPlacesAndUserFolders)
         {h("Templates"), G::lookIntoMove, "folder", "Personal files under your home folder."},
         {h("Bilder"), G::lookIntoMove, "photo", "Personal pictures folder (Photos libraries listed separately when present)."},
     };
+    const auto check = [&](const QList<Row> &table) {
+        for (const Row &row : table) {
+            const Meta m = classify(row.path);
+            EXPECT_EQ(m.guidance, row.guidance) << row.path.toStdString();
+            EXPECT_EQ(m.icon, QString::fromUtf8(row.icon)) << row.path.toStdString();
+            EXPECT_EQ(m.reason, QString::fromUtf8(row.reason)) << row.path.toStdString();
+        }
+    };
+    check(rows);
     if (::geteuid() == 0) {
-        // A service's logs, owned by another account: not the user's, whatever its name says.
-        ASSERT_EQ(::chown(QFile::encodeName(fs.at("/var/lib/Logs")).constData(), 65534, 65534), 0);
-        rows.append({fs.at("/var/lib/Logs"), G::leaveAlone, "lock.shield", "Part of the system — kept by the operating system or its software, not by you."});
+        // A service's logs and a folder owned by another account: not the
+        // user's, whatever their names say.
+        for (const char *folder : {"/var/lib/Logs", "/opt/handmade"})
+            ASSERT_EQ(::chown(QFile::encodeName(fs.at(folder)).constData(), 65534, 65534), 0);
+        check({{fs.at("/var/lib/Logs"), G::leaveAlone, "lock.shield", kSystemContent},
+               {fs.at("/opt/handmade"), G::leaveAlone, "lock.shield", kSystemContent}});
     }
-    for (const Row &row : rows) {
-        const Meta m = classify(row.path);
-        EXPECT_EQ(m.guidance, row.guidance) << row.path.toStdString();
-        EXPECT_EQ(m.icon, QString::fromUtf8(row.icon)) << row.path.toStdString();
-        EXPECT_EQ(m.reason, QString::fromUtf8(row.reason)) << row.path.toStdString();
-    }
+    // Run as root, which owns everything, nothing in a system folder is the user's.
+    SystemFolders::setRunsAsRootForTesting(true);
+    check({{fs.at("/srv/lab/Thing.app"), G::leaveAlone, "lock.shield", kSystemContent}});
+    SystemFolders::setRunsAsRootForTesting(false);
     EXPECT_EQ(classify(jdk).hint, "Remove it with the package manager, never by hand: sudo apt remove openjdk-17-jdk "
                                   "openjdk-17-jdk-headless openjdk-17-jre openjdk-17-jre-headless");
+}
+
+// A working tool's own folder is the tool's all the way down: no folder
+// inside it is called personal or worth reclaiming, none is dated, and a
+// version folder says that its removal lives in Version managers. Once the
+// tool's program is gone, its folders are judged like any others again.
+TEST_F(SpaceGuidance_, EverythingInsideAWorkingToolsHomeIsTheTools)
+{
+    // Only the fixture's programs count, whatever PATH this session has.
+    qputenv("PATH", QFile::encodeName(env.binFolder()));
+    SystemPaths::setTool(SystemPaths::Which, FakeTool::create(env.path("fakes"), "which", {"", "", 1}));
+    SystemPaths::setTool(SystemPaths::Env, FakeTool::create(env.path("fakes"), "env", {"", "", 1}));
+    const auto program = [this](const QString &relative) {
+        QFile::setPermissions(env.writeText("home/" + relative, "#!/bin/sh\n"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    program(".pyenv/bin/pyenv");
+    program(".cargo/bin/rustup");
+    program(".cargo/bin/cargo");
+    const struct {
+        const char *path;
+        bool version;
+    } inside[] = {
+        {".pyenv/versions", false},
+        {".pyenv/versions/3.10.13", true},
+        {".pyenv/versions/3.10.13/lib", false},
+        {".pyenv/plugins/python-build", false},
+        {".pyenv/.git", false},
+        {".pyenv/cache", false},
+        {".rustup/toolchains", false},
+        {".rustup/toolchains/nightly-x86_64-unknown-linux-gnu", true},
+        {".rustup/toolchains/nightly-x86_64-unknown-linux-gnu/lib", false},
+        {".rustup/downloads", false},
+        {".cargo/bin", false},
+        {".cargo/registry", false},
+    };
+    for (const auto &row : inside)
+        env.makeFolder(QString("home/") + row.path);
+
+    const Context context(home);
+    for (const auto &row : inside) {
+        SCOPED_TRACE(row.path);
+        const Meta m = meta(h(row.path), lastPathComponent(row.path), context);
+        EXPECT_EQ(m.guidance, SpaceGuidance::leaveAlone);
+        EXPECT_TRUE(m.toolInUse) << "no idle months";
+        ASSERT_TRUE(m.hint);
+        EXPECT_EQ(m.hint->contains("Version managers"), QString(row.path).startsWith(".pyenv") ||
+                                                            QString(row.path).startsWith(".rustup"))
+            << m.hint->toStdString();
+        if (row.version) {
+            EXPECT_TRUE(m.hint->startsWith("Remove it in Version managers")) << m.hint->toStdString();
+        }
+    }
+
+    // pyenv gone: its leftover versions are ordinary hidden tool data again.
+    QFile::remove(h(".pyenv/bin/pyenv"));
+    const Context leftover(home);
+    const Meta version = meta(h(".pyenv/versions/3.10.13"), "3.10.13", leftover);
+    EXPECT_NE(version.guidance, SpaceGuidance::leaveAlone);
+    EXPECT_FALSE(version.toolInUse);
+    EXPECT_EQ(meta(h(".pyenv/.git"), ".git", leftover).reason, "Hidden developer / tool data under your home folder.");
+    EXPECT_TRUE(meta(h(".cargo/bin"), "bin", leftover).toolInUse); // Cargo still works
 }

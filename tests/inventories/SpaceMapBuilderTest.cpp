@@ -3,7 +3,6 @@
 #include "SpaceMapFixture.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
-#include "rules/PathSizeCache.h"
 #include "support/TestEnvironment.h"
 
 using namespace SpaceMapInventory;
@@ -192,8 +191,6 @@ TEST_F(SpaceMapBuilder, MapsTheFixtureVolumeToItsBucketsGuidanceAndTotals)
     // The outside tools were asked once for the whole map.
     EXPECT_EQ(FakeTool::calls(which), QList<QStringList>({{"foo"}, {"qux"}}));
     EXPECT_EQ(FakeTool::calls(npm).size(), 1);
-    // The sizes reached the cache file.
-    EXPECT_TRUE(QFileInfo::exists(PathSizeCache::fileLocation()));
 }
 
 TEST_F(SpaceMapBuilder, TheSealedSystemIsListedOnlyWhereTheSystemVolumesExist)
@@ -206,25 +203,30 @@ TEST_F(SpaceMapBuilder, TheSealedSystemIsListedOnlyWhereTheSystemVolumesExist)
     EXPECT_FALSE(report.protectedVolumes[0].measuredBytes);
 }
 
-TEST_F(SpaceMapBuilder, ASecondMapOfAnUnchangedTreeIsServedFromTheCache)
+TEST_F(SpaceMapBuilder, ASecondMapSeesAFileGrownBelowEveryListedFolder)
 {
     buildVolume();
     const SpaceMapReport first = mapVolume(0);
-    // Grow a file below every folder the map lists: no listed folder's own
-    // modification time changes, so the cached sizes still stand.
-    allocateFile(home + "/Projects/shop/node_modules/react/index.js", 90 * kMiB);
+    // No listed folder's own modification time changes.
+    const QString grown = home + "/Projects/shop/node_modules/react/index.js";
+    const qint64 before = allocatedBytesOf(grown);
+    allocateFile(grown, 90 * kMiB);
     const SpaceMapReport second = mapVolume(0);
-    EXPECT_EQ(second.roots, first.roots);
-    EXPECT_EQ(second.unaccountedBytes, 0); // more measured than the volume's used bytes
+    const qint64 growth = allocatedBytesOf(grown) - before;
+    ASSERT_GT(growth, 0);
+    for (const QString &folder : {home, home + "/Projects", home + "/Projects/shop"}) {
+        ASSERT_TRUE(findBucket(folder, first.roots)) << folder.toStdString();
+        EXPECT_EQ(findBucket(folder, second.roots)->size, findBucket(folder, first.roots)->size + growth)
+            << folder.toStdString();
+    }
 }
 
-TEST_F(SpaceMapBuilder, ACancelledMapThrowsAndStillSavesTheCache)
+TEST_F(SpaceMapBuilder, ACancelledMapThrows)
 {
     allocateFile(vol + "/usr/lib/libbig.so", 70 * kMiB);
     CancelToken cancel;
     cancel.cancel();
     EXPECT_THROW(mapVolume(0, {}, cancel), CancelledError);
-    EXPECT_TRUE(QFileInfo::exists(PathSizeCache::fileLocation()));
 }
 
 TEST_F(SpaceMapBuilder, TheDataVolumeIsMappedWhereTheSystemHasOne)
@@ -291,7 +293,7 @@ TEST_F(IsolatedTest, BrowsingListsChildrenFromTheMinimumWithTheirTotal)
     allocateFile(folder + "/one.bin", kMiB);
     allocateFile(folder + "/half/b.bin", kMiB / 2);
     env.writeText("home/stuff/sdk/bin/flutter", "");
-    MapResult result = browseFolder(folder, kMiB, false);
+    MapResult result = browseFolder(folder, kMiB);
     EXPECT_EQ(result.total, 4 * kMiB + kMiB / 2 + allocatedBytesOf(folder + "/sdk/bin/flutter"));
     ASSERT_EQ(result.buckets.size(), 2);
     EXPECT_EQ(result.buckets[0].title, "three");
@@ -299,24 +301,23 @@ TEST_F(IsolatedTest, BrowsingListsChildrenFromTheMinimumWithTheirTotal)
     EXPECT_TRUE(result.buckets[0].children.isEmpty());
 
     // The parent of home titles the home folder; a Flutter SDK is named so.
-    result = browseFolder(deletingLastPathComponent(env.home()), 0, false);
+    result = browseFolder(deletingLastPathComponent(env.home()), 0);
     const auto homeBucket = std::find_if(result.buckets.begin(), result.buckets.end(),
                                          [&](const SpaceBucket &b) { return b.path == env.home(); });
     ASSERT_NE(homeBucket, result.buckets.end());
     EXPECT_EQ(homeBucket->title, "Home (home)");
-    result = browseFolder(folder, 0, false);
+    result = browseFolder(folder, 0);
     EXPECT_TRUE(std::any_of(result.buckets.begin(), result.buckets.end(),
                             [](const SpaceBucket &b) { return b.title == "Flutter SDK"; }));
 
-    EXPECT_EQ(browseFolder(env.path("missing"), 0, true).total, 0);
+    EXPECT_EQ(browseFolder(env.path("missing"), 0).total, 0);
 }
 
-TEST_F(IsolatedTest, BrowsingWithRefreshMeasuresAgain)
+TEST_F(IsolatedTest, BrowsingMeasuresAgainEveryTime)
 {
     const QString folder = env.makeFolder("home/stuff");
     allocateFile(folder + "/deep/er/a.bin", 3 * kMiB);
-    EXPECT_EQ(browseFolder(folder, 0, false).total, 3 * kMiB);
+    EXPECT_EQ(browseFolder(folder, 0).total, 3 * kMiB);
     allocateFile(folder + "/deep/er/a.bin", 5 * kMiB); // no listed folder's time changes
-    EXPECT_EQ(browseFolder(folder, 0, false).total, 3 * kMiB);
-    EXPECT_EQ(browseFolder(folder, 0, true).total, 5 * kMiB);
+    EXPECT_EQ(browseFolder(folder, 0).total, 5 * kMiB);
 }

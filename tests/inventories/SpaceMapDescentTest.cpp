@@ -4,7 +4,6 @@
 #include "SpaceMapFixture.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
-#include "rules/PathSizeCache.h"
 #include "support/TestEnvironment.h"
 
 #include <QHash>
@@ -109,8 +108,7 @@ protected:
         allocateFile(h("Dropbox/exact/data.bin"), 20 * kMiB);
         allocateFile(h("Dropbox/small/data.bin"), 20 * kMiB - 4096);
         QFile::link(h("Dropbox/site"), h("Dropbox/link"));
-        cache = std::make_shared<PathSizeCache>();
-        measure = std::make_unique<SpaceMapMeasure>(cache, MountPolicy(), CancelToken());
+        measure = std::make_unique<SpaceMapMeasure>(MountPolicy(), CancelToken());
         context = std::make_unique<Context>(env.home());
     }
     QString h(const QString &relative) const { return env.home() + "/" + relative; }
@@ -129,7 +127,6 @@ protected:
         return lines;
     }
 
-    std::shared_ptr<PathSizeCache> cache;
     std::unique_ptr<SpaceMapMeasure> measure;
     std::unique_ptr<Context> context;
 };
@@ -159,8 +156,7 @@ TEST_F(SpaceMapDescent, KeepsChildrenFromTheMinimumAndDescendsWherePoliciesAllow
                                                                    .toStdString());
     // The small folder has no bucket but its bytes count.
     EXPECT_EQ(result.total, site + 30 * kMiB + 20 * kMiB + 20 * kMiB - 4096);
-    EXPECT_EQ(cache->cachedSize(h("Dropbox")), result.total);
-    EXPECT_EQ(cache->cachedSize(h("Dropbox/site")), site);
+    EXPECT_EQ(measure->totalSize(h("Dropbox/site")), site);
     // Depth first: the whole subtree of a child before the next child; the
     // count is of the buckets built so far at that level.
     EXPECT_EQ(phases.join(", ").toStdString(),
@@ -209,13 +205,12 @@ TEST_F(SpaceMapDescent, TheDepthLimitStopsDescentAndListing)
     for (const SpaceBucket &bucket : flat.buckets)
         EXPECT_TRUE(bucket.children.isEmpty()) << bucket.title.toStdString();
 
-    // Deeper than the limit: nothing listed, the cached size returned.
-    auto fresh = std::make_shared<PathSizeCache>();
-    SpaceMapMeasure unlisted(fresh, MountPolicy(), CancelToken());
+    // Deeper than the limit: nothing listed, the folder's total returned.
+    SpaceMapMeasure unlisted{MountPolicy(), CancelToken()};
     MapSession session{*context, unlisted, {}};
-    EXPECT_EQ(mapChildren(h("Dropbox"), 20 * kMiB, 2, 1, session).total, 0);
-    EXPECT_EQ(unlisted.walkedFileCount(), 0);
-    EXPECT_EQ(map(2, 1).total, flat.total); // from the cache the first listing filled
+    const MapResult deeper = mapChildren(h("Dropbox"), 20 * kMiB, 2, 1, session);
+    EXPECT_EQ(deeper.total, flat.total);
+    EXPECT_TRUE(deeper.buckets.isEmpty());
 }
 
 TEST_F(SpaceMapDescent, AFolderThatCannotBeListedIsEmpty)
@@ -229,7 +224,7 @@ TEST_F(SpaceMapDescent, AFolderThatCannotBeListedIsEmpty)
 TEST_F(SpaceMapDescent, CancellationLeavesEveryLevelAtOnce)
 {
     CancelToken cancel;
-    SpaceMapMeasure cancelled(cache, MountPolicy(), cancel);
+    SpaceMapMeasure cancelled(MountPolicy(), cancel);
     MapSession session{*context, cancelled, [&](const ScanProgress &) { cancel.cancel(); }};
     EXPECT_THROW(mapChildren(h("Dropbox"), 20 * kMiB, 1, 6, session), CancelledError);
 }

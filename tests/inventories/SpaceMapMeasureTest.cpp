@@ -5,7 +5,6 @@
 #include "platform/DeniedFolders.h"
 #include "platform/PathUtils.h"
 #include "rules/FileSizer.h"
-#include "rules/PathSizeCache.h"
 #include "support/DeepFolderChain.h"
 #include "support/PermissionRefusals.h"
 #include "support/TestEnvironment.h"
@@ -30,7 +29,6 @@ protected:
         allocateFile(env.path("t/share/remote.bin"), 6 * kMiB);
         QFile::link(env.path("t/d"), env.path("t/a/link-to-d"));
         QFile::link(env.path("t/d/four.bin"), env.path("t/a/link-to-file"));
-        cache = std::make_shared<PathSizeCache>();
     }
     MountPolicy shareExcluded()
     {
@@ -38,15 +36,13 @@ protected:
                                               QFile::encodeName(env.path("t/share")) + " rw - nfs4 host:/x rw\n",
                                           "/");
     }
-
-    std::shared_ptr<PathSizeCache> cache;
 };
 
 } // namespace
 
 TEST_F(SpaceMapMeasure_, FolderTotalsAgreeWithTheFileSizerAndEachFileIsWalkedOnce)
 {
-    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
+    SpaceMapMeasure measure{MountPolicy(), CancelToken()};
     const qint64 whole = measure.totalSize(env.path("t"));
     EXPECT_EQ(whole, FileSizer::directorySize(env.path("t")).bytes);
     const qint64 walked = measure.walkedFileCount();
@@ -70,20 +66,18 @@ TEST_F(SpaceMapMeasure_, FolderTotalsAgreeWithTheFileSizerAndEachFileIsWalkedOnc
 
 TEST_F(SpaceMapMeasure_, ListingsKeepHiddenEntriesAndLeaveLinksOut)
 {
-    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
+    SpaceMapMeasure measure{MountPolicy(), CancelToken()};
     QStringList names;
     for (const FileSizer::ChildRecord &record : measure.listFolder(env.path("t/a")))
         names.append(record.name);
     names.sort();
     EXPECT_EQ(names, QStringList({".hidden", "Tool.app", "b", "one.bin"}));
-    // Listed folder sizes reach the cache.
-    EXPECT_EQ(cache->cachedSize(env.path("t/a/b")), 3 * kMiB);
     EXPECT_TRUE(measure.listFolder(env.path("t/missing")).isEmpty());
 }
 
 TEST_F(SpaceMapMeasure_, ExcludedMountsAreNeitherWalkedNorListed)
 {
-    SpaceMapMeasure measure(cache, shareExcluded(), CancelToken());
+    SpaceMapMeasure measure(shareExcluded(), CancelToken());
     EXPECT_EQ(measure.totalSize(env.path("t")), FileSizer::directorySize(env.path("t")).bytes - 6 * kMiB);
     for (const FileSizer::ChildRecord &record : measure.listFolder(env.path("t")))
         EXPECT_NE(record.name, "share");
@@ -92,7 +86,7 @@ TEST_F(SpaceMapMeasure_, ExcludedMountsAreNeitherWalkedNorListed)
 
 TEST_F(SpaceMapMeasure_, TotalsBelowTheRecordDepthAreNotKept)
 {
-    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken(), env.path("t"), 1);
+    SpaceMapMeasure measure(MountPolicy(), CancelToken(), env.path("t"), 1);
     measure.totalSize(env.path("t"));
     EXPECT_TRUE(measure.recordedTotal(env.path("t")));
     EXPECT_TRUE(measure.recordedTotal(env.path("t/a")));
@@ -103,21 +97,21 @@ TEST_F(SpaceMapMeasure_, TotalsBelowTheRecordDepthAreNotKept)
 TEST_F(SpaceMapMeasure_, ACancelledWalkThrowsAndNothingOfItIsKept)
 {
     CancelToken cancel;
-    SpaceMapMeasure measure(cache, MountPolicy(), cancel);
+    SpaceMapMeasure measure(MountPolicy(), cancel);
     cancel.cancel();
     EXPECT_THROW(measure.totalSize(env.path("t")), CancelledError);
     EXPECT_FALSE(measure.recordedTotal(env.path("t/a")));
-    // In a listing a cancelled folder counts 0 and is not stored.
+    // In a listing a cancelled folder counts 0 and is not kept.
     for (const FileSizer::ChildRecord &record : measure.listFolder(env.path("t")))
         EXPECT_EQ(record.size, 0) << record.name.toStdString();
-    EXPECT_FALSE(cache->cachedSize(env.path("t/a")));
+    EXPECT_FALSE(measure.measuredFolders().size(env.path("t/a")));
 }
 
 TEST_F(SpaceMapMeasure_, FilesDeeperThanThePathLengthLimitAreCounted)
 {
     const DeepFolderChain chain(env.makeFolder("deep"), 5000, 20, 4096);
     ASSERT_EQ(chain.fileCount(), 20);
-    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken(), chain.top(), 2);
+    SpaceMapMeasure measure(MountPolicy(), CancelToken(), chain.top(), 2);
     EXPECT_EQ(measure.totalSize(chain.top()), chain.allocatedBytes());
     EXPECT_EQ(measure.walkedFileCount(), 20);
     EXPECT_EQ(measure.recordedTotal(chain.top() + "/d"), chain.allocatedBytes());
@@ -128,7 +122,7 @@ TEST_F(SpaceMapMeasure_, FoldersClosedOnTheWayDownAreReopenedForTheirOtherSubfol
     // A comb: every level holds the next level and a side folder with a
     // file; more levels than a walk keeps open.
     const qint64 expected = makeFolderComb(env, QStringLiteral("comb"), 300, 4096);
-    SpaceMapMeasure measure(cache, MountPolicy(), CancelToken(), env.path("comb"), 1);
+    SpaceMapMeasure measure(MountPolicy(), CancelToken(), env.path("comb"), 1);
     EXPECT_EQ(measure.totalSize(env.path("comb")), expected);
     EXPECT_EQ(measure.walkedFileCount(), 300);
 }
@@ -165,7 +159,7 @@ TEST_F(SpaceMapMeasure_, WalksReportTheFilesAndBytesCountedSoFarAndTheFolderRead
     SteppingClock stepping;
     Clock::setCurrentForTesting(&stepping);
     CountedReports counted;
-    SpaceMapMeasure measure(cache, shareExcluded(), CancelToken());
+    SpaceMapMeasure measure(shareExcluded(), CancelToken());
     measure.setCountedProgress(counted.sink());
     const qint64 whole = measure.totalSize(env.path("t"));
     Clock::setCurrentForTesting(nullptr);
@@ -190,7 +184,7 @@ TEST_F(SpaceMapMeasure_, WalksReportTheFilesAndBytesCountedSoFarAndTheFolderRead
     FakeClock still;
     Clock::setCurrentForTesting(&still);
     CountedReports throttled;
-    SpaceMapMeasure again(cache, MountPolicy(), CancelToken());
+    SpaceMapMeasure again{MountPolicy(), CancelToken()};
     again.setCountedProgress(throttled.sink());
     again.totalSize(env.path("t/a"));
     again.totalSize(env.path("t/d"));
@@ -215,7 +209,7 @@ TEST_F(SpaceMapMeasure_, FoldersItMayNotOpenAreNotedOnceForTheHelp)
     qint64 whole = 0;
     {
         PermissionRefusals refusals(env.path("t"));
-        SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
+        SpaceMapMeasure measure{MountPolicy(), CancelToken()};
         whole = measure.totalSize(env.path("t"));
         FileSizer::directorySize(env.path("t/d"));
     }
@@ -227,8 +221,8 @@ TEST_F(SpaceMapMeasure_, FoldersItMayNotOpenAreNotedOnceForTheHelp)
     EXPECT_EQ(whole, FileSizer::directorySize(env.path("t")).bytes - allocatedBytesOf(locked + "/secret.bin"));
 }
 
-// A listed folder the user may not open is never served from the folder-size
-// cache: every scan notes it again for the help, however often it is listed.
+// A listed folder the user may not open is noted again for the help by every
+// scan, however often it is listed.
 TEST_F(SpaceMapMeasure_, AListedFolderItMayNotOpenIsNotedByEveryScan)
 {
     const QString locked = env.path("t/d/locked");
@@ -239,7 +233,7 @@ TEST_F(SpaceMapMeasure_, AListedFolderItMayNotOpenIsNotedByEveryScan)
         PermissionRefusals refusals(env.path("t"));
         for (int scan = 0; scan < 2; ++scan) {
             DeniedFolders::clear();
-            SpaceMapMeasure measure(cache, MountPolicy(), CancelToken());
+            SpaceMapMeasure measure{MountPolicy(), CancelToken()};
             EXPECT_EQ(measure.folderSize(locked), 0);
             scans.append(DeniedFolders::snapshot());
         }
@@ -248,7 +242,6 @@ TEST_F(SpaceMapMeasure_, AListedFolderItMayNotOpenIsNotedByEveryScan)
     DeniedFolders::clear();
     for (const DeniedFolders::Snapshot &skipped : scans)
         EXPECT_EQ(skipped.folders, QStringList{locked});
-    EXPECT_FALSE(cache->cachedSize(locked));
 }
 
 // What a map measured is handed to the scan's later steps only where it is
@@ -256,18 +249,57 @@ TEST_F(SpaceMapMeasure_, AListedFolderItMayNotOpenIsNotedByEveryScan)
 // mount's bytes out, so it is walked again when asked.
 TEST_F(SpaceMapMeasure_, MeasuredFoldersAgreeWithTheFileSizer)
 {
-    SpaceMapMeasure measure(cache, shareExcluded(), CancelToken());
+    SpaceMapMeasure measure(shareExcluded(), CancelToken());
     measure.totalSize(env.path("t"));
-    cache->store(env.path("t/d"), 12 * kMiB); // a listing takes this one from the cache
-    EXPECT_EQ(measure.folderSize(env.path("t/d")), 12 * kMiB);
+    EXPECT_EQ(measure.folderSize(env.path("t/d")), 4 * kMiB);
 
     const MeasuredFolders measured = measure.measuredFolders();
-    for (const char *folder : {"t/a", "t/a/b", "t/a/b/c", "t/a/Tool.app"})
+    for (const char *folder : {"t/a", "t/a/b", "t/a/b/c", "t/a/Tool.app", "t/d"})
         EXPECT_EQ(measured.size(env.path(folder)), FileSizer::directorySize(env.path(folder)).bytes) << folder;
-    EXPECT_EQ(measured.size(env.path("t/d")), 12 * kMiB) << "the map's own figure";
     EXPECT_FALSE(measured.size(env.path("t"))) << "holds the excluded mount";
     EXPECT_FALSE(measured.size(env.path("t/share")));
 
     // What the walk did not cover is walked when asked.
     EXPECT_EQ(measured.directorySize(env.path("t")), FileSizer::directorySize(env.path("t")).bytes);
+}
+
+// Each folder has both figures from one walk: its share (1/n of a file per
+// link, so folders add up) and what removing it frees (a file counts where
+// all its links lie), the latter as the file sizer measures that folder
+// alone; a folder below the record depth is walked again for it.
+TEST_F(SpaceMapMeasure_, EachFolderKnowsWhatRemovingItFreesBesideItsShare)
+{
+    const auto linkAt = [this](const QString &target, const QString &path) {
+        QDir().mkpath(QFileInfo(env.path(path)).path());
+        ASSERT_EQ(::link(QFile::encodeName(env.path(target)).constData(), QFile::encodeName(env.path(path)).constData()),
+                  0);
+    };
+    allocateFile(env.path("h/store/pkg"), 3 * kMiB);
+    linkAt("h/store/pkg", "h/p1/nm/pkg");
+    linkAt("h/store/pkg", "h/p2/nm/pkg");
+    allocateFile(env.path("h/p1/own"), kMiB);
+    allocateFile(env.path("h/bin/tool"), 2 * kMiB);
+    linkAt("h/bin/tool", "h/debug/id/tool.debug");
+    allocateFile(env.path("h/deep/a/b/c/twin"), 2 * kMiB);
+    linkAt("h/deep/a/b/c/twin", "h/deep/a/d/twin");
+    allocateFile(env.path("outside/shared"), 2 * kMiB);
+    linkAt("outside/shared", "h/deep/a/d/shared");
+
+    for (int recordDepth : {-1, 1}) {
+        SCOPED_TRACE(recordDepth);
+        SpaceMapMeasure measure{MountPolicy(), CancelToken(), env.path("h"), recordDepth};
+        measure.totalSize(env.path("h"));
+        for (const char *folder : {"h", "h/store", "h/p1", "h/p1/nm", "h/bin", "h/debug", "h/deep", "h/deep/a",
+                                   "h/deep/a/b", "h/deep/a/d"}) {
+            const FileSizer::Measurement alone = FileSizer::directorySize(env.path(folder));
+            EXPECT_EQ(measure.totalSize(env.path(folder)), alone.share) << folder;
+            EXPECT_EQ(measure.freedSize(env.path(folder)), alone.bytes) << folder;
+        }
+        EXPECT_EQ(measure.freedSize(env.path("h/p1/own")), kMiB);
+        EXPECT_EQ(measure.freedSize(env.path("h/store/pkg")), 0);
+        // The later steps take what removing a folder frees.
+        const MeasuredFolders measured = measure.measuredFolders();
+        EXPECT_EQ(measured.size(env.path("h")), 3 * kMiB + kMiB + 2 * kMiB + 2 * kMiB);
+        EXPECT_EQ(measured.size(env.path("h/deep/a")), recordDepth < 0 ? std::optional<qint64>(2 * kMiB) : std::nullopt);
+    }
 }

@@ -1,5 +1,6 @@
 #include "ToolInventoryFixture.h"
 
+#include "model/ToolRemoval.h"
 #include "platform/BoundedFile.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
@@ -93,7 +94,7 @@ protected:
         text(web + "/.nvmrc", "v20\n");
         text(web + "/.node-version", "20.11.0");
         text(web + "/.ruby-version", "");
-        text(web + "/.python-version", "3.12\n");
+        text(web + "/.python-version", "3.12 # the newest\n3.9.18\n"); // `pyenv local 3.12 3.9.18`
         text(web + "/environment.yml", "name: \"ml\"\n");
         text(web + "/environment.yaml", "name: other\n");
         text(web + "/rust-toolchain.toml", "[toolchain]\nchannel = \"1.75.0\"\n");
@@ -134,6 +135,8 @@ protected:
             pin("web", M::mise, "mise.toml", "node", "20"),
             pin("web", M::mise, ".tool-versions", "nodejs", "20.11.0"),
             pin("web", M::asdf, ".tool-versions", "nodejs", "20.11.0"),
+            pin("web", M::mise, ".tool-versions", "nodejs", "18.19.0"),
+            pin("web", M::asdf, ".tool-versions", "nodejs", "18.19.0"),
             pin("web", M::mise, ".tool-versions", "python", none),
             pin("web", M::asdf, ".tool-versions", "python", none),
             pin("web", M::mise, ".ruby-version", "ruby", QString("")),
@@ -145,6 +148,8 @@ protected:
             pin("web", M::fnm, ".node-version", "node", "20.11.0"),
             pin("web", M::mise, ".python-version", "python", "3.12"),
             pin("web", M::pyenv, ".python-version", "python", "3.12"),
+            pin("web", M::mise, ".python-version", "python", "3.9.18"),
+            pin("web", M::pyenv, ".python-version", "python", "3.9.18"),
             pin("web", M::conda, "environment.yml", "conda-env", "ml"),
             pin("web", M::rustup, "rust-toolchain.toml", "rust", "1.75.0"),
             pin("web", M::sdkman, ".sdkmanrc", "jvm", none),
@@ -405,7 +410,8 @@ TEST_F(ToolInventoryFixture, UnreadableAndOddVersionFiles)
     for (const ProjectToolPin &p : ToolInventory::projectPins(odd, {M::mise}))
         seen.append(rawValue(p.manager) + " " + p.evidence + " " + p.toolName + " "
                     + p.version.value_or("(none)"));
-    EXPECT_EQ(seen, QStringList({"mise mise.toml (declared) (none)", "mise .ruby-version ruby 3.3.0\n3.2.0",
+    EXPECT_EQ(seen, QStringList({"mise mise.toml (declared) (none)", "mise .ruby-version ruby 3.3.0",
+                                 "mise .ruby-version ruby 3.2.0",
                                  "mise .nvmrc node (none)", "mise .node-version node (none)",
                                  "mise .python-version python (none)", "conda environment.yml conda-env (none)",
                                  "rustup rust-toolchain rust stable", "jenv .java-version java 21",
@@ -523,7 +529,126 @@ TEST_F(ToolInventoryFixture, AManagerFoundByItsDataFolderAloneHasNoProgram)
     const ToolInventoryReport report = ToolInventory::buildReport({});
     for (const ToolInventoryEntry &entry : report.entries) {
         EXPECT_EQ(entry.isLeftover(), entry.manager != M::rbenv) << entry.id.toStdString();
-        if (entry.manager == M::pyenv)
+        if (entry.manager == M::pyenv) {
             EXPECT_EQ(entry.statusText(), QString::fromUtf8("Leftover \u2014 program not found, no project needs it"));
+        }
     }
+}
+
+// Every version a version file names is in use: each line of a
+// ".python-version" (`pyenv local 3.10.13 3.9.18`), each version after a
+// tool's name in ".tool-versions", each word of the others.
+TEST_F(ToolInventoryFixture, EveryVersionAFileNamesIsAPinOfItsOwn)
+{
+    executable(home(".pyenv/bin/pyenv"));
+    for (const char *version : {"3.9.18", "3.10.13", "3.11.7"})
+        runtimeFolder(home(QString(".pyenv/versions/") + version));
+    text(home("code/web/.python-version"), "3.10.13\n3.9.18\n");
+    text(home("code/web/.tool-versions"), "nodejs 20.11.0 18.19.0 # fallbacks\n\n# comment\npython 3.12.1\n");
+    text(home("code/web/.nvmrc"), "  v20.11.0  \r\n");
+    Project web;
+    web.id = web.rootPath = home("code/web");
+    web.name = "web";
+
+    QStringList seen;
+    for (const ProjectToolPin &p : ToolInventory::projectPins(web, {M::pyenv, M::asdf, M::nvm}))
+        seen.append(rawValue(p.manager) + " " + p.evidence + " " + p.displayLabel());
+    EXPECT_EQ(seen, QStringList({"asdf .tool-versions nodejs 20.11.0", "asdf .tool-versions nodejs 18.19.0",
+                                 "asdf .tool-versions python 3.12.1", "nvm .nvmrc node v20.11.0",
+                                 "pyenv .python-version python 3.10.13", "pyenv .python-version python 3.9.18"}));
+
+    const ToolInventoryReport report = ToolInventory::buildReport({web});
+    for (const ToolInventoryEntry &entry : report.entries) {
+        if (entry.manager != M::pyenv)
+            continue;
+        QStringList inUse;
+        for (const InstalledRuntime &runtime : entry.runtimes)
+            if (entry.isRuntimeInUse(runtime))
+                inUse.append(runtime.version);
+        EXPECT_EQ(inUse, QStringList({"3.10.13", "3.9.18"}));
+        EXPECT_EQ(PinnedToolchainRemovalBlock::blocks({home(".pyenv/versions/3.9.18")}, report.entries).size(), 1);
+    }
+}
+
+// `rustup override set nightly` in a folder pins nightly there, like a
+// rust-toolchain file: the folder rustup's settings name is the pin's project.
+TEST_F(ToolInventoryFixture, ARustupOverrideIsAPinOfTheFolderItNames)
+{
+    executable(home(".cargo/bin/rustup"));
+    for (const char *toolchain : {"stable-x86_64-unknown-linux-gnu", "nightly-x86_64-unknown-linux-gnu",
+                                  "1.75.0-x86_64-unknown-linux-gnu", "beta-x86_64-unknown-linux-gnu"})
+        runtimeFolder(home(QString(".rustup/toolchains/") + toolchain));
+    folder(home("code/api"));
+    folder(home("code/odd \"name\""));
+    folder(home("scratch"));
+    text(home(".rustup/settings.toml"),
+         "version = \"12\"\ndefault_toolchain = \"stable-x86_64-unknown-linux-gnu\"\nprofile = \"default\"\n\n"
+         "[overrides]\n\"" + home("code/api").toUtf8() + "\" = \"nightly-x86_64-unknown-linux-gnu\"\n"
+         "\"" + home("code/odd \\\"name\\\"").toUtf8() + "\" = \"1.75.0\"\n"
+         "'" + home("scratch").toUtf8() + "' = 'nightly'\n"
+         "\"" + home("gone").toUtf8() + "\" = \"beta-x86_64-unknown-linux-gnu\"\n\n"
+         "[other]\n\"" + home("code/api").toUtf8() + "\" = \"beta\"\n");
+    Project api;
+    api.id = api.rootPath = home("code/api");
+    api.name = "api-service"; // a project's own name wins over its folder's
+
+    EXPECT_EQ(RustupSettings::overrides("[overrides]\n\"/a \\u00e9\" = \"x\"\nbare-key = \"y\"\n"),
+              (QList<std::pair<QString, QString>>{{QString::fromUtf8("/a \u00e9"), "x"}, {"bare-key", "y"}}));
+
+    const ToolInventoryReport report = ToolInventory::buildReport({api});
+    QStringList pins;
+    for (const ProjectToolPin &pin : report.pins)
+        pins.append(pin.projectName + ": " + pin.displayLabel() + " (" + pin.evidence + ") " + pin.projectPath);
+    EXPECT_EQ(pins, QStringList({"api-service: rust nightly-x86_64-unknown-linux-gnu (rustup override) "
+                                     + home("code/api"),
+                                 "odd \"name\": rust 1.75.0 (rustup override) " + home("code/odd \"name\""),
+                                 "scratch: rust nightly (rustup override) " + home("scratch")}));
+    ASSERT_EQ(report.entries.size(), 1);
+    const ToolInventoryEntry &rustup = report.entries.first();
+    QStringList inUse;
+    for (const InstalledRuntime &runtime : rustup.runtimes)
+        if (rustup.isRuntimeInUse(runtime))
+            inUse.append(runtime.version);
+    inUse.sort();
+    EXPECT_EQ(inUse, QStringList({"1.75.0-x86_64-unknown-linux-gnu", "nightly-x86_64-unknown-linux-gnu",
+                                  "stable-x86_64-unknown-linux-gnu"}));
+    const QList<PinnedToolchainRemovalBlock> blocks
+        = PinnedToolchainRemovalBlock::blocks({home(".rustup/toolchains/nightly-x86_64-unknown-linux-gnu")},
+                                              report.entries);
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(blocks.first().reason,
+              QString::fromUtf8("Blocked \u2014 rust nightly-x86_64-unknown-linux-gnu is still pinned by api-service, "
+                                "scratch. Change or remove those project pins first (Version managers)."));
+}
+
+// The system's "java" leads through the alternatives' links to one JDK: that
+// one is the global default. The links are absolute, as on the real system,
+// and are followed inside the re-rooted one.
+TEST_F(ToolInventoryFixture, TheJdkBehindTheSystemsJavaIsTheGlobalDefault)
+{
+    runtimeFolder(sys("usr/lib/jvm/java-17-openjdk-amd64"));
+    file(sys("usr/lib/jvm/java-21-openjdk-amd64/bin/java"));
+    const auto defaults = [] {
+        QStringList found;
+        for (const InstalledRuntime &r : ToolInventory::detectManagers().value(M::java).runtimes)
+            if (r.isDefault)
+                found.append(r.version);
+        return found;
+    };
+    EXPECT_TRUE(defaults().isEmpty()); // no /usr/bin/java
+
+    link("/etc/alternatives/java", sys("usr/bin/java"));
+    link("/usr/lib/jvm/java-21-openjdk-amd64/bin/java", sys("etc/alternatives/java"));
+    EXPECT_EQ(defaults(), QStringList({"java-21-openjdk-amd64"}));
+
+    // Through a relative link and an alias folder of the JDK's.
+    QFile::remove(sys("etc/alternatives/java"));
+    link("java-17-openjdk-amd64", sys("usr/lib/jvm/java-1.17.0-openjdk-amd64"));
+    link("../../usr/lib/jvm/./java-1.17.0-openjdk-amd64/payload", sys("etc/alternatives/java"));
+    EXPECT_EQ(defaults(), QStringList({"java-17-openjdk-amd64"}));
+
+    // A loop, or a link out of the JDKs, names no default.
+    QFile::remove(sys("etc/alternatives/java"));
+    link("/usr/bin/java", sys("etc/alternatives/java"));
+    EXPECT_TRUE(defaults().isEmpty());
 }

@@ -104,6 +104,41 @@ TEST_F(MoveToTrashTest, SameNamesGetFreeNamesAndFolderBytesAreMeasured)
     EXPECT_TRUE(read(trashInfo() + "/report.2.pdf.trashinfo").contains("/b/report.pdf"));
 }
 
+// An item's bytes are what it frees: a file with another name outside the
+// batch frees nothing, and one whose every name goes with the batch counts
+// once, split among the items holding its names. The share of each item is
+// kept beside where it differs (the map moves by it).
+TEST_F(MoveToTrashTest, ItemsMovedTogetherCountAFileOnceWhenAllItsNamesGo)
+{
+    const QString store = env.makeFile("home/store/pkg", 3 * 4096);
+    for (const char *project : {"home/p1/nm/pkg", "home/p2/nm/pkg"}) {
+        env.makeFolder(QString::fromLatin1(project).section('/', 0, -2));
+        ASSERT_EQ(::link(QFile::encodeName(store).constData(), QFile::encodeName(env.path(project)).constData()), 0);
+    }
+    env.makeFile("home/p1/own", 4096);
+    env.makeFile("home/bin/tool", 2 * 4096);
+    env.makeFolder("home/debug");
+    ASSERT_EQ(::link(QFile::encodeName(env.path("home/bin/tool")).constData(),
+                     QFile::encodeName(env.path("home/debug/tool.debug")).constData()),
+              0);
+
+    // Alone: the debug name of a program frees nothing, it goes by its share.
+    const auto alone = Reclaimer::moveToTrash({env.path("home/debug/tool.debug")});
+    ASSERT_EQ(alone.size(), 1);
+    EXPECT_EQ(alone[0].bytes, 0);
+    EXPECT_EQ(alone[0].share, 4096);
+
+    // Together: the store's file goes with all three of its names.
+    const auto together = Reclaimer::moveToTrash({env.path("home/p1"), env.path("home/p2"), store});
+    ASSERT_EQ(together.size(), 3);
+    EXPECT_EQ(together[0].bytes, 4096 + 4096);
+    EXPECT_EQ(together[1].bytes, 4096);
+    EXPECT_EQ(together[2].bytes, 4096);
+    for (const TrashedItem &item : together)
+        EXPECT_FALSE(item.share) << item.originalPath.toStdString();
+    QCoreApplication::processEvents();
+}
+
 TEST_F(MoveToTrashTest, PartialBatchesSucceedAndOnlyAnAllFailedBatchThrows)
 {
     const QString missing = env.home() + "/gone.txt";

@@ -184,3 +184,43 @@ TEST_F(PutBackTest, RestoresFromEitherTrashOfADiskWithEitherFormOfPath)
 }
 
 } // namespace
+
+namespace {
+
+class MovedAsOneTest : public ReclaimTest { };
+
+// An item's parts moved as one share a group in the journal, which the file
+// keeps; a batch of separate items does not, nor does a single item.
+TEST_F(MovedAsOneTest, PartsOfOneItemShareAGroupThatTheJournalKeeps)
+{
+    const QString image = env.makeFile("home/Applications/Imager.AppImage", 8192);
+    const QString entry = env.makeFile("home/.local/share/applications/imager.desktop", 4096);
+    const QString other = env.makeFile("home/Downloads/a.iso", 4096);
+    const QString alone = env.makeFile("home/Downloads/b.iso", 4096);
+    ASSERT_EQ(Reclaimer::moveToTrash({image, entry}, std::nullopt, true).size(), 2);
+    ASSERT_EQ(Reclaimer::moveToTrash({other}, std::nullopt, true).size(), 1);
+    ASSERT_EQ(Reclaimer::moveToTrash({alone}).size(), 1);
+    QCoreApplication::processEvents();
+    const QList<ReclaimJournalEntry> entries = journal->entries();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_FALSE(entries[0].groupId); // b.iso
+    EXPECT_FALSE(entries[1].groupId); // a.iso, alone in its batch
+    ASSERT_TRUE(entries[2].groupId);
+    EXPECT_EQ(entries[2].groupId, entries[3].groupId);
+    EXPECT_EQ(entries[2].groupId->size(), 36);
+
+    EXPECT_EQ(journal->movedWith(entries[2]), QList<ReclaimJournalEntry>{entries[3]});
+    EXPECT_TRUE(journal->movedWith(entries[1]).isEmpty());
+    // A part already put back is not offered again.
+    journal->restore(entries[3]);
+    EXPECT_TRUE(journal->movedWith(entries[2]).isEmpty());
+    EXPECT_TRUE(exists(image));
+
+    // The file keeps the group.
+    ReclaimJournalStore reread(journal->filePath());
+    ASSERT_EQ(reread.entries().size(), 4);
+    EXPECT_EQ(reread.entries()[2].groupId, entries[2].groupId);
+    EXPECT_FALSE(reread.entries()[0].groupId);
+}
+
+} // namespace

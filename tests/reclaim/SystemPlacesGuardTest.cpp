@@ -86,17 +86,51 @@ TEST_F(SystemPlacesGuardTest, WhatTheUserOwnsInASystemFolderMayGoAndWhatOthersOw
         ASSERT_EQ(::chown(QFile::encodeName(daemon).constData(), 65534, 65534), 0);
         const std::optional<ReclaimError> refusal = TrashGuard::refusal(daemon);
         ASSERT_TRUE(refusal);
-        EXPECT_TRUE(refusal->description().endsWith(": it is inside a system folder and not yours."));
-        // Outside the system's folders, another account's item is not the guard's business.
-        const QString shared = env.makeFolder("shared/other");
-        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 65534, 65534), 0);
-        EXPECT_FALSE(TrashGuard::isProtected(shared));
+        EXPECT_TRUE(refusal->description().endsWith(": it is owned by nobody, not by you."))
+            << refusal->description().toStdString();
     }
 
     const QList<TrashedItem> moved = Reclaimer::moveToTrash({cache});
     ASSERT_EQ(moved.size(), 1);
     EXPECT_FALSE(exists(cache));
     EXPECT_TRUE(exists(trashFiles() + "/user-cache"));
+}
+
+// Another account's item is refused wherever it lies: in a shared folder
+// outside the system's folders, reached through a link the user made, and
+// in the home folder itself. A move would take it away from its owner into
+// this user's private Trash.
+TEST_F(SystemPlacesGuardTest, AnotherAccountsItemIsRefusedWhereverItLiesNamingTheOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another account";
+    const QString shared = env.makeFolder("shared");
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString team = env.makeFile("shared/Team-Tool-2.1-x86_64.AppImage", 4096);
+    const QString inHome = env.makeFile("home/build/generated.bin", 4096);
+    for (const QString &path : {team, inHome})
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    QFile::link(shared, env.home() + "/opt");
+    const QString throughLink = env.home() + "/opt/Team-Tool-2.1-x86_64.AppImage";
+
+    for (const QString &path : {team, throughLink, inHome}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<ReclaimError> refusal = TrashGuard::refusal(path);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->description(),
+                  "Sweepstead will not move \u201c" + path + "\u201d to the Trash: it is owned by nobody, not by you.");
+        const std::optional<TrashRefusal> judged = TrashRefusals::judge(path);
+        ASSERT_TRUE(judged);
+        EXPECT_EQ(judged->instead, QStringLiteral("Owned by nobody: remove it as an administrator."));
+        EXPECT_THROW(Reclaimer::moveToTrash({path}), ReclaimError);
+    }
+    EXPECT_TRUE(exists(team));
+    EXPECT_TRUE(exists(inHome));
+    EXPECT_TRUE(QDir(trashFiles()).isEmpty());
+
+    // The user's own file in that shared folder may go.
+    const QString mine = env.makeFile("shared/notes.txt", 4096);
+    EXPECT_FALSE(TrashGuard::isProtected(mine));
 }
 
 // What the guard refuses comes with why and with what the user can do
@@ -132,7 +166,7 @@ TEST_F(SystemPlacesGuardTest, ARefusalSaysWhyAndWhatToDoInstead)
     ASSERT_EQ(::chown(QFile::encodeName(temurin).constData(), 65534, 65534), 0);
     const std::optional<TrashRefusal> foreign = TrashRefusals::judge(temurin);
     ASSERT_TRUE(foreign);
-    EXPECT_TRUE(foreign->reason.endsWith(QStringLiteral("it is inside a system folder and not yours.")));
+    EXPECT_TRUE(foreign->reason.endsWith(QStringLiteral("it is owned by nobody, not by you.")));
     EXPECT_EQ(foreign->instead, QStringLiteral("Owned by nobody: remove it as an administrator."));
     EXPECT_TRUE(foreign->command.isEmpty());
 }

@@ -1,7 +1,6 @@
 #include "platform/Json.h"
 #include "rules/FileSizer.h"
 #include "rules/FileSystemPool.h"
-#include "rules/PathSizeCache.h"
 #include "support/DeepFolderChain.h"
 #include "support/TestEnvironment.h"
 
@@ -19,10 +18,16 @@
 #include <unistd.h>
 
 namespace FileSizer {
-void PrintTo(const Measurement &m, std::ostream *os) { *os << "(" << m.bytes << " bytes, " << m.fileCount << " files)"; }
+void PrintTo(const Measurement &m, std::ostream *os)
+{
+    *os << "(" << m.bytes << " bytes freed, " << m.fileCount << " files, " << m.share << " bytes share)";
+}
 } // namespace FileSizer
 
 namespace {
+
+// A tree without hard links: what removing it frees is its share.
+FileSizer::Measurement unlinked(qint64 bytes, qint64 files) { return {bytes, files, bytes}; }
 
 // Creates `count` files of `bytes` bytes in `folder`; returns their allocated total.
 qint64 makeFiles(const QString &folder, int count, qint64 bytes, const QString &prefix = QStringLiteral("f"))
@@ -144,7 +149,7 @@ protected:
                  {"sub/deeper/empty", 0}, {".hiddenfolder/d", 9000}})
             bytes += allocatedBytesOf(env.makeFile(root.mid(env.root().size() + 1) + "/" + relative, size));
         // A second name of a.bin: each name carries half of its blocks, so
-        // the file counts once.
+        // the file counts once, and removing the tree frees it whole.
         EXPECT_EQ(::link(QFile::encodeName(root + "/a.bin").constData(),
                          QFile::encodeName(root + "/sub/a-again.bin").constData()),
                   0);
@@ -154,7 +159,7 @@ protected:
         symlinkTo(env.path("outside/big"), root + "/linked-file");
         symlinkTo(root + "/missing", root + "/dangling");
         EXPECT_EQ(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0600), 0);
-        return {bytes, 7};
+        return unlinked(bytes, 7);
     }
 };
 
@@ -189,7 +194,7 @@ TEST_F(FileSizerTest, FoldersNamedLikePackagesAreMeasured)
     for (const char *relative : {"loose", "Tool.app/bin/tool", "lib/Kit.FrameWork/Kit", "Docs.docset/index",
                                  "gems/.bundle/config", "Disk.sparsebundle/bands/0", "x.plugin/p", "a.pkg/b"})
         total += allocatedBytesOf(env.makeFile(QStringLiteral("tree/") + relative, 8192));
-    EXPECT_EQ(FileSizer::directorySize(env.path("tree")), (FileSizer::Measurement{total, 8}));
+    EXPECT_EQ(FileSizer::directorySize(env.path("tree")), unlinked(total, 8));
     const QList<FileSizer::ChildRecord> children = FileSizer::listFolder(env.path("tree"));
     qint64 listed = 0;
     for (const FileSizer::ChildRecord &child : children)
@@ -197,11 +202,10 @@ TEST_F(FileSizerTest, FoldersNamedLikePackagesAreMeasured)
     EXPECT_EQ(listed, total);
 }
 
-// Each name of a file with n hard links carries 1/n of its blocks, in a
-// walk and in a listing alike, so a store and the folders linked to it add up
-// to the space the files take; removing some of them frees only the files
-// whose every name goes.
-TEST_F(FileSizerTest, HardLinkedFilesAreSharedAmongTheirNames)
+// Each name of a file with n hard links carries 1/n of its blocks, so a
+// store and the folders linked to it add up to the space the files take;
+// removing some of them frees only the files whose every name goes.
+TEST_F(FileSizerTest, HardLinkedFilesAreSharedAmongTheirNamesAndFreedWithTheirLastName)
 {
     const QString store = env.makeFile("home/store/pkg", 3 * 409600);
     const qint64 blocks = allocatedBytesOf(store);
@@ -210,17 +214,50 @@ TEST_F(FileSizerTest, HardLinkedFilesAreSharedAmongTheirNames)
         ASSERT_EQ(::link(QFile::encodeName(store).constData(), QFile::encodeName(env.path(project)).constData()), 0);
     }
     const qint64 own = allocatedBytesOf(env.makeFile("home/one/node_modules/own", 40960));
-    EXPECT_EQ(FileSizer::directorySize(env.path("home/store")).bytes, blocks / 3);
-    EXPECT_EQ(FileSizer::directorySize(env.path("home/one")).bytes, blocks / 3 + own);
-    EXPECT_EQ(FileSizer::directorySize(env.path("home")).bytes, blocks + own);
-    EXPECT_EQ(FileSizer::childRecord(store)->size, blocks / 3);
+    // Both names of a file inside the measured tree: freed once with it.
+    const QString twin = env.makeFile("home/one/twin-a", 8192);
+    ASSERT_EQ(::link(QFile::encodeName(twin).constData(), QFile::encodeName(env.path("home/one/twin-b")).constData()), 0);
+    const qint64 twinBlocks = allocatedBytesOf(twin);
+
+    const struct {
+        const char *folder;
+        FileSizer::Measurement measured;
+    } cases[] = {
+        {"home/store", {0, 1, blocks / 3}},
+        {"home/one", {own + twinBlocks, 4, blocks / 3 + own + twinBlocks}},
+        {"home", {blocks + own + twinBlocks, 6, blocks + own + twinBlocks}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileSizer::directorySize(env.path(c.folder)), c.measured) << c.folder;
+    EXPECT_EQ(FileSizer::childRecord(store)->size, 0);
+    EXPECT_EQ(FileSizer::removalSize(store), 0);
+    EXPECT_EQ(FileSizer::removalSize(env.path("home/one")), own + twinBlocks);
+    const auto shareOf = [](const QList<FileSizer::ChildRecord> &records, const QString &name) {
+        for (const FileSizer::ChildRecord &record : records)
+            if (record.name == name)
+                return record.size;
+        return qint64(-1);
+    };
+    const auto listedShares = FileSizer::listFolder(
+        env.path("home/store"), [](const QString &) { return std::optional<qint64>(0); }, FileSizer::Figure::share);
+    EXPECT_EQ(shareOf(listedShares, "pkg"), blocks / 3);
+    EXPECT_EQ(shareOf(FileSizer::listFolder(env.path("home/store")), "pkg"), 0);
 
     EXPECT_EQ(FileSizer::hardLinkSplit({env.path("home/one/node_modules")}),
               (FileSizer::HardLinkSplit{own, blocks / 3}));
     EXPECT_EQ(FileSizer::hardLinkSplit({env.path("home/one"), env.path("home/two")}),
-              (FileSizer::HardLinkSplit{own, 2 * blocks / 3}));
+              (FileSizer::HardLinkSplit{own + twinBlocks, 2 * blocks / 3}));
     EXPECT_EQ(FileSizer::hardLinkSplit({env.path("home/one"), env.path("home/two"), env.path("home/store/pkg")}),
-              (FileSizer::HardLinkSplit{own + blocks, 0}));
+              (FileSizer::HardLinkSplit{own + twinBlocks + blocks, 0}));
+
+    // Removed together, each item takes its part of what they free; a path
+    // given twice or inside another given one goes with it.
+    const FileSizer::RemovalSizes together = FileSizer::removalSizes(
+        {env.path("home/one"), env.path("home/two"), store, env.path("home/one/own-missing"), env.path("home/two")});
+    EXPECT_EQ(together.freed, (QList<qint64>{own + twinBlocks + blocks / 3, blocks / 3, blocks / 3, 0, 0}));
+    EXPECT_EQ(together.share, (QList<qint64>{own + twinBlocks + blocks / 3, blocks / 3, blocks / 3, 0, 0}));
+    EXPECT_EQ(together.totalFreed(), own + twinBlocks + blocks);
+    EXPECT_EQ(together.shared, 0);
 }
 
 TEST_F(FileSizerTest, UnreadableFoldersAreLeftOut)
@@ -237,7 +274,7 @@ TEST_F(FileSizerTest, UnreadableFoldersAreLeftOut)
         measured = FileSizer::directorySize(root);
     }
     ::chmod(QFile::encodeName(root + "/closed").constData(), 0755);
-    EXPECT_EQ(measured, (FileSizer::Measurement{readable, 3}));
+    EXPECT_EQ(measured, unlinked(readable, 3));
 }
 
 TEST_F(FileSizerTest, ProgressComesEvery2500FilesOnTheCallingThread)
@@ -271,7 +308,7 @@ TEST_F(FileSizerTest, ProgressComesEvery2500FilesOnTheCallingThread)
         otherThread |= std::this_thread::get_id() != caller;
         reports.append(p);
     });
-    EXPECT_EQ(measured, (FileSizer::Measurement{total, 8000}));
+    EXPECT_EQ(measured, unlinked(total, 8000));
     EXPECT_FALSE(otherThread);
     ASSERT_EQ(reports.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -356,6 +393,7 @@ TEST_F(FileSizerTest, ParallelWalksAgreeWithTheSequentialDefinition)
         expected.bytes += makeFiles(folder + "/Leaf.app", 1, 100);
         expected.fileCount += 1;
     }
+    expected.share = expected.bytes;
     for (int threads : {1, 2, 8}) {
         PoolSize size(threads);
         EXPECT_EQ(FileSizer::directorySize(root), expected) << threads;
@@ -378,7 +416,7 @@ TEST_F(FileSizerTest, FilesDeeperThanThePathLengthLimitAreCounted)
     // name them whole, and there are more levels than a walk keeps open.
     const DeepFolderChain chain(env.makeFolder("deep"), 5000, 20, 4096);
     ASSERT_EQ(chain.fileCount(), 20);
-    const FileSizer::Measurement expected{chain.allocatedBytes(), 20};
+    const FileSizer::Measurement expected = unlinked(chain.allocatedBytes(), 20);
     const int descriptors = openDescriptorCount();
     EXPECT_EQ(FileSizer::directorySize(chain.top()), expected) << "idle pool";
     {
@@ -397,9 +435,9 @@ TEST_F(FileSizerTest, FoldersClosedOnTheWayDownAreReopenedForTheirLaterEntries)
     const qint64 expected = makeFolderComb(env, QStringLiteral("comb"), 300, 4096);
     {
         BusyPool busy; // one walker, so nothing is handed to helpers
-        EXPECT_EQ(FileSizer::directorySize(env.path("comb")), (FileSizer::Measurement{expected, 300}));
+        EXPECT_EQ(FileSizer::directorySize(env.path("comb")), unlinked(expected, 300));
     }
-    EXPECT_EQ(FileSizer::directorySize(env.path("comb")), (FileSizer::Measurement{expected, 300}));
+    EXPECT_EQ(FileSizer::directorySize(env.path("comb")), unlinked(expected, 300));
 }
 
 TEST_F(FileSizerTest, AllocatedSizeTakesTheFirstReportedValue)
@@ -456,41 +494,24 @@ TEST_F(FileSizerTest, ChildrenListEveryEntryButLinks)
     EXPECT_EQ(picked[1].path, file);
 }
 
-TEST_F(FileSizerTest, ChildrenUseAndFillTheCache)
+TEST_F(FileSizerTest, ChildrenAreMeasuredNowAndCancelledMeasurementsCountZero)
 {
     const QString folder = env.makeFolder("folder");
     const qint64 fileBytes = allocatedBytesOf(env.makeFile("folder/file", 5000));
     const qint64 aBytes = makeFiles(folder + "/a", 3, 9000);
-    const qint64 bBytes = makeFiles(folder + "/b", 1, 9000);
     auto sizes = [](const QList<FileSizer::ChildRecord> &records) {
         QMap<QString, qint64> out;
         for (const auto &r : records)
             out.insert(r.name, r.size);
         return out;
     };
+    EXPECT_EQ(sizes(FileSizer::listFolder(folder)), (QMap<QString, qint64>{{"file", fileBytes}, {"a", aBytes}}));
+    const qint64 grown = makeFiles(folder + "/a/deep/er", 1, 70000);
+    EXPECT_EQ(sizes(FileSizer::listFolder(folder))["a"], aBytes + grown);
 
-    PathSizeCache cache;
-    EXPECT_EQ(sizes(FileSizer::listFolder(folder, &cache)),
-              (QMap<QString, qint64>{{"file", fileBytes}, {"a", aBytes}, {"b", bBytes}}));
-    EXPECT_EQ(cache.entries().keys().size(), 2);
-    EXPECT_EQ(cache.cachedSize(folder + "/a"), aBytes);
-
-    // A valid cached size is served without walking.
-    cache.store(folder + "/a", 123456789);
-    EXPECT_EQ(sizes(FileSizer::listFolder(folder, &cache))["a"], 123456789);
-
-    // Cancelled: every entry is there, unmeasured folders count 0, and
-    // nothing new is stored.
-    cache.invalidate(folder + "/b");
     CancelToken cancelled;
     cancelled.cancel();
-    EXPECT_EQ(sizes(FileSizer::listFolder(folder, &cache, cancelled)),
-              (QMap<QString, qint64>{{"file", fileBytes}, {"a", 123456789}, {"b", 0}}));
-    EXPECT_FALSE(cache.entries().contains(folder + "/b"));
-    PathSizeCache empty;
-    env.makeFolder("folder/c");
-    FileSizer::listFolder(folder, &empty, cancelled);
-    EXPECT_TRUE(empty.entries().isEmpty());
+    EXPECT_EQ(sizes(FileSizer::listFolder(folder, cancelled)), (QMap<QString, qint64>{{"file", fileBytes}, {"a", 0}}));
 }
 
 TEST_F(FileSizerTest, AnErrorThrownByTheProgressCallbackEndsTheWalk)

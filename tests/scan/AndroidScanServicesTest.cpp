@@ -1,8 +1,7 @@
 // The Android inventories as the full scan calls them by default: virtual
 // device children named from a fixture home and a fake avdmanager, and SDK
-// listings that keep the size cache to finished measurements.
+// listings measured as the disk is.
 #include "PipelineTestSupport.h"
-#include "rules/PathSizeCache.h"
 #include "scan/AndroidScanServices.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +58,7 @@ TEST_F(AndroidScanServicesTest, VirtualDevicesAreNamedWithOneAvdmanagerListingPe
     EXPECT_EQ(FakeTool::calls(avdmanager).size(), 2);
 }
 
-TEST_F(AndroidScanServicesTest, SdkListingsSaveOnlyFinishedSizes)
+TEST_F(AndroidScanServicesTest, SdkListingsAreMeasuredEachTimeAndStopWhenCancelled)
 {
     homeFile("sdk/platforms/android-34/a", 8192);
     homeFile("sdk/system-images/android-34/default/x86_64/system.img", 96 * 1024);
@@ -68,12 +67,16 @@ TEST_F(AndroidScanServicesTest, SdkListingsSaveOnlyFinishedSizes)
     EXPECT_THROW(AndroidScanServices::sdkComponents(home("sdk/platforms"), AndroidSdkComponent::Kind::platform,
                                                     "Platform", 1, cancel),
                  CancelledError);
-    EXPECT_TRUE(PathSizeCache::load()->entries().isEmpty());
 
-    const QList<AndroidSdkComponent> platforms = AndroidScanServices::sdkComponents(
-        home("sdk/platforms"), AndroidSdkComponent::Kind::platform, "Platform", 1, CancelToken::never());
-    ASSERT_EQ(platforms.size(), 1);
-    EXPECT_EQ(PathSizeCache::load()->cachedSize(home("sdk/platforms/android-34")), platforms[0].size);
+    const auto platforms = [this] {
+        return AndroidScanServices::sdkComponents(home("sdk/platforms"), AndroidSdkComponent::Kind::platform,
+                                                  "Platform", 1, CancelToken::never());
+    };
+    ASSERT_EQ(platforms().size(), 1);
+    EXPECT_EQ(platforms()[0].size, allocatedBytesOf(home("sdk/platforms/android-34/a")));
+    // A file grown deep inside changes no folder's time; the next listing sees it.
+    homeFile("sdk/platforms/android-34/a", 4 * 8192);
+    EXPECT_EQ(platforms()[0].size, allocatedBytesOf(home("sdk/platforms/android-34/a")));
     const QList<AndroidSdkComponent> images
         = AndroidScanServices::systemImages(home("sdk/system-images"), true, CancelToken::never());
     ASSERT_EQ(images.size(), 1);

@@ -32,12 +32,12 @@ public:
     ScanService::FolderLister lister()
     {
         auto state = m_state;
-        return [state](const QString &path, qint64 minimumSize, bool refresh) {
+        return [state](const QString &path, qint64 minimumSize) {
             QSemaphore *gate = nullptr;
             ScanService::FolderListing listing;
             {
                 QMutexLocker lock(&state->mutex);
-                state->calls.append(QStringLiteral("%1 %2 %3").arg(path).arg(minimumSize).arg(refresh));
+                state->calls.append(QStringLiteral("%1 %2").arg(path).arg(minimumSize));
                 listing = state->listings.value(path);
                 if (state->holding)
                     gate = &state->gateLocked(path);
@@ -122,7 +122,7 @@ TEST_F(BrowsingTest, AListingIsShownGraftedIntoTheMapAndSaved)
     lister.release(xcode);
     ASSERT_TRUE(waitUntil([&] { return !service.isBrowsingFolder(); }));
 
-    EXPECT_EQ(lister.calls(), QStringList({xcode + " 1048576 1"}));
+    EXPECT_EQ(lister.calls(), QStringList({xcode + " 1048576"}));
     EXPECT_EQ(service.browseChildren(), children);
     EXPECT_EQ(service.browseParentSize(), 10737418240);
     EXPECT_EQ(service.browseGeneration(), 1);

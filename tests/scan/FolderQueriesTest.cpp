@@ -1,5 +1,6 @@
 #include "DeveloperHomeTest.h"
 #include "scan/FolderQueries.h"
+#include "scan/ResultQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,13 @@ TEST_F(FolderQueriesTest, ReclaimSummaryOfAFolder)
     const SpaceReclaimSummary applications = FolderQueries::reclaimSummary(service.results(), "/Applications");
     EXPECT_EQ(displayNames(applications.installedItems), QStringList({"Xcode", "Slack", "Zoom"}));
     EXPECT_EQ(applications.installedLeftoverBytes, 0);
+
+    // Over the whole volume, the safe part of the leftovers and data is the
+    // sidebar's Installed apps figure; the rest is named apart.
+    const SpaceReclaimSummary everything = FolderQueries::reclaimSummary(service.results(), "/");
+    EXPECT_EQ(everything.installedSafeBytes, ResultQueries::installedSafeCleanupBytes(service.results()));
+    EXPECT_GT(everything.installedSafeBytes, 0);
+    EXPECT_LT(everything.installedSafeBytes, everything.installedLeftoverBytes);
 
     // A do-not-touch system finding is only system junk.
     const SpaceReclaimSummary updates = FolderQueries::reclaimSummary(service.results(), "/Library/Updates");

@@ -8,7 +8,9 @@
 #include "platform/NativeName.h"
 #include "platform/DeniedFolders.h"
 #include "platform/Preferences.h"
+#include "platform/SystemFolders.h"
 #include "platform/SystemPaths.h"
+#include "reclaim/TrashMounts.h"
 #include "scan/DeveloperCacheListings.h"
 #include "scan/HomeTopLevel.h"
 #include "scan/ScanResultCache.h"
@@ -19,6 +21,7 @@
 #include <QThreadPool>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -369,9 +372,9 @@ TEST_F(FullScanTest, FoldersTheWalksMayNotOpenReachTheFolderAccessHelp)
     EXPECT_EQ(FolderAccess::scanDenials(), (QStringList{"/root", "/var/lib/docker", "/var/cache/private"}));
     EXPECT_EQ(FolderAccess::scanDenialsBeyondList(), 0);
 
-    // A repeat scan that takes /root's parent from the folder-size cache does
-    // not walk it: what the scan before could not open is asked again, and
-    // what still refuses is listed.
+    // A repeat scan whose map does not walk /root's parent again: what the
+    // scan before could not open is asked again, and what still refuses is
+    // listed.
     denials->clear();
     auto asked = std::make_shared<QStringList>();
     auto stillRefused = std::make_shared<QStringList>(QStringList{"/root"});
@@ -391,6 +394,43 @@ TEST_F(FullScanTest, FoldersTheWalksMayNotOpenReachTheFolderAccessHelp)
     EXPECT_EQ(*asked, QStringList{"/root"});
     EXPECT_TRUE(FolderAccess::scanDenials().isEmpty());
     FolderAccess::reset();
+}
+
+// A folder refused on a disk of the user's own (its top folder the user's)
+// is the user's to open; one on another user's disk, or in the system's
+// folders, is not: the help is told which disks are the user's.
+TEST_F(FullScanTest, TheFolderAccessHelpLearnsWhichDisksAreTheUsersOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a disk to another account";
+    SystemFolders::setRunsAsRootForTesting(false);
+    const QString own = env.makeFolder("disks/data");
+    const QString team = env.makeFolder("disks/team");
+    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 65534, 65534), 0);
+    struct Disks : TrashMounts {
+        QStringList disks;
+        QStringList mountPoints() const override { return TrashMounts::mountPoints() + disks; }
+    } mounts;
+    mounts.disks = {own, team};
+    TrashMounts::setSharedForTesting(&mounts);
+    services.mapVolume = [own, team](qint64, const StepProgress &, const CancelToken &, MeasuredFolders *) {
+        for (const QString &path : {own + "/builds/locked", own + "/other", team + "/private", QString("/root"),
+                                    QString("/etc/ssl/private")})
+            DeniedFolders::note(path, EACCES);
+        SpaceMapReport report = SpaceMapReport::empty();
+        report.measuredBytes = 4096;
+        return report;
+    };
+    FolderAccess::forgetForTesting();
+    makeService();
+    const bool done = scanToEnd();
+    TrashMounts::setSharedForTesting(nullptr);
+    SystemFolders::setRunsAsRootForTesting(std::nullopt);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(FolderAccess::scanDenials().size(), 5);
+    EXPECT_EQ(FolderAccess::scanDenialOwnDisks(), QStringList{own});
+    FolderAccess::reset();
+    EXPECT_TRUE(FolderAccess::scanDenialOwnDisks().isEmpty());
 }
 
 TEST(HomeTopLevelTest, SkipNamesAreTheFixedCloudProjectAndRootNames)

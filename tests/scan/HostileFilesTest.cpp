@@ -3,7 +3,6 @@
 #include "PipelineTestSupport.h"
 
 #include "platform/Preferences.h"
-#include "rules/PathSizeCache.h"
 #include "scan/ScanResultCache.h"
 #include "support/HostileFiles.h"
 
@@ -24,7 +23,6 @@ const QList<StoredFile> &storedFiles()
 {
     static const QList<StoredFile> files = {
         {"last-scan cache", &ScanResultCache::filePath, 300 * MiB},
-        {"path-size cache", &PathSizeCache::fileLocation, 300 * MiB},
         {"preferences", &Preferences::filePath, 20 * MiB},
     };
     return files;
@@ -58,7 +56,6 @@ TEST_F(StoredFilesTest, StartUpIgnoresWhatIsNoUsableFileAndLeavesItInPlace)
             ScanService service(volume.environment(), {});
             ASSERT_TRUE(waitForRestore(service));
             EXPECT_FALSE(service.showingCachedResults());
-            EXPECT_TRUE(PathSizeCache::load()->entries().isEmpty());
             EXPECT_EQ(Preferences::string(QStringLiteral("Some.key")), std::nullopt);
             // Preferences set meanwhile hold for this run.
             Preferences::setString(QStringLiteral("Some.key"), QStringLiteral("kept"));
@@ -82,29 +79,21 @@ TEST_F(StoredFilesTest, TheNextSaveReplacesTheEntryItselfAndNeverWritesThroughAL
         SCOPED_TRACE(hostileFileName(kind));
         TestEnvironment world;
         placeHostileFile(kind, ScanResultCache::filePath(), 300 * MiB);
-        placeHostileFile(kind, PathSizeCache::fileLocation(), 300 * MiB);
 
         EXPECT_TRUE(ScanResultCache::save(SpaceMapReport::empty(), {}, {}, QDateTime::fromSecsSinceEpoch(1)));
         EXPECT_TRUE(ScanResultCache::load().has_value());
-        PathSizeCache cache;
-        cache.store(world.home(), 4096);
-        EXPECT_TRUE(cache.save());
-        EXPECT_EQ(PathSizeCache::load()->entries().size(), 1);
     }
     EXPECT_EQ(footprintOf(QStringLiteral("/dev/zero")), device);
 }
 
 TEST_F(StoredFilesTest, AReadOnlyCacheFileIsReplaced)
 {
-    PathSizeCache first;
-    first.store(env.home(), 4096);
-    ASSERT_TRUE(first.save());
-    ASSERT_TRUE(QFile::setPermissions(PathSizeCache::fileLocation(), QFileDevice::ReadOwner));
-    PathSizeCache second;
-    second.store(env.home(), 8192);
-    EXPECT_TRUE(second.save());
-    ASSERT_EQ(PathSizeCache::load()->entries().size(), 1);
-    EXPECT_EQ(PathSizeCache::load()->entries().value(env.home()).size, 8192);
+    ASSERT_TRUE(ScanResultCache::save(SpaceMapReport::empty(), {}, {}, QDateTime::fromSecsSinceEpoch(1)));
+    ASSERT_TRUE(QFile::setPermissions(ScanResultCache::filePath(), QFileDevice::ReadOwner));
+    EXPECT_TRUE(ScanResultCache::save(SpaceMapReport::empty(), {}, {}, QDateTime::fromSecsSinceEpoch(2)));
+    const std::optional<ScanResultCache::Snapshot> loaded = ScanResultCache::load();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->lastScanDate, QDateTime::fromSecsSinceEpoch(2));
 }
 
 // An archive whose Info.plist is a named pipe: reading it would wait for a

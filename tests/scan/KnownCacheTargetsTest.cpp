@@ -210,7 +210,8 @@ TEST_F(KnownCacheTargetsTest, AndroidSdkRulesTakeTheirComponentsFromTheInventory
     setModified(home("sdk/system-images/android-34"), 1'700'000'000);
     homeFile("sdk/platforms/android-34/x", 4096);
     env.makeFolder("home/sdk/emulator");
-    services.androidSystemImages = [this](const QString &folder, bool includeStubs, const CancelToken &) {
+    services.androidSystemImages = [this](const QString &folder, bool includeStubs, const CancelToken &,
+                                          const MeasuredFolders &) {
         EXPECT_TRUE(includeStubs);
         EXPECT_EQ(folder, home("sdk/system-images"));
         AndroidSdkComponent stub{AndroidSdkComponent::Kind::systemImage, "Android 21 (empty)", std::nullopt,
@@ -220,7 +221,7 @@ TEST_F(KnownCacheTargetsTest, AndroidSdkRulesTakeTheirComponentsFromTheInventory
         return QList<AndroidSdkComponent>{stub, image};
     };
     services.androidSdkComponents = [](const QString &, AndroidSdkComponent::Kind kind, const QString &prefix,
-                                       qint64 minimumSize, const CancelToken &) {
+                                       qint64 minimumSize, const CancelToken &, const MeasuredFolders &) {
         EXPECT_EQ(kind, AndroidSdkComponent::Kind::platform);
         EXPECT_EQ(prefix, "Platform");
         EXPECT_EQ(minimumSize, 1);

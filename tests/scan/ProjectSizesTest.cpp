@@ -2,7 +2,6 @@
 #include "scan/ProjectSizes.h"
 #include "platform/Json.h"
 #include "platform/PathUtils.h"
-#include "rules/PathSizeCache.h"
 #include "scan/ScanService.h"
 #include "support/TestEnvironment.h"
 
@@ -113,26 +112,23 @@ TEST_F(ProjectSizesTest, OtherProjectsAreMeasuredAndRebuiltFromTheirStandardised
     EXPECT_EQ(names(out.mid(1)), (QStringList{"empty", "gone"}));
     EXPECT_EQ(out[1].size, std::nullopt);
     EXPECT_EQ(out[2].size, std::nullopt);
-    // The completed measurement is cached, the empty one too.
-    const auto entries = PathSizeCache::load()->entries();
-    EXPECT_EQ(entries.value(app).size, expected);
+
+    // Grown in place deep inside, where no folder's time changes: measured again.
+    env.makeFile("home/Developer/app/src/main.ts", 9 * 4096);
+    const QList<Project> again = fill({project(app)}, {});
+    EXPECT_EQ(again[0].size, allocatedBytesOf(app + "/src/main.ts") + allocatedBytesOf(app + "/.git/objects/pack"));
 }
 
-TEST_F(ProjectSizesTest, AValidCachedSizeIsNotWalkedAgain)
+// A project folder whose files are hard links into a store outside it is
+// what removing it frees: nothing of the linked files.
+TEST_F(ProjectSizesTest, AProjectIsSizedByWhatRemovingItFrees)
 {
-    const QString cached = env.makeFolder("home/Developer/cached");
-    const QString fresh = env.makeFolder("home/Developer/fresh");
-    {
-        auto cache = PathSizeCache::load();
-        cache->store(cached, 123 * 4096);
-        cache->save();
-    }
-    CountingMeasure measure;
-    const QList<Project> out = fill({project(cached), project(fresh)}, {}, measure.function());
-    EXPECT_EQ(measure.asked, QStringList{fresh});
-    EXPECT_EQ(out[0].size, 123 * 4096);
-    EXPECT_EQ(out[1].size, 4096);
-    EXPECT_EQ(PathSizeCache::load()->entries().value(fresh).size, 4096);
+    const QString store = env.makeFile("home/.pnpm-store/v3/files/react", 20 * 4096);
+    const QString web = env.makeFolder("home/Developer/web/node_modules");
+    ASSERT_EQ(::link(QFile::encodeName(store).constData(), QFile::encodeName(web + "/react").constData()), 0);
+    const qint64 own = allocatedBytesOf(env.makeFile("home/Developer/web/index.ts", 4096));
+    const QList<Project> out = fill({project(env.path("home/Developer/web"))}, {});
+    EXPECT_EQ(out[0].size, own);
 }
 
 TEST_F(ProjectSizesTest, AtMostFourMeasurementsRunAtOnceAndTheyStartInListOrder)
@@ -178,14 +174,7 @@ TEST_F(ProjectSizesTest, EqualSizesAreOrderedByNameWhateverTheLetterCase)
     EXPECT_EQ(names(out), (QStringList{"big", "Alpha", "App9", "app10", "beta"}));
 }
 
-TEST_F(ProjectSizesTest, AnEmptyListStillLoadsAndWritesTheCache)
-{
-    ASSERT_FALSE(QFile::exists(PathSizeCache::fileLocation()));
-    EXPECT_TRUE(fill({}, {}).isEmpty());
-    EXPECT_TRUE(QFile::exists(PathSizeCache::fileLocation()));
-}
-
-TEST_F(ProjectSizesTest, AStoppedMeasurementLeavesNoEntryInTheCache)
+TEST_F(ProjectSizesTest, AStoppedMeasurementLeavesTheSizeAbsent)
 {
     const QString done = env.makeFolder("p/done");
     const QString stopped = env.makeFolder("p/stopped");
@@ -201,9 +190,6 @@ TEST_F(ProjectSizesTest, AStoppedMeasurementLeavesNoEntryInTheCache)
     EXPECT_TRUE(cancel.isCancelled());
     EXPECT_EQ(out[0].size, 4096);
     EXPECT_EQ(out[1].size, std::nullopt);
-    const auto entries = PathSizeCache::load()->entries();
-    EXPECT_TRUE(entries.contains(done));
-    EXPECT_FALSE(entries.contains(stopped));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "scan/ResultUpkeep.h"
 
 #include "model/IgnoreStore.h"
+#include "rules/FileSizer.h"
 #include "scan/ScanResultCache.h"
 
 #include <QFile>
@@ -77,8 +78,9 @@ TEST_F(ReclaimUpkeepTest, IgnoringAFolderFiltersEveryListButTheMapAndTheProjects
     ASSERT_EQ(ranking.count(), 1);
     EXPECT_EQ(pathsOf(ranking.calls[0].findings), pathsOf(service->findings()));
     EXPECT_EQ(service->insights().first().id, "ranking-1");
-    // Ignoring writes no last-scan cache.
-    EXPECT_FALSE(QFile::exists(ScanResultCache::filePath()));
+    // The new ranking is kept with the last scan.
+    ASSERT_TRUE(ScanResultCache::load());
+    EXPECT_EQ(ScanResultCache::load()->insights, service->insights());
 
     // The same path again changes nothing stored but still ranks again.
     service->ignore(downloads);
@@ -203,6 +205,33 @@ TEST_F(ReclaimUpkeepTest, PruningComparesStandardisedPathsNotTextPrefixes)
     EXPECT_EQ(ResultUpkeep::pruneBuckets(roots, {{"/a", 100}}).size(), 3);
 }
 
+// A Trash move takes its item's share out of the folders around it and
+// puts it into those around the Trash; what removing each folder frees
+// changes by the item's freed bytes, never beyond the folder's new share.
+TEST_F(ReclaimUpkeepTest, TheMapMovesByAnItemsShareAndItsFreedBytesApart)
+{
+    SpaceBucket home = makeBucket("/h", 300, {makeBucket("/h/debug", 100), makeBucket("/h/bin", 100),
+                                              makeBucket("/h/.local/share/Trash/files", 0)});
+    home.setSizes(300, 300);
+    home.children[0].setSizes(100, 20); // 80 of it are second names of the programs in bin
+    // One of two names of a file moves: its share leaves, nothing is freed.
+    QList<SpaceBucket> roots = ResultUpkeep::pruneBuckets({home}, {{"/h/debug/tool.debug", 0, 40}});
+    EXPECT_EQ(roots[0].size, 260);
+    EXPECT_EQ(roots[0].reclaimable(), 260);
+    EXPECT_EQ(roots[0].children[0].size, 60);
+    EXPECT_EQ(roots[0].children[0].reclaimable(), 20);
+    roots = ResultUpkeep::growAround(roots, "/h/.local/share/Trash/files/tool.debug", 40, 0);
+    EXPECT_EQ(roots[0].size, 300);
+    EXPECT_EQ(roots[0].reclaimable(), 260);
+    EXPECT_EQ(roots[0].children[2].size, 40);
+    EXPECT_EQ(roots[0].children[2].reclaimable(), 0);
+    // Without a share the freed bytes stand for it.
+    roots = ResultUpkeep::pruneBuckets(roots, {{"/h/bin/own", 30}});
+    EXPECT_EQ(roots[0].size, 270);
+    EXPECT_EQ(roots[0].children[1].size, 70);
+    EXPECT_EQ(roots[0].children[1].reclaimable(), 70);
+}
+
 TEST_F(ReclaimUpkeepTest, AfterReclaimRemovesOnlyWhenNothingRemains)
 {
     const QString a = env.path("a");
@@ -287,7 +316,11 @@ TEST_F(ReclaimUpkeepTest, ChildrenReclaimedOneByOne)
     EXPECT_EQ(updated.size, 50000 - 40000 + allocatedBytesOf(env.path("Devices2/c/data")));
     awaited(service->remeasureChild(QUuid::createUuid(), env.path("Devices2/d")));
     EXPECT_EQ(service->findings().first(), updated);
-    EXPECT_EQ(ranking.count(), 0);
+    // The measured child is ranked and kept with the last scan.
+    settle();
+    EXPECT_GE(ranking.count(), 1);
+    ASSERT_TRUE(ScanResultCache::load());
+    EXPECT_EQ(ScanResultCache::load()->findings, QList<Finding>{updated});
 }
 
 TEST_F(ReclaimUpkeepTest, UnusedFilesAndSimilarPhotosCompareTheirTextsUnchanged)
@@ -340,3 +373,80 @@ TEST_F(ReclaimUpkeepTest, AnOlderRankingNeverReplacesANewerList)
 }
 
 } // namespace
+
+namespace {
+
+std::optional<SpaceBucket> savedBucket(const ScanResultCache::Snapshot &saved, const QString &path)
+{
+    for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(saved.spaceMap.roots))
+        if (bucket.path == path)
+            return bucket;
+    return std::nullopt;
+}
+
+} // namespace
+
+// What a change did to the results is on disk once the service is gone, even
+// when the application quits right after it: nothing waits for a later
+// ranking or another change to save it.
+TEST_F(ReclaimUpkeepTest, EveryChangeIsSavedBeforeTheServiceGoes)
+{
+    const QString home = env.home();
+    const QString tool = home + "/.pyenv";
+    const QString runtime = tool + "/versions/3.12.2";
+    const QString device = home + "/.android/avd/Pixel.avd";
+    const QString restored = home + "/Projects/shop/node_modules";
+    env.makeFile("home/.android/avd/Pixel.avd/userdata.img", 3 * 4096);
+    env.makeFile("home/Projects/shop/node_modules/react/index.js", 5 * 4096);
+    const qint64 deviceOnDisk = FileSizer::directorySize(device).bytes;
+    const qint64 restoredOnDisk = FileSizer::directorySize(restored).bytes;
+    ASSERT_GT(deviceOnDisk, 0);
+
+    struct Case {
+        const char *change;
+        std::function<void(ScanService &)> make;
+        std::function<void(const ScanResultCache::Snapshot &)> check;
+    };
+    const QList<Case> cases = {
+        {"an official remover deleted a runtime",
+         [&](ScanService &s) { s.removeFromSpaceMap({{runtime, 40000}}); },
+         [&](const ScanResultCache::Snapshot &saved) {
+             EXPECT_EQ(savedBucket(saved, tool)->size, 60000);
+             EXPECT_FALSE(savedBucket(saved, runtime));
+         }},
+        {"a Trash move arrived in a Trash inside the home",
+         [&](ScanService &s) { s.addToSpaceMap({{tool + "/trash/files/x", 8192}}); },
+         [&](const ScanResultCache::Snapshot &saved) { EXPECT_EQ(savedBucket(saved, tool)->size, 108192); }},
+        {"a device's user data was wiped",
+         [&](ScanService &s) { s.remeasureChild(s.findings().first().id, device); },
+         [&](const ScanResultCache::Snapshot &saved) {
+             ASSERT_EQ(saved.findings.size(), 1);
+             EXPECT_EQ(saved.findings.first().children.first().size, deviceOnDisk);
+         }},
+        {"a folder was put back",
+         [&](ScanService &s) { s.restoreReclaimed(restored); },
+         [&](const ScanResultCache::Snapshot &saved) {
+             EXPECT_EQ(savedBucket(saved, home)->size, 200000 + restoredOnDisk);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        QFile::remove(ScanResultCache::filePath());
+        {
+            ScanService quitting(volume.environment(), ScanPipeline{});
+            quitting.setInsightsBuilder(ranking.builder());
+            quitting.setLastScanDate(QDateTime::currentDateTimeUtc());
+            quitting.setSpaceMap({{makeBucket(home, 200000,
+                                              {makeBucket(tool, 100000, {makeBucket(runtime, 40000)})})},
+                                  {}, 1, 2, 3});
+            const FindingChild child = FindingChild::make(device, 999999, "Pixel", QDateTime(), std::nullopt,
+                                                          std::nullopt, std::nullopt);
+            quitting.setFindings({makeFinding(home + "/.android/avd", 999999).withChildren({child}, 999999, {})});
+            c.make(quitting);
+            // The application quits: the service goes at once.
+        }
+        const std::optional<ScanResultCache::Snapshot> saved = ScanResultCache::load();
+        ASSERT_TRUE(saved);
+        c.check(*saved);
+    }
+}

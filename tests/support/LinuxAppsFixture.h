@@ -2,10 +2,14 @@
 // Flatpak installations and AppImages laid out on disk as their tools leave
 // them, for the inventories, the removers and the window's tests.
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace LinuxAppsFixture {
@@ -24,6 +28,39 @@ inline void symlinkAt(const QString &path, const QString &target)
     QDir().mkpath(QFileInfo(path).path());
     QFile::remove(path);
     [[maybe_unused]] const int linked = ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData());
+}
+
+// Each regular file of a deployment is a second link of an object in the
+// installation's repository ("repo/objects/<2 hex>/<62 hex>.file"), as
+// flatpak checks deployments out of its repository.
+inline void linkIntoRepository(const QString &installation, const QString &deployment)
+{
+    QDirIterator files(deployment, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)
+            continue;
+        const QByteArray hash = QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha256).toHex();
+        const QString object = installation + "/repo/objects/" + hash.left(2) + "/" + hash.mid(2) + ".file";
+        QDir().mkpath(QFileInfo(object).path());
+        [[maybe_unused]] const int linked = ::link(QFile::encodeName(file).constData(), QFile::encodeName(object).constData());
+    }
+}
+
+// What `flatpak uninstall` of `folders` leaves: the folders gone, and the
+// repository's objects that no deployment uses any more pruned.
+inline void uninstall(const QString &installation, const QStringList &folders)
+{
+    for (const QString &folder : folders)
+        QDir(folder).removeRecursively();
+    QDirIterator objects(installation + "/repo/objects", QDir::Files, QDirIterator::Subdirectories);
+    while (objects.hasNext()) {
+        const QString object = objects.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(object).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
+            QFile::remove(object);
+    }
 }
 
 // A deployment of `kind` ("app" or "runtime") with its "active" link; the
@@ -56,6 +93,7 @@ inline QString app(const QString &installation, const QString &id, const QString
         writeFile(deployment + "/files/share/metainfo/" + id + ".metainfo.xml",
                   "<component><id>" + id.toUtf8() + "</id><releases><release version=\"" + version.toUtf8()
                       + "\" date=\"2024-01-01\"/><release version=\"0.9\"/></releases></component>\n");
+    linkIntoRepository(installation, deployment);
     return installation + "/app/" + id;
 }
 
@@ -65,7 +103,8 @@ inline QString runtime(const QString &installation, const QString &ref, qint64 b
 {
     const QStringList parts = ref.split('/');
     const QByteArray metadata = "[Runtime]\nname=" + parts.at(0).toUtf8() + "\nruntime=" + ref.toUtf8() + "\n" + extra;
-    deploy(installation, "runtime", parts.at(0), parts.at(1), parts.at(2), metadata, bytes);
+    linkIntoRepository(installation,
+                       deploy(installation, "runtime", parts.at(0), parts.at(1), parts.at(2), metadata, bytes));
     return installation + "/runtime/" + ref;
 }
 

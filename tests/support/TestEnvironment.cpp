@@ -5,8 +5,10 @@
 #include "platform/SystemPaths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -178,6 +180,23 @@ QList<QStringList> FakeTool::calls(const QString &toolPath)
         out.append(args.isEmpty() ? QStringList() : args.split('\t'));
     }
     return out;
+}
+
+qint64 diskUseOf(const QString &root)
+{
+    std::set<std::pair<dev_t, ino_t>> seen;
+    qint64 bytes = 0;
+    const auto count = [&](const QString &path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+            && seen.insert({st.st_dev, st.st_ino}).second)
+            bytes += qint64(st.st_blocks) * 512;
+    };
+    count(root);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        count(it.next());
+    return bytes;
 }
 
 qint64 allocatedBytesOf(const QString &path)

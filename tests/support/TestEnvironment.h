@@ -66,3 +66,7 @@ public:
 
 // Bytes a file of `bytes` logical bytes takes on disk here (st_blocks * 512).
 qint64 allocatedBytesOf(const QString &path);
+// What the files below `root` (a folder, or one file) take on the disk: each
+// file's blocks once, however many of its hard links lie there, links never
+// followed. Removing something below it frees the difference it makes.
+qint64 diskUseOf(const QString &root);

@@ -20,9 +20,9 @@
 FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fdaHelpView"));
-    const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(FolderAccess::helpFolders(), homeFolderPath(),
-                                                                  FolderAccess::scanDenialsBeyondList(),
-                                                                  XdgUserDirs::leftOutFolders());
+    const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(
+        FolderAccess::helpFolders(), homeFolderPath(), FolderAccess::scanDenialsBeyondList(),
+        XdgUserDirs::leftOutFolders(), FolderAccess::scanDenialOwnDisks());
     setWindowTitle(texts.title);
     setFixedWidth(QBFont::scaled(sheetWidth));
 
@@ -44,10 +44,17 @@ FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
         return label;
     };
     paragraph(texts.explanation, "fdaHelp.explanation", false);
-    paragraph(texts.deniedHeader, "fdaHelp.deniedHeader", false);
-    if (!texts.deniedFolders.isEmpty())
+    if (!texts.deniedHeader.isEmpty())
+        paragraph(texts.deniedHeader, "fdaHelp.deniedHeader", false);
+    if (!texts.deniedFolders.isEmpty()) {
         paragraph(texts.deniedFolders.join(QLatin1Char('\n')), "fdaHelp.denied", false);
-    paragraph(texts.howToGrant, "fdaHelp.path", true);
+        paragraph(texts.howToGrant, "fdaHelp.path", true);
+    }
+    if (!texts.othersFolders.isEmpty()) {
+        paragraph(texts.othersHeader, "fdaHelp.othersHeader", false);
+        paragraph(texts.othersFolders.join(QLatin1Char('\n')), "fdaHelp.others", false);
+        paragraph(texts.othersNote, "fdaHelp.othersNote", true);
+    }
     if (!texts.leftOutFolders.isEmpty()) {
         paragraph(texts.leftOutHeader, "fdaHelp.leftOutHeader", false);
         paragraph(texts.leftOutFolders.join(QLatin1Char('\n')), "fdaHelp.leftOut", false);

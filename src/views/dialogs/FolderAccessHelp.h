@@ -5,8 +5,11 @@
 // The texts of the folder access help: what Sweepstead cannot read, why, and
 // how the user grants access. This system has no permission the user switches
 // on for an application: Sweepstead reads with the user's own rights, so the
-// help lists the folders a scan could not list and how ownership or group
-// membership lets the user read them.
+// help lists the folders a scan could not list. Only for the user's own places
+// (the home folder and the user's own disks) does it say how ownership or
+// group membership lets the user read them: the folders of the system and of
+// other users are closed on purpose (root's home, the machine's keys, polkit's
+// rules), and taking them over would open a way to the administrator's rights.
 namespace FolderAccessHelp {
 
 inline const QString kTitle = QStringLiteral("Folder access");
@@ -19,18 +22,25 @@ inline constexpr int kListedFolders = 12;
 struct Texts {
     QString title;
     QString explanation;
-    QString deniedHeader;
-    QStringList deniedFolders; // as shown: "~/…" inside the home folder
-    QString howToGrant;
+    QString deniedHeader;       // the user's own folders it could not read; empty when there are only others'
+    QStringList deniedFolders;  // as shown: "~/…" inside the home folder
+    QString howToGrant;         // empty when none of the user's own folders was refused
+    QString othersHeader;       // empty when no folder of the system or of another user was refused
+    QStringList othersFolders;  // as shown, like `deniedFolders`
+    QString othersNote;         // that they need nothing; empty with `othersHeader`
     QString leftOutHeader;      // empty when every personal folder is searched
     QStringList leftOutFolders; // as shown, like `deniedFolders`
 };
 
-// The help over the folders a scan could not list (`denied`, largest places
-// first), `home` being the user's home folder; `more` counts the folders met
-// beyond those listed in `denied`; `leftOut` are the personal folders the
-// desktop's settings name that the scan does not search.
-Texts texts(const QStringList &denied, const QString &home, int more = 0, const QStringList &leftOut = {});
+// The help over the folders a scan could not list (`denied`, those in the
+// largest folders first), `home` being the user's home folder; `more` counts
+// the folders met beyond those listed in `denied`; `leftOut` are the personal
+// folders the desktop's settings name that the scan does not search;
+// `ownDisks` the mount points of the user's own disks. A folder in the home
+// folder or on one of those disks is the user's own; any other belongs to
+// the system or to another user.
+Texts texts(const QStringList &denied, const QString &home, int more = 0, const QStringList &leftOut = {},
+            const QStringList &ownDisks = {});
 
 // The Settings card's caption.
 QString settingsCaption();

@@ -62,7 +62,7 @@ bool offersTrash(const SpaceBucket &bucket, bool refusedByGuard)
 
 QString trashNote(const SpaceBucket &bucket, const std::optional<QString> &flutterWarning)
 {
-    const QString size = formatByteCount(bucket.size);
+    const QString size = formatByteCount(bucket.reclaimable());
     if (flutterWarning)
         return *flutterWarning + QStringLiteral("\n\nStill move to Trash?\n") + bucket.path + QStringLiteral("\n(") + size
              + QLatin1Char(')');

@@ -211,10 +211,12 @@ QList<SidebarRow> browseRows(const SidebarSources &sources)
     add(QStringLiteral("similarPhotos"),
         standardRow(sources, QStringLiteral("Similar photos"), QStringLiteral("photo.on.rectangle.angled"),
                     ResultQueries::similarReclaimableBytes(results), QBColor::info(), SidebarFilter::similarPhotos()));
-    add(QStringLiteral("installedApps"),
+    SidebarRow installed =
         standardRow(sources, QStringLiteral("Installed apps"), QStringLiteral("app.badge.checkmark"),
-                    ResultQueries::installedSafeCleanupBytes(results), QBColor::safe(),
-                    SidebarFilter::installedApps()));
+                    ResultQueries::installedSafeCleanupBytes(results), QBColor::safe(), SidebarFilter::installedApps());
+    // The figure is not the apps' size: it says which measure it is.
+    installed.tooltip = installedAppsTooltip;
+    add(QStringLiteral("installedApps"), installed);
     add(QStringLiteral("tools"),
         plainRow(sources, QStringLiteral("Version managers"), QStringLiteral("shippingbox"), SidebarFilter::tools()));
     return rows;

@@ -73,6 +73,8 @@ struct SidebarSources {
 namespace SidebarRows {
 
 inline const QString recentlyReclaimedTooltip = QStringLiteral("Available when the scan finishes");
+inline const QString installedAppsTooltip =
+    QStringLiteral("Safe reclaim: the installed apps' data that is safe to clear");
 // The opacity of a disabled row; sizes are drawn from 1 byte on.
 constexpr double disabledOpacity = 0.45;
 

@@ -169,41 +169,27 @@ void ReclaimController::performTrash()
         clearPendingTrash(*m_window);
         return;
     }
-    const ScanService &scan = m_window->scan();
-    // What stays on disk through hard links outside the items is not freed.
-    const qint64 shared = state.pendingTrashSharedBytes.value_or(0);
+    // An install with the desktop entries or shims that go with it, a
+    // manager with its folders: one item, put back as one.
+    const bool asOne = state.pendingTrashRemovesInstall || state.pendingTrashRemovesTool;
     setTrashRunning(true);
-    thenOn(QtConcurrent::run(
-               &reclaimPool(),
-               [pending, shared, findings = scan.findings(), unused = scan.unusedFiles(),
-                installed = scan.installedItems()] {
-                   TrashOutcome outcome;
-                   outcome.pending = pending;
-                   // Estimated before the move, each path once: a path the
-                   // scan never sized is measured on disk, and after the move
-                   // nothing is there.
-                   const QList<qint64> sizes = Reclaimer::estimatedBytesByPath(pending, findings, unused, installed);
-                   QHash<QString, qint64> estimates;
-                   for (qsizetype i = 0; i < pending.size(); ++i)
-                       if (!estimates.contains(pending.at(i)))
-                           estimates.insert(pending.at(i), sizes.at(i));
-                   try {
-                       outcome.moved = Reclaimer::moveToTrash(pending);
-                   } catch (const ReclaimError &error) {
-                       outcome.error = error;
-                       return outcome;
-                   }
-                   // The bytes of what actually moved: a refused big folder
-                   // must not count beside a small one that went.
-                   if (outcome.moved.size() == pending.size()) {
-                       outcome.reclaimedBytes =
-                           std::max<qint64>(0, std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0)) - shared);
-                   } else {
-                       for (const TrashedItem &item : outcome.moved)
-                           outcome.reclaimedBytes += estimates.value(item.originalPath);
-                   }
-                   return outcome;
-               }),
+    thenOn(QtConcurrent::run(&reclaimPool(),
+                             [pending, asOne] {
+                                 TrashOutcome outcome;
+                                 outcome.pending = pending;
+                                 try {
+                                     outcome.moved = Reclaimer::moveToTrash(pending, std::nullopt, asOne);
+                                 } catch (const ReclaimError &error) {
+                                     outcome.error = error;
+                                     return outcome;
+                                 }
+                                 // What the move measured of what actually went, the
+                                 // batch's files counted once: a refused big folder
+                                 // must not count beside a small one that went.
+                                 for (const TrashedItem &item : outcome.moved)
+                                     outcome.reclaimedBytes += item.bytes;
+                                 return outcome;
+                             }),
            this, [this](const TrashOutcome &outcome) {
                setTrashRunning(false);
                applyTrash(outcome);
@@ -234,7 +220,7 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         // Kept for Put Back, before the lists below drop them.
         QList<ResultUpkeep::ReclaimedPath> reclaimed;
         for (const TrashedItem &item : outcome.moved)
-            reclaimed.append({item.originalPath, item.bytes});
+            reclaimed.append({item.originalPath, item.bytes, item.share});
         scan.rememberReclaimed(reclaimed);
         // Replaces a result list with what lies outside the moved paths, when that changes it.
         const auto dropMoved = [&moved](const auto &list, auto pathOf, auto set) {
@@ -260,7 +246,6 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         // The map loses what the move measured, once; Put Back adds it back.
         if (before.pendingFindingId) {
             scan.removeFromSpaceMap(reclaimed);
-            scan.recomputeInsights();
         } else {
             scan.removeReclaimedPaths(reclaimed);
         }
@@ -268,15 +253,31 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         QList<ResultUpkeep::ReclaimedPath> arrived;
         for (const TrashedItem &item : outcome.moved)
             if (item.trashPath)
-                arrived.append({*item.trashPath, item.bytes});
+                arrived.append({*item.trashPath, item.bytes, item.share});
         scan.addToSpaceMap(arrived);
-        if (before.pendingTrashRemovesUnused)
+        // Whatever pane asked, what lay in the moved paths leaves every list
+        // that showed it: unused files there, installed apps there, and
+        // the leftovers and data of an app that stays.
+        if (before.pendingTrashRemovesUnused
+            || std::any_of(scan.unusedFiles().cbegin(), scan.unusedFiles().cend(),
+                           [&](const UnusedFile &file) { return atOrUnder(file.path, moved); }))
             scan.removeUnusedFiles(moved);
         if (before.pendingInstalledItemId) {
             if (before.pendingTrashRemovesInstall)
                 scan.removeInstalledItem(*before.pendingInstalledItemId);
             else
                 scan.applyInstalledTrash(*before.pendingInstalledItemId, moved);
+        }
+        const QList<InstalledItem> installed = scan.installedItems();
+        for (const InstalledItem &item : installed) {
+            if (item.id == before.pendingInstalledItemId)
+                continue;
+            if (atOrUnder(standardizePath(item.primaryPath), standardMoved))
+                scan.removeInstalledItem(item.id);
+            else if (std::any_of(standardMoved.cbegin(), standardMoved.cend(), [&](const QString &path) {
+                         return ResultUpkeep::belongsToInstalledItem(path, item);
+                     }))
+                scan.applyInstalledTrash(item.id, moved);
         }
         if (before.pendingToolEntryId) {
             if (before.pendingTrashRemovesTool)

@@ -330,7 +330,7 @@ void ReclaimController::finishToolRemoval(const QString &entryId, const QStringL
         break;
     }
     recordPermanentReclaim(label, runtimePath ? *runtimePath : paths.value(0), size, QStringLiteral("tool"), true);
-    // What the command removed leaves the space map and the size cache.
+    // What the command removed leaves the space map.
     QList<ResultUpkeep::ReclaimedPath> removed;
     for (const QString &path : paths)
         if (!left.contains(path))

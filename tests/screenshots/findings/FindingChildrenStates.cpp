@@ -133,7 +133,7 @@ QWidget *refusedChild()
             if (path != refused)
                 return std::nullopt;
             return TrashRefusal{QStringLiteral("Sweepstead will not move \u201C/usr/lib/jvm/temurin-25-jdk-amd64\u201D "
-                                               "to the Trash: it is inside a system folder and not yours."),
+                                               "to the Trash: it is owned by root, not by you."),
                                 QStringLiteral("Owned by root: remove it as an administrator."), {}};
         });
 }

@@ -99,17 +99,33 @@ const ScreenshotState removerDark("finding-detail-reclaim-shell-dark", ColorSche
 const ScreenshotState insightsLight("insight-rows", ColorScheme::light, insightRows);
 const ScreenshotState insightsDark("insight-rows-dark", ColorScheme::dark, insightRows);
 const ScreenshotState fda("fda-help", ColorScheme::light, [] { return new FDAHelpView; });
-// After a scan that could not open some folders: the largest places first,
-// and how many more.
-const ScreenshotState fdaSkipped("fda-help-skipped-folders", ColorScheme::light, [] {
-    QStringList skipped{QStringLiteral("/root"), QStringLiteral("/lost+found"), QStringLiteral("/var/lib/docker")};
-    for (int i = 1; i <= 14; ++i)
-        skipped.append(QStringLiteral("/var/cache/private/service-") + QString::number(i));
-    FolderAccess::setScanDenials(skipped, 65);
+// After a scan that could not open some folders: the user's own ones with
+// how to open them, then the system's and other users', which need nothing,
+// each those in the largest folders first with how many more.
+QWidget *fdaHelpWithSkipped(bool system, bool own)
+{
+    QStringList skipped;
+    if (own)
+        for (const char *relative : {"/.cache/docker-build", "/Projects/api/.pgdata", "/Downloads/extracted-as-root"})
+            skipped.append(homeFolderPath() + QLatin1String(relative));
+    if (system) {
+        skipped << QStringLiteral("/root") << QStringLiteral("/etc/polkit-1/rules.d")
+                << QStringLiteral("/etc/ssl/private") << QStringLiteral("/var/lib/polkit-1")
+                << QStringLiteral("/var/lib/private") << QStringLiteral("/home/sam") << QStringLiteral("/lost+found");
+        if (own)
+            for (int i = 1; i <= 9; ++i)
+                skipped.append(QStringLiteral("/var/cache/private/service-") + QString::number(i));
+    }
+    FolderAccess::setScanDenials(skipped, own && system ? 65 : 0);
     auto *view = new FDAHelpView;
     FolderAccess::setScanDenials({}, 0);
     return view;
-});
+}
+const ScreenshotState fdaSkipped("fda-help-skipped-folders", ColorScheme::light, [] { return fdaHelpWithSkipped(true, true); });
+const ScreenshotState fdaSkippedDark("fda-help-skipped-folders-dark", ColorScheme::dark,
+                                     [] { return fdaHelpWithSkipped(true, true); });
+const ScreenshotState fdaSystem("fda-help-system-folders", ColorScheme::light, [] { return fdaHelpWithSkipped(true, false); });
+const ScreenshotState fdaOwn("fda-help-home-folders", ColorScheme::light, [] { return fdaHelpWithSkipped(false, true); });
 // A view emptied after a scan: nothing left, not "Ready to scan".
 const ScreenshotState emptied("findings-emptied-after-scan", ColorScheme::light, [] {
     return windowWith(fixture(), [](WindowState &s) { s.filter = SidebarFilter::category(QStringLiteral("ruby")); });

@@ -85,6 +85,26 @@ const ScreenshotState withoutEntries("recently-reclaimed-empty", ColorScheme::da
     return window;
 });
 
+// An AppImage moved with the desktop entry that starts it: the detail says
+// Put Back brings both back.
+const ScreenshotState movedAsOne("recently-reclaimed-moved-as-one", ColorScheme::dark, [] {
+    auto store = std::make_unique<ReclaimJournalStore>(
+        appendingPath(QDir::tempPath(), QStringLiteral("screenshot-group-journal/ReclaimJournal.json")));
+    ReclaimJournalStore::setSharedForTesting(store.get());
+    const QString image = writeFile(QStringLiteral("Applications/Imager-1.2-x86_64.AppImage"), 3'100'000);
+    const QString entry = writeFile(QStringLiteral(".local/share/applications/appimagekit-imager.desktop"), 180);
+    Reclaimer::moveToTrash({image, entry}, std::nullopt, true);
+    QCoreApplication::processEvents();
+    auto *window = new JournalWindow(std::move(store));
+    const auto &entries = ReclaimJournalStore::shared().entries();
+    window->controller().update([&](WindowState &state) {
+        state.filter = SidebarFilter::recentlyReclaimed();
+        if (!entries.isEmpty())
+            state.reclaimJournalSelection = entries.last().id;
+    });
+    return window;
+});
+
 const ScreenshotState withApps("trash-in-use-apps", ColorScheme::light, [] {
     TrashOccupancy::Report report;
     report.appsToQuit = {

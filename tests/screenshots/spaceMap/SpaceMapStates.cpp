@@ -1,7 +1,11 @@
 // The space map from the Linux home fixture: the folder list with the
-// last-scan banner (both palettes), the Home folder's detail, a folder while
-// its children are measured and a live Android SDK folder with its packages;
-// a protected volume from the other system's fixture (only it has them).
+// last-scan banner (both palettes), the Home folder's detail, a folder whose
+// files are partly hard links of files outside it (both palettes), a folder
+// while its children are measured, a live Android SDK folder with its
+// packages, ~/.cache whose children are findings and one of them, and a
+// folder inside a working tool's home (Cargo's bin); a protected volume from
+// the other system's fixture (only it has them).
+#include "inventories/SpaceMapInventory.h"
 #include "platform/PathUtils.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
@@ -15,6 +19,9 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,11 +79,30 @@ QWidget *homeFolder()
     return window(service(), [](WindowState &s) { s.spaceSelection = homeFolderPath(); });
 }
 
+// ~/.pyenv with most of its files hard links of files elsewhere: removing
+// it frees less than its share of the disk.
+QWidget *sharedThroughHardLinks()
+{
+    auto scan = service([](ScanService &s) {
+        SpaceMapReport map = s.spaceMap();
+        const std::function<void(QList<SpaceBucket> &)> share = [&share](QList<SpaceBucket> &buckets) {
+            for (SpaceBucket &bucket : buckets) {
+                if (bucket.path == homeFolderPath() + QStringLiteral("/.pyenv"))
+                    bucket.setSizes(bucket.size, 1'180'000'000);
+                share(bucket.children);
+            }
+        };
+        share(map.roots);
+        s.setSpaceMap(map);
+    });
+    return window(std::move(scan), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/.pyenv"; });
+}
+
 QWidget *measuring()
 {
     auto scan = service([](ScanService &s) {
         s.setShowingCachedResults(false);
-        s.setFolderLister([](const QString &, qint64, bool) {
+        s.setFolderLister([](const QString &, qint64) {
             QThread::msleep(1500);
             return ScanService::FolderListing{};
         });
@@ -118,7 +144,7 @@ QWidget *androidSdk()
     writeFile(sdk + "/emulator/emulator", 900'000);
     auto scan = service([](ScanService &s) {
         s.setShowingCachedResults(false);
-        s.setFolderLister([](const QString &, qint64, bool) { return ScanService::FolderListing{}; });
+        s.setFolderLister([](const QString &, qint64) { return ScanService::FolderListing{}; });
     });
     auto *w = window(std::move(scan), [](WindowState &) {});
     SpaceBucket bucket;
@@ -135,11 +161,107 @@ QWidget *androidSdk()
     return w;
 }
 
+// ~/.cache with ccache's cache in it: a Safe regenerable finding, which the
+// map alone would call an ordinary folder.
+std::unique_ptr<ScanService> cacheService()
+{
+    return service([](ScanService &s) {
+        const QString cache = homeFolderPath() + QStringLiteral("/.cache");
+        SpaceMapReport map = s.spaceMap();
+        const auto child = [&](const QString &name, qint64 size, SpaceGuidance guidance, const QString &reason) {
+            SpaceBucket b;
+            b.id = b.path = cache + QLatin1Char('/') + name;
+            b.title = name;
+            b.size = size;
+            b.guidance = guidance;
+            b.reason = reason;
+            b.systemImage = QStringLiteral("folder");
+            b.lastModified = QDateTime(QDate(2026, 4, 2), QTime(8, 0));
+            return b;
+        };
+        const QString plain = QStringLiteral("Large folder without a specific reclaim rule.");
+        for (SpaceBucket &root : map.roots)
+            for (SpaceBucket &folder : root.children)
+                if (folder.path == cache)
+                    folder.children += {child(QStringLiteral("ccache"), 5'368'709'120, SpaceGuidance::lookIntoMove, plain),
+                                        child(QStringLiteral("fontconfig"), 73'400'320, SpaceGuidance::lookIntoMove, plain)};
+        s.setSpaceMap(map);
+        QList<Finding> findings = s.findings();
+        findings.append(Finding::make(QUuid::createUuid(), cache + QStringLiteral("/ccache"), 5'368'709'120,
+                                      QStringLiteral("cpp.ccache"), QStringLiteral("cpp"), Safety::safeRegenerable,
+                                      QStringLiteral("ccache's compiler cache: object files it can build again."),
+                                      QStringLiteral("ccache -C empties it; the next builds are slower once."),
+                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}));
+        s.setFindings(findings);
+    });
+}
+
+QWidget *cacheFolder()
+{
+    auto *w = window(cacheService(), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/.cache"; });
+    // Down to the children panel, where each folder shows its chip.
+    QTimer::singleShot(100, w, [w] {
+        if (auto *detail = w->findChild<SpaceFolderDetail *>())
+            detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
+    });
+    return w;
+}
+
+QWidget *ccacheFolder()
+{
+    return window(cacheService(), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/.cache/ccache"; });
+}
+
+// Space → Home → .cargo → bin, with Cargo at work: its programs, untouched
+// for months, as "Browse all contents" lists and judges them.
+QWidget *toolHome()
+{
+    const QString cargo = homeFolderPath() + QStringLiteral("/.cargo");
+    const struct {
+        const char *name;
+        qint64 bytes;
+    } programs[] = {{"rustup", 3'100'000}, {"cargo", 2'600'000}, {"cargo-nextest", 1'900'000}, {"rustfmt", 1'200'000}};
+    const timespec old[2] = {{1'760'000'000, 0}, {1'760'000'000, 0}};
+    for (const auto &program : programs) {
+        const QString path = cargo + QStringLiteral("/bin/") + QLatin1String(program.name);
+        writeFile(path, program.bytes);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, AT_SYMLINK_NOFOLLOW);
+    }
+    writeFile(cargo + QStringLiteral("/registry/cache/index.crates.io/serde-1.0.200.crate"), 400'000);
+    ::utimensat(AT_FDCWD, QFile::encodeName(cargo + QStringLiteral("/bin")).constData(), old, AT_SYMLINK_NOFOLLOW);
+    SpaceBucket bin;
+    for (const SpaceBucket &bucket : SpaceMapInventory::browseFolder(cargo, 0).buckets)
+        if (bucket.path == cargo + QStringLiteral("/bin"))
+            bin = bucket;
+    const SpaceMapInventory::MapResult listed = SpaceMapInventory::browseFolder(bin.path, 0);
+    auto scan = service([listed](ScanService &s) {
+        s.setShowingCachedResults(false);
+        s.setFolderLister([listed](const QString &, qint64) {
+            return ScanService::FolderListing{listed.total, listed.buckets};
+        });
+    });
+    ScanService *raw = scan.get();
+    auto *w = window(std::move(scan), [&](WindowState &s) {
+        s.spaceSelection.reset();
+        s.liveBrowseBucket = bin;
+    });
+    raw->setBrowseState(bin.path, listed.buckets, listed.total);
+    return w;
+}
+
 const ScreenshotState map("space-map", ColorScheme::light, spaceMap);
 const ScreenshotState mapDark("space-map-dark", ColorScheme::dark, homeFolder);
 const ScreenshotState home("space-folder-home", ColorScheme::light, homeFolder);
+const ScreenshotState linked("space-folder-hard-links", ColorScheme::light, sharedThroughHardLinks);
+const ScreenshotState linkedDark("space-folder-hard-links-dark", ColorScheme::dark, sharedThroughHardLinks);
 const ScreenshotState measure("space-folder-measuring", ColorScheme::light, measuring);
 const ScreenshotState guarded("space-protected-volume", ColorScheme::light, protectedVolume);
 const ScreenshotState android("space-android-sdk", ColorScheme::light, androidSdk);
+const ScreenshotState cacheState("space-folder-cache-findings", ColorScheme::light, cacheFolder);
+const ScreenshotState ccacheState("space-folder-finding", ColorScheme::light, ccacheFolder);
+const ScreenshotState ccacheDark("space-folder-finding-dark", ColorScheme::dark, ccacheFolder);
+const ScreenshotState toolHomeState("space-folder-tool-home", ColorScheme::light, toolHome);
+const ScreenshotState toolHomeDark("space-folder-tool-home-dark", ColorScheme::dark, toolHome);
 
 } // namespace

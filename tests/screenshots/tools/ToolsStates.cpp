@@ -1,16 +1,21 @@
 // The version managers from the developer-home fixture: the list in its three
 // sections, an orphan (rbenv's data, its program gone) with its folders to
 // trash, a working manager nothing uses with its official uninstall only, a
-// manager that a project needs but that is not installed, and versions of
-// which one is pinned and one is the global default.
+// manager that a project needs but that is not installed, versions of which
+// one is pinned and one is the global default, rustup with a toolchain set
+// for a project by `rustup override`, and the system's JDKs with the one
+// /usr/bin/java leads to in use.
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
 #include "screenshots/ScreenshotWindow.h"
+#include "views/panes/tools/ToolEntryDetail.h"
 #include "views/window/WindowController.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -79,12 +84,31 @@ QWidget *versionsBlocked()
     });
 }
 
+// The developer home's window with `entry` in place of its manager's entry,
+// chosen in the list; `change` then adds to the window state.
+QWidget *entryWindow(const ToolInventoryEntry &entry, const std::function<void(WindowState &)> &change = {})
+{
+    auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    ToolInventoryReport report = scan->toolInventory();
+    report.entries.removeIf([&](const ToolInventoryEntry &other) { return other.manager == entry.manager; });
+    report.entries.prepend(entry);
+    report.pins += entry.pins;
+    scan->setToolInventory(report);
+    auto *window = new ScreenshotWindow(std::move(scan));
+    window->controller().update([&](WindowState &s) {
+        s.filter = SidebarFilter::tool(entry.id);
+        s.toolSelection = entry.id;
+        if (change)
+            change(s);
+    });
+    return window;
+}
+
 // JDKs the system's package manager installed (Debian's under /usr/lib/jvm):
 // each shows its packages' removal command to copy, and no Trash.
 QWidget *packageManagedJdks()
 {
-    auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
-    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
     const auto jdk = [](const QString &name, qint64 size, const QStringList &packages) {
         InstalledRuntime runtime{QStringLiteral("java|jdk|") + name, ToolManager::java, QStringLiteral("jdk"), name,
                                  QStringLiteral("/usr/lib/jvm/") + name, size, std::nullopt};
@@ -97,46 +121,72 @@ QWidget *packageManagedJdks()
                          {QStringLiteral("openjdk-17-jdk"), QStringLiteral("openjdk-17-jdk-headless"),
                           QStringLiteral("openjdk-17-jre"), QStringLiteral("openjdk-17-jre-headless")}),
                      jdk(QStringLiteral("java-11-openjdk-amd64"), 251'658'240, {QStringLiteral("openjdk-11-jre-headless")})};
+    // The one /usr/bin/java leads to: the global default, its removal not offered.
+    java.runtimes.first().isDefault = true;
     for (const InstalledRuntime &runtime : std::as_const(java.runtimes))
         java.dataSize += runtime.size;
-    ToolInventoryReport report = scan->toolInventory();
-    report.entries.removeIf([](const ToolInventoryEntry &entry) { return entry.manager == ToolManager::java; });
-    report.entries.append(java);
-    scan->setToolInventory(report);
-    auto *window = new ScreenshotWindow(std::move(scan));
-    window->controller().update([](WindowState &s) {
-        s.filter = SidebarFilter::tool(QStringLiteral("java"));
-        s.toolSelection = QStringLiteral("java");
+    return entryWindow(java);
+}
+
+// rustup at work: stable its default, nightly set for the api project with
+// `rustup override set nightly`, 1.75.0 pinned by a rust-toolchain.toml;
+// only the toolchain nothing uses may be removed.
+QWidget *rustupOverride()
+{
+    prepareHome();
+    const QString home = homeFolderPath();
+    const auto toolchain = [&](const QString &name, qint64 size) {
+        QDir().mkpath(home + QStringLiteral("/.rustup/toolchains/") + name);
+        return InstalledRuntime{QStringLiteral("rustup|rust|") + name, ToolManager::rustup, QStringLiteral("rust"), name,
+                                home + QStringLiteral("/.rustup/toolchains/") + name, size, std::nullopt};
+    };
+    const auto pin = [&](const QString &project, const QString &version, const QString &evidence) {
+        const QString path = home + QStringLiteral("/code/") + project;
+        return ProjectToolPin{path + QStringLiteral("|rustup|") + evidence, ToolManager::rustup, QStringLiteral("rust"),
+                              version, evidence, path, project, path};
+    };
+    ToolInventoryEntry rustup{QStringLiteral("rustup"), ToolManager::rustup, true,
+                              home + QStringLiteral("/.cargo/bin/rustup"), home + QStringLiteral("/.rustup"), 0, {}, {}};
+    rustup.runtimes = {toolchain(QStringLiteral("stable-x86_64-unknown-linux-gnu"), 1'288'490'188),
+                       toolchain(QStringLiteral("nightly-x86_64-unknown-linux-gnu"), 1'395'864'371),
+                       toolchain(QStringLiteral("1.75.0-x86_64-unknown-linux-gnu"), 1'181'116'006),
+                       toolchain(QStringLiteral("beta-x86_64-unknown-linux-gnu"), 1'245'540'515)};
+    rustup.runtimes.first().isDefault = true;
+    for (const InstalledRuntime &runtime : std::as_const(rustup.runtimes))
+        rustup.dataSize += runtime.size;
+    rustup.pins = {pin(QStringLiteral("api"), QStringLiteral("nightly-x86_64-unknown-linux-gnu"),
+                       QStringLiteral("rustup override")),
+                   pin(QStringLiteral("firmware"), QStringLiteral("1.75.0"), QStringLiteral("rust-toolchain.toml"))};
+    return entryWindow(rustup);
+}
+
+// Down to the versions, where the ones in use are blocked.
+QWidget *rustupOverrideVersions()
+{
+    QWidget *w = rustupOverride();
+    QTimer::singleShot(100, w, [w] {
+        if (auto *detail = w->findChild<ToolEntryDetail *>())
+            detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
     });
-    return window;
+    return w;
 }
 
 // A JDK unpacked by hand into /usr/lib/jvm and owned by root: the guard's
 // reason and what to do instead, where its Trash would be.
 QWidget *refusedJdk()
 {
-    auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
-    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
     const QString path = QStringLiteral("/usr/lib/jvm/temurin-25-jdk-amd64");
     ToolInventoryEntry java{QStringLiteral("java"), ToolManager::java, true, std::nullopt,
                             QStringLiteral("/usr/lib/jvm"), 331'350'016, {}, {}};
     java.runtimes = {InstalledRuntime{QStringLiteral("java|jdk|temurin-25"), ToolManager::java, QStringLiteral("jdk"),
                                       QStringLiteral("temurin-25-jdk-amd64"), path, 331'350'016, std::nullopt}};
-    ToolInventoryReport report = scan->toolInventory();
-    report.entries.removeIf([](const ToolInventoryEntry &entry) { return entry.manager == ToolManager::java; });
-    report.entries.append(java);
-    scan->setToolInventory(report);
-    auto *window = new ScreenshotWindow(std::move(scan));
-    window->controller().update([&](WindowState &s) {
+    return entryWindow(java, [&](WindowState &s) {
         s.trashRefusals.insert(path, TrashRefusal{QStringLiteral("Sweepstead will not move \u201c") + path
-                                                      + QStringLiteral("\u201d to the Trash: it is inside a system "
-                                                                       "folder and not yours."),
+                                                      + QStringLiteral("\u201d to the Trash: it is owned by root, "
+                                                                       "not by you."),
                                                   QStringLiteral("Owned by root: remove it as an administrator."),
                                                   QString()});
-        s.filter = SidebarFilter::tool(QStringLiteral("java"));
-        s.toolSelection = QStringLiteral("java");
     });
-    return window;
 }
 
 const ScreenshotState list("tools-list-sections", ColorScheme::light, sections);
@@ -145,6 +195,10 @@ const ScreenshotState unusedState("tool-detail-installed-unused", ColorScheme::l
 const ScreenshotState pinnedState("tool-detail-pinned", ColorScheme::light, pinned);
 const ScreenshotState blocked("tool-detail-versions-blocked", ColorScheme::light, versionsBlocked);
 const ScreenshotState packageJdks("tool-detail-package-managed-jdk", ColorScheme::light, packageManagedJdks);
+const ScreenshotState overrideState("tool-detail-rustup-override", ColorScheme::light, rustupOverride);
+const ScreenshotState overrideVersions("tool-detail-rustup-override-versions", ColorScheme::light,
+                                       rustupOverrideVersions);
+const ScreenshotState overrideDark("tool-detail-rustup-override-dark", ColorScheme::dark, rustupOverrideVersions);
 // No version there has a way to remove it: neither does the note.
 const ScreenshotState refusedJdkState("tool-detail-trash-refused", ColorScheme::light, refusedJdk, 1.0,
                                       {QStringLiteral("Remove moves"), QStringLiteral("Remove runs")});

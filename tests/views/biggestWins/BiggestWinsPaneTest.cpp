@@ -279,7 +279,7 @@ TEST_F(BiggestWinsPaneTest, HomeRowBrowsesTheHomeBucket)
         GTEST_SKIP() << "the fixture has no home bucket";
     }
     ASSERT_NE(home, nullptr);
-    scan->setFolderLister([](const QString &, qint64, bool) { return ScanService::FolderListing(); });
+    scan->setFolderLister([](const QString &, qint64) { return ScanService::FolderListing(); });
     home->click();
     EXPECT_TRUE(waitUntil([&] { return !scan->isBrowsingFolder(); }));
     EXPECT_EQ(state().filter, SidebarFilter::spaceMap());

@@ -126,6 +126,23 @@ TEST(SpaceFolderDetail, MappedLiveAndListingFolders)
     EXPECT_FALSE(build(refused).actions.showTrash);
 }
 
+// A folder whose files keep hard links outside it says, under its share,
+// what removing it frees; one whose files all go with it says nothing more.
+TEST(SpaceFolderDetail, AFolderHoldingSharedFilesSaysWhatRemovingItFrees)
+{
+    SpaceBucket shared = folder("/home/u/.debug", 110'100'000);
+    shared.setSizes(110'100'000, 20'100'000);
+    Detail d = build(inputs(shared));
+    ASSERT_TRUE(d.share);
+    EXPECT_EQ(d.share->hardLinkNote,
+              QStringLiteral("Removing it frees about 20.1 MB; the rest is shared through hard links with files "
+                             "outside it."));
+    EXPECT_EQ(d.hero.sizeText, QStringLiteral("110.1 MB"));
+    SpaceBucket whole = folder("/home/u/.cache", 5000);
+    whole.setSizes(5000, 5000);
+    EXPECT_FALSE(build(inputs(whole)).share->hardLinkNote);
+}
+
 TEST(SpaceFolderDetail, BreakdownBoxes)
 {
     struct Case {
@@ -265,7 +282,12 @@ TEST(SpaceFolderDetail, MatchedWasteRowsAndBestList)
                                   "1 unused file · 1.5 MB"}));
     s.installedItems.append(app);
     s.installedLeftoverBytes = 1;
-    EXPECT_EQ(matchedWasteRows(s)[2].text, QStringLiteral("2 installed apps · leftovers 1 byte"));
+    EXPECT_EQ(matchedWasteRows(s)[2].text, QStringLiteral("2 installed apps · leftovers & data 1 byte"));
+    // The safe part is named as the sidebar's Installed apps figure is.
+    s.installedLeftoverBytes = 65'000'000;
+    s.installedSafeBytes = 40'000'000;
+    EXPECT_EQ(matchedWasteRows(s)[2].text,
+              QStringLiteral("2 installed apps · safe reclaim 40 MB · leftovers & data 65 MB"));
     s.safeFindings.clear();
     EXPECT_EQ(bestReclaimList(s), BestList::installed);
 
@@ -299,6 +321,67 @@ TEST(SpaceFolderDetail, DrillInAndLiveRefresh)
     EXPECT_EQ(state.liveBrowseBucket->size, 9);
     EXPECT_EQ(state.liveBrowseBucket->id, QStringLiteral("/r/mapped/deep"));
     EXPECT_EQ(state.liveBrowseBucket->children, children);
+}
+
+// A folder that is a finding speaks with the finding's safety, in its own
+// detail and as a row of its parent's contents: ccache's cache in ~/.cache is
+// safe to reclaim, not personal data.
+TEST(SpaceFolderDetail, AFindingsFolderShowsTheFindingsSafety)
+{
+    SpaceBucket cache = folder("/home/u/.cache", 900, SpaceGuidance::lookIntoRemove);
+    SpaceBucket ccache = folder("/home/u/.cache/ccache", 500, SpaceGuidance::lookIntoMove);
+    ccache.reason = QStringLiteral("Large folder without a specific reclaim rule.");
+    const SpaceBucket fonts = folder("/home/u/.cache/fontconfig", 300, SpaceGuidance::lookIntoMove);
+    const SpaceBucket kept = folder("/home/u/.cache/keys", 100, SpaceGuidance::lookIntoMove);
+    cache.children = {ccache, fonts, kept};
+    const FindingVerdicts findings{
+        {ccache.path, {Safety::safeRegenerable, QStringLiteral("ccache's compiler cache."), QStringLiteral("ccache -C")}},
+        {kept.path, {Safety::doNotTouch, QStringLiteral("Keys."), std::nullopt}},
+    };
+
+    Inputs in = inputs(cache);
+    in.findings = findings;
+    const Detail parent = build(in);
+    ASSERT_EQ(parent.children.rows.size(), 3);
+    const struct {
+        const char *chip;
+        std::optional<Safety> safety;
+        SpaceGuidance guidance;
+    } expected[] = {{"Safe", Safety::safeRegenerable, SpaceGuidance::lookIntoRemove},
+                    {"Personal", std::nullopt, SpaceGuidance::lookIntoMove},
+                    {"Protected", Safety::doNotTouch, SpaceGuidance::leaveAlone}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(parent.children.rows[i].chipText, QString::fromUtf8(expected[i].chip));
+        EXPECT_EQ(parent.children.rows[i].findingSafety, expected[i].safety);
+        EXPECT_EQ(parent.children.rows[i].bucket.guidance, expected[i].guidance);
+    }
+
+    in = inputs(ccache);
+    in.findings = findings;
+    const Detail own = build(in);
+    EXPECT_EQ(own.hero.chip, QStringLiteral("Safe"));
+    EXPECT_EQ(own.hero.findingSafety, Safety::safeRegenerable);
+    EXPECT_EQ(own.guidance.title, QStringLiteral("Safe regenerable"));
+    EXPECT_EQ(own.guidance.reason, QStringLiteral("ccache's compiler cache."));
+    EXPECT_EQ(own.guidance.actionHint, QStringLiteral("ccache -C"));
+    EXPECT_FALSE(own.caption); // no "Personal or synced data" caption
+    EXPECT_TRUE(own.actions.showTrash);
+    EXPECT_EQ(withFinding(ccache, findings).guidance, SpaceGuidance::lookIntoRemove);
+    EXPECT_EQ(withFinding(fonts, findings), fonts);
+}
+
+// A folder a project pin or a global default keeps shows why in place of
+// its Trash control, as the Trash guard's refusals do.
+TEST(SpaceFolderDetail, APinnedFolderOffersNoTrash)
+{
+    Inputs in = inputs(folder("/srv/envs/ml", 500, SpaceGuidance::lookIntoMove));
+    EXPECT_TRUE(build(in).actions.showTrash);
+    in.pinBlock = QStringLiteral("Blocked — conda-env ml is still pinned by lab. Change or remove those project pins "
+                                 "first (Version managers).");
+    const Detail d = build(in);
+    EXPECT_FALSE(d.actions.showTrash);
+    EXPECT_EQ(d.actions.trashRefusal, in.pinBlock);
 }
 
 TEST(AndroidSdkPanel, TitlesGroupsAndOrder)

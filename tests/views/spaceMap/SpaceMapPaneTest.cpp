@@ -60,7 +60,7 @@ protected:
     }
     void gateListings(QList<SpaceBucket> children, qint64 size)
     {
-        scan->setFolderLister([this, children, size](const QString &, qint64, bool) {
+        scan->setFolderLister([this, children, size](const QString &, qint64) {
             gate.pass();
             return ScanService::FolderListing{size, children};
         });

@@ -3,6 +3,7 @@
 // with its removal command to copy, and never offered for the Trash.
 #include "design/QBCommandLine.h"
 #include "inventories/ToolInventory.h"
+#include "model/ToolRemoval.h"
 #include "reclaim/ToolUninstall.h"
 #include "support/PackageDatabaseFixture.h"
 #include "support/TestEnvironment.h"
@@ -12,6 +13,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -127,4 +129,52 @@ TEST_F(PackageManagedToolTest, TheDetailShowsTheCommandToCopyInPlaceOfTheControl
     ASSERT_TRUE(copy);
     copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), kJdkRemoval);
+}
+
+// The JDK the system's "java" is, through the alternatives' links, is the
+// global default: in use, its removal not offered; run as root, the command
+// shown for the others needs no sudo.
+TEST_F(PackageManagedToolTest, TheSystemsJavaIsInUseAndRootNeedsNoSudo)
+{
+    // As Debian's update-alternatives leaves them, absolute and inside the
+    // re-rooted system, through an alias of the JDK's folder.
+    QDir().mkpath(fs->at("/usr/bin"));
+    QDir().mkpath(fs->at("/etc/alternatives"));
+    ASSERT_TRUE(QFile::link("/etc/alternatives/java", fs->at("/usr/bin/java")));
+    ASSERT_TRUE(QFile::link("/usr/lib/jvm/java-1.17.0-openjdk-amd64/bin/java", fs->at("/etc/alternatives/java")));
+    ASSERT_TRUE(QFile::link("java-17-openjdk-amd64", fs->at("/usr/lib/jvm/java-1.17.0-openjdk-amd64")));
+    const ToolInventory::InstallInfo info = ToolInventory::detectManagers().value(ToolManager::java);
+    java.runtimes = info.runtimes;
+    const InstalledRuntime *jdk = runtimeAt(packaged);
+    const InstalledRuntime *manual = runtimeAt(handmade);
+    ASSERT_TRUE(jdk && manual);
+    EXPECT_TRUE(jdk->isDefault);
+    EXPECT_FALSE(manual->isDefault);
+    EXPECT_EQ(java.statusText(),
+              QString::fromUtf8("Installed \u2014 jdk java-17-openjdk-amd64 is the global default"));
+    EXPECT_EQ(PinnedToolchainRemovalBlock::blocks({packaged + "/bin"}, {java}).size(), 1);
+
+    const DetailPlan plan = detail(java, EntryFacts::of(java));
+    ASSERT_EQ(plan.runtimes.size(), 2);
+    for (const RuntimePlan &line : plan.runtimes) {
+        SCOPED_TRACE(line.runtime.path.toStdString());
+        EXPECT_EQ(line.blocked, line.runtime.path == packaged);
+        if (line.blocked) {
+            EXPECT_TRUE(line.packageCommand.isEmpty());
+            EXPECT_EQ(line.blockedNote, QString::fromUtf8("Remove blocked \u2014 this is the global default. Make "
+                                                          "another version the default first."));
+        }
+    }
+
+    // Another packaged JDK, not the default, as root: its command without sudo.
+    const QString jdk21 = "/usr/lib/jvm/java-21-openjdk-amd64";
+    fs->install("openjdk-21-jre-headless:amd64", {jdk21 + "/", jdk21 + "/bin/", jdk21 + "/bin/java"});
+    SystemFolders::setRunsAsRootForTesting(true);
+    java.runtimes = ToolInventory::detectManagers().value(ToolManager::java).runtimes;
+    const DetailPlan asRoot = detail(java, EntryFacts::of(java));
+    QStringList commands;
+    for (const RuntimePlan &line : asRoot.runtimes)
+        if (!line.packageCommand.isEmpty())
+            commands.append(line.packageCommand);
+    EXPECT_EQ(commands, QStringList({"apt remove openjdk-21-jre-headless"}));
 }

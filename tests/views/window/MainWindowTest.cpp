@@ -2,6 +2,7 @@
 #include "design/QBFocusRing.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanServiceTestSupport.h"
+#include "support/AccessDates.h"
 #include "views/dialogs/NoTerminalAlert.h"
 #include "views/panes/findings/FindingsModel.h"
 #include "views/shared/ReportExportController.h"
@@ -509,6 +510,32 @@ TEST_F(MainWindowTest, TheOpenersFailureIsReportedAndItsSuccessIsNot)
     EXPECT_EQ(FakeTool::calls(working).last(), QStringList{env.home() + "/Videos"});
     QTest::qWait(600); // every opener has exited by now
     EXPECT_FALSE(state().statusMessage);
+}
+
+// An opener that finds no application for the file may read it first (or
+// list the folder, for Show in Files): what did not open keeps the access
+// date it had, so an unused file is still unused at the next scan.
+TEST_F(MainWindowTest, WhatFailedToOpenKeepsItsAccessDate)
+{
+    if (!AccessDates::readsAreRecorded(env.writeText("probe.txt", "p")))
+        GTEST_SKIP() << "reads do not move access dates here";
+    const QString reading = env.writeScript(
+        "bin/reading-open", "cat \"$1\" >/dev/null 2>&1\nls -a \"$1\" >/dev/null 2>&1\nexit 3\n");
+    const QString movie = env.writeText("home/Videos/conference-talk-2022.mp4", "frames");
+    const QString videos = env.home() + "/Videos";
+    AccessDates::age(movie);
+    AccessDates::age(videos);
+    SystemPaths::setTool(SystemPaths::XdgOpen, reading);
+
+    EXPECT_TRUE(DesktopShell::shared().open(movie));
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open conference-talk-2022.mp4."; }));
+    EXPECT_EQ(AccessDates::accessed(movie), AccessDates::kAccessed);
+    window->controller().clearStatus();
+
+    DesktopShell::shared().reveal(movie);
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage.has_value(); }, 10'000));
+    EXPECT_EQ(AccessDates::accessed(videos), AccessDates::kAccessed);
+    EXPECT_EQ(AccessDates::accessed(movie), AccessDates::kAccessed);
 }
 
 // What was reclaimed since lasts only in memory: the user hears of it.

@@ -125,8 +125,11 @@ TEST_F(ReclaimControllerTest, TrashOfFindingsUpdatesResultsSelectionJournalAndSt
 {
     const Finding logs = *finding(4);
     const Finding chrome = *finding(2);
-    makeFile("Library/Logs/app.log");
-    makeFile("Library/Caches/Google/Chrome/cache.bin");
+    // What the move measured, not the sizes the scan had found (the disk
+    // may have changed since).
+    const qint64 bytes = allocatedBytesOf(makeFile("Library/Logs/app.log"))
+                       + allocatedBytesOf(makeFile("Library/Caches/Google/Chrome/cache.bin"));
+    ASSERT_NE(bytes, logs.size + chrome.size);
     window->update([&](WindowState &s) { s.selection = logs.id; });
     pend({logs.path, chrome.path});
 
@@ -134,7 +137,6 @@ TEST_F(ReclaimControllerTest, TrashOfFindingsUpdatesResultsSelectionJournalAndSt
     EXPECT_TRUE(reclaim->isTrashRunning()); // the move runs on a worker
     ASSERT_TRUE(settle([&] { return !reclaim->isTrashRunning(); }, false));
 
-    const qint64 bytes = logs.size + chrome.size; // the scan's sizes, not the files'
     EXPECT_EQ(status(), ReclaimStatusTexts::trashMoved(2, bytes, false));
     EXPECT_FALSE(finding(4));
     EXPECT_FALSE(finding(2));
@@ -152,18 +154,18 @@ TEST_F(ReclaimControllerTest, TrashOfFindingsUpdatesResultsSelectionJournalAndSt
     EXPECT_DOUBLE_EQ(delays.pending().first().seconds, StatusTimes::note);
 }
 
-TEST_F(ReclaimControllerTest, PartialTrashCountsTheEstimateOfWhatMoved)
+TEST_F(ReclaimControllerTest, PartialTrashCountsWhatMoved)
 {
     const Finding derived = *finding(1); // 8 GB the scan knew, gone from disk meanwhile
     const Finding logs = *finding(4);
-    makeFile("Library/Logs/app.log");
+    const qint64 moved = allocatedBytesOf(makeFile("Library/Logs/app.log"));
     pend({derived.path, logs.path});
 
     reclaim->performTrash();
     ASSERT_TRUE(settle([&] { return !reclaim->isTrashRunning(); }, false));
 
-    EXPECT_EQ(status(), ReclaimStatusTexts::trashMoved(1, logs.size, false));
-    EXPECT_EQ(recorded, (QList<QPair<qint64, QString>>{{logs.size, "trash"}}));
+    EXPECT_EQ(status(), ReclaimStatusTexts::trashMoved(1, moved, false));
+    EXPECT_EQ(recorded, (QList<QPair<qint64, QString>>{{moved, "trash"}}));
     EXPECT_TRUE(finding(1)); // not moved: stays listed
     EXPECT_FALSE(finding(4));
 }

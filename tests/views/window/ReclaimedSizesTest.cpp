@@ -4,7 +4,9 @@
 #include "WalkthroughFixture.h"
 
 #include "platform/PathUtils.h"
+#include "reclaim/RemoverFixture.h"
 #include "rules/FileSizer.h"
+#include "scan/FolderQueries.h"
 
 #include <QDir>
 
@@ -12,44 +14,6 @@ namespace {
 
 class ReclaimedSizesTest : public WalkthroughFixture {
 protected:
-    // Every folder of the map that is on disk below the home folder has the
-    // size of its files' blocks (each link of a hard-linked file its share),
-    // and no folder is smaller than its children.
-    // `unmapped`/`unmappedBytes`: what was written below a folder of the
-    // home after the scan other than reclaimed items (the Trash's own
-    // records, the application's files), left out of the disk's figures.
-    void expectMapMatchesDisk(const char *when, const QString &unmapped = {}, qint64 unmappedBytes = 0)
-    {
-        SCOPED_TRACE(when);
-        int compared = 0;
-        for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(scan->spaceMap().roots)) {
-            qint64 children = 0;
-            for (const SpaceBucket &child : bucket.children)
-                children += child.size;
-            EXPECT_GE(bucket.size, children) << bucket.path.toStdString();
-            if (!PathMatch::isSameOrInside(bucket.path, home.home) || !QFileInfo(bucket.path).isDir())
-                continue;
-            const qint64 left = !unmapped.isEmpty() && PathMatch::isSameOrInside(unmapped, bucket.path) ? unmappedBytes : 0;
-            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).bytes - left) << bucket.path.toStdString();
-            ++compared;
-        }
-        EXPECT_GE(compared, 3);
-    }
-    std::optional<SpaceBucket> bucketAt(const QString &path) const
-    {
-        for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(scan->spaceMap().roots))
-            if (bucket.path == path)
-                return bucket;
-        return std::nullopt;
-    }
-    void rescan()
-    {
-        scan->startScan();
-        ASSERT_TRUE(waitUntil([&] { return scan->isScanning(); }, 5000));
-        ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }, 120000));
-        BackgroundWrites::waitForDone();
-        ASSERT_EQ(scan->progress().phase, QStringLiteral("Done"));
-    }
     bool upkeepDone()
     {
         return waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000);
@@ -125,12 +89,7 @@ TEST_F(ReclaimedSizesTest, PutBackAfterARestartCountsTheFolderAgain)
     const QString modules = home.home + "/Projects/webshop/node_modules";
     const qint64 before = bucketAt(home.home + "/Projects/webshop")->size;
     ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(modules));
-    closeWindow();
-
-    openService();
-    ASSERT_TRUE(waitForRestore(*scan));
-    ASSERT_NO_FATAL_FAILURE(openWindow());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(restart());
     ASSERT_LT(bucketAt(home.home + "/Projects/webshop")->size, before);
     ASSERT_NO_FATAL_FAILURE(putBackNewest(modules));
     EXPECT_EQ(bucketAt(home.home + "/Projects/webshop")->size, before);
@@ -159,4 +118,66 @@ TEST_F(ReclaimedSizesTest, ARemoverThatDeletesAGrandchildShrinksTheMapNowAndAfte
     ASSERT_NO_FATAL_FAILURE(rescan());
     EXPECT_EQ(bucketAt(pyenv)->size, FileSizer::directorySize(pyenv).bytes);
     expectMapMatchesDisk("after a rescan");
+}
+
+// A version manager's remover deletes a runtime; the application quits and
+// starts again: the map it shows is the one the remover left, not the one
+// of the scan before it.
+TEST_F(ReclaimedSizesTest, ARemoversResultIsShownAgainAfterAQuitAndAStart)
+{
+    ASSERT_NO_FATAL_FAILURE(scanHome());
+    HeadlessLauncher launcher;
+    TerminalLauncher::setSharedForTesting(&launcher);
+    const QString pyenv = home.home + "/.pyenv";
+    const QString runtime = pyenv + "/versions/3.11.9";
+    const qint64 before = bucketAt(pyenv)->size;
+    const qint64 runtimeBytes = FileSizer::directorySize(runtime).bytes;
+    ASSERT_GT(runtimeBytes, 0);
+
+    // What the confirmed removal runs: the command in a terminal, then the
+    // wait for its completion marker.
+    const QString label = QStringLiteral("pyenv uninstall -f 3.11.9");
+    const QString tool = env.writeScript(QStringLiteral("tools/pyenv-uninstall"), "rm -rf \"$1\"\n");
+    window->reclaim().runToolUninstall(ToolPreferredUninstall::shell(label, tool, {runtime}), QStringLiteral("pyenv"),
+                                       {runtime}, label, runtime, runtimeBytes);
+    ASSERT_TRUE(waitUntil([&] {
+        delays.runAll();
+        return !QFileInfo::exists(runtime) && bucketAt(pyenv)->size == before - runtimeBytes;
+    }, 20000));
+    ASSERT_TRUE(upkeepDone());
+    TerminalLauncher::setSharedForTesting(nullptr);
+
+    // Quit and start again.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    ASSERT_TRUE(scan->showingCachedResults());
+    EXPECT_EQ(bucketAt(pyenv)->size, before - runtimeBytes);
+    EXPECT_FALSE(bucketAt(runtime));
+    expectMapMatchesDisk("after a restart");
+}
+
+// A project's figure follows the folder trashed inside it (Space → Home →
+// Discovered projects, the sidebar's project rows), and Put Back restores it.
+TEST_F(ReclaimedSizesTest, AProjectShrinksWithAFolderTrashedInsideItAndGrowsBackOnPutBack)
+{
+    ASSERT_NO_FATAL_FAILURE(scanHome());
+    const QString project = home.home + "/Projects/webshop";
+    const QString modules = project + "/node_modules";
+    const std::optional<Project> before = projectAt(project);
+    ASSERT_TRUE(before && before->size);
+    ASSERT_EQ(*before->size, FileSizer::directorySize(project).bytes);
+    const auto discovered = [&] {
+        for (const Project &p : FolderQueries::projectsUnder(scan->results(), home.home))
+            if (p.rootPath == project)
+                return p.size.value_or(-1);
+        return qint64(-1);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(modules));
+    EXPECT_EQ(projectAt(project)->size, FileSizer::directorySize(project).bytes);
+    EXPECT_EQ(discovered(), FileSizer::directorySize(project).bytes);
+    EXPECT_LT(discovered(), *before->size);
+
+    ASSERT_NO_FATAL_FAILURE(putBackNewest(modules));
+    EXPECT_EQ(projectAt(project)->size, before->size);
+    EXPECT_EQ(discovered(), *before->size);
 }

@@ -6,8 +6,10 @@
 
 #include "design/QBEmptyState.h"
 #include "model/FolderAccess.h"
+#include "platform/PathUtils.h"
 #include "reclaim/DesktopShell.h"
 #include "reclaim/ReclaimJournal.h"
+#include "rules/FileSizer.h"
 #include "scan/BackgroundWrites.h"
 #include "scan/FullScanPipeline.h"
 #include "scan/InventoryServices.h"
@@ -119,17 +121,81 @@ protected:
         window.reset();
         scan.reset();
     }
-    // A full scan of the fixture home, to its end.
-    void scanHome()
+    // The application quits and starts again: a new service restores the
+    // last scan it saved, and a new window shows it.
+    void restart()
+    {
+        closeWindow();
+        openService();
+        ASSERT_TRUE(waitForRestore(*scan));
+        ASSERT_NO_FATAL_FAILURE(openWindow());
+        settle();
+    }
+    // A full scan of the fixture home, to its end; `largeThreshold` sets
+    // from which size a home entry is a large item.
+    void scanHome(std::optional<qint64> largeThreshold = std::nullopt)
     {
         openService();
+        if (largeThreshold)
+            scan->setLargeThreshold(*largeThreshold);
         openWindow();
+        ASSERT_NO_FATAL_FAILURE(rescan());
+    }
+    // Another scan in the open window, to its end.
+    void rescan()
+    {
         scan->startScan();
         ASSERT_TRUE(waitUntil([&] { return scan->isScanning(); }, 5000));
         ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }, 120000));
         BackgroundWrites::waitForDone();
         ASSERT_EQ(scan->progress().phase, QStringLiteral("Done")) << scan->errorMessage().value_or("").toStdString();
         settle();
+    }
+
+    // Every folder of the map that is on disk below the home folder has the
+    // size of its files' blocks (each link of a hard-linked file its share),
+    // and no folder is smaller than its children.
+    // `unmapped`/`unmappedBytes`: what was written below a folder of the
+    // home after the scan other than reclaimed items (the Trash's own
+    // records, the application's files), left out of the disk's figures.
+    void expectMapMatchesDisk(const char *when, const QString &unmapped = {}, qint64 unmappedBytes = 0)
+    {
+        SCOPED_TRACE(when);
+        int compared = 0;
+        for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(scan->spaceMap().roots)) {
+            qint64 children = 0;
+            for (const SpaceBucket &child : bucket.children)
+                children += child.size;
+            EXPECT_GE(bucket.size, children) << bucket.path.toStdString();
+            if (!PathMatch::isSameOrInside(bucket.path, home.home) || !QFileInfo(bucket.path).isDir())
+                continue;
+            const qint64 left = !unmapped.isEmpty() && PathMatch::isSameOrInside(unmapped, bucket.path) ? unmappedBytes : 0;
+            EXPECT_EQ(bucket.size, FileSizer::directorySize(bucket.path).share - left) << bucket.path.toStdString();
+            ++compared;
+        }
+        EXPECT_GE(compared, 3);
+    }
+
+    std::optional<SpaceBucket> bucketAt(const QString &path) const
+    {
+        for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(scan->spaceMap().roots))
+            if (bucket.path == path)
+                return bucket;
+        return std::nullopt;
+    }
+    const Finding *findingAt(const QString &path) const
+    {
+        for (const Finding &finding : scan->findings())
+            if (standardizePath(finding.path) == path)
+                return &finding;
+        return nullptr;
+    }
+    std::optional<Project> projectAt(const QString &root) const
+    {
+        for (const Project &project : scan->projects())
+            if (project.rootPath == root)
+                return project;
+        return std::nullopt;
     }
 
     void settle()

@@ -109,10 +109,12 @@ public:
         static const QList<Kind> list = {
             {"a project with node_modules", &WalkthroughHome::webProject,
              {"browse:allLarge", "browse:biggestWins", "browse:spaceMap"}},
-            {"a pnpm store hard-linked into two projects", &WalkthroughHome::pnpmProjects, {"browse:installedApps"}},
+            {"a pnpm store hard-linked into two projects", &WalkthroughHome::pnpmProjects, {}},
             {"a pip cache", &WalkthroughHome::pipCache, {"browse:safeRegenerable"}},
             {"a version manager with two versions, a global default and a pin", &WalkthroughHome::pyenvWithPin,
              {"browse:tools"}},
+            {"rustup and Cargo at work, with a toolchain set for a project by rustup override",
+             &WalkthroughHome::rustupWithOverride, {"browse:tools", "managers:rustup"}},
             {"an Android SDK with a system image and a virtual device", &WalkthroughHome::androidSdk, {}},
             {"an orphan autostart entry", &WalkthroughHome::orphanAutostart, {"browse:orphans"}},
             {"old large files in the desktop's folders", &WalkthroughHome::oldFiles, {"browse:unusedFiles"}},
@@ -134,7 +136,9 @@ public:
 
     // pnpm keeps one copy of every package file in its store and hard-links
     // it into each project's node_modules: each of the three names of a file
-    // carries a third of it, enough for each node_modules to be listed.
+    // carries a third of it on the map, and removing one node_modules (or
+    // the store) alone frees none of it. Each project's own build output
+    // is what it offers.
     void pnpmProjects()
     {
         const QString store = QStringLiteral(".local/share/pnpm/store/v3/files");
@@ -145,6 +149,7 @@ public:
             const QString root = QStringLiteral("Projects/") + project;
             text(root + "/package.json", "{\"name\":\"" + QByteArray(project) + "\"}");
             text(root + "/pnpm-lock.yaml", "lockfileVersion: '9.0'\n");
+            file(root + "/.next/cache/webpack/client-production/0.pack", 101 * kMiB);
             for (int i = 0; i < packages.size(); ++i)
                 link(store + QStringLiteral("/0%1/%2-index").arg(i).arg(packages[i]),
                      root + "/node_modules/.pnpm/" + packages[i] + "@1.0.0/node_modules/" + packages[i] + "/index.js");
@@ -170,6 +175,26 @@ public:
         text("Projects/api/pyproject.toml", "[project]\nname = \"api\"\n");
         text("Projects/api/.python-version", "3.12.2\n");
         file("Projects/api/.pytest_cache/v/cache/lastfailed", 2 * kMiB);
+    }
+
+    // Cargo's folder holds rustup and the programs Cargo installed, untouched
+    // for years; rustup keeps stable as its default and nightly for the api
+    // project (`rustup override set nightly` there).
+    void rustupWithOverride()
+    {
+        for (const char *name : {"rustup", "cargo"}) {
+            const QString program = text(QStringLiteral(".cargo/bin/") + name, "#!/bin/sh\n");
+            QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        file(".cargo/bin/cargo-nextest", 24 * kMiB);
+        for (const char *toolchain : {"stable-x86_64-unknown-linux-gnu", "nightly-x86_64-unknown-linux-gnu"})
+            file(QStringLiteral(".rustup/toolchains/%1/lib/librustc_driver.so").arg(QLatin1String(toolchain)),
+                 16 * kMiB);
+        text(".rustup/settings.toml", "version = \"12\"\ndefault_toolchain = \"stable-x86_64-unknown-linux-gnu\"\n\n"
+                                      "[overrides]\n\"" + QFile::encodeName(absolute("Projects/api")) +
+                                          "\" = \"nightly-x86_64-unknown-linux-gnu\"\n");
+        for (const char *path : {".cargo/bin/rustup", ".cargo/bin/cargo", ".cargo/bin/cargo-nextest", ".cargo/bin"})
+            AccessDates::age(absolute(path));
     }
 
     void androidSdk()

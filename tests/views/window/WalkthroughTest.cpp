@@ -4,6 +4,10 @@
 // its first item; then the same after a restart from the saved last scan.
 #include "WalkthroughFixture.h"
 
+#include "platform/PathUtils.h"
+#include "views/panes/spaceMap/SpaceFolderDetail.h"
+#include "views/panes/spaceMap/SpaceMapPresenter.h"
+
 namespace {
 class WalkthroughTest : public WalkthroughFixture {};
 } // namespace
@@ -40,7 +44,67 @@ TEST_F(WalkthroughTest, EveryPaneShowsWhatTheScanFound)
     for (const ToolInventoryEntry &entry : scan->toolInventory().entries)
         if (const auto global = entry.defaultRuntime())
             defaults.append(entry.id + " " + global->version);
-    EXPECT_EQ(defaults, QStringList{"pyenv 3.11.9"});
+    EXPECT_EQ(defaults, QStringList({"pyenv 3.11.9", "rustup stable-x86_64-unknown-linux-gnu"}));
+    // The pnpm store is a store, not an installed tool.
+    for (const InstalledItem &item : scan->installedItems())
+        EXPECT_FALSE(PathMatch::isSameOrInside(item.primaryPath, home.home + "/.local/share/pnpm"))
+            << item.primaryPath.toStdString();
+}
+
+// rustup's override keeps nightly in use; and inside Cargo's folder, drilled
+// into as clicks do (Space → Home → .cargo → bin), nothing is offered for
+// the Trash, dated idle or called personal.
+TEST_F(WalkthroughTest, AWorkingToolsFolderOffersNothingInsideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(scanHome());
+    const QString nightly = home.home + "/.rustup/toolchains/nightly-x86_64-unknown-linux-gnu";
+    bool overridden = false;
+    for (const ToolInventoryEntry &entry : scan->toolInventory().entries)
+        for (const InstalledRuntime &runtime : entry.runtimes)
+            if (runtime.path == nightly)
+                for (const ProjectToolPin &pin : entry.pinsMatching(runtime))
+                    overridden = overridden || (pin.evidence == "rustup override" && pin.projectName == "api");
+    EXPECT_TRUE(overridden);
+
+    WindowController &controller = window->controller();
+    SidebarActions::selectSidebarFilter(controller, SidebarFilter::spaceMap());
+    const QString cargo = home.home + "/.cargo";
+    ASSERT_TRUE(SpaceBucket::find(scan->spaceMap().roots, cargo));
+    controller.update([&](WindowState &s) { s.spaceSelection = cargo; });
+    settle();
+    auto *browse = window->findChild<QPushButton *>(QStringLiteral("spaceBrowse"));
+    ASSERT_TRUE(browse && browse->isVisibleTo(window.get()));
+    browse->click();
+    ASSERT_TRUE(waitUntil([&] { return !scan->isBrowsingFolder() && scan->browsePath() == cargo; }, 20000));
+    settle();
+    const auto childRow = [&](const QString &path) -> QWidget * {
+        for (QWidget *row : window->findChildren<QWidget *>(QStringLiteral("spaceChildRow")))
+            if (row->property("bucketPath").toString() == path && row->isVisibleTo(window.get()))
+                return row;
+        return nullptr;
+    };
+    QWidget *bin = childRow(cargo + "/bin");
+    ASSERT_TRUE(bin);
+    QTest::mouseClick(bin, Qt::LeftButton, {}, bin->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return !scan->isBrowsingFolder() && scan->browsePath() == cargo + "/bin"; }, 20000));
+    settle();
+
+    auto *folder = window->findChild<SpaceFolderDetail *>(QStringLiteral("spaceFolderDetail"));
+    ASSERT_TRUE(folder && folder->shown());
+    const SpaceFolderPresenter::Detail &shown = *folder->shown();
+    EXPECT_EQ(shown.hero.subtitle, cargo + "/bin");
+    EXPECT_EQ(shown.hero.chip, "Protected");
+    EXPECT_EQ(shown.guidance.title, "Protected");
+    EXPECT_FALSE(shown.actions.showTrash);
+    auto *trash = window->findChild<QPushButton *>(QStringLiteral("spaceTrash"));
+    EXPECT_FALSE(trash && trash->isVisibleTo(window.get()));
+    ASSERT_FALSE(shown.children.rows.isEmpty()); // what is 1 MB or more: cargo-nextest
+    for (const SpaceMapPresenter::BucketRow &row : shown.children.rows) {
+        SCOPED_TRACE(row.bucket.path.toStdString());
+        EXPECT_EQ(row.chipText, "Protected");
+        EXPECT_FALSE(row.idleLabel);
+        EXPECT_EQ(row.bucket.guidance, SpaceGuidance::leaveAlone);
+    }
 }
 
 // After a restart the window shows the saved last scan: the lists it keeps
@@ -52,12 +116,7 @@ TEST_F(WalkthroughTest, EveryPaneAfterARestart)
     QHash<QString, Visit> before;
     for (const Visit &v : visitEveryRow())
         before.insert(v.row, v);
-    closeWindow();
-
-    openService();
-    ASSERT_TRUE(waitForRestore(*scan));
-    ASSERT_NO_FATAL_FAILURE(openWindow());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(restart());
 
     QStringList ids;
     for (const Visit &v : visitEveryRow()) {

@@ -135,6 +135,9 @@ void RecentlyReclaimedDetail::render()
     if (!model.note.isEmpty())
         column->addWidget(text(model.note, QBFont::style(QBTextStyle::callout), QBColor::secondaryText, m_body,
                                QStringLiteral("reclaimDetailNote")));
+    if (!model.movedWithText.isEmpty())
+        column->addWidget(text(model.movedWithText, QBFont::style(QBTextStyle::callout), QBColor::secondaryText, m_body,
+                               QStringLiteral("reclaimDetailMovedWith")));
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(10);
@@ -190,29 +193,39 @@ void RecentlyReclaimedDetail::putBack()
     for (const ReclaimJournalEntry &entry : m_journal->entries()) {
         if (entry.id != id)
             continue;
-        try {
-            const ReclaimJournalEntry restored = m_journal->restore(entry);
-            showMessage(kRestoredMessage);
-            if (m_window) {
-                // Out of the Trash folder, and listed again as the scan had
-                // it, measured afresh.
-                if (entry.trashPath && entry.bytes > 0)
-                    m_window->scan().removeFromSpaceMap({{*entry.trashPath, entry.bytes}});
-                if (restored.originalPath)
-                    m_window->scan().restoreReclaimed(*restored.originalPath);
-                // The Trash figure of the disk panel shrinks by what came back.
-                if (!m_window->scan().isScanning())
-                    m_window->refreshVolumeStats();
+        // What one action moved as one comes back as one: the chosen entry
+        // first, then the others of its group.
+        const QList<ReclaimJournalEntry> together = QList<ReclaimJournalEntry>{entry} + m_journal->movedWith(entry);
+        qsizetype restoredCount = 0;
+        for (const ReclaimJournalEntry &item : together) {
+            try {
+                const ReclaimJournalEntry restored = m_journal->restore(item);
+                ++restoredCount;
+                if (m_window) {
+                    // Out of the Trash folder, and listed again as the scan
+                    // had it, measured afresh.
+                    if (item.trashPath && item.bytes > 0)
+                        m_window->scan().removeFromSpaceMap({{*item.trashPath, item.bytes}});
+                    if (restored.originalPath)
+                        m_window->scan().restoreReclaimed(*restored.originalPath);
+                }
+            } catch (const ReclaimError &error) {
+                m_alert = new QMessageBox(QMessageBox::Warning, kRestoreErrorTitle, error.description(),
+                                          QMessageBox::Ok, window());
+                m_alert->setObjectName(QStringLiteral("restoreErrorAlert"));
+                m_alert->setTextFormat(Qt::PlainText);
+                m_alert->setAttribute(Qt::WA_DeleteOnClose);
+                m_alert->open();
+                if (item.trashPath && existsNoFollow(*item.trashPath))
+                    DesktopShell::shared().reveal(*item.trashPath);
+                break;
             }
-        } catch (const ReclaimError &error) {
-            m_alert = new QMessageBox(QMessageBox::Warning, kRestoreErrorTitle, error.description(), QMessageBox::Ok,
-                                      window());
-            m_alert->setObjectName(QStringLiteral("restoreErrorAlert"));
-            m_alert->setTextFormat(Qt::PlainText);
-            m_alert->setAttribute(Qt::WA_DeleteOnClose);
-            m_alert->open();
-            if (entry.trashPath && existsNoFollow(*entry.trashPath))
-                DesktopShell::shared().reveal(*entry.trashPath);
+        }
+        if (restoredCount > 0) {
+            showMessage(restoredMessage(restoredCount));
+            // The Trash figure of the disk panel shrinks by what came back.
+            if (m_window && !m_window->scan().isScanning())
+                m_window->refreshVolumeStats();
         }
         return;
     }

@@ -91,6 +91,15 @@ Detail detail(const QList<ReclaimJournalEntry> &entries, const std::optional<QSt
     result.note = entry.note.value_or(QString());
     if (entry.canPutBack()) {
         result.action = Action::putBack;
+        QStringList together;
+        for (const ReclaimJournalEntry &other : entries)
+            if (entry.groupId && other.id != entry.id && other.groupId == entry.groupId && other.canPutBack())
+                together.append(other.displayName);
+        if (!together.isEmpty())
+            result.movedWithText = QStringLiteral("Moved to the ") + PlatformTerms::trash + QStringLiteral(" with ")
+                + together.join(QStringLiteral(", ")) + QStringLiteral(": Put Back brings ")
+                + (together.size() == 1 ? QStringLiteral("both") : QStringLiteral("them all"))
+                + QStringLiteral(" back.");
     } else if (entry.canOpenPhotos()) {
         result.action = Action::openPhotos;
     } else if (entry.kind == Kind::Permanent || entry.status == Status::Permanent) {
@@ -108,6 +117,13 @@ Detail detail(const QList<ReclaimJournalEntry> &entries, const std::optional<QSt
         result.actionTone = Tone::danger;
     }
     return result;
+}
+
+QString restoredMessage(qsizetype count)
+{
+    if (count <= 1)
+        return kRestoredMessage;
+    return QStringLiteral("Restored %1 items to their original locations.").arg(count);
 }
 
 } // namespace RecentlyReclaimedPresenter

@@ -58,6 +58,9 @@ struct Detail {
     std::optional<QString> originalPath;
     std::optional<QString> trashPath;
     QString note;
+    // The items moved with this one as one, which Put Back brings back
+    // with it; empty when there are none left in the Trash.
+    QString movedWithText;
     Action action = Action::none;
     QString actionText; // the explanation for cannotRestore, alreadyRestored and gone
     Tone actionTone = Tone::secondary;
@@ -70,6 +73,8 @@ Detail detail(const QList<ReclaimJournalEntry> &entries, const std::optional<QSt
 QString dateText(qint64 reclaimedAtMs);
 
 inline const QString kRestoredMessage = QStringLiteral("Restored to original location.");
+// What Put Back says after it restored `count` items moved as one.
+QString restoredMessage(qsizetype count);
 inline const QString kOpenPhotosMessage = QStringLiteral("Restore from Photos → Recently Deleted (about 30 days).");
 inline const QString kRestoreErrorTitle = QStringLiteral("Could not restore");
 // The detail's own message stays as long as the window's notes.

@@ -54,7 +54,7 @@ QList<AndroidSdkComponent> listing(const QString &path, bool includeStubs)
     const auto root = AndroidSdkInventory::resolveSdkRoot(path);
     if (!root)
         return {};
-    QList<AndroidSdkComponent> components = AndroidSdkInventory::allComponents(*root, false);
+    QList<AndroidSdkComponent> components = AndroidSdkInventory::allComponents(*root);
     if (!includeStubs)
         return components;
     // The stubs go after the installed system images, keeping the kind order.
@@ -62,7 +62,7 @@ QList<AndroidSdkComponent> listing(const QString &path, bool includeStubs)
     while (insertAt < components.size() && components[insertAt].kind == Kind::systemImage)
         ++insertAt;
     for (const AndroidSdkComponent &image : AndroidSdkInventory::systemImages(
-             AndroidSdkInventory::sdkFolder(*root, QStringLiteral("system-images")), nullptr, true)) {
+             AndroidSdkInventory::sdkFolder(*root, QStringLiteral("system-images")), true)) {
         if (image.isStub)
             components.insert(insertAt++, image);
     }

@@ -4,6 +4,7 @@
 #include "scan/ScanService.h"
 #include "views/panes/spaceMap/SpaceMapPresenter.h"
 #include "views/shared/SpaceBucketTrash.h"
+#include "views/shared/TrashPinGuard.h"
 #include "views/window/WindowController.h"
 
 #include <QMenu>
@@ -24,9 +25,11 @@ QMenu *create(WindowController &controller, const SpaceBucket &bucket, QWidget *
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("spaceBucketMenu"));
     // The guard's answer as the window holds it (asked on a worker); a
-    // folder not asked yet is probed again before any confirmation.
+    // folder not asked yet is probed again before any confirmation. A folder
+    // a project pin or a global default keeps is not offered either.
     const bool offersTrash
-        = SpaceBucketTrash::offersTrash(bucket, controller.state().trashRefusals.contains(bucket.path));
+        = SpaceBucketTrash::offersTrash(bucket, controller.state().trashRefusals.contains(bucket.path))
+       && !TrashPinGuard::blockMessage({bucket.path}, controller.scan().toolInventory().entries);
     QPointer<WindowController> guard(&controller);
     for (const auto &item : SpaceMapPresenter::contextMenu(offersTrash)) {
         QAction *action = menu->addAction(item.title);

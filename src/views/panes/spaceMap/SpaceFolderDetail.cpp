@@ -197,10 +197,10 @@ void SpaceFolderDetail::show(const Detail &detail, qint64 usedBytes, qint64 brow
         return;
     m_shown = detail;
     m_shownUsed = usedBytes;
-    rebuild(detail, usedBytes);
+    rebuild(detail);
 }
 
-void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
+void SpaceFolderDetail::rebuild(const Detail &d)
 {
     // "Browse all contents" rebuilds the view that holds it: the focus
     // stays in this detail.
@@ -214,7 +214,8 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         }
     }
     QWidget *page = widget();
-    const QColor tint = SpaceMapDelegate::guidanceColor(d.hero.guidance);
+    const QColor tint = d.hero.findingSafety ? QBColor::forSafety(*d.hero.findingSafety)
+                                             : SpaceMapDelegate::guidanceColor(d.hero.guidance);
 
     m_top = new QWidget(page);
     auto *top = new QVBoxLayout(m_top);
@@ -247,6 +248,11 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         auto *bar = new QBListMetricBar(d.share->fraction, tint, panel);
         bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         addFull(panel, bar);
+        if (d.share->hardLinkNote) {
+            auto *note = text(*d.share->hardLinkNote, QBFont::caption(), QBColor::secondaryText(), panel);
+            note->setObjectName(QStringLiteral("spaceHardLinkNote"));
+            addFull(panel, note);
+        }
         top->addWidget(panel);
     }
 
@@ -342,9 +348,10 @@ void SpaceFolderDetail::rebuild(const Detail &d, qint64 usedBytes)
         status->setObjectName(QStringLiteral("spaceChildrenStatus"));
         addFull(children, status);
     }
-    for (const SpaceBucket &child : d.children.rows) {
-        auto *row = new BucketRowWidget(SpaceMapPresenter::bucketRow(child, usedBytes, true, true),
-                                        [this, child] { if (m_callbacks.drillInto) m_callbacks.drillInto(child); }, children);
+    for (const SpaceMapPresenter::BucketRow &plan : d.children.rows) {
+        const SpaceBucket &child = plan.bucket;
+        auto *row = new BucketRowWidget(plan, [this, child] { if (m_callbacks.drillInto) m_callbacks.drillInto(child); },
+                                        children);
         row->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(row, &QWidget::customContextMenuRequested, this, [this, row, child](const QPoint &point) {
             if (m_callbacks.childMenu)

@@ -31,7 +31,7 @@ public:
     const std::optional<SpaceFolderPresenter::Detail> &shown() const { return m_shown; }
 
 private:
-    void rebuild(const SpaceFolderPresenter::Detail &detail, qint64 usedBytes);
+    void rebuild(const SpaceFolderPresenter::Detail &detail);
 
     Callbacks m_callbacks;
     QVBoxLayout *m_column;

@@ -4,6 +4,7 @@
 #include "platform/PathUtils.h"
 #include "views/panes/spaceMap/SpaceMapPresenter.h"
 #include "views/shared/EditorStorage.h"
+#include "views/shared/FindingRowPresenter.h"
 
 namespace SpaceFolderPresenter {
 
@@ -12,9 +13,34 @@ namespace {
 
 QString count(qsizetype n) { return QString::number(qlonglong(n)); }
 
-GuidanceCard guidanceCard(const SpaceBucket &b)
+// The card of a folder: by its guidance, or, for a folder that is a finding,
+// by the finding's safety and the list it is in.
+GuidanceCard guidanceCard(const SpaceBucket &b, std::optional<Safety> finding)
 {
     GuidanceCard card;
+    card.reason = b.reason;
+    card.actionHint = b.actionHint;
+    if (finding) {
+        card.symbol = FindingRowPresenter::safetyLook(*finding).symbol;
+        switch (*finding) {
+        case Safety::safeRegenerable:
+            card.title = QStringLiteral("Safe regenerable");
+            card.description = QStringLiteral("Sweepstead matched this folder with a rule: a cache or build product "
+                                              "its tool recreates. It is listed in Safe regenerable.");
+            break;
+        case Safety::review:
+            card.title = QStringLiteral("Needs review");
+            card.description = QStringLiteral("Sweepstead matched this folder with a rule: check what it holds before "
+                                              "reclaiming it. It is listed in Needs review.");
+            break;
+        case Safety::doNotTouch:
+            card.title = QStringLiteral("Protected");
+            card.description = QStringLiteral("Sweepstead matched this folder and keeps it. Sweepstead will not offer "
+                                              "to delete this.");
+            break;
+        }
+        return card;
+    }
     switch (b.guidance) {
     case SpaceGuidance::lookIntoRemove:
         card.title = QStringLiteral("Worth reclaiming");
@@ -34,8 +60,6 @@ GuidanceCard guidanceCard(const SpaceBucket &b)
         card.description = QStringLiteral("System-managed or sensitive. Sweepstead will not offer to delete this.");
         break;
     }
-    card.reason = b.reason;
-    card.actionHint = b.actionHint;
     return card;
 }
 
@@ -96,13 +120,37 @@ qint64 sizeOf(const QList<Finding> &findings)
 
 QString plural(qsizetype n, const QString &word) { return count(n) + word + (n == 1 ? QString() : QStringLiteral("s")); }
 
+std::optional<Safety> findingSafetyAt(const FindingVerdicts &findings, const QString &path)
+{
+    const auto found = findings.constFind(standardizePath(path));
+    return found == findings.cend() ? std::nullopt : std::optional<Safety>(found->safety);
+}
+
 } // namespace
+
+SpaceBucket withFinding(const SpaceBucket &bucket, const FindingVerdicts &findings)
+{
+    const auto found = findings.constFind(standardizePath(bucket.path));
+    if (found == findings.cend())
+        return bucket;
+    SpaceBucket shown = bucket;
+    shown.guidance = found->safety == Safety::doNotTouch ? SpaceGuidance::leaveAlone : SpaceGuidance::lookIntoRemove;
+    shown.reason = found->reason;
+    shown.actionHint = found->hint;
+    return shown;
+}
 
 bool isIdle(const std::optional<QDateTime> &lastModified, const QDateTime &now)
 {
     if (!lastModified || !lastModified->isValid())
         return false;
     return lastModified->toLocalTime().date().daysTo(now.toLocalTime().date()) >= idleDays;
+}
+
+QString hardLinkNote(qint64 freedBytes)
+{
+    return QStringLiteral("Removing it frees about ") + formatByteCount(freedBytes)
+         + QStringLiteral("; the rest is shared through hard links with files outside it.");
 }
 
 QString sharePercent(qint64 displayedSize, qint64 usedBytes)
@@ -128,9 +176,13 @@ QList<WasteRow> matchedWasteRows(const SpaceReclaimSummary &s)
                                             + formatByteCount(sizeOf(s.reviewFindings)),
                      QStringLiteral("exclamationmark.triangle")});
     if (!s.installedItems.isEmpty()) {
+        // Two measures, each named: what is safe to clear (the sidebar's
+        // Installed apps figure) and everything the apps left around.
         QString text = plural(s.installedItems.size(), QStringLiteral(" installed app"));
+        if (s.installedSafeBytes >= 1)
+            text += QStringLiteral(" · safe reclaim ") + formatByteCount(s.installedSafeBytes);
         if (s.installedLeftoverBytes >= 1)
-            text += QStringLiteral(" · leftovers ") + formatByteCount(s.installedLeftoverBytes);
+            text += QStringLiteral(" · leftovers & data ") + formatByteCount(s.installedLeftoverBytes);
         rows.append({O::installed, text, QStringLiteral("app.badge.checkmark")});
     }
     if (!s.unusedFiles.isEmpty()) {
@@ -183,7 +235,8 @@ BestList bestReclaimList(const SpaceReclaimSummary &s)
 
 Detail build(const Inputs &in)
 {
-    const SpaceBucket &b = in.bucket;
+    const SpaceBucket b = withFinding(in.bucket, in.findings);
+    const std::optional<Safety> finding = findingSafetyAt(in.findings, b.path);
     Detail d;
     const qint64 used = std::max<qint64>(in.usedBytes, 1);
     d.browseMode = in.browsePath && *in.browsePath == b.path;
@@ -194,19 +247,24 @@ Detail build(const Inputs &in)
     d.hero.subtitle = b.path;
     d.hero.systemImage = b.systemImage;
     d.hero.guidance = b.guidance;
+    d.hero.findingSafety = finding;
     if (displayedSize >= 1)
         d.hero.sizeText = formatByteCount(displayedSize);
-    d.guidance = guidanceCard(b);
+    d.guidance = guidanceCard(b, finding);
     if (in.liveBrowse) {
         d.hero.chip = QStringLiteral("Live browse");
         d.hero.chipImage = QStringLiteral("magnifyingglass");
         d.hero.liveChip = true;
     } else {
-        d.hero.chip = SpaceMapPresenter::guidanceChipText(b.guidance);
+        d.hero.chip = finding ? FindingRowPresenter::safetyLook(*finding).chipTitle
+                              : SpaceMapPresenter::guidanceChipText(b.guidance);
         d.hero.chipImage = d.guidance.symbol;
     }
-    if (displayedSize >= 1)
-        d.share = Share{sharePercent(displayedSize, used), double(displayedSize) / double(used)};
+    if (displayedSize >= 1) {
+        d.share = Share{sharePercent(displayedSize, used), double(displayedSize) / double(used), std::nullopt};
+        if (b.holdsSharedFiles())
+            d.share->hardLinkNote = hardLinkNote(b.reclaimable());
+    }
     d.flutterNote = in.probes.flutterWarning;
     d.caption = guidanceCaption(b);
 
@@ -306,7 +364,9 @@ Detail build(const Inputs &in)
 
     d.children.title = d.browseMode ? QStringLiteral("All contents (") + count(displayed.size()) + QLatin1Char(')')
                                     : QStringLiteral("Largest inside (") + count(b.children.size()) + QLatin1Char(')');
-    d.children.rows = displayed;
+    for (const SpaceBucket &child : displayed)
+        d.children.rows.append(SpaceMapPresenter::bucketRow(withFinding(child, in.findings), in.usedBytes, true, true,
+                                                            findingSafetyAt(in.findings, child.path)));
     if (d.browseMode) {
         if (in.isBrowsingFolder)
             d.children.measuring = true;
@@ -324,8 +384,13 @@ Detail build(const Inputs &in)
     d.actions.browseTitle = d.browseMode ? QStringLiteral("Refresh contents") : QStringLiteral("Browse all contents");
     d.actions.browseEnabled = !(d.browseMode && in.isBrowsingFolder);
     d.actions.showBestList = b.guidance != SpaceGuidance::leaveAlone && !in.liveBrowse;
-    d.actions.showTrash = b.guidance != SpaceGuidance::leaveAlone && !in.probes.trashRefused;
-    if (b.guidance != SpaceGuidance::leaveAlone && in.probes.trashRefused)
+    // A folder that a project pin or a global default keeps, or that the
+    // Trash guard refuses, says why in place of a Trash control that could
+    // only fail.
+    d.actions.showTrash = b.guidance != SpaceGuidance::leaveAlone && !in.probes.trashRefused && !in.pinBlock;
+    if (b.guidance != SpaceGuidance::leaveAlone && in.pinBlock)
+        d.actions.trashRefusal = in.pinBlock;
+    else if (b.guidance != SpaceGuidance::leaveAlone && in.probes.trashRefused)
         d.actions.trashRefusal = in.probes.trashRefusal;
     return d;
 }

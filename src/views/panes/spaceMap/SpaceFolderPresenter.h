@@ -1,8 +1,10 @@
 #pragma once
 #include "model/Project.h"
+#include "model/Safety.h"
 #include "model/SidebarFilter.h"
 #include "model/SpaceMap.h"
 #include "scan/SpaceReclaimSummary.h"
+#include "views/panes/spaceMap/SpaceMapPresenter.h"
 #include "views/window/WindowState.h"
 
 #include <QDateTime>
@@ -40,8 +42,27 @@ struct Probes {
     bool operator==(const Probes &) const = default;
 };
 
+// What the scan found at one folder: a finding whose path is the folder's.
+struct FindingVerdict {
+    Safety safety = Safety::review;
+    QString reason;
+    std::optional<QString> hint;
+    bool operator==(const FindingVerdict &) const = default;
+};
+// By standardised path.
+using FindingVerdicts = QHash<QString, FindingVerdict>;
+
+// The folder as the finding at its path shows it: the finding's safety
+// decides (safe or to review: worth reclaiming; kept: left alone) and its
+// reason and hint speak for the folder. A folder without one is unchanged.
+SpaceBucket withFinding(const SpaceBucket &bucket, const FindingVerdicts &findings);
+
 struct Inputs {
     SpaceBucket bucket;
+    FindingVerdicts findings; // at the folder and inside it
+    // Why a project pin or a global default keeps the folder (the pin
+    // guard's message): no Trash control then.
+    std::optional<QString> pinBlock;
     bool liveBrowse = false;
     qint64 usedBytes = 1;
     std::optional<QString> browsePath;
@@ -66,6 +87,7 @@ struct Hero {
     QString chip;
     QString chipImage;
     SpaceGuidance guidance = SpaceGuidance::leaveAlone;
+    std::optional<Safety> findingSafety; // coloured by the finding's safety instead
     bool liveChip = false; // coloured "review" instead of the guidance colour
     bool operator==(const Hero &) const = default;
 };
@@ -73,6 +95,9 @@ struct Hero {
 struct Share {
     QString percentText;
     double fraction = 0; // not clamped
+    // Where some of its files keep a hard link outside it: what removing it
+    // frees, which is less than its share.
+    std::optional<QString> hardLinkNote;
     bool operator==(const Share &) const = default;
 };
 
@@ -131,7 +156,7 @@ struct Children {
     QString title;
     bool measuring = false;
     std::optional<QString> status;
-    QList<SpaceBucket> rows;
+    QList<SpaceMapPresenter::BucketRow> rows; // a finding's folder with the finding's safety
     bool operator==(const Children &) const = default;
 };
 
@@ -170,6 +195,9 @@ Detail build(const Inputs &inputs);
 // Parts, for the tests.
 bool isIdle(const std::optional<QDateTime> &lastModified, const QDateTime &now);
 QString sharePercent(qint64 displayedSize, qint64 usedBytes);
+// "Removing it frees about 28 KB; the rest is shared through hard links with
+// files outside it."
+QString hardLinkNote(qint64 freedBytes);
 QList<WasteRow> matchedWasteRows(const SpaceReclaimSummary &summary);
 Box matchedWasteBox(const SpaceBucket &bucket, const SpaceReclaimSummary &summary, bool isScanning);
 

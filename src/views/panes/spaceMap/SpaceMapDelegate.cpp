@@ -60,7 +60,7 @@ int SpaceMapDelegate::volumeRowHeight() { return QBFont::scaled(62); }
 void SpaceMapDelegate::paintBucket(QPainter *painter, const QRect &rect, const SpaceMapPresenter::BucketRow &row)
 {
     const SpaceBucket &b = row.bucket;
-    const QColor color = guidanceColor(b.guidance);
+    const QColor color = row.findingSafety ? QBColor::forSafety(*row.findingSafety) : guidanceColor(b.guidance);
     painter->save();
     const QRect box = rect.adjusted(inset, 5, -inset, -5);
     const QRectF icon(box.left(), box.center().y() - 15, 30, 30);

@@ -8,6 +8,7 @@
 #include "model/ProjectSearchRoots.h"
 #include "platform/Clock.h"
 #include "platform/FutureThen.h"
+#include "platform/PathUtils.h"
 #include "reclaim/DesktopShell.h"
 #include "rules/FileSystemPool.h"
 #include "scan/FolderQueries.h"
@@ -16,6 +17,7 @@
 #include "views/panes/spaceMap/SpaceFolderDetail.h"
 #include "views/panes/spaceMap/SpaceMapPresenter.h"
 #include "views/shared/SpaceBucketTrash.h"
+#include "views/shared/TrashPinGuard.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/PlaceholderPage.h"
 #include "views/window/WindowController.h"
@@ -199,8 +201,9 @@ void SpaceMapDetailPane::render()
         setCurrentWidget(m_placeholder);
         return;
     }
-    m_shownBucket = choice.bucket;
     const auto inputs = folderInputs(*choice.bucket, choice.liveBrowse);
+    // A finding's folder is reclaimed as the finding's safety allows.
+    m_shownBucket = SpaceFolderPresenter::withFinding(*choice.bucket, inputs.findings);
     m_folder->show(SpaceFolderPresenter::build(inputs), inputs.usedBytes, scan.browseGeneration());
     setCurrentWidget(m_folder);
 }
@@ -213,10 +216,19 @@ SpaceFolderPresenter::Inputs SpaceMapDetailPane::folderInputs(const SpaceBucket 
         m_summaryPath = bucket.path;
         m_summary = FolderQueries::reclaimSummary(scan.results(), bucket.path);
         m_projects = FolderQueries::projectsUnder(scan.results(), bucket.path);
+        m_findings.clear();
+        const QString folder = standardizePath(bucket.path);
+        for (const Finding &finding : FolderQueries::findingsUnder(scan.results(), folder)) {
+            const QString at = standardizePath(finding.path);
+            if (PathMatch::isSameOrInside(at, folder) && !m_findings.contains(at))
+                m_findings.insert(at, {finding.safety, finding.reason, finding.reclaimHint});
+        }
         startProbes(bucket, m_projects);
     }
     SpaceFolderPresenter::Inputs in;
     in.bucket = bucket;
+    in.findings = m_findings;
+    in.pinBlock = TrashPinGuard::blockMessage({bucket.path}, scan.toolInventory().entries);
     in.liveBrowse = liveBrowse;
     in.usedBytes = SpaceMapPresenter::usedBytes(scan.spaceMap(), scan.volumeStats());
     in.browsePath = scan.browsePath();

@@ -37,6 +37,7 @@ private:
     bool m_resultsDirty = true;
     SpaceReclaimSummary m_summary;
     QList<Project> m_projects;
+    SpaceFolderPresenter::FindingVerdicts m_findings; // at the shown folder and inside it
     // The probes of one folder path.
     QString m_probedPath;
     quint64 m_probeGeneration = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/Format.h"
 #include "platform/PlatformTerms.h"
+#include "views/shared/FindingRowPresenter.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -26,16 +27,19 @@ QString guidanceChipText(SpaceGuidance guidance)
     return QStringLiteral("Protected");
 }
 
-BucketRow bucketRow(const SpaceBucket &bucket, qint64 volumeUsed, bool showActivity, bool showGuidance)
+BucketRow bucketRow(const SpaceBucket &bucket, qint64 volumeUsed, bool showActivity, bool showGuidance,
+                    std::optional<Safety> findingSafety)
 {
     BucketRow row;
     row.bucket = bucket;
     row.sizeText = formatByteCount(bucket.size);
     row.fraction = volumeUsed < 1 ? 0.0 : double(bucket.size) / double(volumeUsed);
+    row.findingSafety = findingSafety;
     if (showActivity)
         row.idleLabel = bucket.idleLabel();
     if (showGuidance)
-        row.chipText = guidanceChipText(bucket.guidance);
+        row.chipText = findingSafety ? FindingRowPresenter::safetyLook(*findingSafety).chipTitle
+                                     : guidanceChipText(bucket.guidance);
     return row;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Safety.h"
 #include "model/SpaceMap.h"
 #include "model/VolumeStats.h"
 #include "views/window/WindowState.h"
@@ -31,9 +32,12 @@ struct BucketRow {
     double fraction = 0;
     std::optional<QString> idleLabel; // only with the activity badge asked for
     std::optional<QString> chipText;  // only with the guidance chip asked for
+    // The folder is a finding: its chip and colour are the finding's safety.
+    std::optional<Safety> findingSafety;
     bool operator==(const BucketRow &) const = default;
 };
-BucketRow bucketRow(const SpaceBucket &bucket, qint64 volumeUsed, bool showActivity, bool showGuidance);
+BucketRow bucketRow(const SpaceBucket &bucket, qint64 volumeUsed, bool showActivity, bool showGuidance,
+                    std::optional<Safety> findingSafety = std::nullopt);
 
 struct VolumeRow {
     ProtectedSystemVolume volume;

@@ -277,7 +277,7 @@ QWidget *ToolEntryDetail::buildRuntime(int index, const RuntimePlan &line, QWidg
         nameControls(controls, prefix);
         if (line.blocked)
             for (QWidget *control : controls->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-                control->setToolTip(QBText::plainToolTip(blockedHelp()));
+                control->setToolTip(QBText::plainToolTip(blockedHelp(line.runtime.isDefault)));
         row->addWidget(controls, 0, Qt::AlignVCenter);
     }
     stack->addLayout(row);

@@ -265,7 +265,10 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
             // no control, but why and what to do instead.
             const bool refused = runtimeFacts.trashRefusal && !runtimeFacts.command;
             line.showsControls = runtimeFacts.removable && !runtime.systemPackages && !refused;
-            if (runtime.systemPackages) {
+            if (runtime.systemPackages && line.blocked) {
+                // In use: the package manager's command is not offered either.
+                line.packageNote = packageNote(PackageOwners{runtime.systemPackages->manager, {}});
+            } else if (runtime.systemPackages) {
                 line.packageNote = packageNote(*runtime.systemPackages);
                 line.packageCommand = runtime.systemPackages->removalCommand();
             } else if (runtimeFacts.trashRefusal) {

@@ -167,7 +167,7 @@ TEST_F(FindPaneTest, ReturnInTheGenericDetailOpensTheList)
 TEST_F(FindPaneTest, OpenInListOnAnUnmappedFolderKeepsItsBrowse)
 {
     std::atomic<int> listings{0};
-    scan->setFolderLister([&](const QString &, qint64, bool) {
+    scan->setFolderLister([&](const QString &, qint64) {
         ++listings;
         while (!release)
             QThread::msleep(5);
