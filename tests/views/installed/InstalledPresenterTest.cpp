@@ -214,9 +214,11 @@ TEST(InstalledListTest, EmptyStatesAndTheSummaryUnderEveryScope)
     auto only = [&] { return InstalledPresenter::content(in); };
     EXPECT_EQ(only().first().kind, Kind::emptyState);
     EXPECT_TRUE(only().first().message.startsWith("Start a scan to list Applications"));
+    EXPECT_TRUE(only().first().offersScan);
     in.notKept = true; // a restart: not "start a scan" right after one
     EXPECT_EQ(only().first().kind, Kind::emptyState);
     EXPECT_EQ(only().first().message, NotKeptState::kMessage);
+    EXPECT_FALSE(only().first().offersScan);
     in.notKept = false;
     // After a scan that found nothing: where it looked, never "Start a scan".
     in.scanned = true;
@@ -224,6 +226,7 @@ TEST(InstalledListTest, EmptyStatesAndTheSummaryUnderEveryScope)
     EXPECT_EQ(only().first().kind, Kind::emptyState);
     EXPECT_EQ(only().first().message, "No Flatpak applications, AppImages, Homebrew installs or local tools were found "
                                       "in ~/.local/share/flatpak, /var/lib/flatpak, ~/Applications.");
+    EXPECT_FALSE(only().first().offersScan);
     in.scanned = false;
     in.isScanning = true;
     EXPECT_EQ(only().first().kind, Kind::noMatches);

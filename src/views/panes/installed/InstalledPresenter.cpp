@@ -193,7 +193,7 @@ QList<Row> content(const Inputs &in)
                     : in.scanned ? nothingFoundMessage(in.searchedPlaces)
                                  : QStringLiteral("Start a scan to list Applications, Homebrew installs, and local "
                                                   "tools with reclaimable leftovers."),
-                    {}}};
+                    {}, !in.notKept && !in.scanned}};
     const QList<InstalledItem> shown = shownItems(in.visible, in.scope, in.sort);
     if (shown.isEmpty())
         return {Row{Kind::noMatches, QStringLiteral("No matches"), QStringLiteral("line.3.horizontal.decrease.circle"),
