@@ -1,7 +1,8 @@
 // Runs a full scan with the main window on screen (offscreen platform) and a
 // heartbeat on the GUI thread, and prints the longest time the GUI thread
 // went without serving its event loop, with the phase it happened in, the
-// scan's wall time and the CPU time it used.
+// scan's wall time and the CPU time it used, the longest single event's
+// processor time and the events the longest stall held.
 //   responsiveness ROOT [--no-target]
 // ROOT is mapped as the volume root; the home folder, the caches and the
 // preferences follow HOME and the XDG variables: point them into the tree
@@ -35,6 +36,7 @@ public:
     using QApplication::QApplication;
     qint64 longestCpuUs = 0;
     QString longestWhat;
+    // Every top-level event of half a millisecond or more, timed from `wall`.
     struct Traced {
         qint64 startUs, wallUs, cpuUs;
         QString what;
@@ -106,14 +108,17 @@ int main(int argc, char **argv)
     const bool met = timing.longestStallMs <= 17;
     std::printf("target (at most 17 ms, one frame at 60 Hz): %s\n", met ? "met" : "MISSED");
     timing.print();
-    if (qEnvironmentVariableIsSet("TRACE")) {
-        const qint64 endUs = (timing.stallEndAbsMs - app.wall.msecsSinceReference()) * 1000;
-        const qint64 beginUs = endUs - (timing.longestStallMs + 5) * 1000;
-        for (const auto &t : app.trace)
-            if (t.startUs + t.wallUs >= beginUs - 2000 && t.startUs <= endUs)
-                std::printf("  +%6.1f ms wall %5.1f cpu %5.1f %s\n", double(t.startUs - beginUs) / 1000.0,
-                            double(t.wallUs) / 1000.0, double(t.cpuUs) / 1000.0, qPrintable(t.what));
-    }
+    // What the GUI thread did during the longest stall: each event of half a
+    // millisecond or more, from the beat before it, with its wall and
+    // processor time (a wall time far above the processor's: the thread
+    // waited, or the machine gave its core to another process).
+    std::printf("events of the longest stall (ms from its start, wall, processor):\n");
+    const qint64 endUs = (timing.stallEndedAtMs - app.wall.msecsSinceReference()) * 1000;
+    const qint64 beginUs = endUs - (timing.longestStallMs + 5) * 1000;
+    for (const auto &t : app.trace)
+        if (t.startUs + t.wallUs >= beginUs && t.startUs <= endUs)
+            std::printf("  %+6.1f %5.1f %5.1f %s\n", double(t.startUs - beginUs) / 1000.0, double(t.wallUs) / 1000.0,
+                        double(t.cpuUs) / 1000.0, qPrintable(t.what));
     if (scan.progress().phase != QLatin1String("Done"))
         return 2;
     return met || (argc > 2 && qstrcmp(argv[2], "--no-target") == 0) ? 0 : 1;

@@ -51,7 +51,7 @@ enum class UninstallerRequest {
     openAtOnce,  // a bundle or script: open it now, no alert
 };
 UninstallerRequest requestUninstaller(WindowState &state, const Uninstaller &uninstaller, const InstalledItem &item);
-// "Sweepstead will open Terminal and run:\n\n" + command + the kind's
+// "Sweepstead will open <terminal> and run:\n\n" + command + the kind's
 // paragraph; none for bundle and script uninstallers.
 std::optional<QString> brewConfirmNote(const Uninstaller &uninstaller, const InstalledItem &item);
 
