@@ -4,7 +4,8 @@
 // with the views whose texts run longest: Biggest wins with a three-line
 // title, a finding with its devices, a version manager whose toolchains have
 // underscored names, Recently Reclaimed's restore limits, a scan's progress
-// path, and a refused Trash move in the status line. --check-labels runs over
+// path, the card a finished scan shows over Biggest wins, and a refused Trash
+// move in the status line. --check-labels runs over
 // them as over every state.
 #include "platform/PathUtils.h"
 #include "scan/ScanFixture.h"
@@ -125,6 +126,15 @@ void registerScreen(const Screen &screen)
                     s.installedSelection = item.id;
         });
     }, {QStringLiteral("Bundle ID")});
+    add("scan-complete", [screen] {
+        return withState(screen, [](WindowState &s, const ScanFixture::Results &r) {
+            s.filter = SidebarFilter::biggestWins();
+            s.showScanCompleteCard = true;
+            s.scanCompleteSafeBytes = 11'000'000'000;
+            s.scanCompleteInsightBytes = 15'000'000'000;
+            s.insightSelection = r.insights.first().id;
+        });
+    });
     add("scanning", [screen] { return scanning(screen); });
     add("refused-trash", [screen] {
         return withState(screen, [](WindowState &s, const ScanFixture::Results &r) {
