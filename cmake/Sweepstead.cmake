@@ -30,11 +30,14 @@ function(sweepstead_layer name)
   endif()
 endfunction()
 
-# sweepstead_tests(area DEPENDS libs...) — one test executable per area with
-# every *.cpp of the folder of the calling CMakeLists.txt (tests/<area>),
-# registered test by test with ctest.
+# sweepstead_tests(area DEPENDS libs... [LARGE_HOME_SUITES suites...]) — one
+# test executable per area with every *.cpp of the folder of the calling
+# CMakeLists.txt (tests/<area>), registered test by test with ctest. The
+# suites named in LARGE_HOME_SUITES fill a whole developer's home (over a
+# gigabyte of reserved blocks each): they hold one lock, so a parallel run
+# never needs the disk space of several such homes at once.
 function(sweepstead_tests area)
-  cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPENDS;LARGE_HOME_SUITES" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   if(NOT _sources)
     return()
@@ -46,8 +49,23 @@ function(sweepstead_tests area)
   # Its own precompiled header: Qt's test module defines per-folder macros, so a
   # header precompiled for the support library would not match.
   target_precompile_headers(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+  if(NOT T_LARGE_HOME_SUITES)
+    gtest_discover_tests(${_target}
+      DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX "${area}."
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    return()
+  endif()
+  list(TRANSFORM T_LARGE_HOME_SUITES APPEND ".*")
+  list(JOIN T_LARGE_HOME_SUITES ":" _large)
   gtest_discover_tests(${_target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${area}."
+    TEST_FILTER "-${_large}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  gtest_discover_tests(${_target}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${area}."
+    TEST_FILTER "${_large}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 RESOURCE_LOCK large-fixture-home)
 endfunction()

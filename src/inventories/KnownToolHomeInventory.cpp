@@ -307,14 +307,21 @@ QStringList findCLIs(const QStringList &names, ToolProbes &probes)
 
     QStringList found;
     QSet<QString> tried;
+    // One program found through two folders that are one (/bin and /usr/bin
+    // on a merged system) is named once.
+    QSet<QString> programs;
     for (const QString &name : names) {
         for (const QString &folder : std::as_const(folders)) {
             const QString candidate = appendingPath(folder, name);
             if (tried.contains(candidate))
                 continue;
             tried.insert(candidate);
-            if (isExecutableFile(candidate))
+            if (!isExecutableFile(candidate))
+                continue;
+            const QString program = QFileInfo(candidate).canonicalFilePath();
+            if (program.isEmpty() || !programs.contains(program))
                 found.append(candidate);
+            programs.insert(program);
         }
         if (found.isEmpty()) {
             const std::optional<QString> answer = probes.which(name);

@@ -209,7 +209,11 @@ TEST_F(ToolHomeGuidance, AFolderIsExplainedUnderTheNameOfTheProgramThatOwnsIt)
 {
     // ~/.debug is perf's build-id cache, not a tool called "Debug". Only
     // the fixture's programs count, whatever this machine has installed.
-    qputenv("PATH", QFile::encodeName(env.binFolder()));
+    // A second folder on PATH that is the first one (as /bin is /usr/bin on
+    // a merged system) names the program once.
+    const QString sameBin = env.path("same-bin");
+    ASSERT_TRUE(QFile::link(env.binFolder(), sameBin));
+    qputenv("PATH", QFile::encodeName(env.binFolder() + ":" + sameBin));
     const QString debug = homeEntry(".debug");
     ToolProbes without;
     const auto orphaned = spaceGuidance(".debug", debug, without);

@@ -462,9 +462,11 @@ TEST_F(FullScanTest, ManyScansWithMissingToolsKeepTheDescriptorCountFlat)
     environment.clearSimulatorAvailability = [] { DeveloperCacheListings::clearSimulatorAvailability(); };
     makeService(environment);
     // What each descriptor is open on, so that a failure shows what was left.
-    // The shared pool's idle threads are let go first: a pool thread that
-    // once ran a child process keeps its event loop's descriptor while it
-    // lives, however many scans it served.
+    // The shared pool's idle threads are let go first. A thread of the scans'
+    // own pool that once ran a child process keeps its event loop's eventfd
+    // while it lives, however many scans it served: which of that pool's
+    // threads ran one depends on the machine's load, so eventfds may grow by
+    // at most that pool's size, while a leak grows with every scan.
     const auto descriptors = [] {
         QThreadPool::globalInstance()->waitForDone();
         QStringList open;
@@ -473,6 +475,10 @@ TEST_F(FullScanTest, ManyScansWithMissingToolsKeepTheDescriptorCountFlat)
             open << fd.fileName() + "->" + fd.symLinkTarget();
         return open;
     };
+    const auto eventLoops = [](const QStringList &open) {
+        return open.filter(QStringLiteral("[eventfd]")).size();
+    };
+    constexpr int kScanThreads = 4;
     ASSERT_TRUE(scanToEnd()); // the first scan sets up what lasts
     ASSERT_TRUE(findingAt(home("Library/Developer/CoreSimulator")));
     const QStringList before = descriptors();
@@ -482,8 +488,11 @@ TEST_F(FullScanTest, ManyScansWithMissingToolsKeepTheDescriptorCountFlat)
         ASSERT_EQ(service->progress().phase, "Done");
     }
     const QStringList after = descriptors();
-    EXPECT_EQ(after.size(), before.size()) << "before: " << before.join(" ").toStdString()
-                                           << "\nafter: " << after.join(" ").toStdString();
+    const auto shown = [&] {
+        return "before: " + before.join(" ").toStdString() + "\nafter: " + after.join(" ").toStdString();
+    };
+    EXPECT_EQ(after.size() - eventLoops(after), before.size() - eventLoops(before)) << shown();
+    EXPECT_LE(eventLoops(after), eventLoops(before) + kScanThreads) << shown();
 }
 
 // A pipe named like a web project's icon: the scan lists the project and ends,

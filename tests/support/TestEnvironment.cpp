@@ -8,11 +8,45 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <ftw.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR", "PATH", "XDG_RUNTIME_DIR"};
+
+// Removes a test's folder by its bytes: QTemporaryDir's own clean-up skips
+// names that are not UTF-8 and folders a test left without write or search
+// permission, and every such leftover stays in the machine's temp folder.
+void removeTree(const QString &root)
+{
+    const QByteArray path = QFile::encodeName(root);
+    if (path.isEmpty())
+        return;
+    // Open every folder first (again while one could not be read), then
+    // remove the tree deepest first.
+    static bool closedFolder;
+    for (int pass = 0; pass < 8; ++pass) {
+        closedFolder = false;
+        ::nftw(path.constData(), [](const char *entry, const struct stat *info, int type, struct FTW *) {
+            if (type == FTW_DNR)
+                closedFolder = true;
+            if (type == FTW_D || type == FTW_DNR)
+                ::chmod(entry, (info->st_mode & 07777) | S_IRWXU);
+            return 0;
+        }, 64, FTW_PHYS);
+        if (!closedFolder)
+            break;
+    }
+    ::nftw(path.constData(), [](const char *entry, const struct stat *, int type, struct FTW *) {
+        if (type == FTW_DP || type == FTW_DNR)
+            ::rmdir(entry);
+        else
+            ::unlink(entry);
+        return 0;
+    }, 64, FTW_PHYS | FTW_DEPTH);
+}
 
 void pointAt(const QString &root)
 {
@@ -35,8 +69,12 @@ void pointAt(const QString &root)
 
 void TestEnvironment::isolateProcess()
 {
-    static QTemporaryDir processRoot(QDir::tempPath() + "/sweepstead-test-XXXXXX");
-    pointAt(processRoot.path());
+    struct ProcessRoot {
+        QTemporaryDir dir{QDir::tempPath() + "/sweepstead-test-XXXXXX"};
+        ~ProcessRoot() { removeTree(dir.path()); }
+    };
+    static ProcessRoot processRoot;
+    pointAt(processRoot.dir.path());
 }
 
 TestEnvironment::TestEnvironment()
@@ -63,6 +101,7 @@ TestEnvironment::TestEnvironment()
 
 TestEnvironment::~TestEnvironment()
 {
+    removeTree(m_dir->path());
     for (const auto &[name, value] : m_saved)
         qputenv(name.constData(), value);
     SystemPaths::reset();
