@@ -19,6 +19,7 @@ struct ScanTiming {
     qint64 longestStallMs = 0;
     QString stallPhase;
     qint64 beats = 0;
+    qint64 stallEndedAtMs = 0; // the monotonic clock's reading when the longest stall ended
 
     // Runs the application's event loop until the scan `start` begins has
     // ended and 200 ms more (the end of a scan is watched too).
@@ -36,6 +37,7 @@ struct ScanTiming {
             if (lastBeat >= 0 && now - lastBeat - beatMs > timing.longestStallMs) {
                 timing.longestStallMs = now - lastBeat - beatMs;
                 timing.stallPhase = scan.progress().phase;
+                timing.stallEndedAtMs = clock.msecsSinceReference() + now;
             }
             lastBeat = now;
             ++timing.beats;

@@ -2,7 +2,7 @@
 # Runs a full scan of the benchmark tree (bench/bench-tree.sh, 500,000 files)
 # as the volume root, with the main window on the offscreen platform and a
 # heartbeat on the GUI thread, and prints the longest stall of the GUI
-# thread. Target: at most 50 ms.
+# thread. Target: at most 17 ms, one frame at 60 Hz.
 #   bench/responsiveness-bench.sh [TREE_FOLDER]
 set -euo pipefail
 

@@ -20,6 +20,10 @@ QBMiddleElidedLabel::QBMiddleElidedLabel(const QString &text, int maxLines, QWid
 
 void QBMiddleElidedLabel::setFullText(const QString &text)
 {
+    // Laid out anew only when it changed: a scan's path line is set many
+    // times a second.
+    if (text == m_fullText)
+        return;
     m_fullText = text;
     setToolTip(QBText::plainToolTip(text));
     refresh();

@@ -245,7 +245,7 @@ QString formulaHint(const QString &name, const QString &folder, const QStringLis
                                 "request (`brew install %1`), or left after dependents were removed.")
                      .arg(name);
     lines << QStringLiteral("Preferred: use the Uninstallers buttons for `brew cleanup` / `brew upgrade` / `brew "
-                            "uninstall` (Sweepstead opens Terminal after confirm).");
+                            "uninstall` (Sweepstead opens a terminal after you confirm).");
     lines << QStringLiteral("Formula uninstall also deletes Homebrew etc leftovers brew would otherwise leave (and "
                             "those from autoremove’d dependencies).");
     lines << QStringLiteral("Manual: delete %1 only if brew is unavailable; then run `brew cleanup` if brew works "
@@ -259,7 +259,7 @@ QString caskHint(const QString &token, const QString &folder, const QStringList 
 {
     QStringList lines;
     lines << QStringLiteral("Preferred: use the Uninstallers buttons for `brew cleanup` / `brew upgrade` / `brew "
-                            "uninstall --cask %1` (Sweepstead opens Terminal after confirm).")
+                            "uninstall --cask %1` (Sweepstead opens a terminal after you confirm).")
                  .arg(token);
     lines << QStringLiteral("Uninstall removes the cask receipt under %1.").arg(folder);
     if (latest)

@@ -506,7 +506,7 @@ Status judge(const Recipe &recipe, const std::optional<QString> &recipeId, const
             status.reclaimHint = QStringLiteral("Preferred: use Remove… (") + label +
                                  QStringLiteral(") — Sweepstead runs the leftover cleanup for you (stop gateway, "
                                                 "remove its user services, Trash state/profile dirs & app, npm rm -g if "
-                                                "needed).\nManual steps if you prefer Terminal:\n") +
+                                                "needed).\nManual steps if you prefer a terminal:\n") +
                                  m;
         } else if (recipe.officialUninstall) {
             status.reclaimHint = QStringLiteral("Preferred: use Remove… (") + label + QStringLiteral(") — runs ") +

@@ -10,6 +10,16 @@ QString safetyRawValue(Safety safety)
     return QString();
 }
 
+QString safetyTitle(Safety safety)
+{
+    switch (safety) {
+    case Safety::safeRegenerable: return QStringLiteral("Safe (regenerable)");
+    case Safety::review: return QStringLiteral("Review");
+    case Safety::doNotTouch: return QStringLiteral("Do not touch");
+    }
+    return QString();
+}
+
 const QList<Safety> &safetyAllCases()
 {
     static const QList<Safety> all = {Safety::safeRegenerable, Safety::review, Safety::doNotTouch};

@@ -9,6 +9,8 @@
 enum class Safety { safeRegenerable, review, doNotTouch };
 
 QString safetyRawValue(Safety safety);
+// The verdict as people read it: "Safe (regenerable)", "Review", "Do not touch".
+QString safetyTitle(Safety safety);
 // Exact, case-sensitive; none for any other text.
 std::optional<Safety> safetyFromRaw(const QString &raw);
 // safeRegenerable, review, doNotTouch.

@@ -29,6 +29,9 @@ inline const QString loginItems = QStringLiteral("autostart entries");
 inline const QString backgroundAgents = QStringLiteral("user services");
 // Where the user manages what starts at login.
 inline const QString loginItemsPlace = QStringLiteral("the desktop\u2019s startup applications settings");
+// A terminal window inside a sentence, where no particular one is named
+// ("runs it in a terminal").
+inline const QString terminal = QStringLiteral("a terminal");
 // The operating system, inside a sentence ("the system still has it open").
 inline const QString system = QStringLiteral("the system");
 

@@ -76,14 +76,15 @@ void putBack(const AccessDate &date)
 // application itself and returns only when that ends. So the wait is a
 // thread of its own, and nothing is ever killed: the window goes on meanwhile.
 // What failed to open gets its access date back (`kept`).
-bool startOpener(const QString &opener, const QByteArray &argument, const QString &target, const AccessDate &kept)
+bool startOpener(const QString &opener, const QByteArray &argument, const QString &target, bool reveal,
+                 const AccessDate &kept)
 {
     const QByteArray program = QFile::encodeName(opener);
     pid_t pid = -1;
     char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(argument.constData()), nullptr};
     if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0)
         return false;
-    std::thread([pid, target, kept] {
+    std::thread([pid, target, reveal, kept] {
         int status = 0;
         pid_t waited;
         do
@@ -91,7 +92,7 @@ bool startOpener(const QString &opener, const QByteArray &argument, const QStrin
         while (waited < 0 && errno == EINTR);
         if (waited == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             putBack(kept);
-            DesktopShell::reportFailure(target);
+            DesktopShell::reportFailure(target, reveal);
         }
     }).detach();
     return true;
@@ -99,25 +100,27 @@ bool startOpener(const QString &opener, const QByteArray &argument, const QStrin
 
 // Opens a folder, file or link with the desktop's default application, and
 // says so when none answered. `argument` is what the opener is given: a
-// path's own bytes, or the link; `item` the path's bytes of a file or
-// folder it opens (empty for a link), whose access date a failure leaves
-// as it was.
-bool openOrReport(const QUrl &url, const QByteArray &argument, const QString &target, const QByteArray &item)
+// path's own bytes, or the link; `target` what the failure names, and
+// `reveal` whether the folder opens to show an item in it; `item` the path's
+// bytes of a file or folder it opens (empty for a link), whose access date a
+// failure leaves as it was.
+bool openOrReport(const QUrl &url, const QByteArray &argument, const QString &target, const QByteArray &item,
+                  bool reveal = false)
 {
     const QString opener = SystemPaths::tool(SystemPaths::XdgOpen);
     const QFileInfo info(opener);
     // Started from a worker: the GUI thread never starts a process, nor
     // waits for a disk.
     if (info.isFile() && info.isExecutable()) {
-        (void)QtConcurrent::run([opener, argument, target, item] {
-            if (!startOpener(opener, argument, target, accessDateOf(item)))
-                DesktopShell::reportFailure(target);
+        (void)QtConcurrent::run([opener, argument, target, item, reveal] {
+            if (!startOpener(opener, argument, target, reveal, accessDateOf(item)))
+                DesktopShell::reportFailure(target, reveal);
         });
         return true;
     }
     if (QDesktopServices::openUrl(url))
         return true;
-    DesktopShell::reportFailure(target);
+    DesktopShell::reportFailure(target, reveal);
     return false;
 }
 
@@ -157,17 +160,17 @@ void DesktopShell::reveal(const QString &path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{fileUrl(path).toString()} << QString();
     QDBusConnection bus = QDBusConnection::sessionBus();
-    // Without a file manager that selects items, the folder opens; what
-    // could not be opened then is the folder.
-    const QString folderName = NativeName::readable(lastPathComponent(parent));
+    // Without a file manager that selects items, the folder opens; a
+    // failure still names the item the user asked to see, not that folder.
+    const QString itemName = NativeName::readable(lastPathComponent(path));
     if (!bus.isConnected()) {
-        openOrReport(fileUrl(parent), NativeName::bytes(parent), folderName, NativeName::bytes(parent));
+        openOrReport(fileUrl(parent), NativeName::bytes(parent), itemName, NativeName::bytes(parent), true);
         return;
     }
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent, folderName] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, parent, itemName] {
         if (watcher->isError())
-            openOrReport(fileUrl(parent), NativeName::bytes(parent), folderName, NativeName::bytes(parent));
+            openOrReport(fileUrl(parent), NativeName::bytes(parent), itemName, NativeName::bytes(parent), true);
         watcher->deleteLater();
     });
 }
@@ -207,15 +210,15 @@ bool DesktopShell::openUrl(const QUrl &url)
 
 void DesktopShell::setFailureHandler(FailureHandler handler) { failureHandler() = std::move(handler); }
 
-void DesktopShell::reportFailure(const QString &target)
+void DesktopShell::reportFailure(const QString &target, bool reveal)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
     // From a worker, the report waits for the GUI thread.
-    QMetaObject::invokeMethod(app, [target] {
+    QMetaObject::invokeMethod(app, [target, reveal] {
         if (const FailureHandler &handler = failureHandler())
-            handler(target);
+            handler(target, reveal);
     }, Qt::AutoConnection);
 }
 

@@ -16,8 +16,7 @@ public:
     virtual ~DesktopShell() = default;
 
     // Shows the item selected in the file manager (FileManager1.ShowItems
-    // over D-Bus), else opens its parent folder (a failure then names the
-    // folder).
+    // over D-Bus), else opens its parent folder; a failure names the item.
     virtual void reveal(const QString &path);
     // Opens the file with its default application. False only when that is
     // known at once; a failure found later is reported.
@@ -31,13 +30,14 @@ public:
     static DesktopShell &shared();
     static void setSharedForTesting(DesktopShell *shell); // nullptr restores the real one
 
-    // Told when nothing answered: no file manager showed an item, no
-    // application opened a file or a link (`target`: the item's name or the
-    // link). The window says so in its status line; without a handler
-    // nothing is said. Reports are delivered on the GUI thread.
-    using FailureHandler = std::function<void(const QString &target)>;
+    // Told when nothing answered: no file manager showed an item (`reveal`),
+    // no application opened a file or a link (`target`: the name of the item
+    // the user asked about, or the link). The window says so in its status
+    // line; without a handler nothing is said. Reports are delivered on the
+    // GUI thread.
+    using FailureHandler = std::function<void(const QString &target, bool reveal)>;
     static void setFailureHandler(FailureHandler handler);
-    static void reportFailure(const QString &target);
+    static void reportFailure(const QString &target, bool reveal = false);
 
     // The .desktop file of `desktopId` in the XDG applications folders; none
     // for an id that is no plain name or is not installed.

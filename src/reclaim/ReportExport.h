@@ -161,6 +161,7 @@ struct Report {
     qint64 safeReclaimableBytes = 0;
     qint64 reviewBytes = 0;
     qint64 sessionDeletedBytes = 0;
+    qint64 sessionTrashedBytes = 0; // the part of it that went to the Trash (Markdown only)
     QList<FindingDTO> findings;
     QList<ProjectDTO> projects;
     QList<UnknownDTO> largeUnknown;

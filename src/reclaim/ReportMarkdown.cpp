@@ -1,3 +1,5 @@
+#include "model/Safety.h"
+#include "model/SessionReclaim.h"
 #include "platform/Format.h"
 #include "platform/NativeName.h"
 #include "reclaim/ReportExport.h"
@@ -116,6 +118,13 @@ QString tableCodeSpan(const QString &text) { return codeSpan(text).replace(QLati
 
 QString size(qint64 bytes) { return formatByteCount(bytes); }
 
+// A verdict as the window shows it ("Safe (regenerable)"), not its case name.
+QString safetyText(const QString &raw)
+{
+    const std::optional<Safety> safety = safetyFromRaw(raw);
+    return safety ? safetyTitle(*safety) : tableCell(raw);
+}
+
 // Largest first; equal sizes keep the report's order.
 template <typename T, typename Size>
 QList<T> largestFirst(QList<T> list, Size sizeOf)
@@ -158,7 +167,8 @@ void appendDisk(QString &out, const Report &report)
     if (report.reviewBytes > 0)
         out += QStringLiteral("- **Review:** ") + size(report.reviewBytes) + QLatin1Char('\n');
     if (report.sessionDeletedBytes > 0)
-        out += QStringLiteral("- **Deleted (session):** ") + size(report.sessionDeletedBytes) + QLatin1Char('\n');
+        out += QStringLiteral("- **") + sessionReclaimedLabel(report.sessionDeletedBytes, report.sessionTrashedBytes)
+               + QStringLiteral(" this session:** ") + size(report.sessionDeletedBytes) + QLatin1Char('\n');
     out += QLatin1Char('\n');
 }
 
@@ -168,7 +178,7 @@ void appendFindings(QString &out, const Report &report)
     out += QStringLiteral("| Size | Safety | Category | Project | Path |\n");
     out += QStringLiteral("|------|--------|----------|---------|------|\n");
     for (const FindingDTO &f : largestFirst(report.findings, [](const FindingDTO &f) { return f.size; }))
-        out += QStringLiteral("| ") + size(f.size) + QStringLiteral(" | ") + f.safety + QStringLiteral(" | ")
+        out += QStringLiteral("| ") + size(f.size) + QStringLiteral(" | ") + safetyText(f.safety) + QStringLiteral(" | ")
                + tableCell(f.category) + QStringLiteral(" | ")
                + (f.projectName ? inlineText(*f.projectName) : QStringLiteral("—")) + QStringLiteral(" | ")
                + tableCodeSpan(f.path) + QStringLiteral(" |\n");
@@ -210,7 +220,8 @@ void appendInstalledItem(QString &out, const InstalledDTO &item)
     if (!item.cleanupSuggestions.isEmpty()) {
         out += QStringLiteral("- **Reclaimable data:**\n");
         for (const CleanupDTO &c : item.cleanupSuggestions)
-            out += QStringLiteral("  - ") + size(c.size) + kDash + c.safety + kDash + plain(c.title) + QLatin1Char('\n');
+            out += QStringLiteral("  - ") + size(c.size) + kDash + safetyText(c.safety) + kDash + plain(c.title)
+                   + QLatin1Char('\n');
     }
     if (!item.associatedFiles.isEmpty()) {
         out += QStringLiteral("- **Associated leftovers:**\n");

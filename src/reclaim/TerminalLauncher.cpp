@@ -1,7 +1,11 @@
 #include "reclaim/TerminalLauncher.h"
 
+#include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "reclaim/ExecutableLocator.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <atomic>
 
@@ -35,6 +39,54 @@ bool TerminalLauncher::open(const QString &scriptPath)
             return true;
     }
     return false;
+}
+
+QString TerminalLauncher::name() const
+{
+    for (const QStringList &candidate : candidates()) {
+        const std::optional<QString> program = ExecutableLocator::findInSearchPath(candidate.first());
+        if (!program)
+            continue;
+        // The Debian alternative is a link to the terminal chosen for it.
+        const QString resolved = QFileInfo(*program).canonicalFilePath();
+        return knownName(resolved.isEmpty() ? *program : resolved);
+    }
+    return {};
+}
+
+QString TerminalLauncher::nameInSentence()
+{
+    const QString found = shared().name();
+    return found.isEmpty() ? PlatformTerms::terminal : found;
+}
+
+QString TerminalLauncher::knownName(const QString &program)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("gnome-terminal"), QStringLiteral("GNOME Terminal")},
+        {QStringLiteral("gnome-console"), QStringLiteral("Console")},
+        {QStringLiteral("kgx"), QStringLiteral("Console")},
+        {QStringLiteral("ptyxis"), QStringLiteral("Ptyxis")},
+        {QStringLiteral("konsole"), QStringLiteral("Konsole")},
+        {QStringLiteral("xfce4-terminal"), QStringLiteral("Xfce Terminal")},
+        {QStringLiteral("mate-terminal"), QStringLiteral("MATE Terminal")},
+        {QStringLiteral("lxterminal"), QStringLiteral("LXTerminal")},
+        {QStringLiteral("qterminal"), QStringLiteral("QTerminal")},
+        {QStringLiteral("terminator"), QStringLiteral("Terminator")},
+        {QStringLiteral("tilix"), QStringLiteral("Tilix")},
+        {QStringLiteral("alacritty"), QStringLiteral("Alacritty")},
+        {QStringLiteral("wezterm"), QStringLiteral("WezTerm")},
+        {QStringLiteral("xterm"), QStringLiteral("XTerm")},
+        {QStringLiteral("uxterm"), QStringLiteral("XTerm")},
+        {QStringLiteral("lxterm"), QStringLiteral("XTerm")},
+        {QStringLiteral("koi8rxterm"), QStringLiteral("XTerm")},
+        {QStringLiteral("urxvt"), QStringLiteral("rxvt-unicode")},
+    };
+    QString file = lastPathComponent(program);
+    for (const char *ending : {".wrapper", ".real"})
+        if (file.endsWith(QLatin1String(ending)))
+            file.chop(qsizetype(qstrlen(ending)));
+    return names.value(file, file);
 }
 
 TerminalLauncher &TerminalLauncher::shared()

@@ -12,6 +12,17 @@ class TerminalLauncher {
 public:
     virtual ~TerminalLauncher() = default;
     virtual bool open(const QString &scriptPath);
+    // The name of the terminal `open` starts, as its makers write it
+    // ("GNOME Terminal", "Konsole", "XTerm"; another program by its file
+    // name), x-terminal-emulator by the program it stands for; empty when
+    // none is found. Looks at the file system only.
+    virtual QString name() const;
+    // That name for a sentence ("Sweepstead will open Konsole and run"):
+    // "a terminal" when none is found.
+    static QString nameInSentence();
+    // The makers' name of a terminal program, by its file name (a
+    // ".wrapper" or ".real" ending dropped); the file name when unknown.
+    static QString knownName(const QString &program);
 
     // The terminals tried, in order: each a program name (or path) followed
     // by the option after which the command to run is given.

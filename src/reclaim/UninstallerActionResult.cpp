@@ -1,6 +1,7 @@
 #include "reclaim/UninstallerActionResult.h"
 
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 
 UninstallerActionResult UninstallerActionResult::opened(const QString &path)
 {
@@ -38,7 +39,7 @@ UninstallerActionResult UninstallerActionResult::failed(const QString &message)
 
 UninstallerActionResult UninstallerActionResult::noTerminal(const QString &label, const QString &commandLine)
 {
-    UninstallerActionResult result = failed(QStringLiteral("Could not open Terminal for ") + label);
+    UninstallerActionResult result = failed(QStringLiteral("Could not open ") + PlatformTerms::terminal + QStringLiteral(" for ") + label);
     result.command = label;
     result.manualCommand = commandLine;
     return result;
@@ -50,7 +51,7 @@ QString UninstallerActionResult::message() const
     case Kind::opened:
         return QStringLiteral("Opened ") + lastPathComponent(path);
     case Kind::openedBrewInTerminal:
-        return QStringLiteral("Opened Terminal for ") + command
+        return QStringLiteral("Opened ") + PlatformTerms::terminal + QStringLiteral(" for ") + command
             + QStringLiteral(" — enter your password if prompted; Sweepstead updates when it finishes");
     case Kind::completedInProcess:
     case Kind::failed:

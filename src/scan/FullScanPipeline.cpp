@@ -213,9 +213,12 @@ void checkCondaClean(FullScanRun &run)
 }
 
 // Ranking and completion. The insights are built here, off the GUI thread;
-// everything the window and the disk receive of a completed scan (the final
-// list, the insights, the last-scan cache, the statistics, "Done") then
-// lands in one step on the GUI thread, and only while the scan is current.
+// what the window and the disk receive of a completed scan then lands on the
+// GUI thread in two steps, each only while the scan is current: the final
+// list, then the insights, the last-scan cache, the statistics and "Done".
+// Each step is taken before the next is sent, so the window draws and serves
+// its events in between rather than taking in the whole end of a scan in one
+// go; the scan's end (`ScanService::finishScan`) comes after both.
 void rankAndComplete(FullScanRun &run)
 {
     run.setPhase(Phase::rankingBiggestWins);
@@ -246,10 +249,12 @@ void rankAndComplete(FullScanRun &run)
     const qint64 groupCount = run.similarPhotoGroups.size();
     const QDateTime startedAt = run.inputs.scanStartedAt;
     const auto record = run.services.recordScanCompleted;
-    run.apply([ranked, insights, totals, findings, groupCount, startedAt, record, deniedFolders, deniedBeyondList,
-               ownDisks](ScanService &s) {
+    run.readOnGui<bool>([ranked, deniedFolders, deniedBeyondList, ownDisks](ScanService &s) {
         FolderAccess::setScanDenials(deniedFolders, deniedBeyondList, ownDisks);
         s.publishLiveFindings(ranked, true);
+        return true;
+    });
+    run.readOnGui<bool>([insights, totals, findings, groupCount, startedAt, record](ScanService &s) {
         s.setInsights(insights);
         s.setShowingCachedResults(false);
         const QDateTime now = Clock::current().now();
@@ -269,6 +274,7 @@ void rankAndComplete(FullScanRun &run)
                 ScanStatistics::completion(findings, totals, groupCount, ScanStatistics::durationMs(start, now));
             BackgroundWrites::post([record, statistics] { record(statistics); });
         }
+        return true;
     });
 }
 

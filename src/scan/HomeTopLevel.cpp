@@ -152,8 +152,8 @@ void findUnexplainedItems(FullScanRun &run)
                            "before reclaiming — it may be personal data or an install Sweepstead does not "
                            "classify yet."),
             PlatformTerms::showInFileManager
-                + QStringLiteral(" to inspect contents. If it is a regenerable cache, add a RulePacks/*.yaml rule and "
-                                 "rescan."),
+                + QStringLiteral(" to inspect contents. Move it to the Trash only if you know what it is; Ignore "
+                                 "keeps it out of later scans."),
             std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}));
     }
 }

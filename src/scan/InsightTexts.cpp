@@ -199,12 +199,19 @@ void fillFinding(ReclaimInsight &insight, const Finding &finding)
             + finding.reason
         : bytes + QStringLiteral(" — ") + finding.reason;
     insight.whatItIs = finding.reason;
-    insight.explanation = QStringLiteral("Matched rule ") + finding.ruleId + QStringLiteral(" under ")
-        + finding.projectName.value_or(PlatformTerms::thisComputer) + u'.';
+    // Why it is listed, in words: a rule's id means nothing to the reader.
+    if (finding.ruleId == QLatin1String("unknown.home_toplevel"))
+        insight.explanation = QStringLiteral("No rule knows it: it is one of the largest items at the top of your "
+                                             "home folder.");
+    else if (finding.projectName)
+        insight.explanation = QStringLiteral("A place Sweepstead knows, in the project ") + *finding.projectName + u'.';
+    else
+        insight.explanation = QStringLiteral("A place Sweepstead knows on ") + PlatformTerms::thisComputer + u'.';
     if (finding.safety == Safety::safeRegenerable)
         insight.safetyVerdict = label
             ? QStringLiteral("Safe regenerable — prefer ") + *label
-                + QStringLiteral(" in Terminal. Trash works but skips the package manager’s own cleanup.")
+                + QStringLiteral(" in ") + PlatformTerms::terminal
+                + QStringLiteral(". Trash works but skips the package manager’s own cleanup.")
             : QStringLiteral("Safe regenerable — Sweepstead will send it to Trash after you confirm. Apps can "
                              "recreate it.");
     else if (lastPathComponent(finding.path) == u"node_modules")

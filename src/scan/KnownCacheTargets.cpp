@@ -1,3 +1,4 @@
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "scan/DeveloperCacheListings.h"
 #include "scan/DeveloperRuleIds.h"
@@ -41,8 +42,10 @@ private:
     QStringList m_paths;
 };
 
-QString measuringPhase(const QString &ruleId) { return QStringLiteral("Measuring ") + ruleId; }
-QString listingPhase(const QString &ruleId) { return QStringLiteral("Listing ") + ruleId + QStringLiteral(" children"); }
+// The progress texts name the folder as the user knows it, never a rule's id.
+QString folderName(const QString &path) { return NativeName::readable(lastPathComponent(path)); }
+QString measuringPhase(const QString &path) { return QStringLiteral("Measuring ") + folderName(path); }
+QString listingPhase(const QString &path) { return QStringLiteral("Listing ") + folderName(path); }
 
 QSet<QString> excludeSet(const RuleDefinition &rule)
 {
@@ -71,7 +74,7 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
         return components;
     };
 
-    run.setPhase(listingPhase(id));
+    run.setPhase(listingPhase(targetPath));
     if (id == DeveloperRuleIds::archives) {
         contents.entries = services.listXcodeArchives(targetPath, cancel);
     } else if (id == DeveloperRuleIds::simulatorRuntimesSystem) {
@@ -98,7 +101,7 @@ TargetContents listTarget(FullScanRun &run, const RuleDefinition &rule, const QS
 // itself gives none.
 void expandTarget(FullScanRun &run, const RuleDefinition &rule, const QString &targetPath)
 {
-    run.setPhase(listingPhase(rule.id));
+    run.setPhase(listingPhase(targetPath));
     const QSet<QString> exclude = excludeSet(rule);
     const QList<ListingEntry> entries = run.services.listFolder(targetPath, run.measuredFolders, run.cancel());
     for (const ListingEntry &entry : entries) {
@@ -109,7 +112,8 @@ void expandTarget(FullScanRun &run, const RuleDefinition &rule, const QString &t
             continue;
         if (entry.size < kExpandedChildMinimumSize || run.hasSeen(entry.path))
             continue;
-        run.publishProgress(run.runningProgress(entry.path, measuringPhase(rule.id) + QLatin1Char('/') + entry.name));
+        run.publishProgress(run.runningProgress(entry.path, measuringPhase(targetPath) + QLatin1Char('/')
+                                                                + NativeName::readable(entry.name)));
         const Finding finding = Finding::make(QUuid::createUuid(), entry.path, entry.size, rule.id, rule.category,
                                               rule.safety, rule.reason, rule.reclaimHint, rule.reclaimShell,
                                               std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {});
@@ -164,7 +168,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
         return;
     if (run.currentIgnoreStore().isIgnored(path))
         return;
-    run.publishProgress(run.runningProgress(path, measuringPhase(id)), true);
+    run.publishProgress(run.runningProgress(path, measuringPhase(path)), true);
 
     if (match.expandChildren.value_or(false)) {
         expandTarget(run, rule, path);
@@ -173,7 +177,7 @@ void scanTarget(FullScanRun &run, const RuleTarget &target)
 
     qint64 measured = 0;
     if (!isSystemRuntimes)
-        measured = run.folderSize(path, run.measuringProgress(measuringPhase(id)));
+        measured = run.folderSize(path, run.measuringProgress(measuringPhase(path)));
 
     const bool listsChildren = match.listChildren.value_or(false);
     TargetContents contents;

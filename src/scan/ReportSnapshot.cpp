@@ -16,6 +16,7 @@ ReportExport::Report make(const ScanService &service, const QDateTime &now)
     report.safeReclaimableBytes = ResultQueries::safeReclaimableBytes(results);
     report.reviewBytes = ResultQueries::reviewBytes(results);
     report.sessionDeletedBytes = service.sessionDeletedBytes();
+    report.sessionTrashedBytes = service.sessionTrashedBytes();
     report.findings = makeEach<FindingDTO>(results.findings);
     report.projects = makeEach<ProjectDTO>(results.projects);
     report.largeUnknown = makeEach<UnknownDTO>(results.largeUnknown);

@@ -218,6 +218,17 @@ qint64 safeJunkBytes(const ScanResults &results) { return sumReclaimable(safeJun
 
 qint64 orphanBytes(const ScanResults &results) { return sumReclaimable(orphanFindings(results)); }
 
+bool foundHomebrew(const ScanResults &results)
+{
+    return std::any_of(results.installedItems.cbegin(), results.installedItems.cend(),
+                       [](const InstalledItem &item) {
+                           return item.source == InstalledSource::homebrewFormula
+                               || item.source == InstalledSource::homebrewCask;
+                       })
+        || std::any_of(results.findings.cbegin(), results.findings.cend(),
+                       [](const Finding &finding) { return finding.ruleId.startsWith(QLatin1String("brew.")); });
+}
+
 qint64 safeDevCacheBytes(const ScanResults &results)
 {
     return sumOf(filtered(visibleFindings(results), isSafeDevCache), ResultOrderings::reclaimableAmount);

@@ -25,6 +25,9 @@ QList<Finding> safeJunkFindings(const ScanResults &results);
 // Orphaned background items, Homebrew configuration and tool homes, most
 // reclaimable first.
 QList<Finding> orphanFindings(const ScanResults &results);
+// The scan found a Homebrew installation: a formula or cask it lists, or
+// configuration Homebrew left behind.
+bool foundHomebrew(const ScanResults &results);
 // The distinct categories of all findings, ascending.
 QStringList categories(const ScanResults &results);
 // The findings a sidebar entry lists; empty for entries that list

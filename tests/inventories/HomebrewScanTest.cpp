@@ -62,7 +62,7 @@ TEST(HomebrewTexts, FormulaHintLines)
 {
     const QString tail
         = "Preferred: use the Uninstallers buttons for `brew cleanup` / `brew upgrade` / `brew uninstall` (Sweepstead "
-          "opens Terminal after confirm).\n"
+          "opens a terminal after you confirm).\n"
           "Formula uninstall also deletes Homebrew etc leftovers brew would otherwise leave (and those from "
           "autoremove’d dependencies).\n"
           "Manual: delete /p/Cellar/wget only if brew is unavailable; then run `brew cleanup` if brew works again.";
@@ -102,7 +102,7 @@ TEST(HomebrewTexts, CaskHintLines)
 {
     EXPECT_EQ(caskHint("foo", "/p/Caskroom/foo", {"/p/Caskroom/foo/2/Foo.app"}, {"1", "2"}, "3"),
               "Preferred: use the Uninstallers buttons for `brew cleanup` / `brew upgrade` / `brew uninstall --cask "
-              "foo` (Sweepstead opens Terminal after confirm).\n"
+              "foo` (Sweepstead opens a terminal after you confirm).\n"
               "Uninstall removes the cask receipt under /p/Caskroom/foo.\n"
               "Homebrew reports a newer cask version 3. Prefer `brew upgrade foo`.\n"
               "Multiple cask versions on disk (1, 2). Old versions appear under Reclaimable data, or run `brew "

@@ -161,7 +161,7 @@ TEST_F(ToolHomeGuidance, OpenClawLeftoversOfferTheInProcessCleanup)
     EXPECT_TRUE(texts->hint.startsWith(
         "Preferred: use Remove… (OpenClaw leftovers) — Sweepstead runs the leftover cleanup for you (stop gateway, "
         "remove its user services, Trash state/profile dirs & app, npm rm -g if needed).\nManual steps if you prefer "
-        "Terminal:\nCLI not found — remove leftovers manually:\n1. Stop any leftover gateway:"));
+        "a terminal:\nCLI not found — remove leftovers manually:\n1. Stop any leftover gateway:"));
 
     const auto action = openClawShellAction(QString("tool.openclaw"), QString("/opt/x/bin/openclaw"));
     ASSERT_TRUE(action);

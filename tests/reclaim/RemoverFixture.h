@@ -20,6 +20,8 @@ public:
     QStringList scripts;
     QByteArray output;
 
+    QString name() const override { return QStringLiteral("Konsole"); }
+
     bool open(const QString &scriptPath) override
     {
         scripts.append(scriptPath);
@@ -33,6 +35,22 @@ public:
         output += bash.readAll();
         return true;
     }
+};
+
+// The terminal a test's texts name, whatever terminals the machine has: it
+// opens nothing. In force for the scope of one.
+class NamedTerminal : public TerminalLauncher {
+public:
+    explicit NamedTerminal(QString name = QStringLiteral("Konsole")) : m_name(std::move(name))
+    {
+        TerminalLauncher::setSharedForTesting(this);
+    }
+    ~NamedTerminal() override { TerminalLauncher::setSharedForTesting(nullptr); }
+    bool open(const QString &) override { return false; }
+    QString name() const override { return m_name; }
+
+private:
+    QString m_name;
 };
 
 // A Trash-ready temporary HOME with the headless launcher in force.

@@ -96,7 +96,31 @@ TEST(ReportMarkdownTest, WithoutVolumeNoDiskLinesAndNoTotals)
     EXPECT_TRUE(document.startsWith(
         QStringLiteral("# Sweepstead Report\n\nGenerated: 3/5/2026, 2:07 PM\n\n## Findings\n\n")));
     EXPECT_FALSE(document.contains(QStringLiteral("**Matched:**")));
-    EXPECT_FALSE(document.contains(QStringLiteral("**Deleted (session):**")));
+    EXPECT_FALSE(document.contains(QStringLiteral("this session:**")));
+}
+
+// What this session reclaimed is named by where it went: a Trash move is
+// not deleted until the Trash is emptied. Verdicts read as the window shows
+// them, not as case names.
+TEST(ReportMarkdownTest, TheSessionsReclaimSaysWhereItWentAndVerdictsReadAsWords)
+{
+    Report report = fullReport();
+    const struct {
+        qint64 trashed;
+        const char *line;
+    } cases[] = {
+        {0, "- **Deleted this session:** 52 KB\n"},
+        {52'000, "- **Moved to Trash this session:** 52 KB\n"},
+        {20'000, "- **Moved to Trash or deleted this session:** 52 KB\n"},
+    };
+    for (const auto &c : cases) {
+        report.sessionDeletedBytes = 52'000;
+        report.sessionTrashedBytes = c.trashed;
+        const QString document = md(report);
+        EXPECT_TRUE(document.contains(QString::fromUtf8(c.line))) << c.line;
+        for (const char *caseName : {"safeRegenerable", "doNotTouch", "(session)"})
+            EXPECT_FALSE(document.contains(QLatin1String(caseName))) << caseName;
+    }
 }
 
 TEST(ReportMarkdownTest, DiskLinesForZeroTrashReviewAndSessionAreLeftOut)
@@ -130,7 +154,7 @@ TEST(ReportMarkdownTest, LineBreaksAndControlCharactersInTextsBecomeOneBlank)
 
     const QString document = md(report);
     EXPECT_TRUE(document.contains(QStringLiteral(
-        "| 4.1 MB | safeRegenerable | caches ## Owned | p q \\[31m  | `/home/dev/a ![x](https://evil.example/x.png)` |\n")))
+        "| 4.1 MB | Safe (regenerable) | caches ## Owned | p q \\[31m  | `/home/dev/a ![x](https://evil.example/x.png)` |\n")))
         << document.toStdString();
     EXPECT_TRUE(document.contains(QStringLiteral("### wget [x]: https://evil.example (homebrewFormula)")));
     EXPECT_TRUE(document.contains(QStringLiteral("````\nstep one ``` # not code any more\n````\n")));

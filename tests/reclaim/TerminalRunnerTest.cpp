@@ -35,7 +35,7 @@ TEST(TerminalRunnerTexts, QuotingSafeTokensAndStatusMessages)
 
     EXPECT_EQ(UninstallerActionResult::opened("/x/Tool Uninstaller.app").message(), "Opened Tool Uninstaller.app");
     EXPECT_EQ(UninstallerActionResult::openedBrewInTerminal("brew uninstall wget", "/m").message(),
-              "Opened Terminal for brew uninstall wget — enter your password if prompted; Sweepstead updates when it "
+              "Opened a terminal for brew uninstall wget — enter your password if prompted; Sweepstead updates when it "
               "finishes");
     EXPECT_EQ(UninstallerActionResult::failed("nope").message(), "nope");
     EXPECT_EQ(UninstallerActionResult::completedInProcess("done").message(), "done");
@@ -105,7 +105,7 @@ TEST_F(TerminalRunnerTest, FailuresOpenNothingOrReportTheLabel)
     const UninstallerActionResult refused
         = runInTerminal("my label", tool, {"it's", "-x"}, kReclaimTag, DoneNote::refreshFinding);
     EXPECT_EQ(refused.kind, UninstallerActionResult::Kind::failed);
-    EXPECT_EQ(refused.message(), "Could not open Terminal for my label");
+    EXPECT_EQ(refused.message(), "Could not open a terminal for my label");
     // The command for the user to run by hand, exactly as the script has it.
     EXPECT_EQ(refused.manualCommand, "'" + tool + "' 'it'\\''s' '-x'");
 

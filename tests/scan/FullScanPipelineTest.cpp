@@ -129,8 +129,8 @@ TEST_F(FullScanTest, AFixtureHomeEndsInDoneWithTheFindingsOfThePacks)
     EXPECT_EQ(unknown->reason, "Large top-level path under your home folder with no matching rule. Review carefully "
                                "before reclaiming — it may be personal data or an install Sweepstead does not "
                                "classify yet.");
-    EXPECT_EQ(unknown->reclaimHint, "Show in Files to inspect contents. If it is a regenerable cache, add a "
-                                    "RulePacks/*.yaml rule and rescan.");
+    EXPECT_EQ(unknown->reclaimHint, "Show in Files to inspect contents. Move it to the Trash only if you know what "
+                                    "it is; Ignore keeps it out of later scans.");
     const Finding *wrapper = findingAt(home(".gradle/wrapper/dists"));
     ASSERT_EQ(wrapper->children.size(), 2);
     EXPECT_EQ(wrapper->children[0].name, "gradle-8.5");

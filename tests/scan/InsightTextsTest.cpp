@@ -171,7 +171,7 @@ TEST_F(InsightTextsTest, FindingVerdictsAndHints)
     const QString shellLabel = QStringLiteral("pnpm store prune");
     const QList<Case> cases = {
         {home(QStringLiteral("a")), Safety::safeRegenerable, true, std::nullopt,
-         QStringLiteral("Safe regenerable — prefer pnpm store prune in Terminal. Trash works but skips the package "
+         QStringLiteral("Safe regenerable — prefer pnpm store prune in a terminal. Trash works but skips the package "
                         "manager’s own cleanup."),
          QStringLiteral("Run pnpm store prune — safer than trashing this folder.")},
         {home(QStringLiteral("a")), Safety::safeRegenerable, false, std::nullopt,
@@ -204,12 +204,17 @@ TEST_F(InsightTextsTest, FindingExplanationAndBreakdown)
         f.children.append(child(home(QStringLiteral("sims/d%1").arg(n)), (10 - n) * MB));
     ReclaimInsight i = ReclaimInsights::findingInsight(f, ReclaimInsightKind::reviewFinding);
     EXPECT_EQ(i.title, QStringLiteral("sims"));
-    EXPECT_EQ(i.explanation, QStringLiteral("Matched rule xcode.simulators under this computer."));
+    EXPECT_EQ(i.explanation, QStringLiteral("A place Sweepstead knows on this computer."));
     ASSERT_EQ(i.breakdown.size(), 8);
     EXPECT_EQ(i.breakdown[7], (Line{QStringLiteral("d7"), 3 * MB, QStringLiteral("Listed child of this finding")}));
     f.projectName = QStringLiteral("shop");
     EXPECT_EQ(ReclaimInsights::findingInsight(f, ReclaimInsightKind::reviewFinding).explanation,
-              QStringLiteral("Matched rule xcode.simulators under shop."));
+              QStringLiteral("A place Sweepstead knows, in the project shop."));
+    // A large folder no rule knows says so, without a rule's id.
+    f.projectName.reset();
+    f.ruleId = QStringLiteral("unknown.home_toplevel");
+    EXPECT_EQ(ReclaimInsights::findingInsight(f, ReclaimInsightKind::reviewFinding).explanation,
+              QStringLiteral("No rule knows it: it is one of the largest items at the top of your home folder."));
 }
 
 TEST_F(InsightTextsTest, IdleProjectWithoutKindsKeepsBothSpaces)

@@ -3,6 +3,7 @@
 #include "PipelineTestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -60,8 +61,12 @@ TEST_F(KnownCacheTargetsTest, PlainTargetsAreMeasuredOnceEachAndInPackOrder)
     // Both rules on one path measure it; only the first reports it.
     EXPECT_EQ(sized.count(home("same")), 2);
     EXPECT_FALSE(sized.contains(home("ignored")));
-    EXPECT_TRUE(recorder->phases.contains("Measuring a.first"));
-    EXPECT_TRUE(recorder->phases.contains("Listing a.empty children"));
+    // The progress names the folders, never a rule's id.
+    EXPECT_TRUE(recorder->phases.contains("Measuring same"));
+    EXPECT_TRUE(recorder->phases.contains("Listing empty"));
+    static const QRegularExpression ruleId(QStringLiteral("\\ba\\.[a-z]"));
+    for (const QString &phase : recorder->phases)
+        EXPECT_FALSE(phase.contains(ruleId)) << phase.toStdString();
 }
 
 TEST_F(KnownCacheTargetsTest, KeepNewestPurgesAllButTheNewestAndChildrenGoBySize)
@@ -130,7 +135,7 @@ TEST_F(KnownCacheTargetsTest, ExpandedTargetsReportTheirLargeChildrenOnly)
     EXPECT_EQ(findingAt(home("exp/claimed"))->ruleId, "e.claimed");
     // The expanded target itself is never measured as a whole.
     EXPECT_FALSE(sized.contains(home("exp")));
-    EXPECT_TRUE(recorder->phases.contains("Listing e.expand children"));
+    EXPECT_TRUE(recorder->phases.contains("Listing exp"));
 }
 
 TEST_F(KnownCacheTargetsTest, PlainListingsFollowTheRelativePathAndTheVirtualDeviceRule)

@@ -67,7 +67,7 @@ public:
                      return ToolInventoryReport();
                  };
              }},
-            {"caches", "Measuring s.cache", sizingGate(home + "/cache")},
+            {"caches", "Measuring cache", sizingGate(home + "/cache")},
             {"artifacts", "Scanning project artifacts", sizingGate(home + "/Projects/web/build")},
             {"installed", "Scanning installed apps",
              [](PipelineTest &, ScanPipelineServices &s, std::shared_ptr<StepGate> gate) {

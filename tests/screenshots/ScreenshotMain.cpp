@@ -7,7 +7,10 @@
 #include "design/QBControlStyle.h"
 #include "design/QBIconCache.h"
 #include "screenshots/LabelFit.h"
+#include "reclaim/ReportExport.h"
+#include "scan/ReportSnapshot.h"
 #include "screenshots/ScreenshotState.h"
+#include "screenshots/ScreenshotWindow.h"
 #include "screenshots/VisibleTexts.h"
 #include "support/TestEnvironment.h"
 
@@ -15,12 +18,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 
-ScreenshotState::ScreenshotState(const char *name, ColorScheme scheme, Factory factory, double textScale)
+ScreenshotState::ScreenshotState(const char *name, ColorScheme scheme, Factory factory, double textScale,
+                                 QStringList absent)
 {
-    all()[QString::fromUtf8(name)] = Entry{scheme, std::move(factory), textScale};
+    all()[QString::fromUtf8(name)] = Entry{scheme, std::move(factory), textScale, std::move(absent)};
 }
 
 std::map<QString, ScreenshotState::Entry> &ScreenshotState::all()
@@ -74,11 +79,41 @@ bool checkWords(const QString &name, const ScreenshotState::Entry &entry)
     if (!widget)
         return false;
     bool clean = true;
-    for (const QString &text : VisibleTexts::collect(widget.get()))
-        if (const QString word = VisibleTexts::foreignPlatformWord(text); !word.isEmpty()) {
-            std::fprintf(stderr, "%s: \"%s\" in %s\n", qPrintable(name), qPrintable(word), qPrintable(text));
+    const auto fault = [&](const QString &word, const QString &text) {
+        std::fprintf(stderr, "%s: \"%s\" in %s\n", qPrintable(name), qPrintable(word), qPrintable(text));
+        clean = false;
+    };
+    for (const QString &text : VisibleTexts::collect(widget.get())) {
+        if (const QString word = VisibleTexts::foreignPlatformWord(text); !word.isEmpty())
+            fault(word, text);
+        if (const QString word = VisibleTexts::jargon(text); !word.isEmpty())
+            fault(word, text);
+        for (const QString &absent : entry.absent)
+            if (text.contains(absent))
+                fault(absent, text);
+    }
+    for (const QString &text : VisibleTexts::saidTwice(widget.get()))
+        fault(QStringLiteral("said twice"), text);
+    return clean;
+}
+
+// The exported Markdown report of the Linux home, after a Trash move: its
+// words are the reader's too.
+bool checkReportWords()
+{
+    auto scan = std::make_unique<ScanService>(fixedVolume(), ScanPipeline());
+    ScanFixture::fill(*scan, ScreenshotStates::fixture());
+    scan->recordReclaimed(52'000, ScanService::ReclaimedTo::trash);
+    const QString markdown = ReportExport::markdown(ReportSnapshot::make(*scan, QDateTime::currentDateTimeUtc()));
+    bool clean = true;
+    for (const QString &line : markdown.split(QLatin1Char('\n')))
+        if (const QString word = VisibleTexts::jargon(line); !word.isEmpty()) {
+            std::fprintf(stderr, "Markdown report: \"%s\" in %s\n", qPrintable(word), qPrintable(line));
             clean = false;
         }
+    scan->stop();
+    scan.reset();
+    QThreadPool::globalInstance()->waitForDone();
     return clean;
 }
 
@@ -147,6 +182,8 @@ int main(int argc, char **argv)
     if (mode == Mode::render)
         QDir().mkpath(outDir);
     int failures = 0;
+    if (mode == Mode::words && !checkReportWords())
+        ++failures;
     for (const QString &name : names) {
         auto it = states.find(name);
         if (it == states.end()) {

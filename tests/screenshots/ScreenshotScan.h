@@ -8,7 +8,8 @@
 
 namespace ScreenshotScan {
 
-// A 494 GB volume; the Trash is "measured" at once.
+// A 494 GB volume whose file system keeps 5% for root, as ext4 does by
+// default; the Trash is "measured" at once.
 inline ScanServiceEnvironment fixedVolume(qint64 availableImportant = 131'000'000'000,
                                           qint64 trashBytes = 2'147'483'648)
 {
@@ -20,6 +21,7 @@ inline ScanServiceEnvironment fixedVolume(qint64 availableImportant = 131'000'00
         stats.totalCapacity = 494'384'795'648;
         stats.availableCapacity = 118'111'600'640;
         stats.availableImportant = availableImportant;
+        stats.reservedCapacity = 24'719'239'782;
         return stats;
     };
     environment.trashSize = [trashBytes] { return trashBytes; };

@@ -9,10 +9,13 @@
 // shows the returned widget offscreen at the size it was given (or its size
 // hint), lets pending events run, and saves build/screenshots/<name>.png.
 // A state made with a text scale is built with the desktop's text set that
-// much larger (1.5 is a large-text accessibility setting).
+// much larger (1.5 is a large-text accessibility setting). A state may name
+// words that would be untrue in it (`absent`: "Homebrew" where the scan
+// found none); --check-words fails when one shows.
 #include "design/QBAppearance.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -23,9 +26,11 @@ struct ScreenshotState {
         ColorScheme scheme;
         Factory factory;
         double textScale = 1.0;
+        QStringList absent;
     };
 
-    ScreenshotState(const char *name, ColorScheme scheme, Factory factory, double textScale = 1.0);
+    ScreenshotState(const char *name, ColorScheme scheme, Factory factory, double textScale = 1.0,
+                    QStringList absent = {});
     // Every registered state by name (sorted).
     static std::map<QString, Entry> &all();
 };

@@ -105,7 +105,9 @@ QString foreignPlatformWord(const QString &text)
         QStringLiteral(R"(\b(Finder|Mac|Macs|macOS|APFS|QuickTime|LaunchAgents?|LaunchDaemons?|PhotoKit)\b|⌘|\bCmd\+|)"
                        R"(\bin Preview\b|System Settings|System Events|Photos app|On-device Vision|)"
                        R"(simctl / brew|\bReveal\b|\b[Ll]ogin (& background )?items?\b|\bSSD\b|FigmaAgent|JDK bundles|Homebrew Cellar|)"
-                       R"(sync roots, Library|personal files, Library|\bApplication Support\b)"));
+                       R"(sync roots, Library|personal files, Library|\bApplication Support\b|)"
+                       // The terminal is the desktop's, by its own name or "a terminal".
+                       R"(\b(?:[Oo]pen|[Oo]pens|[Oo]pening|[Oo]pened|in|if|prefer) Terminal\b)"));
     if (const QRegularExpressionMatch match = foreign.match(words); match.hasMatch())
         return match.captured(0);
     // Places that exist only there, named in a sentence rather than shown
@@ -113,6 +115,30 @@ QString foreignPlatformWord(const QString &text)
     static const QRegularExpression places(QStringLiteral(R"(Library/Application Support|/Library/Java)"));
     const QRegularExpressionMatch match = places.match(text);
     return match.hasMatch() ? match.captured(0) : QString();
+}
+
+QString jargon(const QString &text)
+{
+    static const QRegularExpression words(QStringLiteral(
+        R"(\bAttributed \(\d|RulePacks/|\*\.yaml\b|\b(?:safeRegenerable|doNotTouch)\b|\bDeleted \(session\)|)"
+        R"(\bin-app compact\b|\bcompact / prune\b|\b\d+ buckets?\b|\bMatched rule\b|)"
+        // A rule's id in the scan's progress ("Measuring rust.cargo_registry").
+        R"(\b(?:Measuring|Listing) [a-z]+\.[a-z][a-z0-9]*_[a-z0-9_]*\b)"));
+    const QRegularExpressionMatch match = words.match(text);
+    return match.hasMatch() ? match.captured(0) : QString();
+}
+
+QStringList saidTwice(QWidget *root)
+{
+    QStringList out;
+    for (const QWidget *block : root->findChildren<QWidget *>(QStringLiteral("scanProgressBlock"))) {
+        const auto *status = block->findChild<QLabel *>(QStringLiteral("scanStatus"));
+        const auto *phase = block->findChild<QLabel *>(QStringLiteral("scanPhase"));
+        if (status && phase && block->isVisibleTo(root) && !status->text().isEmpty()
+            && status->text() == phase->text())
+            out << status->text() + QStringLiteral(" / ") + phase->text();
+    }
+    return out;
 }
 
 } // namespace VisibleTexts

@@ -17,4 +17,14 @@ QStringList collect(QWidget *root);
 // visible text containing one of them is a fault. The matched word, or empty.
 QString foreignPlatformWord(const QString &text);
 
+// The words of the code rather than the reader's: a rule's id or a case
+// name where a sentence belongs, a file pattern the user cannot act on, a
+// count of "buckets". The matched words, or empty. Also for the exported
+// Markdown report, line by line.
+QString jargon(const QString &text);
+
+// Lines that only repeat the line above them (the scan's status "Paused"
+// over a phase "Paused"), each as "status / phase".
+QStringList saidTwice(QWidget *root);
+
 } // namespace VisibleTexts

@@ -19,15 +19,7 @@ QString kindSymbol(ReclaimInsightKind kind)
     return {};
 }
 
-QString safetyLabel(Safety safety)
-{
-    switch (safety) {
-    case Safety::safeRegenerable: return QStringLiteral("Safe (regenerable)");
-    case Safety::review: return QStringLiteral("Review");
-    case Safety::doNotTouch: return QStringLiteral("Do not touch");
-    }
-    return {};
-}
+QString safetyLabel(Safety safety) { return safetyTitle(safety); }
 
 QString safetySymbol(Safety safety)
 {

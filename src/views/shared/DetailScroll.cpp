@@ -1,5 +1,7 @@
 #include "views/shared/DetailScroll.h"
 
+#include "design/QBFocusHold.h"
+
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +12,8 @@ namespace DetailScroll {
 void replace(QScrollArea *scroll, QWidget *view, bool keepPosition)
 {
     const int position = scroll->verticalScrollBar()->value();
+    // A focus in the old view stays in the column.
+    const QBFocusHold focus(scroll);
     if (QWidget *old = scroll->takeWidget()) {
         old->hide();
         old->deleteLater();

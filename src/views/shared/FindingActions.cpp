@@ -6,6 +6,7 @@
 #include "reclaim/NativeReclaim.h"
 #include "views/shared/FindingRowPresenter.h"
 #include "views/window/Confirmations.h"
+#include "views/window/ReclaimStatusTexts.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -116,7 +117,7 @@ QString officialRemoverNote(const ReclaimShellAction &action, const QString &pat
 {
     if (action.executable == QLatin1String(openClawExecutable))
         return openClawLeftoversNote();
-    return QStringLiteral("Sweepstead will open Terminal and run:\n\n") + action.label
+    return ReclaimStatusTexts::willRun(action.label)
          + QStringLiteral("\n\nThis is the official remover (safer than Move to Trash on ") + path
          + QStringLiteral("). Sweepstead refreshes the size when the command finishes.");
 }
@@ -177,7 +178,8 @@ bool prepareNativeReclaim(WindowState &state, const QList<FindingChild> &childre
     const QString text = NativeReclaim::confirmationText(tokens, names.join(QStringLiteral(", ")));
     state.reclaimShellNote = nativeReclaimLoginOnly(tokens)
                                  ? text
-                                 : QStringLiteral("Sweepstead will open Terminal and run the official remover.\n\n") + text;
+                                 : ReclaimStatusTexts::willOpenTerminalAndRun()
+                                       + QStringLiteral(" the official remover.\n\n") + text;
     state.confirmReclaimShell = true;
     return true;
 }

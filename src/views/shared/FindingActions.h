@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Finding.h"
+#include "views/window/StatusTimes.h"
 #include "views/window/WindowState.h"
 
 #include <QList>
@@ -25,7 +26,8 @@ inline constexpr const char *openClawExecutable = "sweepstead-openclaw-leftovers
 QString openClawLeftoversNote();
 
 QString noOfficialRemoverMessage();
-inline constexpr double noOfficialRemoverSeconds = 6;
+// A refusal: it stays as long as failures do.
+inline constexpr double noOfficialRemoverSeconds = StatusTimes::failure;
 
 // The Trash of a finding's whole path: false, with the state unchanged, for
 // a protected finding or a rule whose folder is kept.

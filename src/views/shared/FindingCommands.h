@@ -1,6 +1,7 @@
 #pragma once
 #include "model/Finding.h"
 #include "reclaim/ReclaimJournal.h"
+#include "views/window/StatusTimes.h"
 
 #include <QStringList>
 
@@ -11,7 +12,7 @@ class WindowController;
 // builders of FindingActions. Shared by every list that shows findings.
 namespace FindingCommands {
 
-inline constexpr double reclaimedStatusSeconds = 4;
+inline constexpr double reclaimedStatusSeconds = StatusTimes::note;
 
 void revealFinding(const Finding &finding);
 void ignoreFinding(WindowController &controller, const Finding &finding);

@@ -1,6 +1,7 @@
 #include "views/shared/FindingDetailPresenter.h"
 
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 #include "views/shared/FindingRowPresenter.h"
 
 namespace FindingDetailPresenter {
@@ -18,17 +19,7 @@ Plan plan(const Finding &finding)
 {
     Plan plan;
     plan.title = finding.displayTitle();
-    switch (finding.safety) {
-    case Safety::safeRegenerable:
-        plan.safetyText = QStringLiteral("Safe (regenerable)");
-        break;
-    case Safety::review:
-        plan.safetyText = QStringLiteral("Review");
-        break;
-    case Safety::doNotTouch:
-        plan.safetyText = QStringLiteral("Do not touch");
-        break;
-    }
+    plan.safetyText = safetyTitle(finding.safety);
     plan.safetySymbol = FindingRowPresenter::safetyLook(finding.safety).symbol;
     plan.facts.append({QStringLiteral("Size"), formatByteCount(finding.size)});
     const bool grouped = isGroupedCategory(finding.category);
@@ -52,7 +43,7 @@ QString reclaimShellCaption(const ReclaimShellAction &action)
 {
     if (action.executable.startsWith(QLatin1String("sweepstead-")))
         return QStringLiteral("Runs leftover cleanup in Sweepstead — ") + action.label;
-    return QStringLiteral("Official reclaim — runs ") + action.label + QStringLiteral(" in Terminal");
+    return QStringLiteral("Official reclaim — runs ") + action.label + QStringLiteral(" in ") + PlatformTerms::terminal;
 }
 
 ReclaimControlsConfig reclaimControls(const Finding &finding, bool reclaimShellRunning,

@@ -5,6 +5,7 @@
 #include "model/RuntimeFamily.h"
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
+#include "platform/PlatformTerms.h"
 #include "views/shared/ListOrderings.h"
 
 #include <QLocale>
@@ -137,8 +138,10 @@ QList<Fact> sizes(const InstalledItem &item)
         if (auto label = item.lastUsedLabel())
             facts.append({QStringLiteral("Activity"), *label});
     }
+    // A Flatpak application's id is its application ID; only an
+    // application bundle has a bundle ID.
     if (item.bundleId)
-        facts.append({QStringLiteral("Bundle ID"), *item.bundleId});
+        facts.append({item.isFlatpak() ? QStringLiteral("Application ID") : QStringLiteral("Bundle ID"), *item.bundleId});
     if (!isBrew(item))
         return facts;
     if (item.brewDescription)
@@ -208,8 +211,9 @@ RemoveNote removeNote(const InstalledItem &item)
         return {QStringLiteral("Flatpak’s own uninstall runs in a terminal after you confirm; Sweepstead refreshes "
                                "when it finishes. Flatpak installs never go to Trash."),
                 false};
-    return {QStringLiteral("Use the official remover when offered. Commands run in Terminal after you confirm; "
-                           "Sweepstead refreshes when they finish. Move to Trash is only a last resort under More."),
+    return {QStringLiteral("Use the official remover when offered. Commands run in ") + PlatformTerms::terminal
+                + QStringLiteral(" after you confirm; Sweepstead refreshes when they finish. Move to Trash is only a "
+                                 "last resort under More."),
             false};
 }
 
@@ -246,7 +250,7 @@ QString cleanupExplanation(const InstalledItem &item)
              + QStringLiteral(". Safe items are pre-selected; the application makes them again when it needs them.");
     return QStringLiteral("Broken down from ") + item.displayName
          + QStringLiteral("’s app data. Safe items are pre-selected; Protected items (e.g. live chat DB) "
-                          "explain in-app compact steps and cannot be Trashed here.");
+                          "explain how to make them smaller inside the app and cannot be Trashed here.");
 }
 
 QSet<QString> selectSafe(const InstalledItem &item)

@@ -2,8 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
-#include "platform/DelayedCalls.h"
 #include "scan/ReportSnapshot.h"
+#include "views/window/StatusTimes.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -41,10 +41,8 @@ void ReportExportController::writeExportedReport(const QString &path, bool asJSO
     const QString name = QFileInfo(path).fileName();
     QString why;
     if (!writeFileAtomically(path, text.toUtf8(), &why)) {
-        m_status(QStringLiteral("Could not save “%1”: %2").arg(name, why));
+        m_status(QStringLiteral("Could not save “%1”: %2").arg(name, why), StatusTimes::failure);
         return;
     }
-    m_status(QStringLiteral("Exported ") + name);
-    const StatusSink status = m_status;
-    DelayedCalls::shared().schedule(exportedMessageSeconds, this, [status] { status(std::nullopt); });
+    m_status(QStringLiteral("Exported ") + name, StatusTimes::note);
 }

@@ -17,9 +17,8 @@ class ScanService;
 class ReportExportController : public QObject {
     Q_OBJECT
 public:
-    // Shows a status text; none clears the status line, whatever it shows.
-    using StatusSink = std::function<void(const std::optional<QString> &message)>;
-    static constexpr double exportedMessageSeconds = 3.0;
+    // Shows a status text for at least `seconds`.
+    using StatusSink = std::function<void(const QString &message, double seconds)>;
 
     // `window` parents the save dialog and this controller; `scan` outlives it.
     ReportExportController(ScanService &scan, StatusSink status,
@@ -28,9 +27,8 @@ public:
                            QWidget *window = nullptr);
 
     // Returns once the dialog is open. Cancelling writes nothing and shows
-    // nothing; a written report shows "Exported " and the chosen name, which
-    // is cleared 3 s later whatever the status line shows by then; a failure
-    // shows its reason until another message replaces it.
+    // nothing; a written report shows "Exported " and the chosen name as a
+    // note; a failure shows its reason as a failure (StatusTimes).
     void exportReport(bool asJSON);
 
 private:

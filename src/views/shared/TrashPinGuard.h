@@ -1,5 +1,6 @@
 #pragma once
 #include "model/ToolInventory.h"
+#include "views/window/StatusTimes.h"
 
 #include <QStringList>
 #include <optional>
@@ -10,13 +11,14 @@ class WindowController;
 // manager still pins is never offered for the Trash.
 namespace TrashPinGuard {
 
-inline constexpr double statusSeconds = 6;
+// A refusal: it stays as long as failures do.
+inline constexpr double statusSeconds = StatusTimes::failure;
 
 // The reasons of the blocks, one per line; none when nothing blocks.
 std::optional<QString> blockMessage(const QStringList &paths, const QList<ToolInventoryEntry> &entries);
 
 // True when the paths are pinned: the window's status line then explains
-// why (for 6 s) and the caller stops.
+// why and the caller stops.
 bool blockTrashIfPinned(WindowController &controller, const QStringList &paths);
 
 } // namespace TrashPinGuard

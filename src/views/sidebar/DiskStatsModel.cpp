@@ -1,6 +1,7 @@
 #include "views/sidebar/DiskStatsModel.h"
 
 #include "design/QBColor.h"
+#include "model/SessionReclaim.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -65,7 +66,8 @@ DiskStatsModel DiskStatsModel::make(const Inputs &inputs)
     model.statusColor = paused ? QBColor::review() : QBColor::accent();
     model.statusSymbolAnimated = inputs.isScanning && !paused;
     model.bytesSeenText = formatByteCount(inputs.progress.bytesSeen);
-    model.phase = inputs.progress.phase;
+    // Paused: the status line says so; the phase line says where it stopped.
+    model.phase = paused && !inputs.phaseBeforePause.isEmpty() ? inputs.phaseBeforePause : inputs.progress.phase;
     model.path = inputs.progress.currentPath.isEmpty() ? QStringLiteral("\u2026") : inputs.progress.currentPath;
     model.pauseResumeTitle = paused ? QStringLiteral("Resume") : QStringLiteral("Pause");
 
@@ -88,10 +90,8 @@ DiskStatsModel DiskStatsModel::make(const Inputs &inputs)
         // A Trash move frees nothing until the Trash is emptied: the row
         // says where the bytes went.
         const qint64 trashed = std::clamp<qint64>(inputs.sessionTrashedBytes, 0, inputs.sessionDeletedBytes);
-        const QString reclaimed = trashed < 1 ? QStringLiteral("Deleted")
-                                : trashed == inputs.sessionDeletedBytes ? QStringLiteral("Moved to Trash")
-                                                                        : QStringLiteral("Moved to Trash or deleted");
-        optional(QStringLiteral("deleted"), reclaimed, inputs.sessionDeletedBytes, QBColor::accent(), true);
+        optional(QStringLiteral("deleted"), sessionReclaimedLabel(inputs.sessionDeletedBytes, trashed),
+                 inputs.sessionDeletedBytes, QBColor::accent(), true);
         if (inputs.sessionDeletedBytes >= 1 && trashed >= 1)
             model.reclaimNote = kReclaimNote;
     }

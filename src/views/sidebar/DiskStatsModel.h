@@ -17,6 +17,7 @@ struct DiskStatsModel {
         bool isPaused = false;
         ScanState scanState = ScanState::idle;
         ScanProgress progress;
+        QString phaseBeforePause; // what a paused scan was doing
         bool hasSpaceMapRoots = false;
         bool hasInsights = false;
         qint64 visibleFindingsBytes = 0;
@@ -68,6 +69,7 @@ struct DiskStatsModel {
     std::optional<QString> reclaimNote;
 
     static DiskStatsModel make(const Inputs &inputs);
+    bool operator==(const DiskStatsModel &) const = default;
     static QColor freeSpaceColor(const VolumeStats &volume);
 
     static inline const QString refreshTooltip =

@@ -67,6 +67,7 @@ DiskStatsModel::Inputs inputsOf(const ScanService &scan)
     inputs.isPaused = scan.isPaused();
     inputs.scanState = scan.scanState();
     inputs.progress = scan.progress();
+    inputs.phaseBeforePause = scan.phaseBeforePause();
     inputs.hasSpaceMapRoots = !scan.spaceMap().roots.isEmpty();
     inputs.hasInsights = !scan.insights().isEmpty();
     inputs.visibleFindingsBytes = ResultQueries::visibleFindingsBytes(results);
@@ -123,8 +124,13 @@ DiskStatsPanel::DiskStatsPanel(ScanService *scan, QAction *startScan, std::funct
                         &ScanService::insightsChanged, &ScanService::findingsChanged, &ScanService::ignoreStoreChanged,
                         &ScanService::sessionDeletedBytesChanged})
         connect(scan, signal, this, &DiskStatsPanel::refresh);
-    // The colours of the statistic rows follow the scheme.
-    connect(&QBAppearance::instance(), &QBAppearance::changed, this, &DiskStatsPanel::refresh);
+    // The colours of the statistic rows and the symbols follow the scheme.
+    connect(&QBAppearance::instance(), &QBAppearance::changed, this, [this] {
+        m_shown.reset();
+        m_card = QPixmap();
+        refresh();
+        update();
+    });
     refresh();
 }
 
@@ -256,20 +262,30 @@ QWidget *DiskStatsPanel::buildProgressBlock()
     return m_progressBlock;
 }
 
+DiskStatsPanel::~DiskStatsPanel() = default;
+
 void DiskStatsPanel::refresh()
 {
     const DiskStatsModel model = DiskStatsModel::make(inputsOf(*m_scan));
+    if (m_shown && *m_shown == model)
+        return;
+    const bool statsChanged = !m_shown || m_shown->rows != model.rows || m_shown->showsProgress != model.showsProgress
+                           || m_shown->reclaimNote != model.reclaimNote;
+    const bool symbolsChanged = !m_shown || m_shown->scanButtonSymbol != model.scanButtonSymbol;
+    m_shown = std::make_unique<DiskStatsModel>(model);
     m_ring->setFraction(model.ringFraction);
     m_volumeName->setText(model.volumeName);
     m_free->setText(model.freeText);
     setTextColor(m_free, model.freeColor);
     m_capacity->setText(model.capacityText);
     m_refresh->setEnabled(model.refreshEnabled);
-    m_refresh->setIcon(QBSymbols::icon(QStringLiteral("gauge.with.needle"), QBColor::secondaryText()));
+    if (symbolsChanged) {
+        m_refresh->setIcon(QBSymbols::icon(QStringLiteral("gauge.with.needle"), QBColor::secondaryText()));
+        m_scanButton->setIcon(QBSymbols::icon(model.scanButtonSymbol, Qt::white));
+    }
 
     m_scanButton->setVisible(!model.showsProgress);
     m_scanButton->setText(model.scanButtonTitle);
-    m_scanButton->setIcon(QBSymbols::icon(model.scanButtonSymbol, Qt::white));
     m_scanButton->setProperty("symbolName", model.scanButtonSymbol);
     m_scanButton->setToolTip(model.scanButtonTooltip);
 
@@ -300,7 +316,8 @@ void DiskStatsPanel::refresh()
         else
             m_pauseResume->setStyleSheet(QString());
     }
-    renderStats(model);
+    if (statsChanged)
+        renderStats(model);
 }
 
 void DiskStatsPanel::renderStats(const DiskStatsModel &model)
@@ -313,6 +330,9 @@ void DiskStatsPanel::renderStats(const DiskStatsModel &model)
     for (const DiskStatsModel::StatRow &stat : model.rows) {
         auto *label = plainLabel(QStringLiteral("statLabel_") + stat.id, QBFont::caption(), m_stats);
         label->setText(stat.label);
+        // In the narrowest sidebar a long name ("Reserved for the system")
+        // takes a second line rather than run under its value.
+        label->setWordWrap(true);
         QBPaint::followTextColor(label, QBColor::secondaryText);
         auto *value = plainLabel(QStringLiteral("statValue_") + stat.id, weighted(QBTextStyle::caption, QFont::DemiBold),
                                  m_stats);
@@ -386,14 +406,25 @@ void DiskStatsPanel::renderStats(const DiskStatsModel &model)
 
 void DiskStatsPanel::paintEvent(QPaintEvent *)
 {
+    // The card is drawn once per size and scheme: its shadow takes many
+    // layers, and a scan's progress repaints parts of the panel many times a
+    // second.
+    const qreal ratio = devicePixelRatioF();
+    if (m_card.isNull() || m_card.size() != size() * ratio) {
+        m_card = QPixmap(size() * ratio);
+        m_card.setDevicePixelRatio(ratio);
+        m_card.fill(Qt::transparent);
+        QPainter painter(&m_card);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -3);
+        QBPaint::dropShadow(&painter, card, 14, 0.05, 6, 2);
+        QLinearGradient gradient(card.topLeft(), card.bottomRight());
+        gradient.setColorAt(0, QBColor::withOpacity(QBColor::accent(), 0.12));
+        gradient.setColorAt(1, QBColor::withOpacity(QBColor::controlBackground(), 0.95));
+        painter.fillPath(QBPaint::roundedRect(card, 14), QBColor::controlBackground());
+        painter.fillPath(QBPaint::roundedRect(card, 14), gradient);
+        QBPaint::strokeInside(&painter, card, 14, QBColor::withOpacity(QBColor::accent(), 0.18), 1);
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -3);
-    QBPaint::dropShadow(&painter, card, 14, 0.05, 6, 2);
-    QLinearGradient gradient(card.topLeft(), card.bottomRight());
-    gradient.setColorAt(0, QBColor::withOpacity(QBColor::accent(), 0.12));
-    gradient.setColorAt(1, QBColor::withOpacity(QBColor::controlBackground(), 0.95));
-    painter.fillPath(QBPaint::roundedRect(card, 14), QBColor::controlBackground());
-    painter.fillPath(QBPaint::roundedRect(card, 14), gradient);
-    QBPaint::strokeInside(&painter, card, 14, QBColor::withOpacity(QBColor::accent(), 0.18), 1);
+    painter.drawPixmap(0, 0, m_card);
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class DiskUsageRing;
 class QAction;
@@ -26,7 +28,10 @@ public:
     // the Deleted link (without one the link does nothing).
     DiskStatsPanel(ScanService *scan, QAction *startScan, std::function<void()> onShowRecentlyReclaimed,
                    QWidget *parent = nullptr);
+    ~DiskStatsPanel() override;
 
+    // Shows the service's figures; what did not change is not drawn again
+    // (the scan's progress changes a few lines many times a second).
     void refresh();
 
 protected:
@@ -38,6 +43,8 @@ private:
     void renderStats(const DiskStatsModel &model);
 
     ScanService *m_scan; // outlives the window
+    std::unique_ptr<DiskStatsModel> m_shown; // none: everything is drawn afresh
+    QPixmap m_card; // the card's background at the panel's size; null: to be drawn
     QPointer<QAction> m_startScan;
     std::function<void()> m_onShowRecentlyReclaimed;
     DiskUsageRing *m_ring = nullptr;

@@ -22,6 +22,9 @@ void applySidebarFilter(WindowState &state, const SidebarFilter &filter)
     state.insightSelection.reset();
     state.reclaimJournalSelection.reset();
     state.filter = filter;
+    // Find shows before any filter: a row the user picks ends it, or the
+    // row would be highlighted while the Find results stay.
+    state.globalSearch.clear();
 }
 
 void applySidebarFilter(WindowController &controller, const SidebarFilter &filter)

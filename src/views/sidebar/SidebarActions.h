@@ -9,8 +9,8 @@ class WindowController;
 namespace SidebarActions {
 
 // The state part of a filter change: the panes' selections cleared, the
-// filter set. The Find text, its selection, the leftover and cleanup
-// choices, pending confirmations and the tree sets stay.
+// filter set, the Find text cleared (its selection goes with it). The
+// leftover and cleanup choices, pending confirmations and the tree sets stay.
 void applySidebarFilter(WindowState &state, const SidebarFilter &filter);
 
 // Applies the change and closes a live folder listing on the next turn of

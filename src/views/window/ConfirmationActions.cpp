@@ -17,10 +17,6 @@
 
 using Kind = ConfirmationPresenter::Kind;
 
-namespace {
-constexpr double kUninstallerStatusSeconds = 4.0;
-}
-
 ConfirmationActions::ConfirmationActions(WindowController *controller, QObject *parent)
     : QObject(parent), m_controller(controller)
 {
@@ -41,7 +37,9 @@ void ConfirmationActions::requestUninstaller(const Uninstaller &uninstaller, con
         return;
     const UninstallerActionResult result = m_executors ? m_executors->openUninstaller(uninstaller)
                                                        : UninstallerActions::run(uninstaller);
-    m_controller->showStatus(result.message(), kUninstallerStatusSeconds);
+    m_controller->showStatus(result.message(), result.kind == UninstallerActionResult::Kind::failed
+                                                   ? StatusTimes::failure
+                                                   : StatusTimes::note);
 }
 
 void ConfirmationActions::requestTrashInstall(const InstalledItem &item)

@@ -2,6 +2,7 @@
 
 #include "design/QBText.h"
 #include "views/dialogs/FolderAccessHelp.h"
+#include "views/window/Confirmations.h"
 #include "views/window/WindowController.h"
 
 #include <QDialog>
@@ -77,6 +78,10 @@ QString ConfirmationPresenter::title(Kind kind, const WindowState &state)
         return state.pendingToolUninstallRuntimePath ? QStringLiteral("Remove with official command?")
                                                      : QStringLiteral("Remove version manager?");
     case Kind::reclaimShell:
+        // Orphan autostart entries and user units are not removed by a
+        // command of their own: they go to the Trash.
+        if (Confirmations::reclaimShellMovesToTrash(state))
+            return QStringLiteral("Move to Trash?");
         return QStringLiteral("Remove with official command?");
     case Kind::fullDiskAccessHelp:
         return FolderAccessHelp::kTitle;

@@ -5,14 +5,13 @@
 #include "platform/PathUtils.h"
 #include "reclaim/NativeReclaim.h"
 #include "reclaim/NpmOpenClawRemovers.h"
+#include "views/window/ReclaimStatusTexts.h"
 
 #include <QLocale>
 
 namespace Confirmations {
 
 namespace {
-
-const QString kOpeningTerminal = QStringLiteral("Opening Terminal for %1\u2026");
 
 // A Trash request writes every field of its group: the reset clears them,
 // the request sets what applies.
@@ -77,7 +76,7 @@ std::optional<QString> brewConfirmNote(const Uninstaller &uninstaller, const Ins
     const std::optional<QString> command = uninstaller.commandText();
     if (!command)
         return std::nullopt;
-    QString note = QStringLiteral("Sweepstead will open Terminal and run:\n\n") + *command;
+    QString note = ReclaimStatusTexts::willRun(*command);
     switch (uninstaller.kind) {
     case UninstallerKind::brewFormula:
         note += QStringLiteral(
@@ -280,6 +279,12 @@ QString alertMessage(ConfirmationPresenter::Kind kind, const WindowState &state)
     return QString();
 }
 
+bool reclaimShellMovesToTrash(const WindowState &state)
+{
+    return state.pendingReclaimShell && state.pendingReclaimShell->executable == NativeReclaim::kExecutableName
+        && NativeReclaim::isBackgroundOnly(state.pendingReclaimShell->arguments);
+}
+
 QString destructiveLabel(ConfirmationPresenter::Kind kind, const WindowState &state)
 {
     using Kind = ConfirmationPresenter::Kind;
@@ -292,8 +297,11 @@ QString destructiveLabel(ConfirmationPresenter::Kind kind, const WindowState &st
                 || state.pendingBrewUninstaller->kind == UninstallerKind::brewUpgrade))
             return QStringLiteral("Upgrade");
         return QStringLiteral("Remove");
-    case Kind::toolUninstall:
     case Kind::reclaimShell:
+        if (reclaimShellMovesToTrash(state))
+            return QStringLiteral("Move to Trash");
+        return QStringLiteral("Remove");
+    case Kind::toolUninstall:
         return QStringLiteral("Remove");
     case Kind::trashInUse:
     case Kind::fullDiskAccessHelp:
@@ -350,7 +358,7 @@ std::optional<BrewUninstallRun> takeBrewCommand(WindowState &state, const QList<
     run.label = run.uninstaller.commandText().value_or(run.uninstaller.label);
     cancelBrewCommand(state);
     state.brewRunning = true;
-    state.statusMessage = kOpeningTerminal.arg(run.label);
+    state.statusMessage = ReclaimStatusTexts::opening(run.label);
     return run;
 }
 
@@ -383,7 +391,7 @@ std::optional<ToolUninstallRun> takeToolUninstall(
     run.label = toolUninstallLabel(run.uninstall);
     cancelToolUninstall(state);
     state.brewRunning = true;
-    state.statusMessage = kOpeningTerminal.arg(run.label);
+    state.statusMessage = ReclaimStatusTexts::opening(run.label);
     return run;
 }
 
@@ -395,7 +403,7 @@ std::optional<ReclaimShellRun> takeReclaimShell(WindowState &state)
                         state.pendingReclaimShellFindingId, state.pendingReclaimShellPreviousSize};
     cancelReclaimShell(state);
     state.reclaimShellRunning = true;
-    state.statusMessage = kOpeningTerminal.arg(run.action.label);
+    state.statusMessage = ReclaimStatusTexts::opening(run.action.label);
     return run;
 }
 

@@ -51,7 +51,7 @@ enum class UninstallerRequest {
     openAtOnce,  // a bundle or script: open it now, no alert
 };
 UninstallerRequest requestUninstaller(WindowState &state, const Uninstaller &uninstaller, const InstalledItem &item);
-// "Sweepstead will open Terminal and run:\n\n" + command + the kind's
+// "Sweepstead will open <terminal> and run:\n\n" + command + the kind's
 // paragraph; none for bundle and script uninstallers.
 std::optional<QString> brewConfirmNote(const Uninstaller &uninstaller, const InstalledItem &item);
 
@@ -71,6 +71,10 @@ QString brewAlertMessage(const WindowState &state);
 QString toolUninstallAlertMessage(const WindowState &state);
 QString reclaimShellAlertMessage(const WindowState &state);
 // The message of any kind ("" for the sheets).
+// The pending official remover is the in-process removal of orphan
+// autostart entries, user units and helpers, which moves them to the Trash.
+bool reclaimShellMovesToTrash(const WindowState &state);
+
 QString alertMessage(ConfirmationPresenter::Kind kind, const WindowState &state);
 // "Move to Trash", "Upgrade" or "Remove"; "" for the sheets.
 QString destructiveLabel(ConfirmationPresenter::Kind kind, const WindowState &state);

@@ -48,6 +48,8 @@
 #include "views/window/WindowController.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWindow>
 #include <QPointer>
 #include <QLineEdit>
 #include <QSplitter>
@@ -68,6 +70,22 @@ void applyWidth(QWidget *column, MainWindow::ColumnWidth width)
     if (width.maximum > 0)
         column->setMaximumWidth(QBFont::scaled(width.maximum));
 }
+
+// A column of panes whose size the splitter gives: its hints are its
+// column's widths, so that a relayout of the window (a label's new text in
+// one pane) never asks every page of every pane what size it would like.
+class ColumnStack : public QStackedWidget {
+public:
+    ColumnStack(MainWindow::ColumnWidth width, QWidget *parent) : QStackedWidget(parent), m_width(width)
+    {
+        applyWidth(this, width);
+    }
+    QSize sizeHint() const override { return QSize(QBFont::scaled(m_width.ideal), 0); }
+    QSize minimumSizeHint() const override { return QSize(minimumWidth(), 0); }
+
+private:
+    MainWindow::ColumnWidth m_width;
+};
 
 } // namespace
 
@@ -137,10 +155,11 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(m_message, 1);
     setStatusBar(bottom);
-    DesktopShell::setFailureHandler([window = QPointer<WindowController>(m_controller)](const QString &target) {
-        if (window)
-            window->showNoApplication(target);
-    });
+    DesktopShell::setFailureHandler(
+        [window = QPointer<WindowController>(m_controller)](const QString &target, bool reveal) {
+            if (window)
+                window->showNoApplication(target, reveal);
+        });
     connect(m_reclaim, &ReclaimController::terminalMissing, this, [this](const QString &label, const QString &command) {
         auto *alert = new NoTerminalAlert(label, command, this);
         alert->setAttribute(Qt::WA_DeleteOnClose);
@@ -159,6 +178,8 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
                         &ScanService::ignoreStoreChanged})
         connect(scan, signal, this, &MainWindow::render);
     connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainWindow::receiveNotification);
+    // Quitting from the menu closes no window: the geometry is kept then too.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::saveGeometry);
     m_confirmations->setBuilder(ConfirmationPresenter::Kind::fullDiskAccessHelp,
                                 [](ConfirmationPresenter::Kind, const WindowState &, QWidget *parent) -> QDialog * {
                                     return new FDAHelpView(parent);
@@ -194,14 +215,12 @@ QWidget *MainWindow::buildSidebar()
 
 void MainWindow::buildStacks()
 {
-    m_contentStack = new QStackedWidget(m_splitter);
+    m_contentStack = new ColumnStack(contentWidth, m_splitter);
     m_contentStack->setObjectName(QStringLiteral("contentStack"));
-    applyWidth(m_contentStack, contentWidth);
     m_contentStack->setAutoFillBackground(true);
     m_contentStack->setBackgroundRole(QPalette::Base);
-    m_detailStack = new QStackedWidget(m_splitter);
+    m_detailStack = new ColumnStack(detailWidth, m_splitter);
     m_detailStack->setObjectName(QStringLiteral("detailStack"));
-    applyWidth(m_detailStack, detailWidth);
     m_detailStack->setAutoFillBackground(true);
     m_detailStack->setBackgroundRole(QPalette::AlternateBase);
 
@@ -277,20 +296,91 @@ void MainWindow::installPane(ContentMode mode, QWidget *content, QWidget *detail
     delete old;
 }
 
+QMargins MainWindow::expectedFrame() const
+{
+    // Before the window is on screen its frame is unknown: a title bar above
+    // the area the window's size counts, and the border of a pixel or two
+    // that window managers draw at its sides and below. Once shown, the real
+    // frame is known and `fitFrameOnce` corrects what this guessed.
+    constexpr int border = 2;
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QMargins(border, titleBar, border, border);
+}
+
 void MainWindow::placeOnScreen(const QRect &available)
 {
-    // The frame's title bar lies above the area the window's size counts.
-    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const QRect area = available.adjusted(0, 0, 0, -titleBar);
-    const QRect placed = WindowPlacement::initialGeometry(area, size(), minimumSize());
-    resize(placed.size());
-    move(placed.topLeft());
+    const QMargins frame = expectedFrame();
+    if (const std::optional<WindowPlacement::Saved> saved = WindowPlacement::load()) {
+        setGeometry(WindowPlacement::restoredGeometry(*saved, available, minimumSize(), frame));
+        if (saved->maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        setGeometry(WindowPlacement::initialGeometry(available, size(), minimumSize(), frame));
+    }
+    m_screenArea = available;
+    m_fitFrame = true;
+}
+
+void MainWindow::fitFrameOnce()
+{
+    if (!m_fitFrame || !isVisible() || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return; // not known yet, or no frame at all
+    m_fitFrame = false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    if (!m_screenArea.contains(frameGeometry()))
+        setGeometry(WindowPlacement::initialGeometry(m_screenArea, size(), minimumSize(), frame));
+}
+
+void MainWindow::saveGeometry() const
+{
+    if (!isVisible())
+        return; // never shown: nothing the user chose
+    const bool maximized = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QRect normal = maximized ? normalGeometry() : geometry();
+    if (normal.isValid())
+        WindowPlacement::save({normal, bool(windowState() & Qt::WindowMaximized)});
 }
 
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_controller->refreshVolumeStats();
+    // The window manager puts its frame around the window once it is mapped,
+    // which may move nothing: its exposure says the frame is there.
+    if (m_fitFrame && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        fitFrameOnce();
+        if (!m_fitFrame)
+            windowHandle()->removeEventFilter(this);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveGeometry();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    fitFrameOnce();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    fitFrameOnce();
 }
 
 void MainWindow::setCommandsAllowed(bool allowed)

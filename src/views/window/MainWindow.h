@@ -2,6 +2,7 @@
 #include "views/window/ContentRouting.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <array>
 
@@ -38,10 +39,15 @@ public:
     void setCommandsAllowed(bool allowed);
     // Edit → Find: the find field takes the keyboard with its text selected.
     void focusFindField();
-    // Sizes and moves the window, before it is first shown, to lie inside
-    // `available` (a screen's area without its panels).
+    // Sizes and moves the window, before it is first shown, as the user
+    // left it last time (size, place, maximised), its whole frame inside
+    // `available` (a screen's area without its panels); a new window
+    // centred there.
     void placeOnScreen(const QRect &available);
     static constexpr int leastHeight = 560;
+    // Keeps the shown window's geometry for the next run
+    // (WindowPlacement::save): on closing and on quitting.
+    void saveGeometry() const;
 
     // Column widths in points: minimum, ideal, maximum (0: none).
     struct ColumnWidth {
@@ -53,6 +59,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildSidebar();
@@ -62,6 +72,12 @@ private:
     // Puts a built pane in place of a mode's placeholders.
     void installPane(ContentRouting::ContentMode mode, QWidget *content, QWidget *detail);
     void receiveNotification(const QString &name);
+    // The frame the window manager is expected to draw, until it is known.
+    QMargins expectedFrame() const;
+    // Once the window manager's frame is known after the window came on
+    // screen: a frame that reaches past the free area it was placed in is
+    // brought inside it.
+    void fitFrameOnce();
 
     ScanService *m_scan; // outlives the window
     WindowController *m_controller;
@@ -80,4 +96,6 @@ private:
     std::array<PlaceholderPage *, ContentRouting::contentModeCount> m_detailPlaceholders{};
     StatusChipView *m_chip = nullptr;
     StatusMessageBar *m_message = nullptr;
+    QRect m_screenArea; // the free area `placeOnScreen` was given
+    bool m_fitFrame = false;
 };

@@ -1,6 +1,5 @@
 #include "views/window/ReclaimController.h"
 
-#include "platform/DelayedCalls.h"
 #include "platform/FutureThen.h"
 #include "platform/PathUtils.h"
 #include "reclaim/PhotoReclaimer.h"
@@ -9,6 +8,7 @@
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/shared/SimilarPhotoActions.h"
+#include "views/shared/TrashPinGuard.h"
 #include "views/window/ReclaimStatusTexts.h"
 #include "views/window/Confirmations.h"
 #include "views/window/WindowController.h"
@@ -105,35 +105,7 @@ void ReclaimController::setTrashRunning(bool running)
 
 void ReclaimController::showTimed(const QString &text, double seconds) { m_window->showStatus(text, seconds); }
 
-void ReclaimController::clearStatusIfUnchanged(const QString &text)
-{
-    if (m_window->state().statusMessage == text)
-        clearStatus();
-}
-
-void ReclaimController::clearJoinedStatusIfUnchanged(const QList<PinnedToolchainRemovalBlock> &blocks)
-{
-    QStringList reasons;
-    for (const PinnedToolchainRemovalBlock &block : blocks)
-        reasons.append(block.reason);
-    clearStatusIfUnchanged(reasons.join(QLatin1Char('\n')));
-}
-
 void ReclaimController::clearStatus() { m_window->clearStatus(); }
-
-bool ReclaimController::blockTrashIfPinned(const QStringList &paths)
-{
-    const auto blocks = PinnedToolchainRemovalBlock::blocks(paths, m_window->scan().toolInventory().entries);
-    if (blocks.isEmpty())
-        return false;
-    QStringList reasons;
-    for (const PinnedToolchainRemovalBlock &block : blocks)
-        reasons.append(block.reason);
-    m_window->update([&](WindowState &state) { state.statusMessage = reasons.join(QLatin1Char('\n')); });
-    DelayedCalls::shared().schedule(ReclaimStatusTexts::kSuccessSeconds, this,
-                                    [this, blocks] { clearJoinedStatusIfUnchanged(blocks); });
-    return true;
-}
 
 TrashOccupancy::Report ReclaimController::opaqueHoldReport(const QString &errorText)
 {
@@ -192,7 +164,8 @@ void ReclaimController::performTrash()
     const QStringList pending = state.pendingTrash;
     if (m_trashRunning || pending.isEmpty())
         return;
-    if (blockTrashIfPinned(pending)) {
+    // A pin added since the request was confirmed still refuses it.
+    if (TrashPinGuard::blockTrashIfPinned(*m_window, pending)) {
         clearPendingTrash(*m_window);
         return;
     }
@@ -230,7 +203,7 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
             presentTrashInUse(outcome.error->description());
             return;
         }
-        m_window->update([&](WindowState &state) { state.statusMessage = outcome.error->description(); });
+        m_window->showStatus(outcome.error->description(), StatusTimes::failure);
         clearPendingTrash(*m_window);
         return;
     }
@@ -377,8 +350,6 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash);
         m_recordReclaim(bytes, QStringLiteral("trash"));
     }
-    // The Trash's text goes after its time whatever the line shows by then.
-    DelayedCalls::shared().schedule(ReclaimStatusTexts::kTrashSeconds, this, [this] { clearStatus(); });
     clearPendingTrash(*m_window);
 }
 
@@ -410,7 +381,7 @@ void ReclaimController::runSimilarRemoval(const QList<SimilarPhoto> &photos, con
                if (Reclaimer::isInUseError(error))
                    presentTrashInUse(error.description());
                else
-                   m_window->update([&](WindowState &state) { state.statusMessage = error.description(); });
+                   m_window->showStatus(error.description(), StatusTimes::failure);
            });
 }
 
@@ -439,5 +410,4 @@ void ReclaimController::finishSimilarRemoval(const QStringList &removedIds, cons
         scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash);
         m_recordReclaim(bytes, QStringLiteral("similar"));
     }
-    DelayedCalls::shared().schedule(ReclaimStatusTexts::kSuccessSeconds, this, [this] { clearStatus(); });
 }

@@ -99,13 +99,7 @@ public:
     // following links; empty when the folder cannot be read.
     static QSet<QString> visibleChildNames(const QString &folder);
 
-    // True, with the refusal shown for 6 s, when a project still pins a
-    // toolchain at or below one of `paths`.
-    bool blockTrashIfPinned(const QStringList &paths);
-
     // The status line.
-    void clearStatusIfUnchanged(const QString &text);
-    void clearJoinedStatusIfUnchanged(const QList<PinnedToolchainRemovalBlock> &blocks);
     void clearStatus();
     // Opens the in-use sheet after a move failed because an item is in use:
     // the pending paths are checked again on a worker; when nobody can be

@@ -3,6 +3,7 @@
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
 #include "reclaim/ReclaimJournal.h"
+#include "reclaim/TerminalLauncher.h"
 
 namespace ReclaimStatusTexts {
 
@@ -20,14 +21,18 @@ QString trashMoved(qint64 count, qint64 bytes, bool oneClickSafe)
            + "). Restorable until you empty Trash — see Recently Reclaimed to Put Back.";
 }
 
-QString opening(const QString &label) { return "Opening Terminal for " + label + "…"; }
+QString willOpenTerminalAndRun() { return "Sweepstead will open " + TerminalLauncher::nameInSentence() + " and run"; }
+
+QString willRun(const QString &command) { return willOpenTerminalAndRun() + ":\n\n" + command; }
+
+QString opening(const QString &label) { return "Opening " + TerminalLauncher::nameInSentence() + " for " + label + "…"; }
 
 QString waiting(const QString &label) { return "Waiting for " + label + " to finish…"; }
 
 Timed timedOut(const QString &label, bool markerJudged)
 {
     return {"Timed out waiting for " + label
-                + (markerJudged ? QStringLiteral(". Re-scan if Terminal already finished.")
+                + (markerJudged ? QStringLiteral(". Re-scan if it already finished in its terminal window.")
                                 : QStringLiteral(". Re-scan if it already finished.")),
             kFailureSeconds};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/InstalledItem.h"
+#include "views/window/StatusTimes.h"
 
 #include <QString>
 #include <optional>
@@ -8,10 +9,9 @@
 // Pure functions of their values.
 namespace ReclaimStatusTexts {
 
-inline constexpr double kSuccessSeconds = 6;
-inline constexpr double kFailureSeconds = 8;
-inline constexpr double kHintSeconds = 10;
-inline constexpr double kTrashSeconds = 5;
+inline constexpr double kSuccessSeconds = StatusTimes::note;
+inline constexpr double kFailureSeconds = StatusTimes::failure;
+inline constexpr double kHintSeconds = StatusTimes::note;
 
 struct Timed {
     QString text;
@@ -20,6 +20,12 @@ struct Timed {
 };
 
 QString trashMoved(qint64 count, qint64 bytes, bool oneClickSafe);
+// A remover's confirmation begins "Sweepstead will open <terminal> and run",
+// the terminal it will open named (TerminalLauncher::nameInSentence).
+QString willOpenTerminalAndRun();
+// That beginning, ":", a blank line and `command`.
+QString willRun(const QString &command);
+// "Opening <terminal> for <label>…" while a remover starts.
 QString opening(const QString &label);
 QString waiting(const QString &label);
 // Marker-judged removals ask to re-scan "if Terminal already finished",

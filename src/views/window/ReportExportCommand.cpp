@@ -9,20 +9,15 @@ namespace ReportExportCommand {
 
 void start(WindowController &controller, QWidget *window, Format format)
 {
-    // One exporter per window: it outlives the dialog so that its 3-second
-    // clear of "Exported …" still runs after the dialog closed.
+    // One exporter per window: it outlives the dialog, which answers later.
     static const char *const exporterName = "reportExportController";
     auto *exporter = window ? window->findChild<ReportExportController *>(exporterName, Qt::FindDirectChildrenOnly)
                             : nullptr;
     if (!exporter) {
         QPointer<WindowController> target(&controller);
-        auto status = [target](const std::optional<QString> &message) {
-            if (!target)
-                return;
-            if (message)
-                target->update([&](WindowState &state) { state.statusMessage = *message; });
-            else
-                target->clearStatus();
+        auto status = [target](const QString &message, double seconds) {
+            if (target)
+                target->showStatus(message, seconds);
         };
         exporter = new ReportExportController(controller.scan(), status,
                                               std::make_shared<DialogSaveLocationProvider>(), window);

@@ -1,10 +1,12 @@
 #include "views/window/StatusMessageBar.h"
 
+#include "design/QBAppearance.h"
 #include "design/QBColor.h"
 #include "design/QBSymbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -12,10 +14,8 @@
 StatusMessageBar::StatusMessageBar(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("statusMessageBar"));
-    setStyleSheet(QStringLiteral("QFrame#statusMessageBar { background: palette(window); color: palette(window-text);"
-                                 " border-top: 1px solid palette(mid); }"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 8, 6);
+    row->setContentsMargins(12, 7, 8, 6);
     row->setSpacing(10);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("statusMessageText"));
@@ -32,7 +32,8 @@ StatusMessageBar::StatusMessageBar(QWidget *parent) : QFrame(parent)
     m_close->setObjectName(QStringLiteral("statusCloseButton"));
     m_close->setAutoRaise(true);
     m_close->setProperty("symbolName", QStringLiteral("xmark.circle.fill"));
-    m_close->setIcon(QBSymbols::icon(QStringLiteral("xmark.circle.fill"), QBColor::secondaryText()));
+    styleCloseButton();
+    connect(&QBAppearance::instance(), &QBAppearance::changed, this, &StatusMessageBar::styleCloseButton);
     m_close->setToolTip(QStringLiteral("Dismiss (Esc)"));
     m_close->setAccessibleName(QStringLiteral("Dismiss message"));
     row->addWidget(m_close, 0, Qt::AlignVCenter);
@@ -47,6 +48,18 @@ StatusMessageBar::StatusMessageBar(QWidget *parent) : QFrame(parent)
 }
 
 QString StatusMessageBar::text() const { return m_label->text(); }
+
+void StatusMessageBar::styleCloseButton()
+{
+    m_close->setIcon(QBSymbols::icon(QStringLiteral("xmark.circle.fill"), QBColor::secondaryText()));
+}
+
+void StatusMessageBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.fillRect(QRect(0, 0, width(), 1), palette().color(QPalette::Mid));
+}
 
 void StatusMessageBar::setMessage(const std::optional<QString> &message, bool cancellable)
 {

@@ -23,7 +23,13 @@ signals:
     void cancelRequested();
     void dismissRequested();
 
+protected:
+    // The window's colours with a line along the top, drawn from the palette
+    // as it is now: a scheme changed later is followed.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    void styleCloseButton();
     QLabel *m_label;
     QPushButton *m_cancel;
     QToolButton *m_close;

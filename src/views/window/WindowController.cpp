@@ -8,6 +8,7 @@
 #include "views/window/TrashRefusalWatch.h"
 
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -84,7 +85,9 @@ void WindowController::timeStatus(std::optional<double> seconds)
         return;
     // A timer of a message since replaced never clears the later one.
     auto handle = std::make_shared<quint64>(0);
-    *handle = DelayedCalls::shared().schedule(seconds.value_or(statusSeconds), this, [this, handle] {
+    // Whatever a caller asks, a message stays long enough to be read.
+    const double shown = std::max(seconds.value_or(statusSeconds), statusSeconds);
+    *handle = DelayedCalls::shared().schedule(shown, this, [this, handle] {
         if (*handle != m_statusExpiry)
             return;
         m_statusExpiry = 0;
@@ -162,9 +165,11 @@ void WindowController::showStatus(const QString &message, double seconds)
     m_nextStatusSeconds.reset();
 }
 
-void WindowController::showNoApplication(const QString &target)
+void WindowController::showNoApplication(const QString &target, bool reveal)
 {
-    showStatus(QStringLiteral("No application could open ") + target + QLatin1Char('.'), 8);
+    showStatus((reveal ? QStringLiteral("No file manager could show ") : QStringLiteral("No application could open "))
+                   + target + QLatin1Char('.'),
+               StatusTimes::failure);
 }
 
 void WindowController::clearStatus()

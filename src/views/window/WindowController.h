@@ -2,6 +2,7 @@
 #include "design/QBMotion.h"
 #include "model/Project.h"
 #include "views/window/ContentRouting.h"
+#include "views/window/StatusTimes.h"
 #include "views/window/WindowReactions.h"
 #include "views/window/WindowState.h"
 
@@ -41,8 +42,8 @@ public:
     QList<GlobalSearchHit> globalSearchHits() const;
     static constexpr int globalSearchLimit = 60;
     // How long a refused Trash request's reason stays in the status line:
-    // longer than a note, as errors are.
-    static constexpr double kRefusalSeconds = 30;
+    // longer than a note, as failures do.
+    static constexpr double kRefusalSeconds = StatusTimes::failure;
 
     void setFindText(const QString &text);
 
@@ -52,17 +53,17 @@ public:
     void openUnusedFiles(const QList<UnusedFile> &files);
     void openSimilarGroups(const QList<SimilarPhotoGroup> &groups);
 
-    // Shows `message` and clears it after `seconds`, unless another message
-    // replaced it meanwhile. A message set through `update` goes after
-    // `statusSeconds` (most are failures, which may stay a little longer);
-    // only a wait's text stays until its wait ends. The user may dismiss any
-    // message sooner (`clearStatus`).
+    // Shows `message` and clears it after `seconds`, but never sooner than
+    // `statusSeconds`, unless another message replaced it meanwhile. A
+    // message set through `update` goes after `statusSeconds`; only a wait's
+    // text stays until its wait ends. The user may dismiss any message
+    // sooner (`clearStatus`).
     void showStatus(const QString &message, double seconds);
-    static constexpr double statusSeconds = 20;
+    static constexpr double statusSeconds = StatusTimes::note;
     void clearStatus();
-    // Nothing answered a reveal or an open: "No application could open
-    // <target>." for 8 s.
-    void showNoApplication(const QString &target);
+    // Nothing answered an open: "No application could open <target>.", or
+    // a reveal: "No file manager could show <target>.", as failures.
+    void showNoApplication(const QString &target, bool reveal = false);
 
     // Hides the scan-complete card, then starts a new scan.
     void startScan();

@@ -1,17 +1,69 @@
 #include "views/window/WindowPlacement.h"
 
+#include "platform/Preferences.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 
 namespace WindowPlacement {
 
-QRect initialGeometry(const QRect &available, const QSize &preferred, const QSize &minimum)
+namespace {
+
+// Larger than any screen: a stored size beyond it is not a window's.
+constexpr int kLargestSide = 100'000;
+
+} // namespace
+
+QRect initialGeometry(const QRect &available, const QSize &preferred, const QSize &minimum, const QMargins &frame)
 {
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     if (available.isEmpty())
-        return QRect(QPoint(0, 0), preferred.expandedTo(minimum));
-    const QSize size = preferred.boundedTo(available.size()).expandedTo(minimum);
-    const int x = available.left() + std::max(0, (available.width() - size.width()) / 2);
-    const int y = available.top() + std::max(0, (available.height() - size.height()) / 2);
-    return QRect(QPoint(x, y), size);
+        return QRect(QPoint(frame.left(), frame.top()), preferred.expandedTo(minimum));
+    const QSize room = (available.size() - frameSize).expandedTo(QSize(0, 0));
+    const QSize size = preferred.boundedTo(room).expandedTo(minimum);
+    const QSize whole = size + frameSize;
+    const int x = available.left() + std::max(0, (available.width() - whole.width()) / 2);
+    const int y = available.top() + std::max(0, (available.height() - whole.height()) / 2);
+    return QRect(QPoint(x + frame.left(), y + frame.top()), size);
+}
+
+QRect restoredGeometry(const Saved &saved, const QRect &available, const QSize &minimum, const QMargins &frame)
+{
+    const QRect normal(saved.normal.topLeft(), saved.normal.size().expandedTo(minimum));
+    if (available.isEmpty() || available.contains(normal.marginsAdded(frame)))
+        return normal;
+    return initialGeometry(available, normal.size(), minimum, frame);
+}
+
+std::optional<Saved> load()
+{
+    const std::optional<QString> text = Preferences::string(QString::fromLatin1(kPreferenceKey));
+    if (!text)
+        return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(text->toUtf8()).object();
+    for (const char *key : {"x", "y", "width", "height"})
+        if (!object.value(QLatin1String(key)).isDouble())
+            return std::nullopt;
+    const auto number = [&object](const char *key) { return object.value(QLatin1String(key)).toDouble(); };
+    const double width = number("width");
+    const double height = number("height");
+    if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide
+        || std::abs(number("x")) > kLargestSide || std::abs(number("y")) > kLargestSide)
+        return std::nullopt;
+    return Saved{QRect(int(number("x")), int(number("y")), int(width), int(height)),
+                 object.value(QLatin1String("maximized")).toBool(false)};
+}
+
+void save(const Saved &saved)
+{
+    const QJsonObject object{{QStringLiteral("x"), saved.normal.x()},
+                             {QStringLiteral("y"), saved.normal.y()},
+                             {QStringLiteral("width"), saved.normal.width()},
+                             {QStringLiteral("height"), saved.normal.height()},
+                             {QStringLiteral("maximized"), saved.maximized}};
+    Preferences::setString(QString::fromLatin1(kPreferenceKey),
+                           QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace WindowPlacement

@@ -2,6 +2,7 @@
 #include "screenshots/ScreenshotState.h"
 #include "views/dialogs/ConfirmationAlert.h"
 #include "views/window/Confirmations.h"
+#include "views/window/ReclaimStatusTexts.h"
 
 namespace {
 
@@ -80,9 +81,9 @@ const ScreenshotState toolRuntime("confirm-tool-runtime", ColorScheme::light, []
     state.pendingToolUninstallEntryId = QStringLiteral("nvm");
     state.pendingToolUninstallRuntimePath = QStringLiteral("/home/dev/.nvm/versions/node/v18.19.0");
     state.pendingToolUninstallRuntimeSize = 187'000'000;
-    state.toolUninstallNote = QStringLiteral(
-        "Sweepstead will open Terminal and run:\n\nnvm uninstall 18.19.0\n\nThis removes node 18.19.0 "
-        "(187 MB) from /home/dev/.nvm/versions/node/v18.19.0. No project pins this version.");
+    state.toolUninstallNote = ReclaimStatusTexts::willRun(QStringLiteral("nvm uninstall 18.19.0"))
+                            + QStringLiteral("\n\nThis removes node 18.19.0 (187 MB) from "
+                                             "/home/dev/.nvm/versions/node/v18.19.0. No project pins this version.");
     state.confirmToolUninstall = true;
     return alertFor(Kind::toolUninstall, state);
 });
@@ -95,10 +96,10 @@ const ScreenshotState reclaimShell("confirm-reclaim-shell", ColorScheme::dark, [
                                                     QStringLiteral("system-images;android-34;google_apis;x86_64")}};
     state.pendingReclaimShellPath
         = QStringLiteral("/home/dev/Android/Sdk/system-images/android-34/google_apis/x86_64");
-    state.reclaimShellNote = QStringLiteral(
-        "Sweepstead will open Terminal and run the official remover:\n\nsdkmanager --uninstall "
-        "\"system-images;android-34;google_apis;x86_64\"\n\nFrees about 6.8 GB. Emulators that use this image stop "
-        "working until it is installed again.");
+    state.reclaimShellNote = ReclaimStatusTexts::willOpenTerminalAndRun()
+                           + QStringLiteral(" the official remover:\n\nsdkmanager --uninstall "
+                                            "\"system-images;android-34;google_apis;x86_64\"\n\nFrees about 6.8 GB. "
+                                            "Emulators that use this image stop working until it is installed again.");
     state.confirmReclaimShell = true;
     return alertFor(Kind::reclaimShell, state);
 });

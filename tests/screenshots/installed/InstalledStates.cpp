@@ -129,8 +129,11 @@ const ScreenshotState languages("installed-interpreters", ColorScheme::light, in
 const ScreenshotState formulaDetail("installed-detail-formula", ColorScheme::light, detailFormula);
 const ScreenshotState appDetail("installed-detail-app-cleanup", ColorScheme::light, detailApp);
 const ScreenshotState appDetailDark("installed-detail-app-cleanup-dark", ColorScheme::dark, detailApp);
-const ScreenshotState flatpakDetail("installed-detail-flatpak", ColorScheme::light, detailFlatpak);
-const ScreenshotState flatpakDetailDark("installed-detail-flatpak-dark", ColorScheme::dark, detailFlatpak);
+// A Flatpak application's id is its application ID, not a bundle's.
+const ScreenshotState flatpakDetail("installed-detail-flatpak", ColorScheme::light, detailFlatpak, 1.0,
+                                    {QStringLiteral("Bundle ID")});
+const ScreenshotState flatpakDetailDark("installed-detail-flatpak-dark", ColorScheme::dark, detailFlatpak, 1.0,
+                                        {QStringLiteral("Bundle ID")});
 const ScreenshotState appImageDetail("installed-detail-appimage", ColorScheme::light, detailAppImage);
 const ScreenshotState runtimesDetail("installed-detail-flatpak-runtimes", ColorScheme::light, detailRuntimes);
 const ScreenshotState emptyList("installed-empty", ColorScheme::light, empty);

@@ -199,7 +199,9 @@ const ScreenshotState overrideState("tool-detail-rustup-override", ColorScheme::
 const ScreenshotState overrideVersions("tool-detail-rustup-override-versions", ColorScheme::light,
                                        rustupOverrideVersions);
 const ScreenshotState overrideDark("tool-detail-rustup-override-dark", ColorScheme::dark, rustupOverrideVersions);
-const ScreenshotState refusedJdkState("tool-detail-trash-refused", ColorScheme::light, refusedJdk);
+// No version there has a way to remove it: neither does the note.
+const ScreenshotState refusedJdkState("tool-detail-trash-refused", ColorScheme::light, refusedJdk, 1.0,
+                                      {QStringLiteral("Remove moves"), QStringLiteral("Remove runs")});
 const ScreenshotState blockedDark("tool-detail-versions-blocked-dark", ColorScheme::dark, versionsBlocked);
 
 } // namespace

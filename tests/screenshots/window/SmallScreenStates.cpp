@@ -4,7 +4,8 @@
 // with the views whose texts run longest: Biggest wins with a three-line
 // title, a finding with its devices, a version manager whose toolchains have
 // underscored names, Recently Reclaimed's restore limits, a scan's progress
-// path, and a refused Trash move in the status line. --check-labels runs over
+// path, the card a finished scan shows over Biggest wins, and a refused Trash
+// move in the status line. --check-labels runs over
 // them as over every state.
 #include "platform/PathUtils.h"
 #include "scan/ScanFixture.h"
@@ -88,10 +89,10 @@ QWidget *scanning(const Screen &screen)
 void registerScreen(const Screen &screen)
 {
     const QString stem = QStringLiteral("screen-") + QLatin1String(screen.name) + u'-';
-    const auto add = [&](const char *view, ScreenshotState::Factory factory) {
+    const auto add = [&](const char *view, ScreenshotState::Factory factory, const QStringList &absent = {}) {
         for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
             const QString name = stem + QLatin1String(view) + (scheme == ColorScheme::dark ? QStringLiteral("-dark") : QString());
-            ScreenshotState(name.toUtf8().constData(), scheme, factory);
+            ScreenshotState(name.toUtf8().constData(), scheme, factory, 1.0, absent);
         }
     };
     add("biggest-wins", [screen] {
@@ -123,6 +124,15 @@ void registerScreen(const Screen &screen)
             for (const InstalledItem &item : r.installedItems)
                 if (item.bundleId == QStringLiteral("org.example.Notes"))
                     s.installedSelection = item.id;
+        });
+    }, {QStringLiteral("Bundle ID")});
+    add("scan-complete", [screen] {
+        return withState(screen, [](WindowState &s, const ScanFixture::Results &r) {
+            s.filter = SidebarFilter::biggestWins();
+            s.showScanCompleteCard = true;
+            s.scanCompleteSafeBytes = 11'000'000'000;
+            s.scanCompleteInsightBytes = 15'000'000'000;
+            s.insightSelection = r.insights.first().id;
         });
     });
     add("scanning", [screen] { return scanning(screen); });

@@ -1,3 +1,4 @@
+#include "reclaim/RemoverFixture.h"
 #include "scan/ScanFixture.h"
 #include "views/findings/FindingTestData.h"
 #include "views/panes/biggestWins/BiggestWinsPresenter.h"
@@ -235,9 +236,10 @@ TEST(BiggestWinsPresenterTest, TrashAndRemoverNotes)
                                        shell(QStringLiteral("flutter clean"), QStringLiteral("flutter")));
     withShell.findingId = QUuid::createUuid();
     WindowState shellState;
+    const NamedTerminal terminal;
     InsightActions::prepareReclaimShell(shellState, *withShell.reclaimShell, withShell);
     EXPECT_EQ(shellState.reclaimShellNote,
-              QStringLiteral("Sweepstead will open Terminal and run:\n\nflutter clean\n\nThis is the official remover "
+              QStringLiteral("Sweepstead will open Konsole and run:\n\nflutter clean\n\nThis is the official remover "
                              "(safer than Move to Trash on /home/test/Projects/old-app). Sweepstead refreshes the size "
                              "when the command finishes."));
     EXPECT_EQ(shellState.pendingReclaimShellPath, withShell.path);
@@ -455,7 +457,7 @@ TEST(BiggestWinsPresenterTest, DetailPlanAndReclaimControls)
     EXPECT_EQ(config.preferredTitle, QStringLiteral("Remove\u2026 (flutter clean)"));
     EXPECT_TRUE(config.preferredIsDefault);
     EXPECT_TRUE(config.preferredDisabled);
-    EXPECT_EQ(config.preferredHelp, QStringLiteral("Official reclaim \u2014 runs flutter clean in Terminal"));
+    EXPECT_EQ(config.preferredHelp, QStringLiteral("Official reclaim \u2014 runs flutter clean in a terminal"));
     EXPECT_TRUE(config.showTrash);
     EXPECT_EQ(config.trashTitleWhenPreferred, QStringLiteral("Move folder to Trash\u2026"));
     EXPECT_EQ(config.trashHelpWhenPreferred,

@@ -1,3 +1,4 @@
+#include "reclaim/RemoverFixture.h"
 #include "FindingTestData.h"
 #include "platform/DelayedCalls.h"
 #include "reclaim/NativeReclaim.h"
@@ -139,6 +140,7 @@ TEST(FindingTrash, ChildPathsAreStandardisedAndStrangersDropped)
 
 TEST(FindingOfficialRemover, NotesForTerminalCommandsAndOpenClaw)
 {
+    const NamedTerminal terminal;
     Shape shape;
     shape.path = QStringLiteral("/home/test/.openclaw");
     shape.size = 4096;
@@ -159,7 +161,7 @@ TEST(FindingOfficialRemover, NotesForTerminalCommandsAndOpenClaw)
     state = WindowState();
     prepareOfficialRemover(state, other, openClaw);
     EXPECT_EQ(state.reclaimShellNote,
-              QStringLiteral("Sweepstead will open Terminal and run:\n\nnpm cache clean\n\nThis is the official remover "
+              QStringLiteral("Sweepstead will open Konsole and run:\n\nnpm cache clean\n\nThis is the official remover "
                              "(safer than Move to Trash on /home/test/.openclaw). Sweepstead refreshes the size when "
                              "the command finishes."));
     EXPECT_EQ(state.pendingReclaimShell, other);
@@ -172,6 +174,7 @@ TEST(FindingOfficialRemover, NotesForTerminalCommandsAndOpenClaw)
 
 TEST(FindingNativeReclaim, LabelNoteAndTokens)
 {
+    const NamedTerminal terminal;
     Shape shape;
     shape.path = QStringLiteral("/home/test/Library/Developer/CoreSimulator/Devices");
     const QString loginToken = NativeReclaim::rawValue(NativeReclaim::Kind::loginItem) + QStringLiteral(":Helper App");
@@ -193,7 +196,7 @@ TEST(FindingNativeReclaim, LabelNoteAndTokens)
     EXPECT_EQ(state.pendingReclaimShell->label, nativeReclaimLabel({simToken, simToken2}));
     EXPECT_EQ(state.pendingReclaimShellPreviousSize, 3000);
     EXPECT_EQ(state.reclaimShellNote,
-              QStringLiteral("Sweepstead will open Terminal and run the official remover.\n\n")
+              QStringLiteral("Sweepstead will open Konsole and run the official remover.\n\n")
                   + NativeReclaim::confirmationText({simToken, simToken2}, QStringLiteral("iPhone 15, iPad")));
     EXPECT_TRUE(state.confirmReclaimShell);
 
@@ -246,7 +249,7 @@ TEST_F(FindingCommandsTest, APinnedFolderIsRefusedWithAStatusThatClearsAfterSixS
     ASSERT_TRUE(state.statusMessage);
     EXPECT_TRUE(state.statusMessage->startsWith(QStringLiteral("Blocked")));
     ASSERT_EQ(delays.pending().size(), 1);
-    EXPECT_EQ(delays.pending().first().seconds, 6);
+    EXPECT_EQ(delays.pending().first().seconds, StatusTimes::failure); // a refusal
     delays.runAll();
     EXPECT_FALSE(state.statusMessage);
 
@@ -270,16 +273,16 @@ TEST_F(FindingCommandsTest, NoTokensShowTheStatusAndEmulatorRemovalsReportReclai
     EXPECT_FALSE(controller->state().confirmReclaimShell);
     EXPECT_EQ(controller->state().statusMessage, noOfficialRemoverMessage());
     ASSERT_EQ(delays.pending().size(), 1);
-    EXPECT_EQ(delays.pending().first().seconds, 6);
+    EXPECT_EQ(delays.pending().first().seconds, StatusTimes::failure);
     delays.runAll();
 
     scan->setFindings({finding});
     FindingCommands::emulatorItemRemoved(*controller, finding.children.first().path, 2'000'000, {}, finding);
     EXPECT_EQ(controller->state().statusMessage, QStringLiteral("Reclaimed 2 MB"));
-    bool fourSeconds = false;
+    bool asANote = false;
     for (const auto &pending : delays.pending())
-        fourSeconds |= pending.seconds == 4;
-    EXPECT_TRUE(fourSeconds);
+        asANote |= pending.seconds == StatusTimes::note;
+    EXPECT_TRUE(asANote);
     EXPECT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
 }
 

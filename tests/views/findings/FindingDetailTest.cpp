@@ -89,7 +89,7 @@ TEST(FindingDetailControls, ReclaimButtonsPerFinding)
         EXPECT_EQ(bool(config.onPreferred), c.withShell);
         if (c.withShell) {
             EXPECT_EQ(config.preferredTitle, QStringLiteral("Remove… (simctl delete unavailable)"));
-            EXPECT_EQ(config.preferredHelp, QStringLiteral("Official reclaim — runs simctl delete unavailable in Terminal"));
+            EXPECT_EQ(config.preferredHelp, QStringLiteral("Official reclaim — runs simctl delete unavailable in a terminal"));
         }
         EXPECT_EQ(plan(finding).offersOpenLoginItems, c.ruleId == "system.orphan_background_items");
         // With a remover the Trash hides behind "More" and stays enabled while it runs.

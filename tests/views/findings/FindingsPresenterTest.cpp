@@ -69,8 +69,8 @@ TEST(FindingsListContent, EmptyListsByFilterScanningAndWhetherTheScanFoundAnythi
         for (bool any : {false, true}) {
             if (c == SidebarFilter::Case::orphans)
                 cases.append({filter, false, any, any ? QStringList{noOrphans} : QStringList{noOrphans, "startScan"},
-                              any ? QStringLiteral("No leftover autostart entries, tool homes, or Homebrew configs "
-                                                   "from uninstalled apps right now.")
+                              any ? QStringLiteral("No leftover autostart entries or tool homes from uninstalled "
+                                                   "apps right now.")
                                   : QStringLiteral("Press Start Scan to look for leftovers from incomplete "
                                                    "uninstalls.")});
             else if (c == SidebarFilter::Case::safeJunk)
@@ -147,7 +147,7 @@ TEST(FindingsListContent, PausedAndStoppedScansSaySoInsteadOfScanningOrNothingFo
                                                                "again."));
     // Found items are listed whatever the state.
     stopped.findings = {make("a", "node", Safety::review, 10)};
-    EXPECT_EQ(describe(content(stopped)).first(), QStringLiteral("section:Attributed (1)"));
+    EXPECT_EQ(describe(content(stopped)).first(), QStringLiteral("section:Items (1)"));
 }
 
 TEST(FindingsListContent, SectionTitlesCountTheRowsAndSafeJunkAddsItsSize)
@@ -158,13 +158,13 @@ TEST(FindingsListContent, SectionTitlesCountTheRowsAndSafeJunkAddsItsSize)
         QString title;
     };
     const QList<Case> cases{
-        {SidebarFilter::allLarge(), "Attributed (2)"},
-        {SidebarFilter::systemJunk(), "Attributed (2)"},
+        {SidebarFilter::allLarge(), "Items (2)"},
+        {SidebarFilter::systemJunk(), "Items (2)"},
         {SidebarFilter::safeJunk(), "Safe junk (2) · 1.5 MB"},
         {SidebarFilter::orphans(), "Orphans (2)"},
-        {SidebarFilter::safety(Safety::review), "Attributed (2)"},
-        {SidebarFilter::safety(Safety::safeRegenerable), "Attributed (2)"},
-        {SidebarFilter::category("node"), "Attributed (2)"},
+        {SidebarFilter::safety(Safety::review), "Items (2)"},
+        {SidebarFilter::safety(Safety::safeRegenerable), "Items (2)"},
+        {SidebarFilter::category("node"), "Items (2)"},
     };
     for (const Case &c : cases) {
         Inputs in;
@@ -264,6 +264,16 @@ TEST(FindingsHeader, PanelsPerFilterAndTheSafeRegenerableNote)
     h = header(in);
     EXPECT_EQ(h.panel, Header::Panel::orphans);
     EXPECT_EQ(h.title, QStringLiteral("Leftovers from uninstalled apps"));
+    // Homebrew's configs are named only where the scan found Homebrew.
+    EXPECT_EQ(h.caption, QStringLiteral("Autostart entries, user services, and tool homes left behind after "
+                                        "incomplete uninstalls. Review each item before removing."));
+    in.foundHomebrew = true;
+    EXPECT_EQ(header(in).caption, QStringLiteral("Autostart entries, user services, tool homes, and Homebrew configs "
+                                                 "left behind after incomplete uninstalls. Review each item before "
+                                                 "removing."));
+    in.scanHasFindings = true;
+    EXPECT_TRUE(content(in).first().message.contains(QStringLiteral("Homebrew configs")));
+    in.foundHomebrew = false;
 
     for (const SidebarFilter &none : {SidebarFilter::safety(Safety::review), SidebarFilter::safety(Safety::doNotTouch),
                                       SidebarFilter::allLarge(), SidebarFilter::category("xcode")}) {

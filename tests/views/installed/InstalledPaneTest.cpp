@@ -174,7 +174,12 @@ TEST_F(InstalledPaneTest, BeforeAnyScanTheEmptyStateOffersStartScan)
     ASSERT_EQ(pane->model()->rowCount(), 1);
     EXPECT_EQ(rowTexts(), QStringList{"Installed apps"});
     EXPECT_EQ(find<QLabel>("installed.count")->text(), "0 shown");
-    EXPECT_TRUE(find<QWidget>("installed.emptyState"));
+    auto *empty = find<QWidget>("installed.emptyState");
+    ASSERT_TRUE(empty);
+    QStringList buttons;
+    for (const QPushButton *button : empty->findChildren<QPushButton *>())
+        buttons << button->text();
+    EXPECT_EQ(buttons, QStringList{"Start Scan"});
 }
 
 // A finished scan that found nothing says where it looked.
@@ -192,6 +197,8 @@ TEST_F(InstalledPaneTest, AfterAScanThatFoundNothingTheEmptyStateSaysWhereItLook
                              "~/.local/share/flatpak, ").size() == 1)
         << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.filter("Start a scan").isEmpty());
+    // The scan has run: no button offers to start one.
+    EXPECT_TRUE(empty->findChildren<QPushButton *>().isEmpty());
 }
 
 // A Flatpak application offers flatpak's own remover and no Trash; an

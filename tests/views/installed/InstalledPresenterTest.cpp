@@ -79,12 +79,12 @@ TEST(InstalledRowTest, ChipsFollowTheFlags)
              i.brewInstalledOnRequest = true;
          },
          {"requested"}},
-        {"one bucket and one pin",
+        {"one part to reclaim and one pin",
          [](InstalledItem &i) {
              i.cleanupSuggestions = {suggestion("a", Safety::review, 5, {})};
              i.brewProjectPins = {BrewProjectPinRef{"p", "site", "/src/site", "wget", "Brewfile"}};
          },
-         {"1 pin", "1 bucket"}},
+         {"1 pin", "1 part to reclaim"}},
         {"two pins and an update",
          [](InstalledItem &i) {
              i.brewLatestVersion = QStringLiteral("1.2");
@@ -105,6 +105,13 @@ TEST(InstalledRowTest, ChipsFollowTheFlags)
     EXPECT_TRUE(chips[0].toolTip.endsWith("under Version managers."));
     EXPECT_EQ(InstalledPresenter::chips(formula())[0].toolTip,
               "Homebrew Python formula — usually a dependency of another brew package, not your project version manager");
+    // What an application's parts to reclaim are, in words: no "bucket".
+    InstalledItem chat = item(InstalledSource::application, "Chatter", "/apps/Chatter", 10);
+    chat.cleanupSuggestions = {suggestion("a", Safety::safeRegenerable, 5, {}), suggestion("b", Safety::review, 5, {})};
+    const auto chatChips = InstalledPresenter::chips(chat);
+    ASSERT_EQ(chatChips.size(), 1);
+    EXPECT_EQ(chatChips[0].title, "2 parts to reclaim");
+    EXPECT_EQ(chatChips[0].toolTip, "Parts of its data you can pick to reclaim");
 }
 
 TEST(InstalledRowTest, HintRulesAndTheLastUsePart)
@@ -207,9 +214,11 @@ TEST(InstalledListTest, EmptyStatesAndTheSummaryUnderEveryScope)
     auto only = [&] { return InstalledPresenter::content(in); };
     EXPECT_EQ(only().first().kind, Kind::emptyState);
     EXPECT_TRUE(only().first().message.startsWith("Start a scan to list Applications"));
+    EXPECT_TRUE(only().first().offersScan);
     in.notKept = true; // a restart: not "start a scan" right after one
     EXPECT_EQ(only().first().kind, Kind::emptyState);
     EXPECT_EQ(only().first().message, NotKeptState::kMessage);
+    EXPECT_FALSE(only().first().offersScan);
     in.notKept = false;
     // After a scan that found nothing: where it looked, never "Start a scan".
     in.scanned = true;
@@ -217,6 +226,7 @@ TEST(InstalledListTest, EmptyStatesAndTheSummaryUnderEveryScope)
     EXPECT_EQ(only().first().kind, Kind::emptyState);
     EXPECT_EQ(only().first().message, "No Flatpak applications, AppImages, Homebrew installs or local tools were found "
                                       "in ~/.local/share/flatpak, /var/lib/flatpak, ~/Applications.");
+    EXPECT_FALSE(only().first().offersScan);
     in.scanned = false;
     in.isScanning = true;
     EXPECT_EQ(only().first().kind, Kind::noMatches);
@@ -274,7 +284,9 @@ TEST(InstalledDetailTest, FlatpakAndAppImageItems)
               "Broken down from Writer · 2.1’s data in ~/.var/app/org.example.Writer. Safe items are pre-selected; the "
               "application makes them again when it needs them.");
     EXPECT_TRUE(InstalledItemPresenter::leftoversNoteFor(writer).startsWith("The application’s own settings"));
-    EXPECT_EQ(factValue(writer, "Bundle ID"), "org.example.Writer");
+    // A Flatpak application's id is its application ID.
+    EXPECT_EQ(factValue(writer, "Application ID"), "org.example.Writer");
+    EXPECT_EQ(factValue(writer, "Bundle ID"), "<none>");
 
     InstalledItem unused = writer;
     unused.uninstallers = {Uninstaller::make(UninstallerKind::flatpakUnused, "user", "flatpak uninstall --user --unused")};

@@ -4,6 +4,7 @@
 #include "scan/ScanService.h"
 #include "support/TestEnvironment.h"
 #include "views/shared/ReportExportController.h"
+#include "views/window/StatusTimes.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,14 +73,15 @@ protected:
     ManualDelayedCalls delayed;
     ScanService service{quietEnvironment(), {}};
     std::shared_ptr<FakeSaveLocationProvider> provider = std::make_shared<FakeSaveLocationProvider>();
-    QList<std::optional<QString>> statuses;
-    ReportExportController controller{service, [this](const std::optional<QString> &m) { statuses.append(m); },
+    QList<std::pair<QString, double>> statuses;
+    ReportExportController controller{service, [this](const QString &m, double s) { statuses.append({m, s}); },
                                       provider};
     QString folder = env.makeFolder("exports");
 };
 
 // The report is the one of the moment the command arrived; the file takes
-// the name chosen in the dialog, and the message goes 3 s later.
+// the name chosen in the dialog, and the message stays as long as a note;
+// the window's status line, not the exporter, takes it away.
 TEST_F(ReportExportControllerTest, JsonExportWritesTheSnapshotUnderTheChosenName)
 {
     controller.exportReport(true);
@@ -96,11 +98,8 @@ TEST_F(ReportExportControllerTest, JsonExportWritesTheSnapshotUnderTheChosenName
     EXPECT_EQ(contents(folder + "/renamed.json"), ReportExport::json(snapshot).toUtf8());
     EXPECT_TRUE(QString::fromUtf8(contents(folder + "/renamed.json")).contains(env.home().replace("/", "\\/")));
     EXPECT_EQ(folderEntries(), QStringList{"renamed.json"}); // nothing left beside it
-    EXPECT_EQ(statuses, (QList<std::optional<QString>>{QString("Exported renamed.json")}));
-    ASSERT_EQ(delayed.pending().size(), 1);
-    EXPECT_EQ(delayed.pending()[0].seconds, 3.0);
-    delayed.runAll();
-    EXPECT_EQ(statuses.last(), std::nullopt);
+    EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{"Exported renamed.json", StatusTimes::note}}));
+    EXPECT_TRUE(delayed.pending().isEmpty());
 }
 
 TEST_F(ReportExportControllerTest, MarkdownExportSuggestsItsOwnNameAndFilter)
@@ -112,7 +111,7 @@ TEST_F(ReportExportControllerTest, MarkdownExportSuggestsItsOwnNameAndFilter)
     const ReportExport::Report snapshot = ReportSnapshot::make(service, clock.now());
     provider->answer(folder + "/report.md");
     EXPECT_EQ(contents(folder + "/report.md"), ReportExport::markdown(snapshot).toUtf8());
-    EXPECT_EQ(statuses, (QList<std::optional<QString>>{QString("Exported report.md")}));
+    EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{"Exported report.md", StatusTimes::note}}));
 }
 
 TEST_F(ReportExportControllerTest, FolderAtTheDestinationLeavesTheErrorAndNoFile)
@@ -124,9 +123,8 @@ TEST_F(ReportExportControllerTest, FolderAtTheDestinationLeavesTheErrorAndNoFile
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(folderEntries(), QStringList{"taken.json"});
     ASSERT_EQ(statuses.size(), 1);
-    ASSERT_TRUE(statuses[0].has_value());
-    EXPECT_TRUE(statuses[0]->startsWith("Could not save “taken.json”: ")) << statuses[0]->toStdString();
-    EXPECT_TRUE(delayed.pending().isEmpty()); // the error stays until replaced
+    EXPECT_TRUE(statuses[0].first.startsWith("Could not save “taken.json”: ")) << statuses[0].first.toStdString();
+    EXPECT_EQ(statuses[0].second, StatusTimes::failure);
 }
 
 TEST_F(ReportExportControllerTest, CancelWritesAndShowsNothing)
@@ -138,24 +136,23 @@ TEST_F(ReportExportControllerTest, CancelWritesAndShowsNothing)
     EXPECT_TRUE(delayed.pending().isEmpty());
 }
 
-// As the window has always done it: the first timer clears the second
-// export's message early.
-TEST_F(ReportExportControllerTest, FirstClearTimerClearsALaterMessage)
+// No timer of the exporter's own: an earlier export can never take a later
+// message (or anyone else's) off the status line early.
+TEST_F(ReportExportControllerTest, AnEarlierExportLeavesNoTimerBehind)
 {
     controller.exportReport(true);
     provider->answer(folder + "/a.json");
     controller.exportReport(true);
     provider->answer(folder + "/b.json");
-    ASSERT_EQ(delayed.pending().size(), 2);
-    delayed.pending()[0].callback();
-    EXPECT_EQ(statuses, (QList<std::optional<QString>>{QString("Exported a.json"), QString("Exported b.json"),
-                                                       std::nullopt}));
+    EXPECT_TRUE(delayed.pending().isEmpty());
+    EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{"Exported a.json", StatusTimes::note},
+                                                           {"Exported b.json", StatusTimes::note}}));
 }
 
 TEST_F(ReportExportControllerTest, AnswerAfterTheControllerIsGoneDoesNothing)
 {
     auto shortLived = std::make_unique<ReportExportController>(
-        service, [this](const std::optional<QString> &m) { statuses.append(m); }, provider);
+        service, [this](const QString &m, double s) { statuses.append({m, s}); }, provider);
     shortLived->exportReport(true);
     shortLived.reset();
     provider->answer(folder + "/late.json");

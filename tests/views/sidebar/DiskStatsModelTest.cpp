@@ -92,10 +92,15 @@ TEST(DiskStatsModel, ProgressBlockWhileScanningOrPaused)
     EXPECT_EQ(model.bytesSeenText, QStringLiteral("1.5 MB"));
     EXPECT_EQ(model.path, QStringLiteral("\u2026"));
 
+    // Paused, the status line says so and the phase line says where: never
+    // "Paused" twice.
     inputs.isPaused = true;
+    inputs.progress.phase = QStringLiteral("Paused");
+    inputs.phaseBeforePause = QStringLiteral("Scanning developer caches");
     inputs.progress.currentPath = QStringLiteral("/home/u/src");
     model = DiskStatsModel::make(inputs);
     EXPECT_EQ(model.statusText, QStringLiteral("Paused"));
+    EXPECT_EQ(model.phase, QStringLiteral("Scanning developer caches"));
     EXPECT_EQ(model.statusSymbol, QStringLiteral("pause.circle.fill"));
     EXPECT_EQ(model.statusColor, QBColor::review());
     EXPECT_EQ(model.pauseResumeTitle, QStringLiteral("Resume"));
@@ -171,9 +176,10 @@ TEST(DiskStatsModel, TheReclaimedRowSaysWhetherTheBytesWentToTheTrash)
         EXPECT_EQ(model.rows.last().label, QString::fromUtf8(c.label)) << c.name;
         EXPECT_EQ(model.rows.last().value, formatByteCount(c.reclaimed)) << c.name;
         EXPECT_EQ(model.reclaimNote.has_value(), c.note) << c.name;
-        if (c.note)
+        if (c.note) {
             EXPECT_EQ(*model.reclaimNote,
                       QStringLiteral("Space comes back when you empty the Trash (Put Back restores until then)."));
+        }
     }
 }
 

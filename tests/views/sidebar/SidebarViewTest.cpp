@@ -140,7 +140,8 @@ TEST_F(SidebarViewTest, ClickChangesTheFilterAndTheHighlightThenClosesTheBrowse)
     EXPECT_EQ(state().filter, SidebarFilter::allLarge());
     EXPECT_FALSE(state().insightSelection.has_value());
     EXPECT_EQ(state().leftoverSelection, QSet<QString>{QStringLiteral("kept")});
-    EXPECT_EQ(state().globalSearch, QStringLiteral("py"));
+    // The row picked is what both columns show: Find ends.
+    EXPECT_TRUE(state().globalSearch.isEmpty());
     // The folder browse closes on the next turn of the event loop.
     EXPECT_TRUE(scan->browsePath().has_value());
     ASSERT_TRUE(waitUntil([&] { return !scan->browsePath().has_value(); }));

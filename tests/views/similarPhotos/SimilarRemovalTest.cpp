@@ -100,14 +100,13 @@ TEST_F(SimilarRemovalTest, ThreeOfFourRemovedCountInProportionAndRepointTheSelec
     EXPECT_EQ(window->state().similarGroupSelection, groups.first().id);
     EXPECT_EQ(window->state().similarPhotoSelection, QSet<QString>{gone.id});
 
-    // The status goes after 6 s whatever the line holds by then.
+    // The status stays as long as a note, on the status line's own timer,
+    // which a later message replaces.
+    ASSERT_EQ(delays.pending().size(), 1);
+    EXPECT_EQ(delays.pending().first().seconds, StatusTimes::note);
     window->update([](WindowState &s) { s.statusMessage = QStringLiteral("something else"); });
-    bool sixSeconds = false;
-    for (const auto &pending : delays.pending())
-        sixSeconds = sixSeconds || pending.seconds == 6;
-    EXPECT_TRUE(sixSeconds);
-    delays.runAll();
-    EXPECT_FALSE(window->state().statusMessage);
+    ASSERT_EQ(delays.pending().size(), 1);
+    EXPECT_EQ(window->state().statusMessage, QStringLiteral("something else"));
 }
 
 TEST_F(SimilarRemovalTest, AGroupThatVanishesClearsBothSelections)

@@ -93,6 +93,24 @@ TEST_F(PackageManagedToolTest, APackagedJdkShowsItsRemovalCommandAndNoTrash)
     EXPECT_FALSE(state.confirmToolUninstall);
 }
 
+// A packaged JDK beside one the Trash guard refuses (root's, unpacked by
+// hand): no version has a control, so the note offers no way to remove
+// them either.
+TEST_F(PackageManagedToolTest, WithoutAnyControlTheNoteOffersNoRemoval)
+{
+    TrashRefusalTable refusals;
+    refusals.insert(handmade, TrashRefusal{QStringLiteral("Owned by root."),
+                                           QStringLiteral("Remove it as an administrator."), QString()});
+    const EntryFacts facts = EntryFacts::of(java, refusals);
+    const DetailPlan plan = detail(java, facts);
+    ASSERT_EQ(plan.runtimes.size(), 2);
+    for (const RuntimePlan &line : plan.runtimes)
+        EXPECT_FALSE(line.showsControls) << line.runtime.path.toStdString();
+    EXPECT_EQ(plan.versionsNote, versionsNote(ToolManager::java, false, false));
+    EXPECT_FALSE(plan.versionsNote.contains(QStringLiteral("Remove")));
+    EXPECT_FALSE(plan.versionsNote.contains(QStringLiteral("Trash button")));
+}
+
 TEST_F(PackageManagedToolTest, TheDetailShowsTheCommandToCopyInPlaceOfTheControls)
 {
     QDir(handmade).removeRecursively();

@@ -1,3 +1,4 @@
+#include "reclaim/RemoverFixture.h"
 #include "ToolTestData.h"
 #include "platform/DelayedCalls.h"
 #include "platform/PathUtils.h"
@@ -33,6 +34,7 @@ ToolPreferredUninstall nvmUninstall()
 
 TEST(ToolUninstallRequest, WholeManagerNoteAndRefusals)
 {
+    const NamedTerminal terminal;
     WindowState state{};
     state.pendingToolUninstallRuntimePath = QStringLiteral("/left/over");
     state.pendingToolUninstallRuntimeSize = 5;
@@ -44,7 +46,7 @@ TEST(ToolUninstallRequest, WholeManagerNoteAndRefusals)
     EXPECT_FALSE(state.pendingToolUninstallRuntimePath);
     EXPECT_EQ(state.pendingToolUninstallRuntimeSize, 0);
     EXPECT_EQ(state.toolUninstallNote,
-              QStringLiteral("Sweepstead will open Terminal and run:\n\nrustup self uninstall\n\nNo discovered project "
+              QStringLiteral("Sweepstead will open Konsole and run:\n\nrustup self uninstall\n\nNo discovered project "
                              "pins nvm \u2014 confirm nothing else needs it. The list updates when the install is "
                              "gone."));
 
@@ -99,6 +101,7 @@ TEST(ToolUninstallRequest, WholeManagerTrashNoteBySizeListsEveryPath)
 
 TEST(ToolRuntimeRequest, OfficialRemoverNoteOrHandOverAndPinRefusal)
 {
+    const NamedTerminal terminal;
     ToolInventoryEntry nvm = orphanNvm();
     nvm.runtimes = {node18()};
     WindowState state;
@@ -108,7 +111,7 @@ TEST(ToolRuntimeRequest, OfficialRemoverNoteOrHandOverAndPinRefusal)
     EXPECT_EQ(state.pendingToolUninstallRuntimePath, node18().path);
     EXPECT_EQ(state.pendingToolUninstallRuntimeSize, 805'306'368);
     EXPECT_EQ(state.toolUninstallNote,
-              QStringLiteral("Sweepstead will open Terminal and run:\n\nnvm uninstall 18.19.0\n\nThis is the official "
+              QStringLiteral("Sweepstead will open Konsole and run:\n\nnvm uninstall 18.19.0\n\nThis is the official "
                              "remover \u2014 not Move to Trash. It updates the manager\u2019s registry and deletes:\n"
                              "/home/u/.nvm/versions/node/v18.19.0\n(805.3 MB)"));
 
@@ -194,7 +197,7 @@ TEST_F(ToolCommandsTest, TrashOfAPinnedFolderIsRefusedBeforeAnyConfirmation)
     ASSERT_TRUE(state.statusMessage);
     EXPECT_TRUE(state.statusMessage->startsWith(QStringLiteral("Blocked \u2014 ruby 3.2.2 under this folder")));
     ASSERT_EQ(delays.pending().size(), 1);
-    EXPECT_EQ(delays.pending().first().seconds, 6);
+    EXPECT_EQ(delays.pending().first().seconds, StatusTimes::failure);
     delays.runAll();
 
     ToolCommands::requestTrashToolRuntime(*controller, ruby, rbenv);

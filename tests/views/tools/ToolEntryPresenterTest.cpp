@@ -183,7 +183,7 @@ TEST(ToolEntryDetail, RemovePanelExplanationControlsAndCallbacks)
     };
     const QList<Case> cases = {
         {"command and both callbacks", withCommand, both,
-         "button:Remove\u2026 (rustup self uninstall)|Official uninstall \u2014 runs rustup self uninstall in Terminal ; "
+         "button:Remove\u2026 (rustup self uninstall)|Official uninstall \u2014 runs rustup self uninstall in a terminal ; "
          "more:Move data to Trash\u2026|Last resort \u2014 moves data folders without the official uninstall"},
         {"command, no callbacks", withCommand, {}, ""},
         {"no command, Trash callback", withoutCommand, trashOnly, "button:Move data to Trash\u2026|"},
@@ -234,7 +234,7 @@ TEST(InstalledVersions, RuntimeControlsForPinnedRemovableAndWithoutCommand)
         {"pinned, with a command", command, true, callbacks,
          "icon:|" + blocked + "|disabled ; more:Move folder to Trash\u2026|" + blocked + "|disabled"},
         {"removable, with a command", command, false, callbacks,
-         "icon:|Remove \u2014 runs nvm uninstall 18.19.0 in Terminal ; more:Move folder to Trash\u2026|Last resort "
+         "icon:|Remove \u2014 runs nvm uninstall 18.19.0 in a terminal ; more:Move folder to Trash\u2026|Last resort "
          "\u2014 moves the folder without running nvm uninstall 18.19.0"},
         {"removable, without a command", noCommand, false, callbacks, "icon:|Move folder to Trash\u2026"},
         {"pinned, without a command", noCommand, true, callbacks, "icon:|Move folder to Trash\u2026|disabled"},
@@ -275,14 +275,17 @@ TEST(InstalledVersions, RowsBlockedNoteAndManagerNote)
               QStringLiteral("Remove blocked \u2014 3 project pins still reference this (blog, api). Change or "
                              "remove those pins first."));
 
-    EXPECT_TRUE(versionsNote(ToolManager::chruby).contains(QStringLiteral("No manager uninstall CLI here")));
+    EXPECT_TRUE(versionsNote(ToolManager::chruby).contains(QStringLiteral("No manager uninstall command here")));
     EXPECT_EQ(versionsNote(ToolManager::java), versionsNote(ToolManager::chruby));
     EXPECT_TRUE(versionsNote(ToolManager::conda).startsWith(QStringLiteral("Named envs: Remove (minus) runs conda env remove.")));
     EXPECT_TRUE(versionsNote(ToolManager::jenv).contains(QStringLiteral("Remove runs jenv remove")));
     EXPECT_EQ(versionsNote(ToolManager::rbenv),
-              QStringLiteral("Each version is sized separately. Remove runs the manager\u2019s uninstall in Terminal; "
-                             "Trash under More only moves the folder. Versions still referenced by project pins "
-                             "cannot be removed or trashed."));
+              QStringLiteral("Each version is sized separately. Remove runs the manager\u2019s uninstall in a "
+                             "terminal; Trash under More only moves the folder. Versions still referenced by project "
+                             "pins cannot be removed or trashed."));
+    // Where no version offers a way to remove it, the note offers none.
+    for (const ToolManager manager : {ToolManager::java, ToolManager::rbenv, ToolManager::conda})
+        EXPECT_FALSE(versionsNote(manager, false, false).contains(QStringLiteral("Remove"))) << int(manager);
 }
 
 TEST(ToolEntryDetail, AWorkingManagerIsNeverAnOrphanNorOfferedWhole)

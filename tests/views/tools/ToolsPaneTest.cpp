@@ -127,7 +127,7 @@ TEST_F(ToolsPaneTest, BlockedVersionControlsAreDisabledWithTheirTooltip)
     auto *free = detailChild<QToolButton>(QStringLiteral("toolDetail.runtime.0.remove"));
     ASSERT_TRUE(free);
     EXPECT_TRUE(free->isEnabled());
-    EXPECT_EQ(free->toolTip(), QStringLiteral("Remove \u2014 runs nvm uninstall 18.19.0 in Terminal"));
+    EXPECT_EQ(free->toolTip(), QStringLiteral("Remove \u2014 runs nvm uninstall 18.19.0 in a terminal"));
     EXPECT_FALSE(detailChild<QWidget>(QStringLiteral("toolDetail.runtime.0.blocked")));
 
     const QString blockedHelp = QStringLiteral("Blocked \u2014 a project pin still references this version");

@@ -1,3 +1,4 @@
+#include "reclaim/RemoverFixture.h"
 #include "scan/ScanServiceTestSupport.h"
 #include "views/dialogs/ConfirmationAlert.h"
 #include "views/shared/PaneTestFixtures.h"
@@ -168,12 +169,13 @@ TEST_F(ConfirmationActionsTest, HomebrewConfirmationHandsTheRunWithAKegSnapshot)
     wget.primarySize = 8192;
     scan->setInstalledItems({wget});
 
+    const NamedTerminal terminal;
     const Uninstaller upgrade = Uninstaller::make(UninstallerKind::brewUpgrade, "wget", "Upgrade");
     actions->requestUninstaller(upgrade, wget);
     EXPECT_TRUE(state().confirmBrew);
     actions->runConfirmedBrewCommand();
     EXPECT_TRUE(state().brewRunning);
-    EXPECT_EQ(state().statusMessage, QStringLiteral("Opening Terminal for brew upgrade wget\u2026"));
+    EXPECT_EQ(state().statusMessage, QStringLiteral("Opening Konsole for brew upgrade wget\u2026"));
     EXPECT_FALSE(state().pendingBrewUninstaller);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !executors->brewRuns.isEmpty(); }, 5000));
     const BrewUninstallRun &run = executors->brewRuns.first();
@@ -218,7 +220,7 @@ TEST_F(ConfirmationActionsTest, VersionManagerAndRemoverConfirmations)
     EXPECT_EQ(executors->shellRuns.size(), 1);
 }
 
-TEST_F(ConfirmationActionsTest, AVendorUninstallerOpensAtOnceAndItsStatusClearsAfterFourSeconds)
+TEST_F(ConfirmationActionsTest, AVendorUninstallerOpensAtOnceAndItsFailureStaysAsAFailure)
 {
     const Uninstaller script = Uninstaller::make(UninstallerKind::script, "/opt/Editor/uninstall.sh", "Uninstall");
     executors->openResult = UninstallerActionResult::failed(QStringLiteral("Could not open /opt/Editor/uninstall.sh"));
@@ -227,7 +229,7 @@ TEST_F(ConfirmationActionsTest, AVendorUninstallerOpensAtOnceAndItsStatusClearsA
     EXPECT_FALSE(state().confirmBrew);
     EXPECT_EQ(state().statusMessage, QStringLiteral("Could not open /opt/Editor/uninstall.sh"));
     ASSERT_EQ(delays.pending().size(), 1);
-    EXPECT_EQ(delays.pending().first().seconds, 4.0);
+    EXPECT_EQ(delays.pending().first().seconds, StatusTimes::failure);
     delays.runAll();
     EXPECT_FALSE(state().statusMessage);
 }

@@ -1,3 +1,5 @@
+#include "reclaim/RemoverFixture.h"
+
 #include "reclaim/NativeReclaim.h"
 #include "reclaim/NpmOpenClawRemovers.h"
 #include "views/shared/FindingActions.h"
@@ -22,7 +24,8 @@ const QString kCleanupParagraph = QStringLiteral("\n\nThis removes old kegs for 
 const QString kUpgradeParagraph = QStringLiteral(
     "\n\nAfter upgrade, old kegs may remain \u2014 use brew cleanup (or Trash selected old versions) to reclaim. "
     "Sweepstead refreshes when Cellar changes.");
-const QString kRun = QStringLiteral("Sweepstead will open Terminal and run:\n\n");
+// The terminal the notes name (NamedTerminal's).
+const QString kRun = QStringLiteral("Sweepstead will open Konsole and run:\n\n");
 
 InstalledItem brewItem(std::optional<QString> latest = std::nullopt)
 {
@@ -60,6 +63,7 @@ InstalledItem appItem()
 
 TEST(ConfirmationsTest, HomebrewNotesLabelsAndMessagesPerKind)
 {
+    const NamedTerminal terminal;
     struct Case {
         const char *name;
         UninstallerKind kind;
@@ -172,6 +176,7 @@ TEST(ConfirmationsTest, TrashRequestsWriteTheirNotesAndPendingFields)
 // it will run is in the message word for word.
 TEST(ConfirmationsTest, FlatpakRemoversAreConfirmedWithTheirCommand)
 {
+    const NamedTerminal terminal;
     struct Case {
         const char *name;
         UninstallerKind kind;
@@ -337,6 +342,7 @@ TEST(ConfirmationsTest, CancelsAndResetClearTheirGroupsOnly)
 
 TEST(ConfirmationsTest, ConfirmingTakesThePendingFieldsOut)
 {
+    const NamedTerminal terminal;
     InstalledItem item = appItem();
     item.id = item.primaryPath = QStringLiteral("/h/.linuxbrew/Cellar/editor");
     WindowState state;
@@ -355,7 +361,7 @@ TEST(ConfirmationsTest, ConfirmingTakesThePendingFieldsOut)
     EXPECT_EQ(brew->label, "brew cleanup editor");
     EXPECT_TRUE(state.brewRunning);
     EXPECT_FALSE(state.pendingBrewUninstaller);
-    EXPECT_EQ(state.statusMessage, QStringLiteral("Opening Terminal for brew cleanup editor\u2026"));
+    EXPECT_EQ(state.statusMessage, QStringLiteral("Opening Konsole for brew cleanup editor\u2026"));
 
     // The item left the results meanwhile: no path, size 0.
     state.pendingBrewUninstaller = Uninstaller::make(UninstallerKind::brewCask, "editor", "x");
@@ -395,7 +401,7 @@ TEST(ConfirmationsTest, ConfirmingTakesThePendingFieldsOut)
     EXPECT_EQ(tool->previousSize, 5000);
     EXPECT_EQ(tool->label, "brew uninstall nvm");
     EXPECT_FALSE(tool->runtimePath);
-    EXPECT_EQ(state.statusMessage, QStringLiteral("Opening Terminal for brew uninstall nvm\u2026"));
+    EXPECT_EQ(state.statusMessage, QStringLiteral("Opening Konsole for brew uninstall nvm\u2026"));
 
     state.pendingToolUninstall = std::make_shared<const ToolPreferredUninstall>(ToolPreferredUninstall::brew("nvm"));
     state.pendingToolUninstallEntryId = QStringLiteral("gone");
@@ -414,7 +420,7 @@ TEST(ConfirmationsTest, ConfirmingTakesThePendingFieldsOut)
     EXPECT_EQ(*shell, (ReclaimShellRun{action, "/h/Android/Sdk/ndk", std::nullopt, 4096}));
     EXPECT_TRUE(state.reclaimShellRunning);
     EXPECT_FALSE(state.pendingReclaimShell);
-    EXPECT_EQ(state.statusMessage, QStringLiteral("Opening Terminal for sdkmanager --uninstall\u2026"));
+    EXPECT_EQ(state.statusMessage, QStringLiteral("Opening Konsole for sdkmanager --uninstall\u2026"));
 }
 
 TEST(ConfirmationsTest, RemoverAlertsTitlesAndMessages)
@@ -431,6 +437,20 @@ TEST(ConfirmationsTest, RemoverAlertsTitlesAndMessages)
     EXPECT_EQ(Confirmations::reclaimShellAlertMessage(state),
               QStringLiteral("Runs the remover.\n\nPermanent \u2014 cannot be restored by Sweepstead."));
     EXPECT_EQ(Confirmations::destructiveLabel(Kind::toolUninstall, state), "Remove");
+    EXPECT_EQ(Confirmations::destructiveLabel(Kind::reclaimShell, state), "Remove");
+
+    // Orphan autostart entries and user units are not removed by an official
+    // command: they go to the Trash, and the alert says so.
+    for (const QStringList &tokens : {QStringList{"login-item:ghost.desktop"},
+                                      QStringList{"login-item:ghost.desktop",
+                                                  "launch-agent:/h/.config/systemd/user/ghost.service"}}) {
+        state.pendingReclaimShell = ReclaimShellAction{"Remove selected…", NativeReclaim::kExecutableName, tokens};
+        EXPECT_EQ(ConfirmationPresenter::title(Kind::reclaimShell, state), "Move to Trash?");
+        EXPECT_EQ(Confirmations::destructiveLabel(Kind::reclaimShell, state), "Move to Trash");
+    }
+    state.pendingReclaimShell = ReclaimShellAction{"Delete", NativeReclaim::kExecutableName,
+                                                   {"login-item:ghost.desktop", "avdmanager:Pixel"}};
+    EXPECT_EQ(ConfirmationPresenter::title(Kind::reclaimShell, state), "Remove with official command?");
     EXPECT_EQ(Confirmations::destructiveLabel(Kind::reclaimShell, state), "Remove");
 
     // The in-use sheet without a held report.

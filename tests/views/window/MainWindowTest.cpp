@@ -69,6 +69,13 @@ protected:
         return found;
     }
     const WindowState &state() const { return window->controller().state(); }
+    // Shown as on a large screen: the offscreen platform's own screen is
+    // smaller than the geometries a test gives the window.
+    void showOffTheTestScreen()
+    {
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->show();
+    }
 
     ManualDelayedCalls delays;
     FakeVolume volume;
@@ -137,6 +144,59 @@ TEST_F(MainWindowTest, TheLeastWindowFitsSmallScaledScreensAndOpensInsideThem)
         EXPECT_TRUE(available.contains(frame)) << available.width() << "x" << available.height();
         EXPECT_GE(window->width(), window->minimumWidth());
     }
+}
+
+// Placed before it is shown, the window leaves room inside the free area
+// for the frame the window manager draws: a title bar above and a border on
+// every side. A screen smaller than the one the window was left on gets the
+// window as large as it can hold, all of it inside.
+TEST_F(MainWindowTest, TheWholeFrameStaysInsideASmallerScreen)
+{
+    const QRect large(0, 0, 1920, 1080);
+    const QRect laptop(0, 27, 1093, 587);
+    window->placeOnScreen(laptop);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "a new window" : "left larger on a larger screen");
+        const QRect area = window->geometry();
+        EXPECT_GT(area.left(), laptop.left());
+        EXPECT_LT(area.right(), laptop.right());
+        EXPECT_GT(area.top(), laptop.top());
+        EXPECT_LT(area.bottom(), laptop.bottom());
+        EXPECT_GE(area.width(), window->minimumWidth());
+
+        window->placeOnScreen(large);
+        showOffTheTestScreen();
+        window->setGeometry(300, 200, 1400, 800);
+        window->close();
+        window = std::make_unique<MainWindow>(scan.get());
+        window->placeOnScreen(laptop);
+    }
+}
+
+// Closed and opened again, the window has the size and place the user left
+// it in, and opens maximised when it was left so (un-maximised, it goes back
+// to that size).
+TEST_F(MainWindowTest, TheWindowOpensAsTheUserLeftIt)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    window->placeOnScreen(screen);
+    showOffTheTestScreen();
+    window->setGeometry(100, 80, 1000, 650);
+    window->close();
+
+    window = std::make_unique<MainWindow>(scan.get());
+    window->placeOnScreen(screen);
+    EXPECT_EQ(window->geometry(), QRect(100, 80, 1000, 650));
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+
+    showOffTheTestScreen();
+    window->setWindowState(Qt::WindowMaximized);
+    window->close();
+
+    window = std::make_unique<MainWindow>(scan.get());
+    window->placeOnScreen(screen);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window->normalGeometry(), QRect(100, 80, 1000, 650));
 }
 
 TEST_F(MainWindowTest, TypingTwoCharactersShowsFindAndDeletingOneRestoresThePanes)
@@ -298,8 +358,7 @@ TEST_F(MainWindowTest, EveryStatusMessageTimesOutOrIsDismissed)
     setDirectly(QStringLiteral("Could not move shop-app: Permission denied"));
     ASSERT_EQ(delays.pending().size(), 1);
     EXPECT_DOUBLE_EQ(delays.pending().last().seconds, WindowController::statusSeconds);
-    EXPECT_GT(WindowController::statusSeconds, ReclaimStatusTexts::kFailureSeconds);
-    EXPECT_LE(WindowController::statusSeconds, 30);
+    EXPECT_GE(WindowController::statusSeconds, 20);
     delays.runAll();
     EXPECT_FALSE(state().statusMessage);
 
@@ -307,7 +366,7 @@ TEST_F(MainWindowTest, EveryStatusMessageTimesOutOrIsDismissed)
     setDirectly(QStringLiteral("first"));
     controller.showStatus(QStringLiteral("second"), 6);
     ASSERT_EQ(delays.pending().size(), 1);
-    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, 6);
+    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, WindowController::statusSeconds); // never less
     delays.runAll();
     EXPECT_FALSE(state().statusMessage);
 
@@ -405,7 +464,7 @@ TEST_F(MainWindowTest, AnOpenNothingAnsweredSaysSoInTheStatusLine)
     EXPECT_FALSE(DesktopShell::shared().open(env.home() + "/notes.txt"));
     EXPECT_EQ(state().statusMessage, "No application could open notes.txt.");
     ASSERT_FALSE(delays.pending().isEmpty());
-    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, 8);
+    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, StatusTimes::failure);
 
     EXPECT_FALSE(DesktopShell::shared().openUrl(QUrl("https://sweepstead.example/terms")));
     EXPECT_EQ(state().statusMessage, "No application could open https://sweepstead.example/terms.");
@@ -416,10 +475,13 @@ TEST_F(MainWindowTest, AnOpenNothingAnsweredSaysSoInTheStatusLine)
     EXPECT_TRUE(DesktopShell::shared().openWith(env.home() + "/movie.mkv", "org.example.Broken"));
     ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open movie.mkv."; }));
 
-    // Without a file manager that selects items the folder is what opens,
-    // and what could not be opened.
+    // Without a file manager that selects items the folder is what opens;
+    // what could not be shown is the item the user asked about, also the
+    // home folder's own items (not the folder by the user's name).
     DesktopShell::shared().reveal(env.home() + "/Downloads/big.iso");
-    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No application could open Downloads."; }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No file manager could show big.iso."; }, 10'000));
+    DesktopShell::shared().reveal(env.home() + "/Downloads");
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No file manager could show Downloads."; }, 10'000));
 }
 
 // The desktop's opener is started and its exit status awaited off the GUI

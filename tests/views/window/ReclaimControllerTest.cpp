@@ -148,13 +148,10 @@ TEST_F(ReclaimControllerTest, TrashOfFindingsUpdatesResultsSelectionJournalAndSt
     QCoreApplication::processEvents();
     EXPECT_EQ(journal->entries().size(), 2);
 
-    // The Trash's text goes after 5 s whatever the line shows by then.
-    window->update([](WindowState &s) { s.statusMessage = QStringLiteral("something newer"); });
-    const auto pending = delays.pending();
-    const auto trashTimer = std::find_if(pending.begin(), pending.end(), [](const auto &p) { return p.seconds == 5; });
-    ASSERT_NE(trashTimer, pending.end());
-    trashTimer->callback();
-    EXPECT_FALSE(status());
+    // The Trash's text stays as long as a note, on the status line's own
+    // timer: none of the Trash's own could take a later message away.
+    ASSERT_EQ(delays.pending().size(), 1);
+    EXPECT_DOUBLE_EQ(delays.pending().first().seconds, StatusTimes::note);
 }
 
 TEST_F(ReclaimControllerTest, PartialTrashCountsWhatMoved)
@@ -272,14 +269,14 @@ TEST_F(ReclaimControllerTest, FindingCommandThatNeverFinishesTimesOutAndRecordsN
     TerminalLauncher::setSharedForTesting(&launcher);
 }
 
-TEST_F(ReclaimControllerTest, MissingProgramFailsForEightSeconds)
+TEST_F(ReclaimControllerTest, MissingProgramFailsAsAFailure)
 {
     const ReclaimShellAction action{QStringLiteral("nosuch clean"), QStringLiteral("nosuch-tool-xyz"), {}};
     reclaim->runReclaimShell(action, home("Caches"), std::nullopt, 0);
     ASSERT_TRUE(settle([&] { return status().has_value(); }, false));
     EXPECT_EQ(status(), "Could not find nosuch-tool-xyz near " + home("Caches"));
     ASSERT_FALSE(delays.pending().isEmpty());
-    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, 8);
+    EXPECT_DOUBLE_EQ(delays.pending().last().seconds, StatusTimes::failure);
 }
 
 // A runtime's uninstall run in the terminal: the marker's exit status ends
@@ -380,7 +377,7 @@ TEST_F(ReclaimControllerTest, ManagerRemovalWaitsOnlyOnPathsThatExistAtConfirmat
     reclaim->runToolUninstall(ToolPreferredUninstall::shell("rustup self uninstall", tool, {}),
                               QStringLiteral("rustup"), paths, QStringLiteral("rustup self uninstall"), std::nullopt, 0);
     ASSERT_TRUE(settle([&] { return status().has_value(); }, false));
-    EXPECT_TRUE(status()->startsWith("Opened Terminal for")) << status()->toStdString();
+    EXPECT_TRUE(status()->startsWith("Opened a terminal for")) << status()->toStdString();
     EXPECT_TRUE(ResultQueries::toolEntry(scan.results(), "rustup"));
     EXPECT_TRUE(journal->entries().isEmpty());
     EXPECT_TRUE(recorded.isEmpty());

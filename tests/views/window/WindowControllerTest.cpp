@@ -16,21 +16,21 @@ class WindowControllerTest : public ControllerTest {};
 
 TEST_F(WindowControllerTest, ShowStatusClearsOnlyItsOwnMessage)
 {
-    controller->showStatus(QStringLiteral("Moved 1 item to Trash"), 6);
+    controller->showStatus(QStringLiteral("Moved 1 item to Trash"), 25);
     EXPECT_EQ(controller->state().statusMessage, QStringLiteral("Moved 1 item to Trash"));
     ASSERT_EQ(delays.pending().size(), 1);
-    EXPECT_DOUBLE_EQ(delays.pending().first().seconds, 6);
+    EXPECT_DOUBLE_EQ(delays.pending().first().seconds, 25);
     delays.runAll();
     EXPECT_FALSE(controller->state().statusMessage.has_value());
 
     // A newer message outlives the older message's delay, and is cleared by its own.
     controller->showStatus(QStringLiteral("first"), 4);
     const QList<ManualDelayedCalls::Pending> first = delays.pending();
-    controller->showStatus(QStringLiteral("second"), 8);
+    controller->showStatus(QStringLiteral("second"), 30);
     ASSERT_EQ(delays.pending().size(), 1); // the first one's was cancelled
     first.first().callback();              // and would clear nothing had it run
     EXPECT_EQ(controller->state().statusMessage, QStringLiteral("second"));
-    EXPECT_DOUBLE_EQ(delays.pending().first().seconds, 8);
+    EXPECT_DOUBLE_EQ(delays.pending().first().seconds, 30);
     delays.runAll();
     EXPECT_FALSE(controller->state().statusMessage.has_value());
 }

@@ -1,5 +1,8 @@
 #include "views/window/WindowPlacement.h"
 
+#include "platform/Preferences.h"
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,8 +29,80 @@ TEST(WindowPlacement, OpensInsideTheScreensFreeAreaCentredAndNeverBelowItsMinimu
     for (const auto &c : cases) {
         const QRect placed = WindowPlacement::initialGeometry(c.available, preferred, minimum);
         EXPECT_EQ(placed, c.expected) << c.screen;
-        if (c.available.width() >= minimum.width() && c.available.height() >= minimum.height())
+        if (c.available.width() >= minimum.width() && c.available.height() >= minimum.height()) {
             EXPECT_TRUE(c.available.contains(placed)) << c.screen;
+        }
+    }
+}
+
+// The frame the window manager draws (a title bar and a border on every
+// side) lies inside the free area too: on 1366x768 at 1.25x a window as
+// wide as the screen put its side borders past its edges.
+TEST(WindowPlacement, TheWholeFrameLiesInsideTheFreeArea)
+{
+    const QSize minimum(842, 560);
+    const QMargins frame(2, 24, 2, 2);
+    const struct {
+        const char *screen;
+        QRect available;
+        QSize preferred;
+        QRect expected; // the window's own area
+    } cases[] = {
+        {"1366x768 at 1.25, top panel", QRect(0, 26, 1093, 588), QSize(1180, 760), QRect(2, 50, 1089, 562)},
+        {"large screen", QRect(0, 0, 2560, 1440), QSize(1180, 760), QRect(690, 351, 1180, 760)},
+        {"exactly the window and its frame", QRect(0, 0, 1184, 786), QSize(1180, 760), QRect(2, 24, 1180, 760)},
+    };
+    for (const auto &c : cases) {
+        const QRect placed = WindowPlacement::initialGeometry(c.available, c.preferred, minimum, frame);
+        EXPECT_EQ(placed, c.expected) << c.screen;
+        EXPECT_TRUE(c.available.contains(placed.marginsAdded(frame))) << c.screen;
+    }
+}
+
+// The window opens where the user left it while all of it still fits; on a
+// smaller or another screen its size is kept as far as the screen allows,
+// centred, never below the least size.
+TEST(WindowPlacement, ASavedGeometryIsKeptWhileItsFrameFitsTheScreen)
+{
+    const QSize minimum(842, 560);
+    const QMargins frame(2, 24, 2, 2);
+    const struct {
+        const char *screen;
+        QRect saved;
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {"same screen", QRect(100, 80, 1000, 650), QRect(0, 0, 1920, 1080), QRect(100, 80, 1000, 650)},
+        {"maximised on a large screen, now a laptop", QRect(200, 120, 1500, 900), QRect(0, 26, 1093, 588),
+         QRect(2, 50, 1089, 562)},
+        {"on a screen that is gone", QRect(2100, 100, 1000, 650), QRect(0, 0, 1920, 1080),
+         QRect(460, 226, 1000, 650)},
+        {"a title bar above the screen", QRect(100, 10, 1000, 650), QRect(0, 0, 1920, 1080),
+         QRect(460, 226, 1000, 650)},
+        {"saved below the least size", QRect(100, 80, 400, 300), QRect(0, 0, 1920, 1080), QRect(100, 80, 842, 560)},
+    };
+    for (const auto &c : cases) {
+        const QRect placed = WindowPlacement::restoredGeometry({c.saved, false}, c.available, minimum, frame);
+        EXPECT_EQ(placed, c.expected) << c.screen;
+        EXPECT_TRUE(c.available.contains(placed.marginsAdded(frame))) << c.screen;
+    }
+}
+
+TEST(WindowPlacement, TheGeometryIsKeptInThePreferences)
+{
+    TestEnvironment env;
+    EXPECT_FALSE(WindowPlacement::load());
+    const WindowPlacement::Saved saved{QRect(-40, 30, 1200, 700), true};
+    WindowPlacement::save(saved);
+    EXPECT_EQ(WindowPlacement::load(), saved);
+    EXPECT_TRUE(Preferences::string(QStringLiteral("MainWindow.geometry")));
+
+    // What no window left there reads as nothing: the window opens as new.
+    for (const char *stored : {"", "not json", "[1, 2]", R"({"x": 1, "y": 2, "width": 0, "height": 700})",
+                               R"({"x": 1, "y": 2, "width": "wide", "height": 700})",
+                               R"({"x": 1, "y": 2, "width": 900000, "height": 700})", R"({"x": 1, "width": 9})"}) {
+        Preferences::setString(QStringLiteral("MainWindow.geometry"), QString::fromUtf8(stored));
+        EXPECT_FALSE(WindowPlacement::load()) << stored;
     }
 }
 

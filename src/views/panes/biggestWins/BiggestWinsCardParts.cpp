@@ -1,6 +1,8 @@
 #include "views/panes/biggestWins/BiggestWinsCardParts.h"
 
 #include "design/QBColor.h"
+#include "design/QBElidingButton.h"
+#include "design/QBFlowLayout.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbols.h"
@@ -33,14 +35,16 @@ QPushButton *linkButton(const QString &title, const QString &name, const std::fu
 
 QPushButton *reviewButton(bool enabled, const Actions &actions, QWidget *parent)
 {
-    auto *button = new QPushButton(QBSymbols::icon(QStringLiteral("checklist"), QBColor::safe()),
-                                   ScanCompleteCardPresenter::kReviewTitle, parent);
+    // In the window's narrowest column its title ends with an ellipsis
+    // rather than run past the card's edge.
+    auto *button = new QBElidingButton(QBSymbols::icon(QStringLiteral("checklist"), QBColor::safe()),
+                                       ScanCompleteCardPresenter::kReviewTitle, parent);
     button->setObjectName(QStringLiteral("reviewSafeJunkButton"));
     button->setProperty("symbolName", QStringLiteral("checklist"));
     button->setToolTip(QBText::plainToolTip(ScanCompleteCardPresenter::kReviewHelp));
     button->setAutoDefault(false);
     button->setEnabled(enabled);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 6px; "
                                          "padding: 4px 10px; background: %3; }"
                                          "QPushButton:disabled { color: %4; border-color: %5; }")
@@ -71,15 +75,16 @@ QWidget *alsoNote(const ScanCompleteCardPresenter::AlsoNote &note, const Actions
     text->setFont(QBFont::style(QBTextStyle::caption2));
     QBPaint::followTextColor(text, QBColor::secondaryText);
     column->addWidget(text);
-    auto *links = new QHBoxLayout;
+    // The links go on onto a second line in a narrow column.
+    auto *links = new QBFlowLayout;
     links->setSpacing(8);
+    links->setLineSpacing(2);
     if (note.safeRegenerableLink)
         links->addWidget(linkButton(QStringLiteral("Safe regenerable"), QStringLiteral("openSafeRegenerableLink"),
                                     actions.openSafeRegenerable, box));
     if (note.needsReviewLink)
         links->addWidget(linkButton(QStringLiteral("Needs review"), QStringLiteral("openNeedsReviewLink"),
                                     actions.openNeedsReview, box));
-    links->addStretch(1);
     column->addLayout(links);
     return box;
 }

@@ -38,8 +38,8 @@ QList<Row> rows(const Inputs &in);
 inline const QString kEmptyTitle = QStringLiteral("Biggest wins");
 inline const QString kEmptySymbol = QStringLiteral("bolt.circle.fill");
 inline const QString kEmptyMessage = QStringLiteral(
-    "Start a scan to rank the largest reclaim opportunities \u2014 Safe caches, Review items, and in-app compact "
-    "steps (e.g. Cursor\u2019s state.vscdb).");
+    "Start a scan to rank the largest reclaim opportunities \u2014 Safe caches, Review items, and data to shrink "
+    "inside its own app (e.g. Cursor\u2019s state.vscdb).");
 inline const QString kEmptyAfterScanMessage = QStringLiteral(
     "Nothing to rank from the last scan: no reclaim opportunity was large enough, or each was reclaimed or "
     "ignored. Scan Again to look afresh.");

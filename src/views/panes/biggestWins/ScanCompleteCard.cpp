@@ -77,7 +77,7 @@ ScanCompleteCard::ScanCompleteCard(const ScanCompleteCardPresenter::Inputs &inpu
     texts->addWidget(title);
     if (plan.summary) {
         auto *summary = new QLabel(*plan.summary, this);
-    summary->setWordWrap(true);
+        summary->setWordWrap(true);
         summary->setObjectName(QStringLiteral("scanCompleteCard.summary"));
         summary->setTextFormat(Qt::PlainText);
         summary->setFont(QBFont::style(QBTextStyle::callout));
@@ -113,7 +113,9 @@ ScanCompleteCard::ScanCompleteCard(const ScanCompleteCardPresenter::Inputs &inpu
             run();
     });
     row->addWidget(dismiss, 0, Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // As tall as its texts need at the width it is given: in a narrow
+    // column they take more lines than at its preferred width.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void ScanCompleteCard::bounceBadge() { static_cast<CardBadge *>(m_badge)->bounce(); }

@@ -26,7 +26,8 @@ namespace {
 bool sameInputs(const FindingsPresenter::Inputs &a, const FindingsPresenter::Inputs &b)
 {
     return a.filter == b.filter && a.findings == b.findings && a.isScanning == b.isScanning
-        && a.scanState == b.scanState && a.scanHasFindings == b.scanHasFindings && a.safeJunkBytes == b.safeJunkBytes
+        && a.scanState == b.scanState && a.scanHasFindings == b.scanHasFindings && a.foundHomebrew == b.foundHomebrew
+        && a.safeJunkBytes == b.safeJunkBytes
         && a.safeDevCacheCount == b.safeDevCacheCount && a.safeDevCacheBytes == b.safeDevCacheBytes;
 }
 
@@ -75,6 +76,7 @@ FindingsPresenter::Inputs FindingsPane::inputs() const
     in.isScanning = scan.isScanning();
     in.scanState = scan.scanState();
     in.scanHasFindings = !scan.findings().isEmpty();
+    in.foundHomebrew = ResultQueries::foundHomebrew(results);
     in.safeJunkBytes = ResultQueries::safeJunkBytes(results);
     in.safeDevCacheCount = ResultQueries::safeDevCacheCount(results);
     in.safeDevCacheBytes = ResultQueries::safeDevCacheBytes(results);

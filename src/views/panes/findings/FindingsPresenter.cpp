@@ -118,7 +118,7 @@ QString sectionTitle(const SidebarFilter &filter, qsizetype count, qint64 safeJu
     case Case::orphans:
         return QStringLiteral("Orphans (") + n + QLatin1Char(')');
     default:
-        return QStringLiteral("Attributed (") + n + QLatin1Char(')');
+        return QStringLiteral("Items (") + n + QLatin1Char(')');
     }
 }
 
@@ -167,7 +167,9 @@ QList<Row> content(const Inputs &inputs)
             QStringLiteral("No orphans found"), QStringLiteral("shippingbox.and.arrow.backward"),
             inputs.scanHasFindings
                 ? QStringLiteral("No leftover ") + PlatformTerms::loginItems
-                      + QStringLiteral(", tool homes, or Homebrew configs from uninstalled apps right now.")
+                      + (inputs.foundHomebrew ? QStringLiteral(", tool homes, or Homebrew configs")
+                                              : QStringLiteral(" or tool homes"))
+                      + QStringLiteral(" from uninstalled apps right now.")
                 : QStringLiteral("Press Start Scan to look for leftovers from incomplete uninstalls.")));
         if (!inputs.scanHasFindings)
             rows.append(startScan());
@@ -208,8 +210,10 @@ Header header(const Inputs &inputs)
     case Case::orphans:
         header.panel = Header::Panel::orphans;
         header.title = QStringLiteral("Leftovers from uninstalled apps");
-        header.caption = QStringLiteral("Autostart entries, user services, tool homes, and Homebrew configs left "
-                                        "behind after incomplete uninstalls. Review each item before removing.");
+        header.caption = (inputs.foundHomebrew
+                              ? QStringLiteral("Autostart entries, user services, tool homes, and Homebrew configs")
+                              : QStringLiteral("Autostart entries, user services, and tool homes"))
+                       + QStringLiteral(" left behind after incomplete uninstalls. Review each item before removing.");
         break;
     case Case::safety:
         if (filter.safetyValue() != Safety::safeRegenerable)

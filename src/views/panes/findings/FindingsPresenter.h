@@ -17,6 +17,7 @@ struct Inputs {
     bool isScanning = false;
     ScanState scanState = ScanState::idle; // paused and stopped scans say so
     bool scanHasFindings = false; // the whole published list, before any filter
+    bool foundHomebrew = false; // Homebrew's leftovers are worth naming only then
     qint64 safeJunkBytes = 0;
     int safeDevCacheCount = 0;
     qint64 safeDevCacheBytes = 0;

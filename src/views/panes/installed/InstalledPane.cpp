@@ -111,7 +111,7 @@ void InstalledPane::showRows(const QList<InstalledPresenter::Row> &rows, qint64 
             continue;
         std::optional<QString> actionTitle;
         std::function<void()> action;
-        if (rows[i].kind == Kind::emptyState) {
+        if (rows[i].offersScan) {
             actionTitle = InstalledPresenter::startScanTitle;
             QPointer<QAction> start = m_startScan;
             action = [start] {

@@ -137,10 +137,11 @@ QList<Chip> chips(const InstalledItem &item)
     if (const auto pins = item.brewProjectPins.size(); pins > 0)
         list.append({QStringLiteral("%1 pin%2").arg(pins).arg(pins == 1 ? QString() : QStringLiteral("s")),
                      Tone::accent, QStringLiteral("Projects appear to pin this tool / version family")});
-    if (const auto buckets = item.cleanupSuggestions.size(); buckets > 0)
-        list.append({QStringLiteral("%1 bucket%2").arg(buckets).arg(buckets == 1 ? QString() : QStringLiteral("s")),
-                     Tone::safe,
-                     QStringLiteral("Pickable reclaim buckets (old kegs or app data)")});
+    if (const auto parts = item.cleanupSuggestions.size(); parts > 0)
+        list.append({countedWord(parts, QStringLiteral("part")) + QStringLiteral(" to reclaim"), Tone::safe,
+                     item.source == InstalledSource::homebrewFormula || item.source == InstalledSource::homebrewCask
+                         ? QStringLiteral("Older Homebrew versions you can pick to reclaim")
+                         : QStringLiteral("Parts of its data you can pick to reclaim")});
     return list;
 }
 
@@ -192,7 +193,7 @@ QList<Row> content(const Inputs &in)
                     : in.scanned ? nothingFoundMessage(in.searchedPlaces)
                                  : QStringLiteral("Start a scan to list Applications, Homebrew installs, and local "
                                                   "tools with reclaimable leftovers."),
-                    {}}};
+                    {}, !in.notKept && !in.scanned}};
     const QList<InstalledItem> shown = shownItems(in.visible, in.scope, in.sort);
     if (shown.isEmpty())
         return {Row{Kind::noMatches, QStringLiteral("No matches"), QStringLiteral("line.3.horizontal.decrease.circle"),

@@ -71,6 +71,9 @@ struct Row {
     QString symbol;  // empty states
     QString message; // empty states
     InstalledItem item;
+    // The empty state's Start Scan button: only before any scan, never once
+    // a scan has said what it found.
+    bool offersScan = false;
 };
 struct Inputs {
     QList<InstalledItem> visible;

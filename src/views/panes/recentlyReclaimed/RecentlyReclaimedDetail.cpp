@@ -1,5 +1,6 @@
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
 
+#include "design/QBFocusHold.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbolLabel.h"
@@ -89,6 +90,8 @@ void RecentlyReclaimedDetail::render()
     if (model.id != m_shown.id)
         m_statusMessage.reset();
     m_shown = model;
+    // Put Back takes its own button away: the focus stays in this detail.
+    const QBFocusHold focus(this);
     QVBoxLayout *column = FreshBody::replace(m_layout, m_body, this, QStringLiteral("recentlyReclaimedDetailBody"));
     column->setContentsMargins(24, 24, 24, 24);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "reclaim/ReclaimJournal.h"
+#include "views/window/StatusTimes.h"
 
 #include <QList>
 #include <QString>
@@ -76,6 +77,7 @@ inline const QString kRestoredMessage = QStringLiteral("Restored to original loc
 QString restoredMessage(qsizetype count);
 inline const QString kOpenPhotosMessage = QStringLiteral("Restore from Photos → Recently Deleted (about 30 days).");
 inline const QString kRestoreErrorTitle = QStringLiteral("Could not restore");
-inline constexpr double kMessageSeconds = 4;
+// The detail's own message stays as long as the window's notes.
+inline constexpr double kMessageSeconds = StatusTimes::note;
 
 } // namespace RecentlyReclaimedPresenter

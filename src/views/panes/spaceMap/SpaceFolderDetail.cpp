@@ -4,6 +4,7 @@
 #include "design/QBColor.h"
 #include "design/QBDetailHero.h"
 #include "design/QBFileIcon.h"
+#include "design/QBFocusHold.h"
 #include "design/QBFont.h"
 #include "design/QBIconCache.h"
 #include "design/QBListMetricBar.h"
@@ -201,6 +202,9 @@ void SpaceFolderDetail::show(const Detail &detail, qint64 usedBytes, qint64 brow
 
 void SpaceFolderDetail::rebuild(const Detail &d)
 {
+    // "Browse all contents" rebuilds the view that holds it: the focus
+    // stays in this detail.
+    const QBFocusHold focus(this);
     // The old parts may be running the click that led here: let them go later.
     for (QWidget *old : {m_top, m_bottom}) {
         if (old) {

@@ -68,7 +68,8 @@ std::optional<QString> guidanceCaption(const SpaceBucket &b)
     switch (b.guidance) {
     case SpaceGuidance::leaveAlone:
         return b.actionHint ? QStringLiteral("Sweepstead will not Trash this path — follow the reclaim steps in the "
-                                             "hint above (in-app compact / prune, not delete).")
+                                             "hint above: clean it up with the app or tool that owns it rather "
+                                             "than delete it.")
                             : QStringLiteral("Sweepstead will not offer reclaim actions for this path.");
     case SpaceGuidance::lookIntoMove:
         return QStringLiteral("Personal or synced data — not regenerable junk. Move it to another disk if you need room; "

@@ -3,14 +3,13 @@
 #include "platform/Format.h"
 #include "platform/PlatformTerms.h"
 #include "views/window/Confirmations.h"
+#include "views/window/ReclaimStatusTexts.h"
 
 #include <memory>
 
 namespace ToolActions {
 
 namespace {
-
-const QString kOpenTerminal = QStringLiteral("Sweepstead will open Terminal and run:\n\n");
 
 void setPendingUninstall(WindowState &state, const ToolPreferredUninstall &uninstall, const ToolInventoryEntry &entry)
 {
@@ -28,7 +27,8 @@ bool requestToolUninstall(WindowState &state, const ToolPreferredUninstall &unin
     setPendingUninstall(state, uninstall, entry);
     state.pendingToolUninstallRuntimePath.reset();
     state.pendingToolUninstallRuntimeSize = 0;
-    state.toolUninstallNote = kOpenTerminal + uninstall.commandText() + QStringLiteral("\n\nNo discovered project pins ")
+    state.toolUninstallNote = ReclaimStatusTexts::willRun(uninstall.commandText())
+                            + QStringLiteral("\n\nNo discovered project pins ")
                             + ToolManagers::displayName(entry.manager)
                             + QStringLiteral(" \u2014 confirm nothing else needs it. The list updates when the "
                                              "install is gone.");
@@ -77,7 +77,7 @@ RemoveRuntime requestRemoveToolRuntime(WindowState &state, const InstalledRuntim
     setPendingUninstall(state, *facts.command, entry);
     state.pendingToolUninstallRuntimePath = runtime.path;
     state.pendingToolUninstallRuntimeSize = runtime.size;
-    state.toolUninstallNote = kOpenTerminal + facts.command->commandText()
+    state.toolUninstallNote = ReclaimStatusTexts::willRun(facts.command->commandText())
                             + QStringLiteral("\n\nThis is the official remover \u2014 not Move to Trash. It updates the "
                                              "manager\u2019s registry and deletes:\n")
                             + runtime.path + QStringLiteral("\n(") + formatByteCount(runtime.size) + QLatin1Char(')');

@@ -2,6 +2,7 @@
 
 #include "design/QBColor.h"
 #include "platform/Format.h"
+#include "platform/PlatformTerms.h"
 #include "reclaim/ToolUninstall.h"
 #include "views/shared/PaneOperations.h"
 #include "views/shared/ToolManagerSymbol.h"
@@ -122,18 +123,21 @@ QString packageNote(const PackageOwners &owners)
     return QStringLiteral("Installed by the system\u2019s package manager \u2014 remove it with:");
 }
 
-QString versionsNote(ToolManager manager, bool packageManaged)
+QString versionsNote(ToolManager manager, bool packageManaged, bool anyControls)
 {
     if (packageManaged)
         return QStringLiteral("Each version is sized separately. The system\u2019s package manager installed them: "
                               "Sweepstead shows its removal command for you to run, and never moves them to the "
                               "Trash.");
+    if (!anyControls)
+        return QStringLiteral("Each version is sized separately. Sweepstead offers no way to remove these here; "
+                              "below each is what it knows about removing it.");
     switch (manager) {
     case ToolManager::chruby:
     case ToolManager::java:
-        return QStringLiteral("Each version is sized separately. No manager uninstall CLI here \u2014 Remove moves the "
-                              "folder to Trash. Versions still referenced by project pins cannot be removed or "
-                              "trashed.");
+        return QStringLiteral("Each version is sized separately. No manager uninstall command here \u2014 the Trash "
+                              "button moves a version\u2019s folder to the Trash. Versions still referenced by "
+                              "project pins cannot be removed or trashed.");
     case ToolManager::conda:
         return QStringLiteral(
             "Named envs: Remove (minus) runs conda env remove. Trash is under More \u2014 last resort, and can leave "
@@ -144,9 +148,10 @@ QString versionsNote(ToolManager manager, bool packageManaged)
                               "real JDK may live elsewhere). Trash under More only moves the jenv link. Versions "
                               "still referenced by project pins cannot be removed or trashed.");
     default:
-        return QStringLiteral("Each version is sized separately. Remove runs the manager\u2019s uninstall in "
-                              "Terminal; Trash under More only moves the folder. Versions still referenced by "
-                              "project pins cannot be removed or trashed.");
+        return QStringLiteral("Each version is sized separately. Remove runs the manager\u2019s uninstall in ")
+             + PlatformTerms::terminal
+             + QStringLiteral("; Trash under More only moves the folder. Versions still referenced by project pins "
+                              "cannot be removed or trashed.");
     }
 }
 
@@ -245,7 +250,6 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
         plan.parts << Part::versions;
         plan.versionsTitle =
             QStringLiteral("Installed versions (") + QString::number(entry.runtimes.size()) + QLatin1Char(')');
-        plan.versionsNote = versionsNote(entry.manager, packageManaged);
         for (const InstalledRuntime &runtime : entry.runtimes) {
             RuntimePlan line;
             line.runtime = runtime;
@@ -275,6 +279,9 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
             }
             plan.runtimes << line;
         }
+        const bool anyControls = std::any_of(plan.runtimes.cbegin(), plan.runtimes.cend(),
+                                             [](const RuntimePlan &line) { return line.showsControls; });
+        plan.versionsNote = versionsNote(entry.manager, packageManaged, anyControls);
     }
     if (hasData)
         plan.parts << Part::revealData;
@@ -290,7 +297,8 @@ ReclaimControlsConfig removeControls(const EntryFacts &facts, const Callbacks &c
         config.preferredTitle = QStringLiteral("Remove\u2026 (") + *command + QLatin1Char(')');
     config.onPreferred = callbacks.onUninstall;
     if (command)
-        config.preferredHelp = QStringLiteral("Official uninstall \u2014 runs ") + *command + QStringLiteral(" in Terminal");
+        config.preferredHelp
+            = QStringLiteral("Official uninstall \u2014 runs ") + *command + QStringLiteral(" in ") + PlatformTerms::terminal;
     config.showTrash = bool(callbacks.onTrashData) && !facts.dataRefusal;
     config.trashTitleWhenPreferred = config.trashTitleAlone = QStringLiteral("Move data to Trash\u2026");
     config.trashHelpWhenPreferred = QStringLiteral("Last resort \u2014 moves data folders without the official uninstall");
@@ -314,7 +322,7 @@ ReclaimControlsConfig runtimeControls(const InstalledRuntime &runtime, const Run
     if (blocked)
         config.preferredHelp = blockedHelp(runtime.isDefault);
     else if (command)
-        config.preferredHelp = QStringLiteral("Remove \u2014 runs ") + *command + QStringLiteral(" in Terminal");
+        config.preferredHelp = QStringLiteral("Remove \u2014 runs ") + *command + QStringLiteral(" in ") + PlatformTerms::terminal;
     config.showTrash = bool(callbacks.onTrashRuntime) && !facts.trashRefusal;
     config.trashDisabled = blocked;
     config.trashTitleWhenPreferred = config.trashTitleAlone = QStringLiteral("Move folder to Trash\u2026");

@@ -150,7 +150,9 @@ QString packageManagedExplanation();
 QString packageNote(const PackageOwners &owners);
 // The note above the versions, by manager; `packageManaged` when every
 // version came from the system's package manager.
-QString versionsNote(ToolManager manager, bool packageManaged = false);
+// `anyControls`: some version's row offers removal; without any, the note
+// offers none either.
+QString versionsNote(ToolManager manager, bool packageManaged = false, bool anyControls = true);
 // "Remove blocked — 2 project pins still reference this (web). Change …",
 // or that the version is the global default.
 QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault = false);

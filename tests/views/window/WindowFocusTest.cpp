@@ -1,0 +1,157 @@
+#include "scan/ScanFixture.h"
+#include "scan/ScanServiceTestSupport.h"
+
+#include "platform/DelayedCalls.h"
+#include "platform/PathUtils.h"
+#include "platform/SystemPaths.h"
+#include "reclaim/DesktopShell.h"
+#include "reclaim/ReclaimJournal.h"
+#include "reclaim/Reclaimer.h"
+#include "views/shared/PaneTestFixtures.h"
+#include "views/sidebar/SidebarActions.h"
+#include "views/window/ContentRouting.h"
+#include "views/window/MainWindow.h"
+#include "views/window/WindowController.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using ContentRouting::ContentMode;
+
+namespace {
+
+// The keyboard focus and the columns as the user moves through the window:
+// a control that a click takes away leaves the focus where the user was, and
+// a sidebar row picked while Find shows brings that row's pane.
+class WindowFocusTest : public MainWindowTestBase {
+protected:
+    void SetUp() override
+    {
+        MainWindowTestBase::SetUp();
+        SystemPaths::setTool(SystemPaths::Lsof, env.path("no-tools/lsof"));
+        journal = std::make_unique<ReclaimJournalStore>(ReclaimJournalStore::fileLocation());
+        ReclaimJournalStore::setSharedForTesting(journal.get());
+    }
+    void TearDown() override
+    {
+        MainWindowTestBase::TearDown();
+        QCoreApplication::processEvents();
+        ReclaimJournalStore::setSharedForTesting(nullptr);
+        SystemPaths::reset();
+    }
+    void showWindow()
+    {
+        openWindow();
+        window->resize(1180, 760);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // Events, deferred deletes and the queued calls they post.
+    static void settle()
+    {
+        for (int i = 0; i < 8; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    template <typename T>
+    T *child(const QString &name) const
+    {
+        T *found = window->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    // The focus is inside the detail column, not in the Find field.
+    void expectFocusInDetail() const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_NE(focus->objectName(), QStringLiteral("findField"));
+        auto *detail = window->findChild<QWidget *>(QStringLiteral("detailStack"));
+        EXPECT_TRUE(detail->isAncestorOf(focus)) << focus->objectName().toStdString();
+    }
+
+    std::unique_ptr<ReclaimJournalStore> journal;
+};
+
+} // namespace
+
+TEST_F(WindowFocusTest, PutBackLeavesTheFocusInTheDetail)
+{
+    const QString path = appendingPath(homeFolderPath(), QStringLiteral("notes.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    Reclaimer::moveToTrash({path});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(journal->entries().size(), 1);
+
+    showWindow();
+    SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());
+    update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
+    settle();
+    auto *putBack = child<QPushButton>(QStringLiteral("putBackButton"));
+    ASSERT_TRUE(putBack);
+    putBack->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), putBack);
+
+    QTest::keyClick(putBack, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path); }));
+    settle();
+    EXPECT_FALSE(window->findChild<QPushButton *>(QStringLiteral("putBackButton")));
+    expectFocusInDetail();
+}
+
+TEST_F(WindowFocusTest, BrowseAllContentsLeavesTheFocusInTheDetail)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    showWindow();
+    const QString home = scan->spaceMap().roots.first().id;
+    update([&](WindowState &s) {
+        s.filter = SidebarFilter::spaceMap();
+        s.spaceSelection = home;
+    });
+    settle();
+    auto *browse = child<QPushButton>(QStringLiteral("spaceBrowse"));
+    ASSERT_TRUE(browse);
+    browse->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), browse);
+
+    QTest::keyClick(browse, Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return !scan->isBrowsingFolder(); }));
+    settle();
+    expectFocusInDetail();
+    // Back on the control of the same name, the listing's "Refresh contents".
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("spaceBrowse"));
+}
+
+// While Find shows its results, picking a row in the sidebar shows that
+// row's pane in both columns; the Find text goes, the row's highlight and
+// the pane agree.
+TEST_F(WindowFocusTest, ASidebarRowPickedDuringFindShowsItsPane)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    showWindow();
+    auto *field = child<QLineEdit>(QStringLiteral("findField"));
+    QTest::keyClicks(field, QStringLiteral("cache"));
+    auto *content = child<QStackedWidget>(QStringLiteral("contentStack"));
+    auto *detail = child<QStackedWidget>(QStringLiteral("detailStack"));
+    ASSERT_EQ(window->controller().contentMode(), ContentMode::find);
+
+    SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::spaceMap());
+    settle();
+    EXPECT_EQ(window->controller().contentMode(), ContentMode::spaceMap);
+    EXPECT_EQ(window->controller().state().filter, SidebarFilter::spaceMap());
+    EXPECT_EQ(content->currentWidget()->objectName(), QStringLiteral("contentSpaceMap"));
+    EXPECT_EQ(detail->currentWidget(), window->findChild<QWidget *>(QStringLiteral("spaceMapDetail")));
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(window->controller().state().searchSelection);
+}
