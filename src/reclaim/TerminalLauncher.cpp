@@ -27,6 +27,29 @@ QList<QStringList> TerminalLauncher::candidates()
     return list;
 }
 
+QProcessEnvironment TerminalLauncher::environmentFor(const QProcessEnvironment &from)
+{
+    const auto isUtf8 = [](const QString &locale) {
+        const QString lower = locale.toLower();
+        return lower.contains(QLatin1String("utf-8")) || lower.contains(QLatin1String("utf8"));
+    };
+    QProcessEnvironment env = from;
+    const QString all = from.value(QStringLiteral("LC_ALL"));
+    if (!all.isEmpty()) {
+        // LC_ALL wins over every other setting: only it can change the
+        // character type.
+        if (!isUtf8(all))
+            env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        return env;
+    }
+    QString ctype = from.value(QStringLiteral("LC_CTYPE"));
+    if (ctype.isEmpty())
+        ctype = from.value(QStringLiteral("LANG"));
+    if (!isUtf8(ctype))
+        env.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
 bool TerminalLauncher::open(const QString &scriptPath)
 {
     for (const QStringList &candidate : candidates()) {
@@ -35,7 +58,11 @@ bool TerminalLauncher::open(const QString &scriptPath)
             continue;
         // The script is the one argument after the option, so it is never
         // split or read by a shell on its way.
-        if (QProcess::startDetached(*program, {candidate.at(1), scriptPath}))
+        QProcess process;
+        process.setProgram(*program);
+        process.setArguments({candidate.at(1), scriptPath});
+        process.setProcessEnvironment(environmentFor(QProcessEnvironment::systemEnvironment()));
+        if (process.startDetached())
             return true;
     }
     return false;

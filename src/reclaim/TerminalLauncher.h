@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,12 @@ public:
     // The makers' name of a terminal program, by its file name (a
     // ".wrapper" or ".real" ending dropped); the file name when unknown.
     static QString knownName(const QString &program);
+
+    // The environment the terminal starts with: `from`, with a UTF-8
+    // character type where `from`'s locale names another (or none), so a
+    // terminal that follows the locale (xterm) shows the script's dashes and
+    // ellipses and the item names as they are.
+    static QProcessEnvironment environmentFor(const QProcessEnvironment &from);
 
     // The terminals tried, in order: each a program name (or path) followed
     // by the option after which the command to run is given.

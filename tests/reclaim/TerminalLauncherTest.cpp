@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,4 +76,58 @@ TEST(TerminalLauncherNames, KnownProgramsAndOthers)
               QStringLiteral("Xfce Terminal"));
     EXPECT_EQ(TerminalLauncher::knownName(QStringLiteral("/usr/bin/lxterm")), QStringLiteral("XTerm"));
     EXPECT_EQ(TerminalLauncher::knownName(QStringLiteral("/opt/kitty/bin/kitty")), QStringLiteral("kitty"));
+}
+
+// A terminal that follows the locale (xterm) shows the script's dashes and
+// the item names as they are only with a UTF-8 character type: the
+// terminal gets one where the session names another or none, and keeps
+// every other setting.
+TEST_F(TerminalLauncherTest, TheTerminalStartsWithAUtf8CharacterType)
+{
+    struct Case {
+        const char *name;
+        QList<QPair<QString, QString>> session;
+        QString lcAll, lcCtype, lang;
+    };
+    const QList<Case> cases{
+        {"no locale at all", {}, "", "C.UTF-8", ""},
+        {"the C locale", {{"LANG", "C"}}, "", "C.UTF-8", "C"},
+        {"a UTF-8 language", {{"LANG", "de_DE.UTF-8"}}, "", "", "de_DE.UTF-8"},
+        {"a Latin-1 character type", {{"LANG", "de_DE.UTF-8"}, {"LC_CTYPE", "de_DE.ISO-8859-1"}}, "", "C.UTF-8",
+         "de_DE.UTF-8"},
+        {"LC_ALL in UTF-8", {{"LC_ALL", "fr_FR.utf8"}, {"LANG", "C"}}, "fr_FR.utf8", "", "C"},
+        {"LC_ALL without UTF-8", {{"LC_ALL", "POSIX"}}, "C.UTF-8", "", ""},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment session;
+        session.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+        for (const auto &[key, value] : c.session)
+            session.insert(key, value);
+        const QProcessEnvironment started = TerminalLauncher::environmentFor(session);
+        EXPECT_EQ(started.value(QStringLiteral("LC_ALL")), c.lcAll) << c.name;
+        EXPECT_EQ(started.value(QStringLiteral("LC_CTYPE")), c.lcCtype) << c.name;
+        EXPECT_EQ(started.value(QStringLiteral("LANG")), c.lang) << c.name;
+        EXPECT_EQ(started.value(QStringLiteral("PATH")), QStringLiteral("/usr/bin")) << c.name;
+    }
+
+    // The real launch passes it on: a stand-in xterm notes what it was given.
+    const QString noted = env.path("terminal-env");
+    env.writeScript("bin/xterm", "printf '%s|%s\\n' \"$LC_CTYPE\" \"$2\" > '" +
+                                                           QFile::encodeName(noted) + "'\n");
+    QList<QPair<const char *, std::optional<QByteArray>>> saved;
+    for (const char *name : {"LANG", "LC_CTYPE", "LC_ALL"})
+        saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    qputenv("LANG", "C");
+    qunsetenv("LC_CTYPE");
+    qunsetenv("LC_ALL");
+    const bool opened = TerminalLauncher().open(QStringLiteral("/tmp/the script.sh"));
+    for (const auto &[name, value] : saved)
+        value ? qputenv(name, *value) : qunsetenv(name);
+    ASSERT_TRUE(opened);
+    QFile file(noted);
+    for (int waited = 0; waited < 5000 && !file.exists(); waited += 20)
+        QThread::msleep(20);
+    QThread::msleep(50);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "C.UTF-8|/tmp/the script.sh\n");
 }
