@@ -49,6 +49,10 @@ void IgnoreStore::remove(const QString &path)
 
 bool IgnoreStore::isIgnored(const QString &path) const
 {
+    // Asked for every finding whenever a list is drawn: with nothing
+    // ignored there is no path to standardise.
+    if (paths.isEmpty())
+        return false;
     const QString standardized = standardizePath(path);
     return std::any_of(paths.cbegin(), paths.cend(),
                        [&](const QString &entry) { return TextRules::entryCovers(entry, standardized); });
