@@ -46,8 +46,10 @@ QString reclaimShellClosingLines(const std::optional<ReclaimShellAction> &action
 
 QString hardLinkSharedLine(qint64 bytes)
 {
-    return QStringLiteral("About ") + formatByteCount(bytes) +
-           QStringLiteral(" of this is shared through hard links with files outside it and stays on disk.");
+    // The headline counts only what the move frees: what is shared is
+    // beside it, not part of it.
+    return QStringLiteral("Not counted: about ") + formatByteCount(bytes) +
+           QStringLiteral(" shared through hard links with files outside it, which stays on disk.");
 }
 
 void resetPendingTrash(WindowState &state)

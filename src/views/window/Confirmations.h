@@ -35,8 +35,8 @@ inline const QString kUserUnitsPermanentLine = QStringLiteral(
 inline const QString kPhotosLine = QStringLiteral(
     "Photos library items go to Photos \u2192 Recently Deleted (~30 days), then are permanently gone.");
 
-// "About <size> of this is shared through hard links with files outside it
-// and stays on disk."
+// "Not counted: about <size> shared through hard links with files outside
+// it, which stays on disk." (the Trash alert's headline is what it frees)
 QString hardLinkSharedLine(qint64 bytes);
 
 // Empties the whole pending Trash group, closes the Trash alert and the

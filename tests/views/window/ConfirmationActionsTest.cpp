@@ -410,8 +410,8 @@ TEST_F(ConfirmationDialogsTest, TheTrashAlertSaysWhatStaysOnDiskThroughHardLinks
     ASSERT_TRUE(waitUntil([&] { return state().pendingTrashSharedBytes.has_value(); }));
     EXPECT_EQ(*state().pendingTrashSharedBytes, share);
     const QString line = Confirmations::hardLinkSharedLine(share);
-    EXPECT_EQ(line, QStringLiteral("About 6.7 MB of this is shared through hard links with files outside it and "
-                                   "stays on disk."));
+    EXPECT_EQ(line, QStringLiteral("Not counted: about 6.7 MB shared through hard links with files outside it, "
+                                   "which stays on disk."));
     EXPECT_TRUE(open->message().contains(line)) << open->message().toStdString();
     EXPECT_TRUE(open->message().endsWith(Confirmations::kTrashRestoreLine));
 
