@@ -347,15 +347,16 @@ private:
     // The findings part of `removeReclaimed`: those at or inside a path go,
     // those around it shrink. Answers the paths with their bytes filled in.
     QList<ResultUpkeep::ReclaimedPath> dropReclaimedFindings(QList<ResultUpkeep::ReclaimedPath> reclaimed);
-    // One changed path measured again, into `roots` and `projects` (see
-    // `remeasureInSpaceMap`); nothing changes where nothing is known of
-    // what it held.
+    // Changed paths measured again (`measured[i]` of `changed[i]`) into the
+    // map and the projects around them, unless a scan since `generation`
+    // measured the map anew (see `remeasureInSpaceMap`); nothing changes
+    // where nothing is known of what a path held. True when the map or the
+    // projects changed (the caller has them saved).
+    bool applyMapChanges(qint64 generation, const QList<ResultUpkeep::ChangedPath> &changed,
+                         const QList<ResultUpkeep::MapMeasurement> &measured);
     void applyMapChange(QList<SpaceBucket> &roots, QList<Project> &projects, const QString &path,
                         const std::optional<FileSizer::Measurement> &before,
                         const ResultUpkeep::MapMeasurement &measured);
-    // Sets the map and the projects changed by `applyMapChange`; true when
-    // either changed (the caller has them saved).
-    bool setChangedMap(const QList<SpaceBucket> &roots, const QList<Project> &projects);
     // What an official remover took out of one finding, remembered for Put
     // Back as a Trash move's items are.
     void rememberRemoverTook(const Finding &old, const ResultUpkeep::NativeRefresh &refresh);

@@ -44,14 +44,6 @@ qsizetype indexOfFinding(const QList<Finding> &findings, const QUuid &id)
     return -1;
 }
 
-std::optional<SpaceBucket> bucketAtPath(const QList<SpaceBucket> &roots, const QString &path)
-{
-    for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
-        if (standardizePath(bucket.path) == path)
-            return bucket;
-    return std::nullopt;
-}
-
 // The changed paths standardised, each once, without those inside another
 // (measuring the outer one takes them in).
 QList<ResultUpkeep::ChangedPath> outermostChanged(const QList<ResultUpkeep::ChangedPath> &changed)
@@ -325,14 +317,7 @@ QFuture<void> ScanService::remeasureInSpaceMap(const QList<ResultUpkeep::Changed
             return measured;
         },
         [this, paths, generation](const QList<ResultUpkeep::MapMeasurement> &measured) {
-            // A scan since then measures the whole map anew.
-            if (generation != m_scanGeneration || m_isScanning)
-                return;
-            QList<SpaceBucket> roots = m_results.spaceMap.roots;
-            QList<Project> projects = m_results.projects;
-            for (qsizetype i = 0; i < paths.size(); ++i)
-                applyMapChange(roots, projects, paths.at(i).path, paths.at(i).before, measured.at(i));
-            if (setChangedMap(roots, projects))
+            if (applyMapChanges(generation, paths, measured))
                 saveOnceRanked();
         });
 }
@@ -344,7 +329,7 @@ void ScanService::applyMapChange(QList<SpaceBucket> &roots, QList<Project> &proj
     // What the map held there: its own folder's figures, else what was
     // measured before the change.
     FileSizer::Measurement held;
-    if (const std::optional<SpaceBucket> bucket = bucketAtPath(roots, path))
+    if (const std::optional<SpaceBucket> bucket = SpaceBucket::find(roots, path))
         held = {bucket->reclaimable(), 0, bucket->size};
     else if (before)
         held = *before;
@@ -361,22 +346,29 @@ void ScanService::applyMapChange(QList<SpaceBucket> &roots, QList<Project> &proj
     }
 }
 
-bool ScanService::setChangedMap(const QList<SpaceBucket> &roots, const QList<Project> &projects)
+bool ScanService::applyMapChanges(qint64 generation, const QList<ResultUpkeep::ChangedPath> &changed,
+                                  const QList<ResultUpkeep::MapMeasurement> &measured)
 {
-    bool changed = false;
+    // A scan since then measures the whole map anew.
+    if (generation != m_scanGeneration || m_isScanning)
+        return false;
+    QList<SpaceBucket> roots = m_results.spaceMap.roots;
+    QList<Project> projects = m_results.projects;
+    for (qsizetype i = 0; i < changed.size(); ++i)
+        applyMapChange(roots, projects, changed.at(i).path, changed.at(i).before, measured.at(i));
+    bool applied = false;
     if (roots != m_results.spaceMap.roots) {
         SpaceMapReport spaceMap = m_results.spaceMap;
         spaceMap.roots = roots;
         setSpaceMap(spaceMap);
-        changed = true;
+        applied = true;
     }
     if (projects != m_results.projects) {
-        QList<Project> sorted = projects;
-        ResultOrderings::sortProjectsBySizeThenName(sorted);
-        setProjects(sorted);
-        changed = true;
+        ResultOrderings::sortProjectsBySizeThenName(projects);
+        setProjects(projects);
+        applied = true;
     }
-    return changed;
+    return applied;
 }
 
 void ScanService::addToSpaceMap(const QList<ResultUpkeep::ReclaimedPath> &arrived)
@@ -645,12 +637,8 @@ QFuture<qint64> ScanService::remeasureReclaimed(const QString &path, qint64 byte
             const qint64 freed = ResultUpkeep::freedBetween(bytesBefore, measured.size);
             // The map takes what is there now; a folder the remover emptied
             // stays in it. A scan since then measured the map anew.
-            if (generation == m_scanGeneration && !m_isScanning) {
-                QList<SpaceBucket> roots = m_results.spaceMap.roots;
-                QList<Project> projects = m_results.projects;
-                applyMapChange(roots, projects, standard, FileSizer::Measurement{bytesBefore, 0, bytesBefore}, both.map);
-                setChangedMap(roots, projects); // saved with the findings below
-            }
+            // (saved with the findings below)
+            applyMapChanges(generation, {{standard, FileSizer::Measurement{bytesBefore, 0, bytesBefore}}}, {both.map});
             if (measured.size < 1) {
                 afterReclaim(standard, 0, freed);
                 return freed;
@@ -722,12 +710,8 @@ QFuture<void> ScanService::remeasureChild(const QUuid &findingId, const QString 
                              ResultOrderings::sortFindingsBySize(findings);
                              setFindings(findings);
                          }
-                         if (!followsMoves && generation == m_scanGeneration && !m_isScanning) {
-                             QList<SpaceBucket> roots = m_results.spaceMap.roots;
-                             QList<Project> projects = m_results.projects;
-                             applyMapChange(roots, projects, standard, held, measured);
-                             setChangedMap(roots, projects);
-                         }
+                         if (!followsMoves)
+                             applyMapChanges(generation, {{standard, held}}, {measured});
                          // A wiped device is smaller after a restart too.
                          saveOnceRanked();
                      });
@@ -821,18 +805,20 @@ QFuture<qint64> ScanService::refreshFindingAfterNativeReclaim(const QUuid &findi
             const ResultUpkeep::NativeRefresh &refresh = refreshed.refresh;
             // After a remover in a terminal the map takes what the disk holds
             // now, and only that (it is saved with the findings below).
-            if (!trashed && generation == m_scanGeneration && !m_isScanning) {
-                QList<SpaceBucket> roots = m_results.spaceMap.roots;
-                QList<Project> projects = m_results.projects;
+            if (!trashed) {
+                QList<ResultUpkeep::ChangedPath> gone;
+                QList<ResultUpkeep::MapMeasurement> measured;
                 for (qsizetype i = 0; i < changed.size(); ++i) {
                     // A child the remover left in place is no change of its.
                     const bool stillOffered = refresh.keep && i > 0
                         && std::any_of(refresh.finding.children.cbegin(), refresh.finding.children.cend(),
                                        [&](const FindingChild &c) { return standardizePath(c.path) == changed.at(i).path; });
-                    if (!stillOffered)
-                        applyMapChange(roots, projects, changed.at(i).path, changed.at(i).before, refreshed.map.at(i));
+                    if (!stillOffered) {
+                        gone.append(changed.at(i));
+                        measured.append(refreshed.map.at(i));
+                    }
                 }
-                setChangedMap(roots, projects);
+                applyMapChanges(generation, gone, measured);
             }
             rememberRemoverTook(old, refresh);
             const QString oldPath = standardizePath(old.path);
