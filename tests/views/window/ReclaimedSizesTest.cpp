@@ -38,6 +38,9 @@ protected:
     }
     qint64 written() const
     {
+        // The last scan kept on disk is saved there by the background
+        // writer after each change: counted once it has landed.
+        BackgroundWrites::waitForDone();
         return FileSizer::directorySize(dataHome).share - FileSizer::directorySize(dataHome + "/Trash/files").share
              - dataBefore;
     }

@@ -161,6 +161,7 @@ protected:
     void expectMapMatchesDisk(const char *when, const QString &unmapped = {}, qint64 unmappedBytes = 0)
     {
         SCOPED_TRACE(when);
+        BackgroundWrites::waitForDone(); // a save of the results in progress is no size of the map's
         int compared = 0;
         for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(scan->spaceMap().roots)) {
             qint64 children = 0;
