@@ -1,5 +1,6 @@
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
 
+#include "design/QBDialogKeys.h"
 #include "design/QBFocusHold.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
@@ -211,6 +212,7 @@ void RecentlyReclaimedDetail::putBack()
                 m_alert = new QMessageBox(QMessageBox::Warning, kRestoreErrorTitle, error.description(),
                                           QMessageBox::Ok, window());
                 m_alert->setObjectName(QStringLiteral("restoreErrorAlert"));
+                QBDialogKeys::enterFollowsFocus(m_alert);
                 m_alert->setTextFormat(Qt::PlainText);
                 m_alert->setAttribute(Qt::WA_DeleteOnClose);
                 m_alert->open();
