@@ -311,11 +311,15 @@ void MainWindow::placeOnScreen(const QRect &available)
 {
     const QMargins frame = expectedFrame();
     if (const std::optional<WindowPlacement::Saved> saved = WindowPlacement::load()) {
-        setGeometry(WindowPlacement::restoredGeometry(*saved, available, minimumSize(), frame));
+        const QRect placed = WindowPlacement::restoredGeometry(*saved, available, minimumSize(), frame);
+        m_fit = WindowPlacement::fitOf(saved->normal.size(), placed);
+        setGeometry(placed);
         if (saved->maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
     } else {
-        setGeometry(WindowPlacement::initialGeometry(available, size(), minimumSize(), frame));
+        const QRect placed = WindowPlacement::initialGeometry(available, size(), minimumSize(), frame);
+        m_fit = WindowPlacement::fitOf(size(), placed);
+        setGeometry(placed);
     }
     m_screenArea = available;
     m_fitFrame = true;
@@ -331,8 +335,12 @@ void MainWindow::fitFrameOnce()
     m_fitFrame = false;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    if (!m_screenArea.contains(frameGeometry()))
-        setGeometry(WindowPlacement::initialGeometry(m_screenArea, size(), minimumSize(), frame));
+    if (!m_screenArea.contains(frameGeometry())) {
+        const QSize chosen = m_fit ? m_fit->chosen : size();
+        const QRect placed = WindowPlacement::initialGeometry(m_screenArea, size(), minimumSize(), frame);
+        setGeometry(placed);
+        m_fit = WindowPlacement::fitOf(chosen, placed);
+    }
 }
 
 void MainWindow::saveGeometry() const
@@ -342,7 +350,7 @@ void MainWindow::saveGeometry() const
     const bool maximized = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     const QRect normal = maximized ? normalGeometry() : geometry();
     if (normal.isValid())
-        WindowPlacement::save({normal, bool(windowState() & Qt::WindowMaximized)});
+        WindowPlacement::save({WindowPlacement::kept(normal, m_fit), bool(windowState() & Qt::WindowMaximized)});
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -1,10 +1,12 @@
 #pragma once
 #include "views/window/ContentRouting.h"
+#include "views/window/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
 #include <array>
+#include <optional>
 
 class ConfirmationActions;
 class ConfirmationPresenter;
@@ -98,4 +100,7 @@ private:
     StatusMessageBar *m_message = nullptr;
     QRect m_screenArea; // the free area `placeOnScreen` was given
     bool m_fitFrame = false;
+    // Set while the window is smaller than the user's size because the
+    // screen is: that size, not this one, is kept for the next run.
+    std::optional<WindowPlacement::Fit> m_fit;
 };
