@@ -96,7 +96,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
       m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
       m_reclaim(new ReclaimController(m_controller, this)),
       m_confirmationActions(new ConfirmationActions(m_controller, this)),
-      m_startScan(new QAction(QStringLiteral("Start Scan"), this))
+      m_startScan(new QAction(QStringLiteral("&Start Scan"), this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     m_confirmationActions->installDialogs(*m_confirmations);
