@@ -47,6 +47,7 @@
 #include "views/window/WindowPlacement.h"
 #include "views/window/WindowController.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QWindow>
@@ -56,6 +57,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -178,6 +180,13 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
                         &ScanService::ignoreStoreChanged})
         connect(scan, signal, this, &MainWindow::render);
     connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainWindow::receiveNotification);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        if (!old || old->isVisible() || old->window() != this
+            || !(m_contentStack->isAncestorOf(old) || m_detailStack->isAncestorOf(old)))
+            return;
+        // Once the columns have settled: Qt hands the focus on in steps.
+        QTimer::singleShot(0, this, &MainWindow::keepFocusInTheColumns);
+    });
     // Quitting from the menu closes no window: the geometry is kept then too.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::saveGeometry);
     m_confirmations->setBuilder(ConfirmationPresenter::Kind::fullDiskAccessHelp,
@@ -341,6 +350,23 @@ void MainWindow::fitFrameOnce()
         setGeometry(placed);
         m_fit = WindowPlacement::fitOf(chosen, placed);
     }
+}
+
+void MainWindow::keepFocusInTheColumns()
+{
+    QWidget *focus = QApplication::focusWidget();
+    // A page that takes no focus of its own (a placeholder) holds it only
+    // because its stack handed it over when the page before it went.
+    const bool control = focus && focus->focusPolicy() != Qt::NoFocus;
+    if (focus && (focus->window() != this || (control && (m_contentStack->isAncestorOf(focus) || m_detailStack->isAncestorOf(focus)))))
+        return; // a dialog has it, or a control of the columns (a view making its controls anew holds it)
+    QWidget *pane = m_contentStack->currentWidget();
+    const QList<QAbstractItemView *> lists = pane ? pane->findChildren<QAbstractItemView *>() : QList<QAbstractItemView *>();
+    for (QAbstractItemView *list : lists)
+        if (list->isVisible() && list->isEnabled() && (list->focusPolicy() & Qt::TabFocus)) {
+            list->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void MainWindow::saveGeometry() const

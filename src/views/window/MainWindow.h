@@ -80,6 +80,11 @@ private:
     // screen: a frame that reaches past the free area it was placed in is
     // brought inside it.
     void fitFrameOnce();
+    // The focus left with a control of the columns that went (its item was
+    // moved to the Trash, its detail replaced by a placeholder): Qt handed
+    // it to its next widget, wherever that lies (the status line, the Find
+    // field). It goes to the list of the pane the user acted in instead.
+    void keepFocusInTheColumns();
 
     ScanService *m_scan; // outlives the window
     WindowController *m_controller;

@@ -172,6 +172,41 @@ TEST_F(WindowFocusTest, MovingSafeJunkFromTheKeyboardLeavesTheFocusInTheList)
     EXPECT_TRUE(dynamic_cast<FindingsModel *>(list->model()));
 }
 
+// A control of the detail pressed from the keyboard whose item then goes
+// (the orphan entry moved to the Trash, the finding gone from the results):
+// the detail shows its placeholder, and the focus goes to the list the user
+// acted in, not to whatever widget Qt would take next (the status line's
+// close button, the Find field).
+TEST_F(WindowFocusTest, WhenTheItemActedOnGoesTheFocusGoesToItsList)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    showWindow();
+    const Finding acted = scan->findings().first();
+    update([&](WindowState &s) {
+        s.filter = SidebarFilter::allLarge();
+        s.selection = acted.id;
+    });
+    settle();
+    QPushButton *control = nullptr;
+    for (QPushButton *button : child<QWidget>(QStringLiteral("detailStack"))->findChildren<QPushButton *>())
+        if (!control && button->isVisible() && button->isEnabled())
+            control = button;
+    ASSERT_TRUE(control);
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+
+    QList<Finding> left = scan->findings();
+    left.removeIf([&](const Finding &f) { return f.id == acted.id; });
+    scan->setFindings(left);
+    settle();
+
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    auto *list = qobject_cast<QAbstractItemView *>(focus);
+    ASSERT_TRUE(list) << focus->objectName().toStdString();
+    EXPECT_TRUE(dynamic_cast<FindingsModel *>(list->model()));
+}
+
 // While Find shows its results, picking a row in the sidebar shows that
 // row's pane in both columns; the Find text goes, the row's highlight and
 // the pane agree.
