@@ -205,7 +205,9 @@ Location Batch::locationFor(const QString &path, quint64 deviceNumber)
     return location;
 }
 
-QByteArray infoText(const QString &originalPath, const QDateTime &when)
+namespace {
+
+QByteArray infoTextDated(const QString &originalPath, const QString &deletionDate)
 {
     QByteArray encoded;
     for (const char c : native(originalPath)) {
@@ -215,7 +217,14 @@ QByteArray infoText(const QString &originalPath, const QDateTime &when)
             encoded.append('%').append(QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0'));
     }
     return QByteArrayLiteral("[Trash Info]\nPath=") + encoded + QByteArrayLiteral("\nDeletionDate=")
-        + deletionDateText(when).toLatin1() + '\n';
+        + deletionDate.toLatin1() + '\n';
+}
+
+} // namespace
+
+QByteArray infoText(const QString &originalPath, const QDateTime &when)
+{
+    return infoTextDated(originalPath, deletionDateText(when));
 }
 
 QString deletionDateText(const QDateTime &when)
@@ -319,6 +328,13 @@ Reservation freeName(const Location &location, const QString &name, const QSet<Q
     return reservationNamed(location, candidateName(name, 1000));
 }
 
+bool tryReserve(const Location &location, const Reservation &reservation, const QString &originalPath,
+                const QDateTime &when)
+{
+    return take(reservation, infoText(infoPathText(location, originalPath), when), lastPathComponent(originalPath))
+        == Taken::yes;
+}
+
 Reservation reserve(const Location &location, const QString &name, const QString &originalPath, const QDateTime &when,
                     const std::optional<Reservation> &planned)
 {
@@ -348,9 +364,17 @@ bool releaseUnarrived(const QString &trashPath, const QString &originalPath, con
     const std::optional<QByteArray> info = readInfo(trashPath);
     if (!info)
         return false;
+    // A reservation is made by creating its file, then writing the text: a
+    // batch killed in between leaves it empty or cut short. What it holds
+    // is then the start of the very text the batch was writing, for this
+    // item and this moment; that is ours to give back too.
+    const QString top = deletingLastPathComponent(deletingLastPathComponent(trashPath));
+    const Location location{top, diskTopdir(top).value_or(QString())};
+    const QByteArray ours = infoTextDated(infoPathText(location, originalPath), deletionDate);
+    if (info->size() < ours.size() && ours.startsWith(*info))
+        return ::unlink(native(*infoPath).constData()) == 0;
     const std::optional<QByteArray> date = infoValue(*info, "DeletionDate");
-    const std::optional<QString> original
-        = originalPathFromInfo(*info, deletingLastPathComponent(deletingLastPathComponent(trashPath)));
+    const std::optional<QString> original = originalPathFromInfo(*info, top);
     if (!date || QString::fromLatin1(*date) != deletionDate || original != originalPath)
         return false;
     return ::unlink(native(*infoPath).constData()) == 0;
@@ -401,6 +425,16 @@ bool isSameItem(const QString &trashPath, const ItemIdentity &identity)
     const auto info = readInfo(trashPath);
     const auto date = info ? infoValue(*info, "DeletionDate") : std::nullopt;
     return date && QString::fromLatin1(*date) == identity.deletionDate;
+}
+
+bool isUnlistedItem(const QString &trashPath, const ItemIdentity &identity)
+{
+    const std::optional<QString> infoPath = infoPathFor(trashPath);
+    struct stat st {};
+    if (!infoPath || ::lstat(native(trashPath).constData(), &st) != 0 || quint64(st.st_dev) != identity.device
+        || quint64(st.st_ino) != identity.inode)
+        return false;
+    return ::lstat(native(*infoPath).constData(), &st) != 0 && errno == ENOENT;
 }
 
 std::optional<ItemRecord> itemRecord(const QString &trashPath)

@@ -89,6 +89,11 @@ Reservation freeName(const Location &location, const QString &name, const QSet<Q
 // ReclaimError (POSIX) when the info folder cannot be written.
 Reservation reserve(const Location &location, const QString &name, const QString &originalPath,
                     const QDateTime &when, const std::optional<Reservation> &planned = std::nullopt);
+// Takes exactly `reservation` (a name `freeName` gave) for the item at
+// `originalPath`: false when another Trash client holds the name by now.
+// Throws a ReclaimError (POSIX) when the info folder cannot be written.
+bool tryReserve(const Location &location, const Reservation &reservation, const QString &originalPath,
+                const QDateTime &when);
 // Renames the item into the reserved place; on failure removes the
 // ".trashinfo" and throws a ReclaimError (POSIX) with the rename's errno.
 void moveInto(const QString &path, const Reservation &reservation);
@@ -97,8 +102,9 @@ void release(const Reservation &reservation);
 // Gives up the reservation a batch that ended early made at `trashPath`
 // for the item at `originalPath` (standardised) with `deletionDate`: its
 // ".trashinfo" is removed when no item arrived there and it names exactly
-// that item and date, so no Trash client lists an item that is not there.
-// Anything else is left alone. True when it was removed.
+// that item and date, or holds only the start of that text (the batch was
+// killed while writing it), so no Trash client lists an item that is not
+// there. Anything else is left alone. True when it was removed.
 bool releaseUnarrived(const QString &trashPath, const QString &originalPath, const QString &deletionDate);
 
 // When `trashPath` (standardised) is a direct child of a Trash's "files"
@@ -111,6 +117,11 @@ std::optional<QString> recordedOriginalPath(const QString &trashPath);
 // Whether the item at `trashPath` is the one `identity` names: the same
 // device and inode, and a ".trashinfo" with the same DeletionDate.
 bool isSameItem(const QString &trashPath, const ItemIdentity &identity);
+
+// Whether the item at `trashPath` (a Trash item's place) is the one
+// `identity` names (its device and inode) while its ".trashinfo" is gone: no
+// Trash client lists it, yet it is still there, whole or in part.
+bool isUnlistedItem(const QString &trashPath, const ItemIdentity &identity);
 
 // What the Trash holds of one item, read with one look at the item (without
 // following a link) and one read of its ".trashinfo": the original path it
