@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
+#include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "reclaim/TrashMounts.h"
@@ -317,15 +318,31 @@ Taken take(const Reservation &reservation, const QByteArray &text, const QString
 
 } // namespace
 
-Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned)
+Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned,
+                     const QSet<QString> *taken)
 {
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const Reservation candidate = reservationNamed(location, candidateName(name, attempt));
-        if (!planned.contains(candidate.trashPath) && !existsWithoutFollowing(candidate.infoPath)
-            && !existsWithoutFollowing(candidate.trashPath))
+        const QString candidateText = candidateName(name, attempt);
+        const Reservation candidate = reservationNamed(location, candidateText);
+        if (planned.contains(candidate.trashPath))
+            continue;
+        if (taken ? !taken->contains(candidateText)
+                  : !existsWithoutFollowing(candidate.infoPath) && !existsWithoutFollowing(candidate.trashPath))
             return candidate;
     }
     return reservationNamed(location, candidateName(name, 1000));
+}
+
+QSet<QString> takenNames(const Location &location)
+{
+    QSet<QString> names;
+    for (const QString &item : DirectoryReader::entryNames(location.files(), false).value_or(QStringList()))
+        names.insert(item);
+    static const QString suffix = QStringLiteral(".trashinfo");
+    for (const QString &record : DirectoryReader::entryNames(location.info(), false).value_or(QStringList()))
+        if (record.endsWith(suffix))
+            names.insert(record.chopped(suffix.size()));
+    return names;
 }
 
 bool tryReserve(const Location &location, const Reservation &reservation, const QString &originalPath,

@@ -83,7 +83,13 @@ std::optional<QString> originalPathFromInfo(const QByteArray &text, const QStrin
 // ".trashinfo" nor an item has it, nor is its Trash path among `planned`),
 // without taking it: a batch records where its items will go before it
 // reserves anything.
-Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned = {});
+// With `taken` (`takenNames` of the location, read before), the names are
+// judged by it instead of by a look at each: a large batch reads its Trash
+// once. A name taken since is found when it is reserved.
+Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned = {},
+                     const QSet<QString> *taken = nullptr);
+// The names the Trash at `location` holds now: its items' and its records'.
+QSet<QString> takenNames(const Location &location);
 // Reserves a free name for `name` in `location` and writes its ".trashinfo":
 // `planned` when it is still free, else the first free one. Throws a
 // ReclaimError (POSIX) when the info folder cannot be written.

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +32,9 @@ QByteArray native(const QString &path) { return NativeName::bytes(path); }
 bool lstatPath(const QString &path, struct stat *st) { return ::lstat(native(path).constData(), st) == 0; }
 
 const char kMobileDocuments[] = "Mobile Documents";
+
+// From this many items on, a batch reads the names its Trash holds once.
+constexpr qsizetype kListTrashFromItems = 256;
 
 QString devicesRoot() { return standardizePath(homeFolderPath() + QStringLiteral("/Library/Developer/CoreSimulator/Devices")); }
 
@@ -195,6 +199,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
     QList<Planned> plan;
     QList<FreedesktopTrash::Location> locations;
     QSet<QString> plannedPlaces;
+    QHash<QString, QSet<QString>> takenByTrash;
     for (const QString &given : paths) {
         Planned item;
         item.givenPath = given;
@@ -209,7 +214,17 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         item.isFolder = S_ISDIR(st.st_mode);
         try {
             const FreedesktopTrash::Location location = batch.locationFor(item.path);
-            item.reservation = FreedesktopTrash::freeName(location, lastPathComponent(item.path), plannedPlaces);
+            // A large batch reads each Trash it goes to once rather than
+            // looking at every name it plans there.
+            const QSet<QString> *taken = nullptr;
+            if (paths.size() >= kListTrashFromItems) {
+                auto it = takenByTrash.find(location.top);
+                if (it == takenByTrash.end())
+                    it = takenByTrash.insert(location.top, FreedesktopTrash::takenNames(location));
+                taken = &*it;
+            }
+            item.reservation
+                = FreedesktopTrash::freeName(location, lastPathComponent(item.path), plannedPlaces, taken);
             plannedPlaces.insert(item.reservation.trashPath);
             locations << location;
         } catch (const ReclaimError &error) {

@@ -4,7 +4,6 @@
 // and get their modes back on Put Back; an item another program emptied
 // only in part (its .trashinfo gone, some files left) is not called gone.
 #include "ReclaimFixture.h"
-#include "support/SmallFileSystem.h"
 
 #include "reclaim/FreedesktopTrash.h"
 #include "reclaim/Reclaimer.h"
@@ -91,7 +90,10 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), env.home());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), env.dataHome());
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        QDir().mkpath(env.path("client-runtime"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), env.path("client-runtime"));
+        for (const char *session : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(session));
         client.setProcessEnvironment(environment);
         client.setProcessChannelMode(QProcess::MergedChannels);
         client.start(program.first(), program.mid(1));
@@ -127,16 +129,21 @@ protected:
 // control; then the journal calls the entry gone, with nothing left.
 TEST_F(TrashEmptyingTest, EveryTrashProgramEmptiesWhatWasMovedThereReadOnlyFoldersIncluded)
 {
-    // A disk of its own, mounted where the Trash programs look for disks.
-    SmallFileSystem disk(env.path("disk"), 8 * 1024 * 1024);
+    FakeMounts mounts(env.path("disk"));
+    TrashMounts::setSharedForTesting(&mounts);
+    env.makeFolder("disk");
     const QString diskTrash = env.path("disk/.Trash-") + QString::number(::getuid());
+    // Each program is told the one Trash to empty, or reaches no other: the
+    // machine's own Trash folders are never touched. gio empties through a
+    // desktop service; without a session bus it reaches none, and says so
+    // only by emptying nothing (the control below finds that out).
     const struct {
         const char *client;
         QStringList command;
         bool onDisk;
     } clients[] = {
-        {"trash-empty", {"trash-empty"}, false},
-        {"trash-empty", {"trash-empty"}, true},
+        {"trash-empty", {"trash-empty", "--trash-dir=" + env.dataHome() + "/Trash"}, false},
+        {"trash-empty", {"trash-empty", "--trash-dir=" + diskTrash}, true},
         {"gio", {"gio", "trash", "--empty"}, false},
     };
     int ran = 0;
@@ -144,10 +151,6 @@ TEST_F(TrashEmptyingTest, EveryTrashProgramEmptiesWhatWasMovedThereReadOnlyFolde
         SCOPED_TRACE(std::string(c.client) + (c.onDisk ? " on a disk's Trash" : " on the home Trash"));
         if (QStandardPaths::findExecutable(c.client).isEmpty()) {
             std::cout << "[ SKIPPED  ] " << c.client << " is not installed" << std::endl;
-            continue;
-        }
-        if (c.onDisk && !disk.mounted()) {
-            std::cout << "[ SKIPPED  ] a disk's Trash: " << disk.whyNot().toStdString() << std::endl;
             continue;
         }
         const QString files = c.onDisk ? diskTrash + "/files" : trashFiles();
