@@ -136,9 +136,12 @@ void RecentlyReclaimedDetail::render()
     if (!model.note.isEmpty())
         column->addWidget(text(model.note, QBFont::style(QBTextStyle::callout), QBColor::secondaryText, m_body,
                                QStringLiteral("reclaimDetailNote")));
-    if (!model.leftText.isEmpty())
-        column->addWidget(text(model.leftText, QBFont::style(QBTextStyle::callout), QBColor::primaryText, m_body,
-                               QStringLiteral("reclaimDetailLeft")));
+    if (!model.leftText.isEmpty()) {
+        QBWrappingLabel *left = text(model.leftText, QBFont::style(QBTextStyle::callout), QBColor::primaryText, m_body,
+                                     QStringLiteral("reclaimDetailLeft"));
+        left->setKeepsPathsWhole(true); // the Trash folder it names starts its line whole
+        column->addWidget(left);
+    }
     if (!model.movedWithText.isEmpty())
         column->addWidget(text(model.movedWithText, QBFont::style(QBTextStyle::callout), QBColor::secondaryText, m_body,
                                QStringLiteral("reclaimDetailMovedWith")));
