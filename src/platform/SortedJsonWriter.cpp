@@ -1,5 +1,7 @@
 #include "platform/SortedJsonWriter.h"
 
+#include "platform/JsonText.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
@@ -59,53 +61,7 @@ private:
         out += std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArray("null");
     }
 
-    void string(const QString &text)
-    {
-        out += '"';
-        // Text runs between unpaired surrogates, which have no UTF-8 form
-        // and are written as their escapes.
-        qsizetype runStart = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-                ++i;
-                continue;
-            }
-            if (!c.isSurrogate())
-                continue;
-            utf8(QStringView(text).mid(runStart, i - runStart));
-            out += "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
-            runStart = i + 1;
-        }
-        utf8(QStringView(text).mid(runStart));
-        out += '"';
-    }
-
-    void utf8(QStringView text)
-    {
-        for (const char byte : text.toUtf8()) {
-            const auto c = static_cast<unsigned char>(byte);
-            switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '/': out += "\\/"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    static const char hex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xF];
-                } else {
-                    out += char(c);
-                }
-            }
-        }
-    }
+    void string(const QString &text) { JsonText::appendString(out, text, JsonText::Slash::escaped); }
 
     void array(const QJsonArray &a, int depth)
     {

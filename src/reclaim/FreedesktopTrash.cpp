@@ -206,6 +206,14 @@ Location Batch::locationFor(const QString &path, quint64 deviceNumber)
     return location;
 }
 
+int Batch::folderFd(const QString &folder)
+{
+    auto it = m_folders.find(folder);
+    if (it == m_folders.end())
+        it = m_folders.emplace(folder, DirectoryReader::open(folder, true)).first;
+    return it->second ? it->second.fd() : -1;
+}
+
 namespace {
 
 QByteArray infoTextDated(const QString &originalPath, const QString &deletionDate)
@@ -287,16 +295,25 @@ enum class Taken { yes, no };
 // Takes `reservation` by creating its ".trashinfo" exclusively and writing
 // `text` into it; `Taken::no` when the name is in use (by a ".trashinfo" or
 // by an item without one). Throws what else went wrong.
-Taken take(const Reservation &reservation, const QByteArray &text, const QString &name)
+Taken take(const Reservation &reservation, const QByteArray &text, const QString &name, Batch *batch = nullptr)
 {
     const QByteArray infoNative = native(reservation.infoPath);
-    const int fd = ::open(infoNative.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const int infoFolder = batch ? batch->folderFd(deletingLastPathComponent(reservation.infoPath)) : -1;
+    const int fd = infoFolder >= 0 ? ::openat(infoFolder, native(lastPathComponent(reservation.infoPath)).constData(),
+                                              flags, 0600)
+                                   : ::open(infoNative.constData(), flags, 0600);
     if (fd < 0) {
         if (errno == EEXIST)
             return Taken::no;
         throw ReclaimError::posix(errno, QStringLiteral("Could not move “%1” to the Trash").arg(name));
     }
-    if (existsWithoutFollowing(reservation.trashPath)) {
+    const int filesFolder = batch ? batch->folderFd(deletingLastPathComponent(reservation.trashPath)) : -1;
+    struct stat st {};
+    if (filesFolder >= 0 ? ::fstatat(filesFolder, native(lastPathComponent(reservation.trashPath)).constData(), &st,
+                                     AT_SYMLINK_NOFOLLOW)
+                               == 0
+                         : existsWithoutFollowing(reservation.trashPath)) {
         // An item without its info: leave the name to it.
         ::close(fd);
         ::unlink(infoNative.constData());
@@ -346,9 +363,10 @@ QSet<QString> takenNames(const Location &location)
 }
 
 bool tryReserve(const Location &location, const Reservation &reservation, const QString &originalPath,
-                const QDateTime &when)
+                const QDateTime &when, Batch *batch)
 {
-    return take(reservation, infoText(infoPathText(location, originalPath), when), lastPathComponent(originalPath))
+    return take(reservation, infoText(infoPathText(location, originalPath), when), lastPathComponent(originalPath),
+                batch)
         == Taken::yes;
 }
 
@@ -397,13 +415,15 @@ bool releaseUnarrived(const QString &trashPath, const QString &originalPath, con
     return ::unlink(native(*infoPath).constData()) == 0;
 }
 
-void moveInto(const QString &path, const Reservation &reservation)
+void moveInto(const QString &path, const Reservation &reservation, Batch *batch)
 {
     const QByteArray from = native(path);
-    const QByteArray to = native(reservation.trashPath);
-    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    if (result != 0 && (errno == EINVAL || errno == ENOSYS))
-        result = ::rename(from.constData(), to.constData()); // a file system without the flag
+    const int filesFolder = batch ? batch->folderFd(deletingLastPathComponent(reservation.trashPath)) : -1;
+    const QByteArray to = native(filesFolder >= 0 ? lastPathComponent(reservation.trashPath) : reservation.trashPath);
+    const int toFolder = filesFolder >= 0 ? filesFolder : AT_FDCWD;
+    int result = ::renameat2(AT_FDCWD, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) // a file system without the flag
+        result = ::renameat(AT_FDCWD, from.constData(), toFolder, to.constData());
     if (result != 0) {
         const int err = errno;
         release(reservation);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/DirectoryReader.h"
 #include "reclaim/ReclaimError.h"
 
 #include <QByteArray>
@@ -6,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <map>
 #include <optional>
 
 // Our freedesktop.org Trash. A move reserves a free name by creating its
@@ -46,10 +48,15 @@ public:
     Location locationFor(const QString &path);
     // The same, for an item whose device is known already.
     Location locationFor(const QString &path, quint64 device);
+    // A Trash folder ("files" or "info") held open for the batch, -1 when
+    // it cannot be opened: a batch takes its names and moves its items in
+    // relative to it instead of walking the whole path again for each item.
+    int folderFd(const QString &folder);
 
 private:
     QHash<quint64, Location> m_byDevice;
     std::optional<quint64> m_homeDevice;
+    std::map<QString, DirectoryReader> m_folders;
 };
 
 // Which item a move put in the Trash: the DeletionDate of its ".trashinfo"
@@ -98,11 +105,13 @@ Reservation reserve(const Location &location, const QString &name, const QString
 // Takes exactly `reservation` (a name `freeName` gave) for the item at
 // `originalPath`: false when another Trash client holds the name by now.
 // Throws a ReclaimError (POSIX) when the info folder cannot be written.
+// With `batch`, through the Trash folders it holds open.
 bool tryReserve(const Location &location, const Reservation &reservation, const QString &originalPath,
-                const QDateTime &when);
+                const QDateTime &when, Batch *batch = nullptr);
 // Renames the item into the reserved place; on failure removes the
 // ".trashinfo" and throws a ReclaimError (POSIX) with the rename's errno.
-void moveInto(const QString &path, const Reservation &reservation);
+// With `batch`, into the "files" folder it holds open.
+void moveInto(const QString &path, const Reservation &reservation, Batch *batch = nullptr);
 // Gives a reservation up (removes its ".trashinfo").
 void release(const Reservation &reservation);
 // Gives up the reservation a batch that ended early made at `trashPath`

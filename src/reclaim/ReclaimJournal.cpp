@@ -8,6 +8,7 @@
 #include "platform/FileLock.h"
 #include "platform/FutureThen.h"
 #include "platform/Json.h"
+#include "platform/JsonText.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "reclaim/ReclaimError.h"
@@ -337,27 +338,101 @@ QList<ReclaimJournalEntry> decode(const QByteArray &bytes)
 
 namespace ReclaimJournalIntent {
 
+namespace {
+
+// The intent file's text, written straight from the items: a batch of ten
+// thousand files records its plan in a few milliseconds instead of building
+// an object tree first. The same text as the JSON classes would give, keys
+// in ascending order.
+QByteArray intentText(const QList<TrashedItem> &planned, const std::optional<QString> &note)
+{
+    qsizetype expected = 64;
+    for (const TrashedItem &item : planned)
+        expected += 200 + item.originalPath.size() + (item.trashPath ? item.trashPath->size() : 0);
+    QByteArray out;
+    out.reserve(expected + expected / 8);
+    const auto key = [&out](const char *name) {
+        out += '"';
+        out += name;
+        out += "\":";
+    };
+    out += "{\"items\":[";
+    for (qsizetype i = 0; i < planned.size(); ++i) {
+        const TrashedItem &item = planned.at(i);
+        out += i ? ",{" : "{";
+        key("bytes");
+        out += QByteArray::number(item.bytes);
+        if (!item.folderModes.isEmpty()) {
+            // Grouped by mode, in the order met, as the journal keeps them.
+            QList<quint32> order;
+            QHash<quint32, QList<qsizetype>> byMode;
+            for (qsizetype f = 0; f < item.folderModes.size(); ++f) {
+                const quint32 mode = item.folderModes.at(f).mode;
+                if (!byMode.contains(mode))
+                    order.append(mode);
+                byMode[mode].append(f);
+            }
+            out += ',';
+            key("folderModes");
+            out += '[';
+            for (qsizetype g = 0; g < order.size(); ++g) {
+                out += g ? ",{" : "{";
+                key("mode");
+                out += QByteArray::number(order.at(g));
+                out += ',';
+                key("paths");
+                out += '[';
+                const QList<qsizetype> &members = byMode[order.at(g)];
+                for (qsizetype m = 0; m < members.size(); ++m) {
+                    if (m)
+                        out += ',';
+                    JsonText::appendString(out, item.folderModes.at(members.at(m)).path);
+                }
+                out += "]}";
+            }
+            out += ']';
+        }
+        out += ',';
+        key("originalPath");
+        JsonText::appendString(out, item.originalPath);
+        if (item.identity) {
+            out += ',';
+            key("trashDeletionDate");
+            JsonText::appendString(out, item.identity->deletionDate);
+            out += ',';
+            key("trashDevice");
+            out += QByteArray::number(qint64(item.identity->device));
+            out += ',';
+            key("trashInode");
+            out += QByteArray::number(qint64(item.identity->inode));
+        }
+        if (item.trashPath) {
+            out += ',';
+            key("trashPath");
+            JsonText::appendString(out, *item.trashPath);
+        }
+        out += '}';
+    }
+    out += ']';
+    if (note) {
+        out += ',';
+        key("note");
+        JsonText::appendString(out, *note);
+    }
+    out += '}';
+    return out;
+}
+
+} // namespace
+
 bool write(const QString &path, const QList<TrashedItem> &planned, const std::optional<QString> &note,
            QString *error)
 {
-    QJsonArray items;
-    for (const TrashedItem &item : planned) {
-        QJsonObject o;
-        o.insert(QStringLiteral("originalPath"), item.originalPath);
-        Json::putOptional(o, QStringLiteral("trashPath"), item.trashPath);
-        o.insert(QStringLiteral("bytes"), QJsonValue(item.bytes));
-        putIdentity(o, item.identity);
-        putFolderModes(o, item.folderModes);
-        items.append(o);
-    }
-    QJsonObject document;
-    document.insert(QStringLiteral("items"), items);
-    Json::putOptional(document, QStringLiteral("note"), note);
     {
         QMutexLocker locker(&intentMutex);
         intentsInFlight.insert(path);
     }
-    return writeFileAtomically(path, Json::compact(document), error);
+    return writeFileAtomically(path, intentText(planned, note), error);
 }
 
 void finish(const QString &path)

@@ -236,6 +236,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
     measureTogether(plan);
     const auto intended = [&plan] {
         QList<TrashedItem> items;
+        items.reserve(plan.size());
         for (const Planned &item : std::as_const(plan))
             items << trashedItem(item);
         return items;
@@ -259,7 +260,8 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         Planned &item = plan[i];
         try {
             for (int attempt = 0;
-                 !FreedesktopTrash::tryReserve(locations.at(i), item.reservation, item.path, when); ++attempt) {
+                 !FreedesktopTrash::tryReserve(locations.at(i), item.reservation, item.path, when, &batch);
+                 ++attempt) {
                 if (attempt >= 1000)
                     throw ReclaimError::posix(EEXIST, QStringLiteral("Could not move “%1” to the Trash")
                                                           .arg(lastPathComponent(item.path)));
@@ -310,6 +312,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         ReclaimJournalIntent::write(intent, intended(), note); // the sizes without what was staged
 
     QList<TrashedItem> moved;
+    moved.reserve(plan.size());
     std::optional<ReclaimError> inUse;
     std::map<QString, DirectoryReader> trashFolders; // the "files" folders the items went to, open
     if (!intent.isEmpty()) {
@@ -320,7 +323,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                 continue;
             }
             try {
-                FreedesktopTrash::moveInto(item.path, item.reservation);
+                FreedesktopTrash::moveInto(item.path, item.reservation, &batch);
                 moved << trashedItem(item);
                 if (item.isFolder)
                     moved.last().folderModes = openUpForEmptying(item, trashFolders);

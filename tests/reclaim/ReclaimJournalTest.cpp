@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Json.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <algorithm>
 #include <cerrno>
@@ -254,6 +256,73 @@ TEST_F(ReclaimJournalTest, ACrashBetweenMoveAndJournalLeavesARestorableEntry)
     meanwhile.recordTrash({item}, std::nullopt, intent);
     EXPECT_EQ(meanwhile.entries().size(), 1);
     EXPECT_FALSE(QFile::exists(intent));
+}
+
+// The intent file is written by hand for speed: it must say what the JSON
+// classes would, for every name a disk can hold (quotes, backslashes,
+// control characters, emoji, bytes that are not UTF-8), and read back as
+// the very items written.
+TEST_F(ReclaimJournalTest, AnIntentFileSaysWhatTheJsonClassesWouldAndReadsBackWhole)
+{
+    const QString undecodable = NativeName::text(QByteArray("caf\xE9 \xFF", 6));
+    const QList<QString> names{"plain.txt", "say \"hi\" \\ back", "tab\tline\nfeed\x01\x1f", "Ünïcødé ✓",
+                               "emoji 😀 pair", undecodable, QString(QChar(0xD800)) + "lone high",
+                               "lone low" + QString(QChar(0xDC00)), "slash/inside"};
+    QList<TrashedItem> planned;
+    QJsonArray expectedItems;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        TrashedItem item;
+        item.originalPath = env.home() + "/" + names.at(i);
+        item.bytes = (qint64(1) << 40) + i;
+        if (i % 2 == 0) {
+            item.trashPath = trashFiles() + "/" + names.at(i);
+            item.identity = FreedesktopTrash::ItemIdentity{"2026-12-18T06:30:0" + QString::number(i),
+                                                           quint64(2049) << 20, quint64(9000000000LL + i)};
+        }
+        if (i % 3 == 0)
+            item.folderModes = {{"", 0555}, {names.at(i), 0500}, {"a/b", 0555}};
+        planned << item;
+
+        QJsonObject o;
+        o.insert("originalPath", item.originalPath);
+        if (item.trashPath)
+            o.insert("trashPath", *item.trashPath);
+        o.insert("bytes", QJsonValue(item.bytes));
+        if (item.identity) {
+            o.insert("trashDeletionDate", item.identity->deletionDate);
+            o.insert("trashDevice", QJsonValue(qint64(item.identity->device)));
+            o.insert("trashInode", QJsonValue(qint64(item.identity->inode)));
+        }
+        if (!item.folderModes.isEmpty())
+            o.insert("folderModes", QJsonArray{QJsonObject{{"mode", 0555}, {"paths", QJsonArray{"", "a/b"}}},
+                                               QJsonObject{{"mode", 0500}, {"paths", QJsonArray{names.at(i)}}}});
+        expectedItems.append(o);
+    }
+    for (const std::optional<QString> &note : {std::optional<QString>(), std::optional<QString>("a \"note\" ✓")}) {
+        const QString intent = journalFolder() + "/ReclaimJournal.intent-7.json";
+        ASSERT_TRUE(ReclaimJournalIntent::write(intent, planned, note));
+        const QByteArray written = read(intent);
+        QJsonObject expected{{"items", expectedItems}};
+        if (note)
+            expected.insert("note", *note);
+        EXPECT_EQ(written, QJsonDocument(expected).toJson(QJsonDocument::Compact));
+        QJsonParseError error{};
+        EXPECT_EQ(QJsonDocument::fromJson(written, &error).object(), expected) << error.errorString().toStdString();
+        const ReclaimJournalIntent::Planned back = ReclaimJournalIntent::read(written);
+        ASSERT_EQ(back.items.size(), planned.size());
+        for (qsizetype i = 0; i < planned.size(); ++i) {
+            TrashedItem sameOrder = back.items.at(i); // the modes come back grouped by mode
+            std::sort(sameOrder.folderModes.begin(), sameOrder.folderModes.end(),
+                      [&](const auto &a, const auto &b) { return a.path < b.path; });
+            TrashedItem given = planned.at(i);
+            std::sort(given.folderModes.begin(), given.folderModes.end(),
+                      [&](const auto &a, const auto &b) { return a.path < b.path; });
+            EXPECT_EQ(sameOrder.originalPath, given.originalPath) << i;
+            EXPECT_EQ(sameOrder, given) << i;
+        }
+        EXPECT_EQ(back.note, note);
+        ReclaimJournalIntent::discard(intent);
+    }
 }
 
 TEST_F(ReclaimJournalTest, StatusesFollowTheTrashAndRestoreOnlyRestorableTrashEntries)
