@@ -61,6 +61,15 @@ private:
 
 namespace QBDialogKeys {
 
+bool pressFocusedButton(QWidget *within)
+{
+    QAbstractButton *button = within ? focusedButton(within) : nullptr;
+    if (!button)
+        return false;
+    button->click();
+    return true;
+}
+
 void enterFollowsFocus(QWidget *window)
 {
     if (!window

@@ -15,4 +15,9 @@ namespace QBDialogKeys {
 // for every push or tool button inside it, those it makes later included.
 void enterFollowsFocus(QWidget *window);
 
+// For a pane that binds Enter to its own preferred action: presses the push
+// or tool button inside `within` that has the focus, if one does, and says
+// whether it did; the pane's action runs only when it did not.
+bool pressFocusedButton(QWidget *within);
+
 } // namespace QBDialogKeys

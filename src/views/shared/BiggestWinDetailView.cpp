@@ -1,5 +1,7 @@
 #include "views/shared/BiggestWinDetailView.h"
 
+#include "design/QBDialogKeys.h"
+
 #include "design/QBActionBar.h"
 #include "design/QBColor.h"
 #include "design/QBDetailHero.h"
@@ -194,7 +196,10 @@ QWidget *BiggestWinDetailView::buildActionBar(QWidget *parent)
             auto *shortcut = new QShortcut(key, this);
             shortcut->setObjectName(QStringLiteral("biggestWinDetail.returnShortcut"));
             shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, [run = config.onPreferred] { run(); });
+            connect(shortcut, &QShortcut::activated, this, [this, run = config.onPreferred] {
+                if (!QBDialogKeys::pressFocusedButton(this)) // Enter does what the focused button says
+                    run();
+            });
         }
     }
     return holder;

@@ -1,5 +1,7 @@
 #include "views/shared/FindingDetailView.h"
 
+#include "design/QBDialogKeys.h"
+
 #include "design/QBColor.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
@@ -130,6 +132,8 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
 
 void FindingDetailView::runReturnAction()
 {
+    if (QBDialogKeys::pressFocusedButton(this))
+        return; // Enter does what the focused button says
     // The selected children's official remover comes first; without one
     // that can run, the finding's own remover.
     auto *childrenRemover = findChild<QPushButton *>(QStringLiteral("children.reclaim"));

@@ -1,5 +1,6 @@
 #include "views/window/MainWindow.h"
 
+#include "design/QBDialogKeys.h"
 #include "design/QBFont.h"
 #include "reclaim/DesktopShell.h"
 #include "reclaim/ReclaimJournal.h"
@@ -180,6 +181,9 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
                         &ScanService::ignoreStoreChanged})
         connect(scan, signal, this, &MainWindow::render);
     connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainWindow::receiveNotification);
+    // Enter presses the focused button here as in a dialog: the desktops
+    // give it so, and Qt does only in dialogs.
+    QBDialogKeys::enterFollowsFocus(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
         if (!old || old->isVisible() || old->window() != this
             || !(m_contentStack->isAncestorOf(old) || m_detailStack->isAncestorOf(old)))

@@ -128,24 +128,35 @@ TEST(FindingChildrenBoxWidget, ReturnAnywhereInTheDetailPrefersTheChildrenRemove
     int findingRemovals = 0;
     QList<QList<FindingChild>> childRemovals;
     FindingDetailView::Callbacks callbacks;
+    int reveals = 0;
     callbacks.onReclaimShell = [&] { ++findingRemovals; };
     callbacks.onReclaimSelectedChildren = [&](const QList<FindingChild> &children) { childRemovals.append(children); };
+    callbacks.onReveal = [&] { ++reveals; };
     FindingDetailView view(finding, callbacks, false, &controller);
     view.resize(700, 900);
     view.show();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
 
-    // Nothing selected: the children's remover cannot run, so Return runs
-    // the finding's own, from outside the box as from inside it.
+    // A focused button takes Return for itself, as on the desktops: Show in
+    // Files shows, and nothing is removed.
     QWidget *reveal = named<QWidget>(view, "findingDetail.reveal");
     reveal->setFocus();
     QTest::keyClick(reveal, Qt::Key_Return);
-    EXPECT_EQ(findingRemovals, 1);
+    EXPECT_EQ(reveals, 1);
+    EXPECT_EQ(findingRemovals, 0);
+    // Nothing selected: the children's remover cannot run, so Return
+    // elsewhere in the detail (a child's tick box) runs the finding's own.
     QCheckBox *tabletCheck = view.findChildren<QCheckBox *>("children.check").at(1);
     tabletCheck->setFocus();
     QTest::keyClick(tabletCheck, Qt::Key_Enter);
+    EXPECT_EQ(findingRemovals, 1);
+    QCheckBox *pixelCheck = view.findChildren<QCheckBox *>("children.check").at(0);
+    pixelCheck->setFocus();
+    QTest::keyClick(pixelCheck, Qt::Key_Return);
     EXPECT_EQ(findingRemovals, 2);
+    tabletCheck = view.findChildren<QCheckBox *>("children.check").at(1);
+    tabletCheck->setFocus();
 
     // Ticking rebuilds the box; the focus stays on the same child's box.
     QTest::keyClick(tabletCheck, Qt::Key_Space);
@@ -161,10 +172,12 @@ TEST(FindingChildrenBoxWidget, ReturnAnywhereInTheDetailPrefersTheChildrenRemove
     ASSERT_EQ(childRemovals.size(), 1);
     ASSERT_EQ(childRemovals[0].size(), 1);
     EXPECT_EQ(childRemovals[0][0].path, tablet);
-    named<QWidget>(view, "findingDetail.reveal")->setFocus();
-    QTest::keyClick(named<QWidget>(view, "findingDetail.reveal"), Qt::Key_Return);
+    QWidget *check = view.window()->focusWidget();
+    ASSERT_TRUE(check);
+    QTest::keyClick(check, Qt::Key_Return);
     EXPECT_EQ(childRemovals.size(), 2);
     EXPECT_EQ(findingRemovals, 2);
+    EXPECT_EQ(reveals, 1);
 
     // While a remover runs, Return runs neither.
     FindingDetailView running(finding, callbacks, true, &controller);

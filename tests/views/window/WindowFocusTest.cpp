@@ -172,6 +172,34 @@ TEST_F(WindowFocusTest, MovingSafeJunkFromTheKeyboardLeavesTheFocusInTheList)
     EXPECT_TRUE(dynamic_cast<FindingsModel *>(list->model()));
 }
 
+// Enter presses the focused button of the window as it does in a dialog:
+// a detail's button reached with Tab acts on Enter as on Space.
+TEST_F(WindowFocusTest, EnterPressesTheFocusedButtonOfTheWindow)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    showWindow();
+    update([&](WindowState &s) {
+        s.filter = SidebarFilter::allLarge();
+        s.selection = scan->findings().first().id;
+    });
+    settle();
+    QPushButton *control = nullptr;
+    for (QPushButton *button : child<QWidget>(QStringLiteral("detailStack"))->findChildren<QPushButton *>())
+        if (!control && button->isVisible() && button->isEnabled())
+            control = button;
+    ASSERT_TRUE(control);
+    int clicks = 0;
+    // Counted, not acted on: the press is what is tested here.
+    control->disconnect(SIGNAL(clicked(bool)));
+    QObject::connect(control, &QPushButton::clicked, [&clicks] { ++clicks; });
+    control->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(control, key);
+    EXPECT_EQ(clicks, 3);
+    QTest::keyClick(control, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 3) << "Ctrl+Enter is not a press";
+}
+
 // A control of the detail pressed from the keyboard whose item then goes
 // (the orphan entry moved to the Trash, the finding gone from the results):
 // the detail shows its placeholder, and the focus goes to the list the user

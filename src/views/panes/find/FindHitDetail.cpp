@@ -1,5 +1,7 @@
 #include "views/panes/find/FindHitDetail.h"
 
+#include "design/QBDialogKeys.h"
+
 #include "design/QBActionBar.h"
 #include "design/QBFont.h"
 #include "design/QBPanel.h"
@@ -91,6 +93,9 @@ FindHitDetail::FindHitDetail(const FindDetailPresenter::GenericPlan &plan, Actio
         auto *shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setObjectName(QStringLiteral("findHitDetail.returnShortcut"));
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, m_open, &QPushButton::click);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (!QBDialogKeys::pressFocusedButton(this)) // Enter does what the focused button says
+                m_open->click();
+        });
     }
 }
