@@ -52,7 +52,7 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     DetailScroll::setUp(this, QStringLiteral("findingDetail"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    const FindingDetailPresenter::Plan plan = FindingDetailPresenter::plan(finding);
+    const FindingDetailPresenter::Plan plan = FindingDetailPresenter::plan(finding, m_trashRefusal);
     const auto [page, columnWidget, column] = DetailScroll::makePage(this, QStringLiteral("findingDetail.page"),
                                                                      maximumWidth + 48);
     page->setAutoFillBackground(false);
@@ -94,7 +94,7 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
                           QBWrappingLabel::named(plan.why, QStringLiteral("findingDetail.why"), columnWidget),
                           QStringLiteral("findingDetail.whyBox"), columnWidget));
     if (plan.howToReclaim)
-        column->addWidget(box(QStringLiteral("How to reclaim / restore"),
+        column->addWidget(box(plan.howToTitle,
                               QBWrappingLabel::named(*plan.howToReclaim, QStringLiteral("findingDetail.howTo"),
                                                      columnWidget, true),
                               QStringLiteral("findingDetail.howToBox"), columnWidget));
@@ -107,14 +107,6 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     if (plan.showsChildren && m_state)
         m_childrenSlot->addWidget(new FindingChildrenBox(finding, m_callbacks, reclaimShellRunning, m_state, columnWidget));
     column->addWidget(buildActionsRow());
-    if (m_trashRefusal) {
-        // Why there is no Trash, and what to do instead.
-        auto *refusal = QBWrappingLabel::named(m_trashRefusal->note(), QStringLiteral("findingDetail.trashRefusal"),
-                                               columnWidget, true);
-        refusal->setFont(QBFont::caption());
-        QBPaint::followTextColor(refusal, QBColor::secondaryText);
-        column->addWidget(refusal);
-    }
     column->addStretch(1);
     setWidget(page);
 

@@ -14,7 +14,8 @@ TrashRefusalWatch::TrashRefusalWatch(WindowController &controller) : QObject(&co
 {
     ScanService &scan = controller.scan();
     for (auto signal : {&ScanService::findingsChanged, &ScanService::insightsChanged, &ScanService::spaceMapChanged,
-                        &ScanService::toolInventoryChanged, &ScanService::browseChildrenChanged})
+                        &ScanService::toolInventoryChanged, &ScanService::browseChildrenChanged,
+                        &ScanService::unusedFilesChanged, &ScanService::installedItemsChanged})
         connect(&scan, signal, this, &TrashRefusalWatch::schedule);
     // A new scan asks again: owners and packages may have changed.
     connect(&scan, &ScanService::isScanningChanged, this, [this] {
@@ -53,7 +54,8 @@ void TrashRefusalWatch::run()
     const ScanResults results = scan.results();
     const QList<SpaceBucket> browsed = scan.browseChildren();
     if (results.findings.isEmpty() && results.insights.isEmpty() && results.toolInventory.entries.isEmpty()
-        && results.spaceMap.roots.isEmpty() && browsed.isEmpty())
+        && results.spaceMap.roots.isEmpty() && browsed.isEmpty() && results.unusedFiles.isEmpty()
+        && results.installedItems.isEmpty())
         return;
     m_running = true;
     const QSet<QString> asked = m_asked;
@@ -109,6 +111,15 @@ QStringList TrashRefusalWatch::candidates(const ScanResults &results, const QLis
         paths.append(bucket.path);
     for (const SpaceBucket &bucket : browsed)
         paths.append(bucket.path);
+    for (const UnusedFile &file : results.unusedFiles)
+        paths.append(file.path);
+    for (const InstalledItem &item : results.installedItems) {
+        paths.append(item.primaryPath);
+        for (const CleanupSuggestion &suggestion : item.cleanupSuggestions)
+            paths += suggestion.paths;
+        for (const AssociatedPath &file : item.associatedFiles)
+            paths.append(file.path);
+    }
     paths.removeAll(QString());
     return paths;
 }

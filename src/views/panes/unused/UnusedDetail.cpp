@@ -125,7 +125,8 @@ bool UnusedFileDetailView::photoReadable(const QString &path)
 }
 
 UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype selectedCount, const QString &heroChip,
-                                           const Actions &actions, QWidget *parent)
+                                           const Actions &actions, const std::optional<TrashRefusal> &trashRefusal,
+                                           QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("unusedDetail"));
@@ -172,7 +173,8 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     openBar->setObjectName(QStringLiteral("unusedDetail.openActions"));
     auto *bar = new QBActionBar(this);
     bar->setObjectName(QStringLiteral("unusedDetail.actions"));
-    for (const UnusedPresenter::ActionButton &button : UnusedPresenter::actionBar(selectedCount)) {
+    for (const UnusedPresenter::ActionButton &button :
+         UnusedPresenter::actionBar(selectedCount, trashRefusal.has_value())) {
         using A = UnusedPresenter::Action;
         const bool opens = button.action == A::open;
         QBActionBar *row = opens ? openBar : bar;
@@ -201,6 +203,14 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     openBar->addStretch();
     column->addWidget(openBar);
     column->addWidget(bar);
+    if (trashRefusal) {
+        // Why there is no Trash, and what to do instead.
+        auto *refusal = QBWrappingLabel::named(trashRefusal->note(), QStringLiteral("unusedDetail.trashRefusal"), this,
+                                               true);
+        refusal->setFont(QBFont::caption());
+        QBPaint::followTextColor(refusal, &QBColor::secondaryText);
+        column->addWidget(refusal);
+    }
     column->addStretch(1);
 }
 
@@ -248,7 +258,8 @@ void UnusedDetailPane::render()
         m_view = nullptr;
         return;
     }
-    const Shown shown{*focused, state.unusedSelection.size(), UnusedPresenter::heroChip(state.filter, *focused)};
+    const Shown shown{*focused, state.unusedSelection.size(), UnusedPresenter::heroChip(state.filter, *focused),
+                      refusalAt(state.trashRefusals, focused->path)};
     if (m_shown == shown)
         return;
     m_shown = shown;
@@ -266,6 +277,6 @@ void UnusedDetailPane::render()
     };
     actions.onTrash = [c, file] { UnusedCommands::requestTrashUnusedFiles(*c, {file.path}); };
     actions.onTrashSelected = [c] { UnusedCommands::requestTrashSelection(*c); };
-    m_view = new UnusedFileDetailView(file, shown.selectedCount, shown.chip, actions);
+    m_view = new UnusedFileDetailView(file, shown.selectedCount, shown.chip, actions, shown.trashRefusal);
     showView(m_view, false);
 }

@@ -264,6 +264,9 @@ QMenu *UnusedPane::contextMenuFor(const QString &id)
         menu->addAction(QStringLiteral("Open"), [file] { UnusedCommands::open(file); });
         menu->addAction(PlatformTerms::showInFileManager, [file] { UnusedCommands::reveal(file); });
         menu->addAction(QStringLiteral("Ignore"), [c, file] { UnusedCommands::ignoreUnusedFile(*c, file); });
+        // Nothing the Trash guard refuses is offered.
+        if (c->state().trashRefusals.contains(file.path))
+            return menu;
         QAction *trash = menu->addAction(QBSymbols::icon(QStringLiteral("trash"), QBColor::danger()),
                                          QStringLiteral("Move to Trash…"),
                                          [c, file] { UnusedCommands::requestTrashUnusedFiles(*c, {file.path}); });

@@ -217,14 +217,16 @@ Preview previewKind(UnusedFileKind kind)
     return Preview::none;
 }
 
-QList<ActionButton> actionBar(qsizetype selectedCount)
+QList<ActionButton> actionBar(qsizetype selectedCount, bool trashRefused)
 {
     // One name for the one way a file opens: with its default application.
     QList<ActionButton> bar{{Action::open, QStringLiteral("Open")}};
     bar.append({Action::reveal, PlatformTerms::showInFileManager});
     bar.append({Action::ignore, QStringLiteral("Ignore")});
-    if (selectedCount < 2)
-        bar.append({Action::trash, QStringLiteral("Move to Trash…"), true});
+    if (selectedCount < 2) {
+        if (!trashRefused)
+            bar.append({Action::trash, QStringLiteral("Move to Trash…"), true});
+    }
     else
         bar.append({Action::trashSelected,
                     QStringLiteral("Move ") + QString::number(selectedCount) + QStringLiteral(" selected to Trash…"), true});

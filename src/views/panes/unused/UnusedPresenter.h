@@ -95,7 +95,9 @@ struct ActionButton {
     QString title;
     bool destructive = false;
 };
-QList<ActionButton> actionBar(qsizetype selectedCount);
+// The focused file's actions; no Trash for a file the Trash guard refuses
+// (`trashRefused`): the detail says why instead.
+QList<ActionButton> actionBar(qsizetype selectedCount, bool trashRefused = false);
 
 struct Fact {
     QString label;
