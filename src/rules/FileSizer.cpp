@@ -136,6 +136,7 @@ RemovalSizes removalSizes(const QStringList &paths, const CancelToken &cancel)
             seen += count;
         if (seen < file.links) {
             sizes.shared += file.allocated / file.links * seen;
+            sizes.stays += file.allocated;
             continue;
         }
         qint64 given = 0;
@@ -152,7 +153,7 @@ RemovalSizes removalSizes(const QStringList &paths, const CancelToken &cancel)
 HardLinkSplit hardLinkSplit(const QStringList &paths, const CancelToken &cancel)
 {
     const RemovalSizes sizes = removalSizes(paths, cancel);
-    return {sizes.totalFreed(), sizes.shared};
+    return {sizes.totalFreed(), sizes.stays};
 }
 
 ResourceValues ResourceValues::fromStat(const struct stat &st)

@@ -22,7 +22,7 @@ FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("fdaHelpView"));
     const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(
         FolderAccess::helpFolders(), homeFolderPath(), FolderAccess::scanDenialsBeyondList(),
-        XdgUserDirs::leftOutFolders(), FolderAccess::scanDenialOwnDisks());
+        XdgUserDirs::leftOutFolders(), FolderAccess::scanDenialOwnFolders());
     setWindowTitle(texts.title);
     setFixedWidth(QBFont::scaled(sheetWidth));
 
