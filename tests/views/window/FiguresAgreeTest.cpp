@@ -211,9 +211,15 @@ TEST_F(FiguresAgreeTest, EachFigureSaysWhatItMeasuresAndTwoThatMeasureTheSameAgr
     // disks; nothing before the first move.
     EXPECT_EQ(scan->volumeStats().trashBytes, 0);
     const QString archive = data + "/old-build.tar";
+    const qint64 homeBefore = bucketAt(home.home)->size;
+    const qint64 dataBefore = bucketAt(data)->size;
     ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(archive));
     const QString dataTrash = data + "/.Trash-" + QString::number(::getuid()) + "/files";
     ASSERT_TRUE(QFileInfo::exists(dataTrash + "/old-build.tar"));
+    // Moved within its own disk, into that disk's Trash: neither the home
+    // folder's size nor the disk's changes.
+    EXPECT_EQ(bucketAt(home.home)->size, homeBefore);
+    EXPECT_EQ(bucketAt(data)->size, dataBefore);
     ASSERT_NO_FATAL_FAILURE(trashAsConfirmed(home.home + "/Downloads/old-setup.tar.gz"));
     const qint64 inTrashes = FileSizer::directorySize(AppPaths::trashFilesFolder()).bytes
                            + FileSizer::directorySize(dataTrash).bytes;
