@@ -12,6 +12,7 @@
 #include "support/PackageDatabaseFixture.h"
 #include "support/SmallFileSystem.h"
 #include "views/panes/findings/FindingsDetailPane.h"
+#include "views/panes/unused/UnusedCommands.h"
 #include "views/panes/unused/UnusedDetail.h"
 #include "views/shared/FindingDetailView.h"
 #include "views/shared/FindingRowPresenter.h"
@@ -301,4 +302,20 @@ TEST_F(TrashGuardUpFrontTest, EveryRefusalIsShownWithTheItemAndTheUsersOwnFilesA
         ASSERT_TRUE(why);
         EXPECT_EQ(why->text(), state().trashRefusals.value(c->path).note());
     }
+
+    // All of them selected: the Trash is asked only for what may go.
+    QSet<QString> all;
+    QStringList allowed;
+    for (const Case *c : std::as_const(files)) {
+        all.insert(c->path);
+        if (c->reasonEnd.isEmpty())
+            allowed.append(c->path);
+    }
+    update([&](WindowState &s) { s.unusedSelection = all; });
+    UnusedCommands::requestTrashSelection(window->controller());
+    QStringList pending = state().pendingTrash;
+    std::sort(pending.begin(), pending.end());
+    std::sort(allowed.begin(), allowed.end());
+    EXPECT_EQ(pending, allowed);
+    EXPECT_TRUE(state().confirmTrash);
 }

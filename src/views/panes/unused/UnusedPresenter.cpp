@@ -103,7 +103,8 @@ Content content(const Inputs &in)
     // Counts, not sets: ids kept from another unused filter still count.
     c.selectAllEnabled = in.selection.size() != in.files.size();
     c.clearEnabled = !in.selection.isEmpty();
-    c.trashEnabled = !in.selection.isEmpty();
+    c.trashEnabled = std::any_of(in.selection.cbegin(), in.selection.cend(),
+                                 [&](const QString &id) { return !in.refused.contains(id); });
     return c;
 }
 

@@ -34,6 +34,7 @@ struct Inputs {
     bool notKept = false; // restored from the last scan, which does not keep this list
     UnusedFilePreferences preferences;
     QSet<QString> selection;
+    QSet<QString> refused; // the selected files the Trash guard refuses
 };
 
 struct Row {
@@ -61,7 +62,7 @@ struct Content {
     bool bulkBar = false;
     bool selectAllEnabled = false;
     bool clearEnabled = false;
-    bool trashEnabled = false;
+    bool trashEnabled = false; // some selected file may go to the Trash
 };
 Content content(const Inputs &in);
 
