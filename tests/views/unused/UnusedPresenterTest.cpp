@@ -232,6 +232,9 @@ TEST(UnusedPresenter, ActionBarsBySelection)
     for (const auto &button : UnusedPresenter::actionBar(1, true))
         refused.append(button.title);
     EXPECT_EQ(refused, (QStringList{"Open", "Show in Files", "Ignore"}));
+    // Several selected: the Trash names those the guard allows, if any.
+    EXPECT_EQ(UnusedPresenter::actionBar(3, false, 2).last().title, QStringLiteral("Move 2 selected to Trash…"));
+    EXPECT_EQ(UnusedPresenter::actionBar(3, true, 0).last().title, QStringLiteral("Ignore"));
     EXPECT_EQ(UnusedPresenter::previewKind(UnusedFileKind::archive), UnusedPresenter::Preview::none);
     EXPECT_EQ(UnusedPresenter::previewKind(UnusedFileKind::audio), UnusedPresenter::Preview::media);
 }

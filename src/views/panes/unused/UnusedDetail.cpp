@@ -126,7 +126,7 @@ bool UnusedFileDetailView::photoReadable(const QString &path)
 
 UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype selectedCount, const QString &heroChip,
                                            const Actions &actions, const std::optional<TrashRefusal> &trashRefusal,
-                                           QWidget *parent)
+                                           std::optional<qsizetype> movableCount, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("unusedDetail"));
@@ -174,7 +174,7 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     auto *bar = new QBActionBar(this);
     bar->setObjectName(QStringLiteral("unusedDetail.actions"));
     for (const UnusedPresenter::ActionButton &button :
-         UnusedPresenter::actionBar(selectedCount, trashRefusal.has_value())) {
+         UnusedPresenter::actionBar(selectedCount, trashRefusal.has_value(), movableCount)) {
         using A = UnusedPresenter::Action;
         const bool opens = button.action == A::open;
         QBActionBar *row = opens ? openBar : bar;
@@ -258,8 +258,11 @@ void UnusedDetailPane::render()
         m_view = nullptr;
         return;
     }
+    qsizetype movable = 0;
+    for (const QString &id : std::as_const(state.unusedSelection))
+        movable += state.trashRefusals.contains(id) ? 0 : 1; // a file's id is its path
     const Shown shown{*focused, state.unusedSelection.size(), UnusedPresenter::heroChip(state.filter, *focused),
-                      refusalAt(state.trashRefusals, focused->path)};
+                      refusalAt(state.trashRefusals, focused->path), movable};
     if (m_shown == shown)
         return;
     m_shown = shown;
@@ -277,6 +280,7 @@ void UnusedDetailPane::render()
     };
     actions.onTrash = [c, file] { UnusedCommands::requestTrashUnusedFiles(*c, {file.path}); };
     actions.onTrashSelected = [c] { UnusedCommands::requestTrashSelection(*c); };
-    m_view = new UnusedFileDetailView(file, shown.selectedCount, shown.chip, actions, shown.trashRefusal);
+    m_view = new UnusedFileDetailView(file, shown.selectedCount, shown.chip, actions, shown.trashRefusal,
+                                      shown.movableCount);
     showView(m_view, false);
 }

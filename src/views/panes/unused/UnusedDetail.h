@@ -20,10 +20,11 @@ public:
         std::function<void()> onReveal, onOpen, onIgnore, onTrash, onTrashSelected;
     };
     // `trashRefusal`: why the Trash guard refuses the file, shown in place
-    // of its Trash button.
+    // of its Trash button; `movableCount`: how many of the selected files the
+    // guard allows (all when none is given).
     UnusedFileDetailView(const UnusedFile &file, qsizetype selectedCount, const QString &heroChip,
                          const Actions &actions, const std::optional<TrashRefusal> &trashRefusal = std::nullopt,
-                         QWidget *parent = nullptr);
+                         std::optional<qsizetype> movableCount = std::nullopt, QWidget *parent = nullptr);
 
     // The photo preview: the header is checked at once (none when it does
     // not read as an image), the picture decoded at `pixels` on a worker.
@@ -50,6 +51,7 @@ private:
         qsizetype selectedCount;
         QString chip;
         std::optional<TrashRefusal> trashRefusal;
+        qsizetype movableCount = 0;
         bool operator==(const Shown &) const = default;
     };
     std::optional<Shown> m_shown;

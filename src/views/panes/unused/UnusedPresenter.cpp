@@ -218,7 +218,7 @@ Preview previewKind(UnusedFileKind kind)
     return Preview::none;
 }
 
-QList<ActionButton> actionBar(qsizetype selectedCount, bool trashRefused)
+QList<ActionButton> actionBar(qsizetype selectedCount, bool trashRefused, std::optional<qsizetype> movable)
 {
     // One name for the one way a file opens: with its default application.
     QList<ActionButton> bar{{Action::open, QStringLiteral("Open")}};
@@ -227,10 +227,10 @@ QList<ActionButton> actionBar(qsizetype selectedCount, bool trashRefused)
     if (selectedCount < 2) {
         if (!trashRefused)
             bar.append({Action::trash, QStringLiteral("Move to Trash…"), true});
-    }
-    else
+    } else if (const qsizetype count = movable.value_or(selectedCount); count >= 1) {
         bar.append({Action::trashSelected,
-                    QStringLiteral("Move ") + QString::number(selectedCount) + QStringLiteral(" selected to Trash…"), true});
+                    QStringLiteral("Move ") + QString::number(count) + QStringLiteral(" selected to Trash…"), true});
+    }
     return bar;
 }
 

@@ -97,8 +97,11 @@ struct ActionButton {
     bool destructive = false;
 };
 // The focused file's actions; no Trash for a file the Trash guard refuses
-// (`trashRefused`): the detail says why instead.
-QList<ActionButton> actionBar(qsizetype selectedCount, bool trashRefused = false);
+// (`trashRefused`): the detail says why instead. With several selected, the
+// Trash names those of them the guard allows (`movable`, all when none is
+// given), and is left out when there are none.
+QList<ActionButton> actionBar(qsizetype selectedCount, bool trashRefused = false,
+                              std::optional<qsizetype> movable = std::nullopt);
 
 struct Fact {
     QString label;
