@@ -47,9 +47,10 @@ std::optional<ToolManager> managerOfRuntimeFolder(const QString &path);
 std::optional<QString> firstExistingPath(const QStringList &paths);
 
 // The folders inside `folder` (names starting with "." and plain files left
-// out, links to folders kept), each one runtime of `toolName`; without a tool
-// name every folder is a tool folder whose folders are the runtimes. Sized
-// and sorted, newest version first.
+// out, links to folders kept unless they lead into another of those folders:
+// a link is then a name of that version, not one of its own), each one
+// runtime of `toolName`; without a tool name every folder is a tool folder
+// whose folders are the runtimes. Sized and sorted, newest version first.
 QList<InstalledRuntime> listRuntimes(const QString &folder, ToolManager manager,
                                      const std::optional<QString> &toolName,
                                      const CancelToken &cancel = CancelToken::never());
@@ -58,9 +59,16 @@ QList<InstalledRuntime> listRuntimes(const QString &folder, ToolManager manager,
 // own files in `dataFolder` (and the home's global version files) name them:
 // pyenv, rbenv and jenv "version", rustup's "settings.toml", nvm's and fnm's
 // default alias, SDKMAN's "current" links, RVM's default alias, asdf's and
-// mise's global tool versions. A version that names no installed runtime
-// marks nothing.
+// mise's global tool versions. Each name is resolved as the manager resolves
+// it (ToolVersionResolver): a version that is not installed marks nothing;
+// one that could not be resolved marks every version it could mean with
+// `unresolvedDefault`.
 void markDefaultRuntimes(ToolManager manager, const QString &dataFolder, QList<InstalledRuntime> &runtimes);
+
+// Marks as the default each runtime whose folder a link (SDKMAN's
+// "current", fnm's default alias, RVM's "default", jenv's name of a JDK)
+// leads to or into.
+void markLinkedDefault(QList<InstalledRuntime> &runtimes, const QString &link);
 
 // The conda family, found from its environments: the registry
 // ~/.conda/environments.txt, the usual installation roots and ~/.conda/envs.
@@ -71,7 +79,8 @@ InstallInfo detectConda(const QString &homeFolder, const CancelToken &cancel = C
 
 // The pins a project's root folder declares in its version files, each
 // attributed to the installed managers that can serve it (to all candidate
-// managers when none of them is installed).
+// managers when none of them is installed). What each pin holds is resolved
+// later, by the report (resolvePins).
 QList<ProjectToolPin> projectPins(const Project &project, const QSet<ToolManager> &installed);
 
 // The folders rustup's directory overrides name (`rustup override set`, the

@@ -3,6 +3,7 @@
 #include "inventories/ToolInventoryFiles.h"
 #include "model/ToolInventoryOrder.h"
 #include "platform/LinkTarget.h"
+#include "platform/NameCheck.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
 
@@ -112,10 +113,13 @@ InstallInfo detectManager(const ManagerPlaces &places, const CancelToken &cancel
 
 // The names of the folders inside `folder` that are not hidden, in listing
 // order. Links to folders count unless `linksCount` is false (the Debian JDK
-// folder, whose links are only aliases of the real installs).
+// folder, whose links are only aliases of the real installs); a link into
+// another listed folder (SDKMAN's "current", a pyenv virtualenv's name, mise's
+// "20" for the newest 20.x, RVM's "default") is a name of that version, never
+// a version of its own.
 QStringList runtimeFolderNames(const QString &folder, bool linksCount = true)
 {
-    QStringList names;
+    QStringList names, links;
     const std::optional<QStringList> listed = entryNames(folder);
     if (!listed)
         return names;
@@ -125,9 +129,23 @@ QStringList runtimeFolderNames(const QString &folder, bool linksCount = true)
         const QString path = joined(folder, name);
         if (!isFolder(path))
             continue;
-        if (!linksCount && QFileInfo(path).isSymLink())
+        if (QFileInfo(path).isSymLink()) {
+            if (linksCount)
+                links.append(name);
             continue;
+        }
         names.append(name);
+    }
+    QStringList folders;
+    for (const QString &name : std::as_const(names))
+        folders.append(QFileInfo(joined(folder, name)).canonicalFilePath());
+    for (const QString &link : std::as_const(links)) {
+        const QString target = QFileInfo(joined(folder, link)).canonicalFilePath();
+        const bool intoAVersion = std::any_of(folders.cbegin(), folders.cend(), [&target](const QString &version) {
+            return !version.isEmpty() && PathMatch::isSameOrInside(target, version);
+        });
+        if (!intoAVersion)
+            names.append(link);
     }
     return names;
 }
@@ -176,12 +194,27 @@ void markSystemJava(QList<InstalledRuntime> &runtimes)
     }
 }
 
+// The JDK jenv's global version leads to through its alias link
+// (~/.jenv/versions/17 → /usr/lib/jvm/java-17-openjdk-amd64): the user's
+// default java wherever jenv is loaded.
+void markJenvDefault(const QString &home, QList<InstalledRuntime> &runtimes)
+{
+    const QString jenv = joined(home, QStringLiteral(".jenv"));
+    const QStringList words = splitWhere(readText(joined(jenv, QStringLiteral("version"))).value_or(QString()),
+                                         [](QChar c) { return c.isSpace(); });
+    if (!words.isEmpty() && isPlainName(words.first()))
+        markLinkedDefault(runtimes, joined(jenv, QStringLiteral("versions/") + words.first()));
+}
+
 InstallInfo detectJdks(const QString &home, const CancelToken &cancel)
 {
     const QString jdk = QStringLiteral("jdk");
     QList<InstalledRuntime> collected = listRuntimes(javaVirtualMachinesFolder(), ToolManager::java, jdk, cancel);
+    // The JDK packages put other folders there too (one holding only a
+    // link to the sources): a folder without bin/java is no JDK.
     for (const QString &name : runtimeFolderNames(debianJvmFolder(), false))
-        collected.append(makeRuntime(ToolManager::java, jdk, name, joined(debianJvmFolder(), name), cancel));
+        if (exists(joined(debianJvmFolder(), name) + QStringLiteral("/bin/java")))
+            collected.append(makeRuntime(ToolManager::java, jdk, name, joined(debianJvmFolder(), name), cancel));
     for (const QString &prefix : homebrewPrefixes(home)) {
         const QString cellar = joined(prefix, QStringLiteral("Cellar"));
         const std::optional<QStringList> formulas = entryNames(cellar, FolderLink::followed);
@@ -210,6 +243,7 @@ InstallInfo detectJdks(const QString &home, const CancelToken &cancel)
         info.dataPath = info.runtimes.constFirst().path;
     ToolInventoryOrder::sortRuntimes(info.runtimes);
     markSystemJava(info.runtimes);
+    markJenvDefault(home, info.runtimes);
     return info;
 }
 } // namespace

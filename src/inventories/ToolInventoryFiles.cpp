@@ -51,6 +51,25 @@ std::optional<QString> readText(const QString &path)
     return text;
 }
 
+std::optional<QString> tomlTopLevelValue(const QString &path, const QString &key)
+{
+    for (const QString &rawLine : splitLines(readText(path).value_or(QString()))) {
+        const QString line = rawLine.trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            return std::nullopt;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || line.left(equals).trimmed() != key)
+            continue;
+        QString value = line.mid(equals + 1).trimmed();
+        while (!value.isEmpty() && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+            value.remove(0, 1);
+        while (!value.isEmpty() && (value.back() == QLatin1Char('"') || value.back() == QLatin1Char('\'')))
+            value.chop(1);
+        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    }
+    return std::nullopt;
+}
+
 QStringList splitWhere(const QString &text, const std::function<bool(QChar)> &isSeparator)
 {
     QStringList parts;

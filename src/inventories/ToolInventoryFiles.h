@@ -31,6 +31,10 @@ std::optional<QStringList> entryNames(const QString &folder, FolderLink link = F
 // read or is not valid UTF-8. Pipes and devices never block the read.
 std::optional<QString> readText(const QString &path);
 
+// `key = "value"` of a TOML file's top level (before its first table),
+// quotes set aside; none when absent or empty.
+std::optional<QString> tomlTopLevelValue(const QString &path, const QString &key);
+
 // The runs between separators, empty ones dropped.
 QStringList splitWhere(const QString &text, const std::function<bool(QChar)> &isSeparator);
 // Cut at every newline character (LF, CR, VT, FF, NEL, LS, PS), empty

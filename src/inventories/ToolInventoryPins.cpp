@@ -83,9 +83,13 @@ void readMiseFiles(PinCollector &pins)
     for (const QString &fileName : {QStringLiteral("mise.toml"), QStringLiteral(".mise.toml")}) {
         if (!pins.isPresent(fileName))
             continue;
-        const auto tools = MiseToml::parseTools(pins.read(fileName).value_or(QString()));
+        // A file that could not be read could name any version; one read
+        // without a tools table names none.
+        const std::optional<QString> text = pins.read(fileName);
+        const auto tools = MiseToml::parseTools(text.value_or(QString()));
         if (tools.isEmpty())
-            pins.add(fileName, {QStringLiteral("(declared)"), std::nullopt}, {ToolManager::mise}, false);
+            pins.add(fileName, {QStringLiteral("(declared)"), text ? std::optional<QString>(QString()) : std::nullopt},
+                     {ToolManager::mise}, false);
         for (const auto &[tool, version] : tools)
             pins.add(fileName, {tool, version}, {ToolManager::mise}, false);
     }
@@ -138,6 +142,35 @@ void readVersionFile(PinCollector &pins, const QString &fileName, const QString 
         pins.add(fileName, {toolName, version}, candidates);
 }
 
+// ".sdkmanrc": each "candidate=version" line (`sdk env init` writes
+// "java=17.0.12-tem") pins that candidate's version; comments and blank lines
+// are skipped. A file that could not be read pins "jvm" without a version
+// (any version could be meant); one without such a line pins "jvm" with an
+// empty one (none is).
+void readSdkmanrc(PinCollector &pins)
+{
+    const QString fileName = QStringLiteral(".sdkmanrc");
+    if (!pins.isPresent(fileName))
+        return;
+    const std::optional<QString> text = pins.read(fileName);
+    bool named = false;
+    for (const QString &rawLine : splitLines(text.value_or(QString()))) {
+        const QString line = rawLine.trimmed();
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1Char('#')) || equals <= 0)
+            continue;
+        const QString candidate = line.left(equals).trimmed();
+        const QStringList version = wordsBeforeComment(line.mid(equals + 1));
+        if (candidate.isEmpty() || version.isEmpty())
+            continue;
+        pins.add(fileName, {candidate, version.first()}, {ToolManager::sdkman}, false);
+        named = true;
+    }
+    if (!named)
+        pins.add(fileName, {QStringLiteral("jvm"), text ? std::optional<QString>(QString()) : std::nullopt},
+                 {ToolManager::sdkman}, false);
+}
+
 // The first of two file names that is present, if any.
 std::optional<QString> firstPresent(const PinCollector &pins, const QString &first, const QString &second)
 {
@@ -168,8 +201,7 @@ QList<ProjectToolPin> projectPins(const Project &project, const QSet<ToolManager
     if (const auto file = firstPresent(pins, QStringLiteral("rust-toolchain.toml"), QStringLiteral("rust-toolchain")))
         pins.add(*file, {QStringLiteral("rust"), RustToolchainFile::channel(pins.read(*file).value_or(QString()))},
                  {M::rustup}, false);
-    if (pins.isPresent(QStringLiteral(".sdkmanrc")))
-        pins.add(QStringLiteral(".sdkmanrc"), {QStringLiteral("jvm"), std::nullopt}, {M::sdkman}, false);
+    readSdkmanrc(pins);
     readVersionFile(pins, QStringLiteral(".java-version"), QStringLiteral("java"), {M::jenv, M::java, M::sdkman});
     return pins.pins();
 }

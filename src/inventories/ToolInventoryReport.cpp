@@ -1,6 +1,7 @@
 #include "inventories/ToolInventory.h"
 
 #include "inventories/ToolInventoryFiles.h"
+#include "inventories/ToolVersionResolver.h"
 #include "model/ToolInventoryOrder.h"
 
 namespace ToolInventory {
@@ -20,6 +21,7 @@ ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToke
         report.pins += projectPins(project, installed);
     if (const std::optional<QString> rustup = detected.value(ToolManager::rustup).dataPath)
         report.pins += rustupOverridePins(*rustup, projects);
+    resolvePins(report.pins, detected);
 
     QSet<ToolManager> listedSet = installed;
     for (const ProjectToolPin &pin : std::as_const(report.pins))

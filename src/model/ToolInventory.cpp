@@ -67,6 +67,10 @@ QString ToolInventoryEntry::statusText() const
     if (const std::optional<InstalledRuntime> global = defaultRuntime())
         return QStringLiteral("Installed — ") + global->toolName + QLatin1Char(' ') + global->version
              + QStringLiteral(" is the global default");
+    for (const InstalledRuntime &runtime : runtimes)
+        if (runtime.unresolvedDefault)
+            return QStringLiteral("Installed — its global default ") + *runtime.unresolvedDefault
+                 + QStringLiteral(" could not be resolved");
     if (programMissing)
         return QStringLiteral("Leftover — program not found, no project needs it");
     return QStringLiteral("Installed — no project needs it");
@@ -80,12 +84,36 @@ std::optional<InstalledRuntime> ToolInventoryEntry::defaultRuntime() const
     return std::nullopt;
 }
 
-bool ToolInventoryEntry::isRuntimeInUse(const InstalledRuntime &runtime) const
+bool ToolInventoryEntry::isRuntimeInUse(const InstalledRuntime &runtime) const { return useOf(runtime).isInUse(); }
+
+RuntimeUse ToolInventoryEntry::useOf(const InstalledRuntime &runtime) const
 {
-    return runtime.isDefault || !pinsMatching(runtime).isEmpty();
+    RuntimeUse use;
+    use.isDefault = runtime.isDefault;
+    use.unresolvedDefault = runtime.unresolvedDefault;
+    for (const ProjectToolPin &pin : pinsMatching(runtime))
+        (pin.unresolved ? use.unresolvedPins : use.pins).append(pin);
+    return use;
 }
 
-bool ToolInventoryEntry::hasRuntimeInUse() const { return !pins.isEmpty() || defaultRuntime().has_value(); }
+QStringList RuntimeUse::unresolvedTexts() const
+{
+    QStringList texts;
+    for (const ProjectToolPin &pin : unresolvedPins)
+        if (!texts.contains(pin.unresolvedText()))
+            texts.append(pin.unresolvedText());
+    if (unresolvedDefault)
+        texts.append(QStringLiteral("the global default ") + *unresolvedDefault
+                     + QStringLiteral(" could not be resolved"));
+    return texts;
+}
+
+bool ToolInventoryEntry::hasRuntimeInUse() const
+{
+    return !pins.isEmpty() || std::any_of(runtimes.begin(), runtimes.end(), [](const InstalledRuntime &runtime) {
+               return runtime.isDefault || runtime.unresolvedDefault.has_value();
+           });
+}
 
 bool ToolInventoryEntry::isLeftover() const
 {
@@ -94,13 +122,13 @@ bool ToolInventoryEntry::isLeftover() const
 
 size_t qHash(const InstalledRuntime &v, size_t seed)
 {
-    return hashFields(seed, v.id, v.manager, v.toolName, v.version, v.path, v.size, v.isDefault);
+    return hashFields(seed, v.id, v.manager, v.toolName, v.version, v.path, v.size, v.isDefault, v.unresolvedDefault);
 }
 
 size_t qHash(const ProjectToolPin &v, size_t seed)
 {
     return hashFields(seed, v.id, v.manager, v.toolName, v.version, v.evidence, v.projectId, v.projectName,
-                      v.projectPath);
+                      v.projectPath, v.heldRuntimeIds, v.unresolved);
 }
 
 size_t qHash(const ToolInventoryEntry &v, size_t seed)

@@ -42,6 +42,10 @@ struct InstalledRuntime {
     // SDKMAN's current candidate, the home's .tool-versions): in use like a
     // pinned one.
     bool isDefault = false;
+    // The manager's default names something that could not be resolved to
+    // one installed version ("lts/foo" without its alias file), and this is a
+    // version it could mean: that name ("node lts/foo"). In use like a default.
+    std::optional<QString> unresolvedDefault;
 
     bool operator==(const InstalledRuntime &) const = default;
 
@@ -60,11 +64,38 @@ struct ProjectToolPin {
     QString projectId;
     QString projectName;
     QString projectPath;
+    // The ids of the installed runtimes the pin holds, as the scan resolved
+    // it the way its manager does (an alias followed, a partial version
+    // taken as the newest match, a virtualenv's base added). When
+    // `unresolved`, the pin could not be resolved to one version and these
+    // are every version it could mean. Absent on a pin nothing resolved: the
+    // version text is then compared (see pinsMatching).
+    std::optional<QStringList> heldRuntimeIds;
+    bool unresolved = false;
 
     bool operator==(const ProjectToolPin &) const = default;
 
     // "node 20", or the tool name alone when the version is absent or empty.
     QString displayLabel() const;
+    // "web pins node lts/hydrogen, which could not be resolved".
+    QString unresolvedText() const;
+};
+
+// Why one runtime is in use: the pins that resolve to it, those that could
+// not be resolved and might mean it, and the manager's default.
+struct RuntimeUse {
+    QList<ProjectToolPin> pins;
+    QList<ProjectToolPin> unresolvedPins;
+    bool isDefault = false;
+    std::optional<QString> unresolvedDefault;
+
+    bool isInUse() const { return isDefault || unresolvedDefault || !pins.isEmpty() || !unresolvedPins.isEmpty(); }
+    // Every holding pin, resolved ones first.
+    QList<ProjectToolPin> allPins() const { return pins + unresolvedPins; }
+    // What could not be resolved, each once: "web pins node lts/hydrogen,
+    // which could not be resolved", "the global default node lts/foo could
+    // not be resolved".
+    QStringList unresolvedTexts() const;
 };
 
 // A project that pins a manager, as the manager's detail lists it.
@@ -99,14 +130,19 @@ struct ToolInventoryEntry {
     // "Not installed", "Needed — not installed", "In use by 2 projects",
     // "Pinned by 1 project — runtime missing", "Installed — 2 named envs (no
     // project environment.yml)", "Installed — python 3.11.7 is the global
-    // default", "Leftover — program not found, no project needs it" or
+    // default", "Installed — its global default node lts/foo could not be
+    // resolved", "Leftover — program not found, no project needs it" or
     // "Installed — no project needs it".
     QString statusText() const;
     // The first runtime that is the manager's default, if any.
     std::optional<InstalledRuntime> defaultRuntime() const;
-    // A project pins the runtime, or it is the manager's default.
+    // A project pins the runtime, or it is the manager's default, or a pin or
+    // default that could not be resolved might mean it.
     bool isRuntimeInUse(const InstalledRuntime &runtime) const;
-    // Some project pins the manager, or one of its runtimes is its default.
+    // Why the runtime is in use (nothing when it is not).
+    RuntimeUse useOf(const InstalledRuntime &runtime) const;
+    // Some project pins the manager, or one of its runtimes is its default
+    // (or might be: a default that could not be resolved).
     bool hasRuntimeInUse() const;
     // Data a manager left behind: installed by its data folder alone, its
     // program gone, nothing of it in use and no named conda environments.
@@ -114,11 +150,12 @@ struct ToolInventoryEntry {
     // The first pin of each project, ordered by project name ignoring case
     // (ties in first-seen order).
     QList<PinningProject> pinningProjects() const;
-    // The pins, in their order, that hold `runtime`: same manager and, for
-    // conda, the exact environment name; for the others the same tool name
-    // and a version that is absent or empty, equal, or a text prefix of the
-    // other either way, one leading "v" or "V" set aside on both sides
-    // (".nvmrc" says "20" where nvm names its folder "v20.11.0").
+    // The pins, in their order, that hold `runtime`: same manager and, for a
+    // pin the scan resolved, a runtime among those it holds (resolved or
+    // not). A pin built without resolving: for conda, the exact environment
+    // name; for the others the same tool name and a version that is absent or
+    // empty, equal, or a text prefix of the other either way, one leading "v"
+    // or "V" set aside on both sides.
     QList<ProjectToolPin> pinsMatching(const InstalledRuntime &runtime) const;
 };
 

@@ -59,6 +59,11 @@ QString ProjectToolPin::displayLabel() const
     return toolName + QLatin1Char(' ') + *version;
 }
 
+QString ProjectToolPin::unresolvedText() const
+{
+    return projectName + QStringLiteral(" pins ") + displayLabel() + QStringLiteral(", which could not be resolved");
+}
+
 QList<PinningProject> ToolInventoryEntry::pinningProjects() const
 {
     QList<PinningProject> projects;
@@ -88,6 +93,8 @@ bool pinHolds(const ProjectToolPin &pin, const InstalledRuntime &runtime)
 {
     if (pin.manager != runtime.manager)
         return false;
+    if (pin.heldRuntimeIds)
+        return pin.heldRuntimeIds->contains(runtime.id);
     if (runtime.manager == ToolManager::conda)
         return pin.version && !pin.version->isEmpty() && *pin.version == runtime.version;
     if (pin.toolName != runtime.toolName)
@@ -136,19 +143,42 @@ size_t qHash(const ToolPreferredUninstall &v, size_t seed)
 
 namespace {
 // "Blocked — python 3.12.1 is still pinned by api. …", "Blocked — python
-// 3.11.7 is the global default. …", or both at once.
-QString blockReason(const QString &label, const QStringList &projectNames, bool isDefault)
+// 3.11.7 is the global default. …", or both at once; what could not be
+// resolved is said in its own words ("web pins node lts/hydrogen, which could
+// not be resolved").
+QString blockReason(const QString &label, const QStringList &projectNames, bool isDefault,
+                    const QStringList &unresolved, bool pinsUnresolved, bool defaultUnresolved)
 {
     const QString pinned = QStringLiteral("still pinned by ") + projectNames.join(QStringLiteral(", "));
-    if (!isDefault)
-        return QStringLiteral("Blocked — ") + label + QStringLiteral(" is ") + pinned
-             + QStringLiteral(". Change or remove those project pins first (Version managers).");
-    if (projectNames.isEmpty())
-        return QStringLiteral("Blocked — ") + label
-             + QStringLiteral(" is the global default. Make another version the default first (Version managers).");
-    return QStringLiteral("Blocked — ") + label + QStringLiteral(" is the global default and ") + pinned
-         + QStringLiteral(". Make another version the default and change those project pins first (Version "
-                          "managers).");
+    if (unresolved.isEmpty()) {
+        if (!isDefault)
+            return QStringLiteral("Blocked — ") + label + QStringLiteral(" is ") + pinned
+                 + QStringLiteral(". Change or remove those project pins first (Version managers).");
+        if (projectNames.isEmpty())
+            return QStringLiteral("Blocked — ") + label
+                 + QStringLiteral(" is the global default. Make another version the default first (Version "
+                                  "managers).");
+        return QStringLiteral("Blocked — ") + label + QStringLiteral(" is the global default and ") + pinned
+             + QStringLiteral(". Make another version the default and change those project pins first (Version "
+                              "managers).");
+    }
+    QStringList known;
+    if (isDefault)
+        known.append(QStringLiteral("the global default"));
+    if (!projectNames.isEmpty())
+        known.append(pinned);
+    QString reason = QStringLiteral("Blocked — ") + label;
+    reason += known.isEmpty() ? QStringLiteral(" may be in use: ")
+                              : QStringLiteral(" is ") + known.join(QStringLiteral(" and ")) + QStringLiteral("; ");
+    reason += unresolved.join(QStringLiteral("; "));
+    const bool pins = !projectNames.isEmpty() || pinsUnresolved;
+    const bool defaults = isDefault || defaultUnresolved;
+    if (pins && defaults)
+        return reason + QStringLiteral(". Make another version the default and change those project pins first "
+                                       "(Version managers).");
+    if (pins)
+        return reason + QStringLiteral(". Change or remove those project pins first (Version managers).");
+    return reason + QStringLiteral(". Make another version the default first (Version managers).");
 }
 } // namespace
 
@@ -164,8 +194,8 @@ QList<PinnedToolchainRemovalBlock> PinnedToolchainRemovalBlock::blocks(const QSt
         judged.insert(selected);
         for (const ToolInventoryEntry &entry : entries) {
             for (const InstalledRuntime &runtime : entry.runtimes) {
-                const QList<ProjectToolPin> holding = entry.pinsMatching(runtime);
-                if (holding.isEmpty() && !runtime.isDefault)
+                const RuntimeUse use = entry.useOf(runtime);
+                if (!use.isInUse())
                     continue;
                 const QString runtimePath = standardizePath(runtime.path);
                 const bool selectionInRuntime = PathMatch::isSameOrInside(selected, runtimePath);
@@ -173,13 +203,15 @@ QList<PinnedToolchainRemovalBlock> PinnedToolchainRemovalBlock::blocks(const QSt
                 if (!selectionInRuntime && !runtimeInSelection)
                     continue;
                 QStringList names;
-                for (const ProjectToolPin &pin : holding)
+                for (const ProjectToolPin &pin : use.pins)
                     if (!names.contains(pin.projectName))
                         names.append(pin.projectName);
+                const QStringList unresolved = use.unresolvedTexts();
                 QString label = runtime.toolName + QLatin1Char(' ') + runtime.version;
                 if (runtimeInSelection && runtimePath != selected)
                     label += QStringLiteral(" under this folder");
-                result.append({selected, blockReason(label, names, runtime.isDefault)});
+                result.append({selected, blockReason(label, names, use.isDefault, unresolved,
+                                                     !use.unresolvedPins.isEmpty(), use.unresolvedDefault.has_value())});
             }
         }
     }

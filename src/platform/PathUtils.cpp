@@ -7,11 +7,23 @@
 
 QString homeFolderPath()
 {
-    QString home = NativeName::text(qgetenv("HOME"));
+    // Asked for every item of a large batch: the standardised form is kept
+    // for as long as HOME says the same (tests change it).
+    thread_local QByteArray lastHome;
+    thread_local QString lastPath;
+    const QByteArray raw = qgetenv("HOME");
+    if (!raw.isEmpty() && raw == lastHome)
+        return lastPath;
+    QString home = NativeName::text(raw);
     if (home.isEmpty())
         home = QDir::homePath();
     // Standardise without tilde expansion (home itself never starts with "~").
-    return home.startsWith(QLatin1Char('~')) ? home : standardizePath(home);
+    QString path = home.startsWith(QLatin1Char('~')) ? home : standardizePath(home);
+    if (!raw.isEmpty()) {
+        lastHome = raw;
+        lastPath = path;
+    }
+    return path;
 }
 
 QString configHomePath()

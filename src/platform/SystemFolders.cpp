@@ -11,19 +11,38 @@
 
 namespace SystemFolders {
 
+namespace {
+
+const char *const kNames[] = {"bin",  "boot", "dev",  "etc",  "lib",   "lib32", "lib64", "libx32",
+                              "lost+found", "media", "mnt", "nix", "opt", "proc", "root", "run",
+                              "sbin", "snap", "srv",  "sys",  "tmp",   "usr",   "usr/local", "var"};
+
+} // namespace
+
 QStringList all()
 {
-    static const char *const names[] = {"bin",  "boot", "dev",  "etc",  "lib",   "lib32", "lib64", "libx32",
-                                        "lost+found", "media", "mnt", "nix", "opt", "proc", "root", "run",
-                                        "sbin", "snap", "srv",  "sys",  "tmp",   "usr",   "usr/local", "var"};
     const QString root = standardizePath(SystemPaths::location(SystemPaths::VolumeRoot));
     QStringList folders;
-    for (const char *name : names)
+    for (const char *name : kNames)
         folders.append(appendingPath(root, QString::fromLatin1(name)));
     return folders;
 }
 
-bool isSystemFolder(const QString &path) { return all().contains(path); }
+// Asked for every item of a Trash batch: compared by name below the root,
+// without making the whole list.
+bool isSystemFolder(const QString &path)
+{
+    const QString root = standardizePath(SystemPaths::location(SystemPaths::VolumeRoot));
+    const qsizetype skip = root == QLatin1String("/") ? 1 : root.size() + 1;
+    if (path.size() <= skip || !path.startsWith(root) || path.at(skip - 1) != QLatin1Char('/'))
+        return false;
+    const QStringView below = QStringView(path).mid(skip);
+    for (const char *name : kNames) {
+        if (below == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
 
 std::optional<QString> enclosingFolder(const QString &path)
 {

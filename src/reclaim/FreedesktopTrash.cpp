@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
+#include "platform/DirectoryReader.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "reclaim/TrashMounts.h"
@@ -205,7 +206,9 @@ Location Batch::locationFor(const QString &path, quint64 deviceNumber)
     return location;
 }
 
-QByteArray infoText(const QString &originalPath, const QDateTime &when)
+namespace {
+
+QByteArray infoTextDated(const QString &originalPath, const QString &deletionDate)
 {
     QByteArray encoded;
     for (const char c : native(originalPath)) {
@@ -215,7 +218,14 @@ QByteArray infoText(const QString &originalPath, const QDateTime &when)
             encoded.append('%').append(QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0'));
     }
     return QByteArrayLiteral("[Trash Info]\nPath=") + encoded + QByteArrayLiteral("\nDeletionDate=")
-        + deletionDateText(when).toLatin1() + '\n';
+        + deletionDate.toLatin1() + '\n';
+}
+
+} // namespace
+
+QByteArray infoText(const QString &originalPath, const QDateTime &when)
+{
+    return infoTextDated(originalPath, deletionDateText(when));
 }
 
 QString deletionDateText(const QDateTime &when)
@@ -308,15 +318,38 @@ Taken take(const Reservation &reservation, const QByteArray &text, const QString
 
 } // namespace
 
-Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned)
+Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned,
+                     const QSet<QString> *taken)
 {
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const Reservation candidate = reservationNamed(location, candidateName(name, attempt));
-        if (!planned.contains(candidate.trashPath) && !existsWithoutFollowing(candidate.infoPath)
-            && !existsWithoutFollowing(candidate.trashPath))
+        const QString candidateText = candidateName(name, attempt);
+        const Reservation candidate = reservationNamed(location, candidateText);
+        if (planned.contains(candidate.trashPath))
+            continue;
+        if (taken ? !taken->contains(candidateText)
+                  : !existsWithoutFollowing(candidate.infoPath) && !existsWithoutFollowing(candidate.trashPath))
             return candidate;
     }
     return reservationNamed(location, candidateName(name, 1000));
+}
+
+QSet<QString> takenNames(const Location &location)
+{
+    QSet<QString> names;
+    for (const QString &item : DirectoryReader::entryNames(location.files(), false).value_or(QStringList()))
+        names.insert(item);
+    static const QString suffix = QStringLiteral(".trashinfo");
+    for (const QString &record : DirectoryReader::entryNames(location.info(), false).value_or(QStringList()))
+        if (record.endsWith(suffix))
+            names.insert(record.chopped(suffix.size()));
+    return names;
+}
+
+bool tryReserve(const Location &location, const Reservation &reservation, const QString &originalPath,
+                const QDateTime &when)
+{
+    return take(reservation, infoText(infoPathText(location, originalPath), when), lastPathComponent(originalPath))
+        == Taken::yes;
 }
 
 Reservation reserve(const Location &location, const QString &name, const QString &originalPath, const QDateTime &when,
@@ -348,9 +381,17 @@ bool releaseUnarrived(const QString &trashPath, const QString &originalPath, con
     const std::optional<QByteArray> info = readInfo(trashPath);
     if (!info)
         return false;
+    // A reservation is made by creating its file, then writing the text: a
+    // batch killed in between leaves it empty or cut short. What it holds
+    // is then the start of the very text the batch was writing, for this
+    // item and this moment; that is ours to give back too.
+    const QString top = deletingLastPathComponent(deletingLastPathComponent(trashPath));
+    const Location location{top, diskTopdir(top).value_or(QString())};
+    const QByteArray ours = infoTextDated(infoPathText(location, originalPath), deletionDate);
+    if (info->size() < ours.size() && ours.startsWith(*info))
+        return ::unlink(native(*infoPath).constData()) == 0;
     const std::optional<QByteArray> date = infoValue(*info, "DeletionDate");
-    const std::optional<QString> original
-        = originalPathFromInfo(*info, deletingLastPathComponent(deletingLastPathComponent(trashPath)));
+    const std::optional<QString> original = originalPathFromInfo(*info, top);
     if (!date || QString::fromLatin1(*date) != deletionDate || original != originalPath)
         return false;
     return ::unlink(native(*infoPath).constData()) == 0;
@@ -401,6 +442,16 @@ bool isSameItem(const QString &trashPath, const ItemIdentity &identity)
     const auto info = readInfo(trashPath);
     const auto date = info ? infoValue(*info, "DeletionDate") : std::nullopt;
     return date && QString::fromLatin1(*date) == identity.deletionDate;
+}
+
+bool isUnlistedItem(const QString &trashPath, const ItemIdentity &identity)
+{
+    const std::optional<QString> infoPath = infoPathFor(trashPath);
+    struct stat st {};
+    if (!infoPath || ::lstat(native(trashPath).constData(), &st) != 0 || quint64(st.st_dev) != identity.device
+        || quint64(st.st_ino) != identity.inode)
+        return false;
+    return ::lstat(native(*infoPath).constData(), &st) != 0 && errno == ENOENT;
 }
 
 std::optional<ItemRecord> itemRecord(const QString &trashPath)

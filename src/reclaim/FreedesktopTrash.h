@@ -83,12 +83,23 @@ std::optional<QString> originalPathFromInfo(const QByteArray &text, const QStrin
 // ".trashinfo" nor an item has it, nor is its Trash path among `planned`),
 // without taking it: a batch records where its items will go before it
 // reserves anything.
-Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned = {});
+// With `taken` (`takenNames` of the location, read before), the names are
+// judged by it instead of by a look at each: a large batch reads its Trash
+// once. A name taken since is found when it is reserved.
+Reservation freeName(const Location &location, const QString &name, const QSet<QString> &planned = {},
+                     const QSet<QString> *taken = nullptr);
+// The names the Trash at `location` holds now: its items' and its records'.
+QSet<QString> takenNames(const Location &location);
 // Reserves a free name for `name` in `location` and writes its ".trashinfo":
 // `planned` when it is still free, else the first free one. Throws a
 // ReclaimError (POSIX) when the info folder cannot be written.
 Reservation reserve(const Location &location, const QString &name, const QString &originalPath,
                     const QDateTime &when, const std::optional<Reservation> &planned = std::nullopt);
+// Takes exactly `reservation` (a name `freeName` gave) for the item at
+// `originalPath`: false when another Trash client holds the name by now.
+// Throws a ReclaimError (POSIX) when the info folder cannot be written.
+bool tryReserve(const Location &location, const Reservation &reservation, const QString &originalPath,
+                const QDateTime &when);
 // Renames the item into the reserved place; on failure removes the
 // ".trashinfo" and throws a ReclaimError (POSIX) with the rename's errno.
 void moveInto(const QString &path, const Reservation &reservation);
@@ -97,8 +108,9 @@ void release(const Reservation &reservation);
 // Gives up the reservation a batch that ended early made at `trashPath`
 // for the item at `originalPath` (standardised) with `deletionDate`: its
 // ".trashinfo" is removed when no item arrived there and it names exactly
-// that item and date, so no Trash client lists an item that is not there.
-// Anything else is left alone. True when it was removed.
+// that item and date, or holds only the start of that text (the batch was
+// killed while writing it), so no Trash client lists an item that is not
+// there. Anything else is left alone. True when it was removed.
 bool releaseUnarrived(const QString &trashPath, const QString &originalPath, const QString &deletionDate);
 
 // When `trashPath` (standardised) is a direct child of a Trash's "files"
@@ -111,6 +123,11 @@ std::optional<QString> recordedOriginalPath(const QString &trashPath);
 // Whether the item at `trashPath` is the one `identity` names: the same
 // device and inode, and a ".trashinfo" with the same DeletionDate.
 bool isSameItem(const QString &trashPath, const ItemIdentity &identity);
+
+// Whether the item at `trashPath` (a Trash item's place) is the one
+// `identity` names (its device and inode) while its ".trashinfo" is gone: no
+// Trash client lists it, yet it is still there, whole or in part.
+bool isUnlistedItem(const QString &trashPath, const ItemIdentity &identity);
 
 // What the Trash holds of one item, read with one look at the item (without
 // following a link) and one read of its ".trashinfo": the original path it

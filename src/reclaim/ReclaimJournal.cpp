@@ -6,11 +6,13 @@
 #include "platform/Clock.h"
 #include "platform/DirectoryReader.h"
 #include "platform/FileLock.h"
+#include "platform/FutureThen.h"
 #include "platform/Json.h"
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "reclaim/ReclaimError.h"
 #include "reclaim/Reclaimer.h"
+#include "rules/FileSizer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,8 +23,10 @@
 #include <QSet>
 #include <QThread>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <chrono>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,6 +61,46 @@ std::optional<FreedesktopTrash::ItemIdentity> identityFrom(const QJsonObject &o)
     return FreedesktopTrash::ItemIdentity{*date, quint64(*device), quint64(*inode)};
 }
 
+// The modes of the folders a move opened up, grouped by mode:
+// [{"mode": 365, "paths": ["", "a", "a/b"]}, ...], in the order met.
+void putFolderModes(QJsonObject &o, const QList<TrashFolderModes::FolderMode> &modes)
+{
+    if (modes.isEmpty())
+        return;
+    QList<quint32> order;
+    QHash<quint32, QJsonArray> byMode;
+    for (const TrashFolderModes::FolderMode &folder : modes) {
+        if (!byMode.contains(folder.mode))
+            order.append(folder.mode);
+        byMode[folder.mode].append(folder.path);
+    }
+    QJsonArray groups;
+    for (const quint32 mode : std::as_const(order)) {
+        QJsonObject group;
+        group.insert(QStringLiteral("mode"), QJsonValue(qint64(mode)));
+        group.insert(QStringLiteral("paths"), byMode.value(mode));
+        groups.append(group);
+    }
+    o.insert(QStringLiteral("folderModes"), groups);
+}
+
+QList<TrashFolderModes::FolderMode> folderModesFrom(const QJsonObject &o)
+{
+    QList<TrashFolderModes::FolderMode> modes;
+    const std::optional<QJsonArray> groups = Json::optionalArray(o, QStringLiteral("folderModes"));
+    if (!groups)
+        return modes;
+    for (const QJsonValue &value : *groups) {
+        const QJsonObject group = Json::asObject(value, QStringLiteral("folder modes"));
+        const qint64 mode = Json::requireInt(group, QStringLiteral("mode"));
+        if (mode < 0 || mode > 07777)
+            throw JsonDecodeError(QStringLiteral("folder mode out of range"));
+        for (const QString &path : Json::requireStringList(group, QStringLiteral("paths")))
+            modes.append({path, quint32(mode)});
+    }
+    return modes;
+}
+
 QJsonObject encodeEntry(const ReclaimJournalEntry &e)
 {
     QJsonObject o;
@@ -72,6 +116,11 @@ QJsonObject encodeEntry(const ReclaimJournalEntry &e)
     Json::putOptional(o, QStringLiteral("note"), e.note);
     putIdentity(o, e.trashIdentity);
     Json::putOptional(o, QStringLiteral("groupId"), e.groupId);
+    putFolderModes(o, e.folderModes);
+    if (e.trashInfoGone)
+        o.insert(QStringLiteral("trashInfoGone"), true);
+    Json::putOptional(o, QStringLiteral("leftBytes"), e.leftBytes);
+    Json::putOptional(o, QStringLiteral("leftFiles"), e.leftFiles);
     return o;
 }
 
@@ -91,6 +140,10 @@ ReclaimJournalEntry decodeEntry(const QJsonValue &value)
     e.note = Json::optionalString(o, QStringLiteral("note"));
     e.trashIdentity = identityFrom(o);
     e.groupId = Json::optionalString(o, QStringLiteral("groupId"));
+    e.folderModes = folderModesFrom(o);
+    e.trashInfoGone = Json::optionalBool(o, QStringLiteral("trashInfoGone")).value_or(false);
+    e.leftBytes = Json::optionalInt(o, QStringLiteral("leftBytes"));
+    e.leftFiles = Json::optionalInt(o, QStringLiteral("leftFiles"));
     return e;
 }
 
@@ -111,6 +164,7 @@ ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QStr
     e.note = note;
     e.trashIdentity = item.identity;
     e.groupId = groupId;
+    e.folderModes = item.folderModes;
     return e;
 }
 
@@ -200,9 +254,24 @@ ReclaimJournalStore *sharedOverride = nullptr;
 
 } // namespace
 
+qint64 ReclaimJournalEntry::bytesInTrash() const
+{
+    if (trashInfoGone && leftBytes)
+        return std::clamp<qint64>(*leftBytes, 0, std::max<qint64>(bytes, *leftBytes));
+    return bytes;
+}
+
 bool ReclaimJournalEntry::canPutBack() const
 {
-    return kind == Kind::Trash && status == Status::Restorable && trashPath && originalPath;
+    // What another client left without its record is still the item: an
+    // older copy of the application may have called it gone meanwhile.
+    const bool inTrash = status == Status::Restorable || (status == Status::Gone && trashInfoGone);
+    return kind == Kind::Trash && inTrash && trashPath && originalPath;
+}
+
+bool ReclaimJournalEntry::isFinished() const
+{
+    return status == Status::Restored || (status == Status::Gone && !trashInfoGone);
 }
 
 bool ReclaimJournalEntry::canOpenPhotos() const
@@ -278,6 +347,7 @@ bool write(const QString &path, const QList<TrashedItem> &planned, const std::op
         Json::putOptional(o, QStringLiteral("trashPath"), item.trashPath);
         o.insert(QStringLiteral("bytes"), QJsonValue(item.bytes));
         putIdentity(o, item.identity);
+        putFolderModes(o, item.folderModes);
         items.append(o);
     }
     QJsonObject document;
@@ -320,6 +390,7 @@ Planned read(const QByteArray &bytes)
         item.trashPath = Json::optionalString(o, QStringLiteral("trashPath"));
         item.bytes = Json::requireInt(o, QStringLiteral("bytes"));
         item.identity = identityFrom(o);
+        item.folderModes = folderModesFrom(o);
         planned.items.append(item);
     }
     return planned;
@@ -681,7 +752,7 @@ ReclaimJournalEntry ReclaimJournalStore::restore(const ReclaimJournalEntry &entr
     if (!entry.canPutBack())
         throw ReclaimError::app(ReclaimError::CannotRestore,
                                 QStringLiteral("This item can no longer be restored from Trash."));
-    Reclaimer::putBack(*entry.trashPath, *entry.originalPath, entry.trashIdentity);
+    Reclaimer::putBack(*entry.trashPath, *entry.originalPath, entry.trashIdentity, entry.folderModes);
     return setStatus(entry.id, ReclaimJournalEntry::Status::Restored);
 }
 
@@ -714,8 +785,7 @@ void ReclaimJournalStore::clearFinished()
 {
     assertGuiThread();
     m_entries.removeIf([this](const ReclaimJournalEntry &e) {
-        const bool finished =
-            e.status == ReclaimJournalEntry::Status::Restored || e.status == ReclaimJournalEntry::Status::Gone;
+        const bool finished = e.isFinished();
         if (finished)
             m_removedIds.insert(e.id);
         return finished;
@@ -728,15 +798,101 @@ void ReclaimJournalStore::refreshStatuses()
 {
     assertGuiThread();
     bool changedAny = false;
+    QList<ReclaimJournalEntry> toMeasure;
     for (ReclaimJournalEntry &e : m_entries) {
-        if (e.kind == ReclaimJournalEntry::Kind::Trash && e.status == ReclaimJournalEntry::Status::Restorable
-            && !trashCopyStillMatches(e)) {
+        if (e.kind != ReclaimJournalEntry::Kind::Trash)
+            continue;
+        const bool restorable = e.status == ReclaimJournalEntry::Status::Restorable;
+        if (!restorable && e.status != ReclaimJournalEntry::Status::Gone)
+            continue;
+        if (restorable && trashCopyStillMatches(e)) {
+            if (e.trashInfoGone) {
+                e.trashInfoGone = false;
+                e.leftBytes.reset();
+                e.leftFiles.reset();
+                changedAny = true;
+            }
+            continue;
+        }
+        // The item is still there, its record is not: not gone, and what
+        // is left of it is measured again.
+        if (e.trashPath && e.originalPath && e.trashIdentity
+            && FreedesktopTrash::isUnlistedItem(*e.trashPath, *e.trashIdentity)) {
+            if (!e.trashInfoGone) {
+                e.trashInfoGone = true;
+                changedAny = true;
+            }
+            toMeasure.append(e);
+            continue;
+        }
+        if (restorable) {
             e.status = ReclaimJournalEntry::Status::Gone;
+            changedAny = true;
+        }
+        if (e.trashInfoGone) {
+            e.trashInfoGone = false;
+            e.leftBytes.reset();
+            e.leftFiles.reset();
             changedAny = true;
         }
     }
     if (changedAny) {
         emit changed();
         save();
+    }
+    measureLeftovers(toMeasure);
+}
+
+void ReclaimJournalStore::measureLeftovers(const QList<ReclaimJournalEntry> &entries)
+{
+    for (const ReclaimJournalEntry &entry : entries) {
+        if (m_measuring.contains(entry.id))
+            continue;
+        m_measuring.insert(entry.id);
+        ++m_measuresRunning;
+        const QString path = *entry.trashPath;
+        const FreedesktopTrash::ItemIdentity identity = *entry.trashIdentity;
+        thenOn(QtConcurrent::run([path, identity]() -> std::optional<Left> {
+                   if (!FreedesktopTrash::isUnlistedItem(path, identity))
+                       return std::nullopt;
+                   struct stat st {};
+                   if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
+                       return std::nullopt;
+                   if (!S_ISDIR(st.st_mode))
+                       return Left{FileSizer::removalSize(path, st), S_ISREG(st.st_mode) ? 1 : 0};
+                   try {
+                       const FileSizer::Measurement measured = FileSizer::directorySize(path);
+                       return Left{measured.bytes, measured.fileCount};
+                   } catch (const CancelledError &) {
+                       return std::nullopt;
+                   }
+               }),
+               this, [this, id = entry.id](const std::optional<Left> &left) {
+                   m_measuring.remove(id);
+                   --m_measuresRunning;
+                   applyLeftover(id, left);
+                   if (m_measuresRunning == 0)
+                       emit leftoversMeasured();
+               });
+    }
+}
+
+void ReclaimJournalStore::applyLeftover(const QString &id, const std::optional<Left> &left)
+{
+    for (ReclaimJournalEntry &e : m_entries) {
+        if (e.id != id || !e.trashInfoGone)
+            continue;
+        if (!left) {
+            // Emptied meanwhile: the next look says what it is now.
+            refreshStatuses();
+            return;
+        }
+        if (e.leftBytes == left->bytes && e.leftFiles == left->files)
+            return;
+        e.leftBytes = left->bytes;
+        e.leftFiles = left->files;
+        emit changed();
+        save();
+        return;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "reclaim/FreedesktopTrash.h"
+#include "reclaim/TrashFolderModes.h"
 
 #include <QList>
 #include <QObject>
@@ -17,6 +18,9 @@ struct TrashedItem {
     // Its share of the disk (the space map's measure), where hard links
     // make it differ from `bytes`.
     std::optional<qint64> share;
+    // The folders of it that were opened up for emptying, with the modes
+    // Put Back gives them again.
+    QList<TrashFolderModes::FolderMode> folderModes;
 
     bool operator==(const TrashedItem &) const = default;
 };
@@ -43,9 +47,26 @@ struct ReclaimJournalEntry {
     // with the desktop entries that start it): the same lower-case UUID in
     // each ("groupId" in the file), and Put Back brings them back together.
     std::optional<QString> groupId;
+    // The folders of the item that the move opened up for emptying, with
+    // their modes before ("folderModes" in the file, grouped by mode); Put
+    // Back gives them these modes again.
+    QList<TrashFolderModes::FolderMode> folderModes;
+    // A Trash item whose ".trashinfo" is gone while the item, or part of it,
+    // is still in the Trash: another Trash client emptied it only partly (or
+    // removed its record alone). No client lists it; Put Back brings back
+    // what is left ("trashInfoGone" in the file). What is left, once
+    // measured ("leftBytes", "leftFiles"): the figures follow it.
+    bool trashInfoGone = false;
+    std::optional<qint64> leftBytes;
+    std::optional<qint64> leftFiles;
 
+    // What the Trash still holds of a Trash entry: what is left where its
+    // record is gone, else all of it.
+    qint64 bytesInTrash() const;
     bool canPutBack() const;
     bool canOpenPhotos() const;
+    // Restored, or gone with nothing of it left: "Clear finished" drops it.
+    bool isFinished() const;
     bool operator==(const ReclaimJournalEntry &) const = default;
 
     static QString kindText(Kind kind);
@@ -124,6 +145,11 @@ public:
     ReclaimJournalEntry restore(const ReclaimJournalEntry &entry);
     ReclaimJournalEntry setStatus(const QString &id, ReclaimJournalEntry::Status status);
     void clearFinished();
+    // Looks at the Trash copy of every Trash entry: gone, still there, or
+    // left there without its record (its ".trashinfo" removed by another
+    // client that could not empty it all). What is left of the latter is
+    // measured on a worker; the entry takes the figures when they arrive
+    // (`leftoversMeasured` once every measurement started is in).
     void refreshStatuses();
 
     // Whether the last save reached the disk (a failed one is retried at the
@@ -136,9 +162,16 @@ signals:
     // a later save succeeds. `reason` is a sentence fragment ("Permission
     // denied").
     void saveFailed(const QString &reason);
+    void leftoversMeasured();
 
 private:
     struct OnDisk;
+    struct Left {
+        qint64 bytes = 0;
+        qint64 files = 0;
+    };
+    void measureLeftovers(const QList<ReclaimJournalEntry> &entries);
+    void applyLeftover(const QString &id, const std::optional<Left> &left);
 
     void load();
     void adoptIntentFiles();
@@ -156,6 +189,8 @@ private:
     QSet<QString> m_idsOnDisk;        // the ids the file held when this store last read or wrote it
     QSet<QString> m_removedIds;       // cleared or trimmed here: not taken back from the file
     bool m_lastSaveOk = true;
+    QSet<QString> m_measuring; // the entries whose leftovers a worker measures
+    int m_measuresRunning = 0;
 };
 
 // The intent file of one Trash batch (see ReclaimJournalStore).

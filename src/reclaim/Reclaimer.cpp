@@ -7,15 +7,19 @@
 #include "platform/PathUtils.h"
 #include "reclaim/DeferredPurge.h"
 #include "reclaim/FreedesktopTrash.h"
+#include "reclaim/TrashFolderModes.h"
 #include "reclaim/TrashGuard.h"
 #include "reclaim/TrashMounts.h"
 #include "rules/FileSizer.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +32,9 @@ QByteArray native(const QString &path) { return NativeName::bytes(path); }
 bool lstatPath(const QString &path, struct stat *st) { return ::lstat(native(path).constData(), st) == 0; }
 
 const char kMobileDocuments[] = "Mobile Documents";
+
+// From this many items on, a batch reads the names its Trash holds once.
+constexpr qsizetype kListTrashFromItems = 256;
 
 QString devicesRoot() { return standardizePath(homeFolderPath() + QStringLiteral("/Library/Developer/CoreSimulator/Devices")); }
 
@@ -56,6 +63,7 @@ struct Planned {
     qint64 share = 0;  // its share of the disk
     FreedesktopTrash::Reservation reservation;
     FreedesktopTrash::ItemIdentity identity;
+    bool isFolder = false;
 };
 
 // What the items moved together free, each its part: a file whose links
@@ -144,6 +152,21 @@ ReclaimError originalPathTaken(const QString &path)
                                  + path);
 }
 
+// Opens up the folders of a folder just moved into the Trash, so that any
+// Trash client can empty it; the modes they had, for Put Back.
+QList<TrashFolderModes::FolderMode> openUpForEmptying(const Planned &item,
+                                                      std::map<QString, DirectoryReader> &trashFolders)
+{
+    const QString files = deletingLastPathComponent(item.reservation.trashPath);
+    auto it = trashFolders.find(files);
+    if (it == trashFolders.end())
+        it = trashFolders.emplace(files, DirectoryReader::open(files)).first;
+    if (!it->second)
+        return {};
+    return TrashFolderModes::openUp(it->second.fd(), native(lastPathComponent(item.reservation.trashPath)),
+                                    item.identity.device, item.identity.inode);
+}
+
 thread_local MoveRecorder *currentRecorder = nullptr;
 
 } // namespace
@@ -176,6 +199,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
     QList<Planned> plan;
     QList<FreedesktopTrash::Location> locations;
     QSet<QString> plannedPlaces;
+    QHash<QString, QSet<QString>> takenByTrash;
     for (const QString &given : paths) {
         Planned item;
         item.givenPath = given;
@@ -187,9 +211,20 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
             continue;
         }
         item.identity = {FreedesktopTrash::deletionDateText(when), quint64(st.st_dev), quint64(st.st_ino)};
+        item.isFolder = S_ISDIR(st.st_mode);
         try {
             const FreedesktopTrash::Location location = batch.locationFor(item.path);
-            item.reservation = FreedesktopTrash::freeName(location, lastPathComponent(item.path), plannedPlaces);
+            // A large batch reads each Trash it goes to once rather than
+            // looking at every name it plans there.
+            const QSet<QString> *taken = nullptr;
+            if (paths.size() >= kListTrashFromItems) {
+                auto it = takenByTrash.find(location.top);
+                if (it == takenByTrash.end())
+                    it = takenByTrash.insert(location.top, FreedesktopTrash::takenNames(location));
+                taken = &*it;
+            }
+            item.reservation
+                = FreedesktopTrash::freeName(location, lastPathComponent(item.path), plannedPlaces, taken);
             plannedPlaces.insert(item.reservation.trashPath);
             locations << location;
         } catch (const ReclaimError &error) {
@@ -216,31 +251,41 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                                     QStringLiteral("Sweepstead cannot record this move: %1. Nothing was moved.").arg(why));
         }
     }
-    // The planned names, unless another Trash client took one meanwhile.
-    bool replanned = false;
+    // The planned names. Where another Trash client took one meanwhile, the
+    // next free name is recorded in the intent file before it is taken:
+    // every name the batch ever holds is on record should it be killed.
+    bool dropped = false;
     for (qsizetype i = 0; i < plan.size();) {
         Planned &item = plan[i];
-        const FreedesktopTrash::Reservation planned = item.reservation;
         try {
-            item.reservation = FreedesktopTrash::reserve(locations.at(i), lastPathComponent(item.path), item.path, when,
-                                                         planned);
+            for (int attempt = 0;
+                 !FreedesktopTrash::tryReserve(locations.at(i), item.reservation, item.path, when); ++attempt) {
+                if (attempt >= 1000)
+                    throw ReclaimError::posix(EEXIST, QStringLiteral("Could not move “%1” to the Trash")
+                                                          .arg(lastPathComponent(item.path)));
+                item.reservation
+                    = FreedesktopTrash::freeName(locations.at(i), lastPathComponent(item.path), plannedPlaces);
+                plannedPlaces.insert(item.reservation.trashPath);
+                QString why;
+                if (!ReclaimJournalIntent::write(intent, intended(), note, &why))
+                    throw ReclaimError::app(ReclaimError::CannotRecord,
+                                            QStringLiteral("Sweepstead cannot record this move: %1. Nothing was "
+                                                           "moved.")
+                                                .arg(why.endsWith(QLatin1Char('.')) ? why.chopped(1) : why));
+            }
         } catch (const ReclaimError &error) {
             remember(firstError, error);
             plan.removeAt(i);
             locations.removeAt(i);
-            replanned = true;
+            dropped = true;
             continue;
         }
-        replanned = replanned || !(item.reservation == planned);
         ++i;
     }
-    if (replanned && !plan.isEmpty())
-        ReclaimJournalIntent::write(intent, intended(), note);
 
     // The simulator iCloud folders inside the items are deleted for good,
     // not moved with them; an item whose staging failed stays where it is.
     bool stagedAny = false;
-    bool dropped = false;
     for (qsizetype i = 0; i < plan.size();) {
         Planned &item = plan[i];
         std::optional<ReclaimError> stagingError;
@@ -266,6 +311,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
 
     QList<TrashedItem> moved;
     std::optional<ReclaimError> inUse;
+    std::map<QString, DirectoryReader> trashFolders; // the "files" folders the items went to, open
     if (!intent.isEmpty()) {
         for (qsizetype i = 0; i < plan.size(); ++i) {
             const Planned &item = plan.at(i);
@@ -276,6 +322,8 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
             try {
                 FreedesktopTrash::moveInto(item.path, item.reservation);
                 moved << trashedItem(item);
+                if (item.isFolder)
+                    moved.last().folderModes = openUpForEmptying(item, trashFolders);
             } catch (const ReclaimError &error) {
                 if (isInUseError(error))
                     inUse = error;
@@ -283,6 +331,10 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                     remember(firstError, error);
             }
         }
+        // What the journal needs for Put Back of an item whose folders were
+        // opened up, on record before the journal has it.
+        if (std::any_of(moved.cbegin(), moved.cend(), [](const TrashedItem &t) { return !t.folderModes.isEmpty(); }))
+            ReclaimJournalIntent::write(intent, moved, note);
         if (moved.isEmpty())
             ReclaimJournalIntent::discard(intent);
         else
@@ -377,11 +429,13 @@ bool trashCopyMatches(const QString &trashPath, const QString &originalPath,
 }
 
 void putBack(const QString &trashPath, const QString &originalPath,
-             const std::optional<FreedesktopTrash::ItemIdentity> &identity)
+             const std::optional<FreedesktopTrash::ItemIdentity> &identity,
+             const QList<TrashFolderModes::FolderMode> &folderModes)
 {
     const QString trash = standardizePath(trashPath);
     const QString original = standardizePath(originalPath);
-    if (!trashCopyMatches(trash, original, identity))
+    if (!trashCopyMatches(trash, original, identity)
+        && !(identity && FreedesktopTrash::isUnlistedItem(trash, *identity)))
         throw ReclaimError::app(ReclaimError::NoLongerInTrash,
                                 QStringLiteral("This item is no longer in Trash (emptied or moved). It cannot be restored."));
 
@@ -417,6 +471,9 @@ void putBack(const QString &trashPath, const QString &originalPath,
     }
     if (const auto info = FreedesktopTrash::infoPathFor(trash))
         ::unlink(native(*info).constData());
+    // The item is back in its place: its folders get the modes they had.
+    if (identity && !folderModes.isEmpty())
+        TrashFolderModes::restore(parent.fd(), to, identity->device, identity->inode, folderModes);
 }
 
 } // namespace Reclaimer

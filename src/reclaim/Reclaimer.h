@@ -63,12 +63,16 @@ bool isInUseError(const ReclaimError &error);
 // there. The Trash item must be a direct child of a Trash "files" folder
 // whose .trashinfo names `originalPath`, and the item the move recorded
 // when `identity` is given (else code 61), and the original place must be
-// free (else 62). Missing parent folders are made. Every folder from the
-// home folder (or the mount point) down to the original place is reached
-// without a link: one that became a link refuses the Put Back (60), naming
-// it. The .trashinfo is removed after the move.
+// free (else 62). An item whose .trashinfo another client removed while it
+// could not empty the item is put back too, what is left of it, when it is
+// the very item `identity` names. Missing parent folders are made. Every
+// folder from the home folder (or the mount point) down to the original
+// place is reached without a link: one that became a link refuses the Put
+// Back (60), naming it. The .trashinfo is removed after the move, and the
+// folders the move opened up get their recorded `folderModes` again.
 void putBack(const QString &trashPath, const QString &originalPath,
-             const std::optional<FreedesktopTrash::ItemIdentity> &identity = std::nullopt);
+             const std::optional<FreedesktopTrash::ItemIdentity> &identity = std::nullopt,
+             const QList<TrashFolderModes::FolderMode> &folderModes = {});
 // The Trash item exists (a dangling link counts), its .trashinfo names
 // `originalPath`, and it is the item `identity` names, when given.
 bool trashCopyMatches(const QString &trashPath, const QString &originalPath,

@@ -93,14 +93,11 @@ bool mapsAny(const QString &mapsPath, const QSet<FileId> &wanted)
 }
 
 // A quick first look through the process table: whether any process we can
-// see has one of `paths` open (a descriptor, its working or root folder,
-// its program or a mapping). None when the table cannot tell, i.e. when it
-// does not even show our own descriptors.
-std::optional<bool> anyHeldPerProcessTable(const QStringList &paths)
+// see has one of the files `wanted` names open (a descriptor, its working or
+// root folder, its program or a mapping). None when the table cannot tell,
+// i.e. when it does not even show our own descriptors.
+std::optional<bool> anyHeldPerProcessTable(const QSet<FileId> &wanted)
 {
-    QSet<FileId> wanted;
-    for (const QString &path : paths)
-        addId(wanted, NativeName::bytes(path));
     const QString proc = SystemPaths::location(SystemPaths::ProcFolder);
     if (!QFileInfo(proc + QLatin1Char('/') + QString::number(::getpid()) + QStringLiteral("/fd")).isDir())
         return std::nullopt;
@@ -166,11 +163,11 @@ bool isICloudRelated(const QString &path)
         || lower.contains(QLatin1String("com.apple.shortcuts"));
 }
 
-QStringList probePaths(const QString &path)
+QStringList probePaths(const QString &path) { return probePathsBelow(standardizePath(path), devicesRoot()); }
+
+QStringList probePathsBelow(const QString &standardized, const QString &root)
 {
-    QStringList probes{path};
-    const QString root = devicesRoot();
-    const QString standardized = standardizePath(path);
+    QStringList probes{standardized};
     if (!PathMatch::isSameOrInside(standardized, root))
         return probes;
     QStringList devices;
@@ -282,11 +279,21 @@ void addHeuristicTargets(const QStringList &paths, QList<QuitTarget> &targets, Q
 
 std::optional<Report> report(const QStringList &paths)
 {
+    // Each item is looked at once: what exists is kept, and what it is (the
+    // file a link leads to, for a link) is what the process table is asked.
     QStringList kept;
+    QSet<FileId> wanted;
     for (const QString &path : paths) {
         const QString standardized = standardizePath(path);
-        if (!standardized.isEmpty() && existsNoFollow(standardized))
-            kept << standardized;
+        struct stat st {};
+        const QByteArray native = NativeName::bytes(standardized);
+        if (standardized.isEmpty() || ::lstat(native.constData(), &st) != 0)
+            continue;
+        kept << standardized;
+        if (S_ISLNK(st.st_mode))
+            addId(wanted, native);
+        else
+            wanted.insert({quint64(st.st_dev), quint64(st.st_ino)});
     }
     if (kept.isEmpty())
         return std::nullopt;
@@ -300,13 +307,16 @@ std::optional<Report> report(const QStringList &paths)
 
     QList<QStringList> probesOfPath;
     QStringList allProbes;
+    const QString root = devicesRoot();
     for (const QString &path : kept) {
-        probesOfPath << probePaths(path);
+        probesOfPath << probePathsBelow(path, root);
         allProbes += probesOfPath.last();
+        for (qsizetype i = 1; i < probesOfPath.last().size(); ++i)
+            addId(wanted, NativeName::bytes(probesOfPath.last().at(i)));
     }
     // Most batches are held by nobody: the process table says so at once;
     // lsof, one run per probe, is asked only when it cannot.
-    const std::optional<bool> quick = anyHeldPerProcessTable(allProbes);
+    const std::optional<bool> quick = anyHeldPerProcessTable(wanted);
     const bool lookEach = quick ? *quick : anyHeld(allProbes);
 
     for (qsizetype i = 0; i < kept.size(); ++i) {

@@ -37,6 +37,9 @@ std::optional<Report> report(const QStringList &paths);
 
 bool isICloudRelated(const QString &path);
 QStringList probePaths(const QString &path);
+// The same for a standardised path, with the simulators' devices folder
+// worked out once by the caller (a batch asks for every item).
+QStringList probePathsBelow(const QString &standardized, const QString &devicesFolder);
 // The process ids "lsof -t <path>" prints; empty when lsof is missing.
 QList<qint32> pidsHoldingOpen(const QString &path);
 // The ids of an lsof -t output: whole signed 32-bit decimal lines only.

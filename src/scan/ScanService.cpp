@@ -307,16 +307,49 @@ void ScanService::finishScan(qint64 generation)
     refreshVolumeStats(true);
 }
 
-void ScanService::recordReclaimed(qint64 bytes, ReclaimedTo to)
+void ScanService::recordReclaimed(qint64 bytes, ReclaimedTo to, const QList<TrashedItem> &moved)
 {
     assertGuiThread();
     if (bytes < 1)
         return;
     m_sessionDeletedBytes += bytes;
-    if (to == ReclaimedTo::trash)
+    if (to == ReclaimedTo::trash) {
         m_sessionTrashedBytes += bytes;
+        for (const TrashedItem &item : moved)
+            if (item.trashPath)
+                m_sessionTrashMoves.insert(*item.trashPath, std::max<qint64>(0, item.bytes));
+    }
     emit sessionDeletedBytesChanged();
     refreshVolumeStats(true);
+}
+
+qint64 ScanService::sessionTrashedBytes() const
+{
+    return std::clamp<qint64>(m_sessionTrashedBytes - m_sessionTrashEmptied, 0, m_sessionDeletedBytes);
+}
+
+void ScanService::followTrashContents(const QList<ReclaimJournalEntry> &entries)
+{
+    assertGuiThread();
+    if (m_sessionTrashMoves.isEmpty())
+        return;
+    qint64 emptied = 0;
+    for (const ReclaimJournalEntry &entry : entries) {
+        if (entry.kind != ReclaimJournalEntry::Kind::Trash || !entry.trashPath
+            || entry.status == ReclaimJournalEntry::Status::Restored)
+            continue;
+        const auto moved = m_sessionTrashMoves.constFind(*entry.trashPath);
+        if (moved == m_sessionTrashMoves.constEnd())
+            continue;
+        if (entry.trashInfoGone)
+            emptied += std::clamp<qint64>(*moved - entry.leftBytes.value_or(*moved), 0, *moved);
+        else if (entry.status == ReclaimJournalEntry::Status::Gone)
+            emptied += *moved;
+    }
+    if (emptied == m_sessionTrashEmptied)
+        return;
+    m_sessionTrashEmptied = emptied;
+    emit sessionDeletedBytesChanged();
 }
 
 void ScanService::refreshVolumeStats(bool measureTrash)
@@ -345,6 +378,10 @@ void ScanService::refreshVolumeStats(bool measureTrash)
                 updated.trashBytes = size;
                 updated.refreshedAt = now();
                 service->setVolumeStats(updated);
+                const bool changed = service->m_lastTrashSize && *service->m_lastTrashSize != size;
+                service->m_lastTrashSize = size;
+                if (changed)
+                    emit service->trashSizeChanged();
             },
             Qt::QueuedConnection);
     });

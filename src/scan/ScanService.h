@@ -105,8 +105,10 @@ public:
     const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
     const VolumeStats &volumeStats() const { return m_volumeStats; }
     qint64 sessionDeletedBytes() const { return m_sessionDeletedBytes; }
-    // The part of `sessionDeletedBytes` that was moved to the Trash.
-    qint64 sessionTrashedBytes() const { return m_sessionTrashedBytes; }
+    // The part of `sessionDeletedBytes` that was moved to the Trash and is
+    // still there: what another program emptied from the Trash since (all of
+    // an item, or the part it could remove) is off the disk.
+    qint64 sessionTrashedBytes() const;
     bool showingCachedResults() const { return m_showingCachedResults; }
     const std::optional<QString> &browsePath() const { return m_browsePath; }
     const QList<SpaceBucket> &browseChildren() const { return m_browseChildren; }
@@ -138,7 +140,13 @@ public:
     // Where reclaimed bytes went: into the Trash (the space returns when it
     // is emptied) or off the disk.
     enum class ReclaimedTo { gone, trash };
-    void recordReclaimed(qint64 bytes, ReclaimedTo to = ReclaimedTo::gone);
+    // `moved`: the items a Trash move put there, so that the session's Trash
+    // figure follows what the Trash still holds of them.
+    void recordReclaimed(qint64 bytes, ReclaimedTo to = ReclaimedTo::gone, const QList<TrashedItem> &moved = {});
+    // Takes the journal's word on this session's Trash moves: an entry gone
+    // from the Trash, or left there in part, takes its bytes, or the part
+    // removed, out of the Trash share of the session's figure.
+    void followTrashContents(const QList<ReclaimJournalEntry> &entries);
     // The end of every scan (called through the scan's run, so only for the
     // current generation).
     void finishScan(qint64 generation);
@@ -315,6 +323,9 @@ signals:
     void errorMessageChanged();
     void lastScanDateChanged();
     void volumeStatsChanged();
+    // A measurement of the Trash found another size than the one before:
+    // something left it or came into it.
+    void trashSizeChanged();
     void sessionDeletedBytesChanged();
     void ignoreStoreChanged();
     void unusedPreferencesChanged();
@@ -375,6 +386,9 @@ private:
     VolumeStats m_volumeStats;
     qint64 m_sessionDeletedBytes = 0;
     qint64 m_sessionTrashedBytes = 0;
+    QHash<QString, qint64> m_sessionTrashMoves; // this session's Trash moves: what each Trash item held
+    qint64 m_sessionTrashEmptied = 0;           // of those, what left the Trash since
+    std::optional<qint64> m_lastTrashSize;
     qint64 m_scanGeneration = 0;
     qint64 m_largeThreshold = defaultLargeThreshold;
     QString m_phaseBeforePause = QStringLiteral("Idle");

@@ -452,6 +452,8 @@ QFuture<void> ScanService::restoreReclaimed(const QString &path, const std::opti
     // all the same: what was restored grows the folders around it.
     const bool movedThisSession = m_reclaimedResults.contains(standard);
     const ResultUpkeep::ReclaimedResults remembered = m_reclaimedResults.take(standard);
+    if (trashPath)
+        m_sessionTrashMoves.remove(*trashPath);
     if (remembered.bytes > 0 && m_sessionDeletedBytes > 0) {
         m_sessionDeletedBytes = std::max<qint64>(0, m_sessionDeletedBytes - remembered.bytes);
         // Put Back undoes a Trash move: the Trash share drops with it.

@@ -49,7 +49,7 @@ protected:
         executable(home(".cargo/bin/rustup"));
         runtimeFolder(home(".rustup/toolchains/stable-x86_64-unknown-linux-gnu"));
         runtimeFolder(home(".rustup/toolchains/1.75.0-x86_64-unknown-linux-gnu"));
-        // SDKMAN: a "current" link is a runtime of its own.
+        // SDKMAN: "current" links to the default, a name of that version.
         text(home(".sdkman/bin/sdkman-init.sh"), "sdk() { :; }\n");
         runtimeFolder(home(".sdkman/candidates/java/17.0.9-tem"));
         runtimeFolder(home(".sdkman/candidates/java/21.0.1-tem"));
@@ -58,9 +58,11 @@ protected:
         // JDKs: the macOS folder, the Debian folder (links are aliases) and
         // Cellars under two prefixes.
         runtimeFolder(sys("Library/Java/JavaVirtualMachines/zulu-17.jdk"));
-        runtimeFolder(sys("usr/lib/jvm/java-17-openjdk-amd64"));
+        file(sys("usr/lib/jvm/java-17-openjdk-amd64/bin/java"));
         link("java-17-openjdk-amd64", sys("usr/lib/jvm/java-1.17.0-openjdk-amd64"));
         link("java-17-openjdk-amd64", sys("usr/lib/jvm/default-java"));
+        // A folder of the JDK packages without a java of its own: no JDK.
+        link("../java-17-openjdk-amd64/bin/java", sys("usr/lib/jvm/openjdk-17/src.zip"));
         file(sys("usr/lib/jvm/.java-17-openjdk-amd64.jinfo"));
         runtimeFolder(brew("Cellar/openjdk/21.0.1"));
         runtimeFolder(sys("opt/homebrew/Cellar/openjdk/17.0.2"));
@@ -152,10 +154,10 @@ protected:
             pin("web", M::pyenv, ".python-version", "python", "3.9.18"),
             pin("web", M::conda, "environment.yml", "conda-env", "ml"),
             pin("web", M::rustup, "rust-toolchain.toml", "rust", "1.75.0"),
-            pin("web", M::sdkman, ".sdkmanrc", "jvm", none),
+            pin("web", M::sdkman, ".sdkmanrc", "java", "21.0.1-tem"),
             pin("web", M::java, ".java-version", "java", "17"),
             pin("web", M::sdkman, ".java-version", "java", "17"),
-            pin("Flutter SDK", M::mise, ".mise.toml", "(declared)", none),
+            pin("Flutter SDK", M::mise, ".mise.toml", "(declared)", QString("")),
             pin("Api", M::mise, ".nvmrc", "node", "18"),
             pin("Api", M::nvm, ".nvmrc", "node", "18"),
             pin("Api", M::fnm, ".nvmrc", "node", "18"),
@@ -199,12 +201,11 @@ protected:
                     runtime(M::rustup, "rust", "1.75.0-x86_64-unknown-linux-gnu",
                             toolchains + "/1.75.0-x86_64-unknown-linux-gnu")}});
         const QString candidates = home(".sdkman/candidates");
-        // "current" and what it links to are SDKMAN's default java.
-        InstalledRuntime current = runtime(M::sdkman, "java", "current", candidates + "/java/current");
+        // What "current" links to is SDKMAN's default java.
         InstalledRuntime java21 = runtime(M::sdkman, "java", "21.0.1-tem", candidates + "/java/21.0.1-tem");
-        current.isDefault = java21.isDefault = true;
+        java21.isDefault = true;
         expected.insert(M::sdkman, Info{true, std::nullopt, home(".sdkman"), under(home(".sdkman")),
-                                   {runtime(M::sdkman, "gradle", "8.5", candidates + "/gradle/8.5"), current, java21,
+                                   {runtime(M::sdkman, "gradle", "8.5", candidates + "/gradle/8.5"), java21,
                                     runtime(M::sdkman, "java", "17.0.9-tem", candidates + "/java/17.0.9-tem")}});
         const QList<InstalledRuntime> jdks = {
             runtime(M::java, "jdk", "zulu-17.jdk", sys("Library/Java/JavaVirtualMachines/zulu-17.jdk")),
@@ -227,6 +228,21 @@ protected:
                                    environment("tools", home("elsewhere/envs/tools"), tools),
                                    environment("web", home(".conda/envs/web"), web)}});
         return expected;
+    }
+
+    // The pins as read, before the report resolves what each holds.
+    static QList<ProjectToolPin> asRead(QList<ProjectToolPin> pins)
+    {
+        for (ProjectToolPin &pin : pins) {
+            pin.heldRuntimeIds.reset();
+            pin.unresolved = false;
+        }
+        return pins;
+    }
+    static ToolInventoryEntry asRead(ToolInventoryEntry entry)
+    {
+        entry.pins = asRead(entry.pins);
+        return entry;
     }
 
     ToolInventoryEntry entry(M manager, const QList<ProjectToolPin> &pins) const
@@ -287,7 +303,7 @@ TEST_F(MachineFixture, ReadsEveryVersionFileIntoPins)
 TEST_F(MachineFixture, ReportListsPinnedAndInstalledManagersInOrder)
 {
     const ToolInventoryReport report = ToolInventory::buildReport(projects());
-    EXPECT_EQ(report.pins, expectedPins());
+    EXPECT_EQ(asRead(report.pins), expectedPins());
 
     const auto pinsOf = [this](M manager) {
         QList<ProjectToolPin> pins;
@@ -308,7 +324,7 @@ TEST_F(MachineFixture, ReportListsPinnedAndInstalledManagersInOrder)
            entry(M::rustup, pinsOf(M::rustup))};
     ASSERT_EQ(report.entries.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(report.entries.at(i), expected.at(i)) << i << " " << expected.at(i).id.toStdString();
+        EXPECT_EQ(asRead(report.entries.at(i)), expected.at(i)) << i << " " << expected.at(i).id.toStdString();
     EXPECT_EQ(report.entries.at(5).pins.first().projectName, "Api");
     EXPECT_EQ(report.entries.at(5).statusText(), "In use by 3 projects");
 
@@ -505,8 +521,7 @@ TEST_F(ToolInventoryFixture, EachManagerReadsItsOwnGlobalDefault)
     }
     defaults.sort();
     EXPECT_EQ(defaults, QStringList({"asdf nodejs 20.11.0", "nvm node v20.11.0", "pyenv python 3.11.7",
-                                     "rustup rust stable-x86_64-unknown-linux-gnu", "sdkman java 17.0.9-tem",
-                                     "sdkman java current"}));
+                                     "rustup rust stable-x86_64-unknown-linux-gnu", "sdkman java 17.0.9-tem"}));
 }
 
 TEST_F(ToolInventoryFixture, AManagerFoundByItsDataFolderAloneHasNoProgram)
@@ -627,6 +642,7 @@ TEST_F(ToolInventoryFixture, ARustupOverrideIsAPinOfTheFolderItNames)
 TEST_F(ToolInventoryFixture, TheJdkBehindTheSystemsJavaIsTheGlobalDefault)
 {
     runtimeFolder(sys("usr/lib/jvm/java-17-openjdk-amd64"));
+    file(sys("usr/lib/jvm/java-17-openjdk-amd64/bin/java"));
     file(sys("usr/lib/jvm/java-21-openjdk-amd64/bin/java"));
     const auto defaults = [] {
         QStringList found;
@@ -651,4 +667,63 @@ TEST_F(ToolInventoryFixture, TheJdkBehindTheSystemsJavaIsTheGlobalDefault)
     QFile::remove(sys("etc/alternatives/java"));
     link("/usr/bin/java", sys("etc/alternatives/java"));
     EXPECT_TRUE(defaults().isEmpty());
+}
+
+// A version file that could not be read, or that names a tool without a
+// version, could mean any version of it; one read that names none holds none.
+TEST_F(ToolInventoryFixture, AFileThatNamesNoVersionHoldsWhatItCouldMean)
+{
+    executable(home("miniconda3/bin/conda"));
+    file(home("miniconda3/conda-meta/history"));
+    for (const char *e : {"ml", "old"})
+        file(home(QString("miniconda3/envs/") + e + "/conda-meta/history"));
+    text(home(".sdkman/bin/sdkman-init.sh"), "sdk() { :; }\n");
+    runtimeFolder(home(".sdkman/candidates/java/21.0.5-tem"));
+    runtimeFolder(home(".sdkman/candidates/gradle/8.10"));
+    executable(home(".local/bin/mise"));
+    runtimeFolder(home(".local/share/mise/installs/go/1.23.2"));
+    text(home(".asdf/asdf.sh"), "asdf() { :; }\n");
+    runtimeFolder(home(".asdf/installs/python/3.12.7"));
+    runtimeFolder(home(".asdf/installs/ruby/3.3.5"));
+
+    struct Case {
+        const char *file;
+        QByteArray content;
+        const char *holds; // "manager tool version" of each held runtime, "?" when not resolved
+    };
+    const Case cases[] = {
+        {"environment.yml", "channels: [conda-forge]\n", "? conda env base, conda env ml, conda env old"},
+        {"environment.yml", "name: ml\n", "conda env ml"},
+        {".sdkmanrc", "java=\xff\n", "? sdkman gradle 8.10, sdkman java 21.0.5-tem"},
+        {".sdkmanrc", "# sdk env init\n\n", ""},
+        {".sdkmanrc", "java = 21.0.5-tem\n", "sdkman java 21.0.5-tem"},
+        {"mise.toml", "[tools]\ngo = \"\xff\"\n", "? mise go 1.23.2"},
+        {"mise.toml", "[settings]\nexperimental = true\n", ""},
+        {"mise.toml", "[tools]\ngo = [\"1.23\", \"1.22\"]\n", "? mise go 1.23.2"},
+        {".tool-versions", "python\n", "? asdf python 3.12.7"},
+        {".tool-versions", "ruby 3.3.5 # pinned\n", "asdf ruby 3.3.5"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString root = home("w/p" + QString::number(++n));
+        text(root + "/" + c.file, c.content);
+        Project project;
+        project.id = project.rootPath = root;
+        project.name = lastPathComponent(root);
+        const ToolInventoryReport report = ToolInventory::buildReport({project});
+        SCOPED_TRACE(std::string(c.file) + ": " + c.content.toStdString());
+        QStringList held;
+        bool unresolved = false;
+        for (const ToolInventoryEntry &entry : report.entries) {
+            for (const InstalledRuntime &runtime : entry.runtimes) {
+                for (const ProjectToolPin &pin : entry.pinsMatching(runtime)) {
+                    unresolved = unresolved || pin.unresolved;
+                    held.append(rawValue(entry.manager) + " " + runtime.toolName + " " + runtime.version);
+                }
+            }
+        }
+        held.sort();
+        EXPECT_EQ((unresolved ? QStringLiteral("? ") : QString()) + held.join(", "), QString::fromUtf8(c.holds));
+        QFile::remove(root + "/" + c.file);
+    }
 }

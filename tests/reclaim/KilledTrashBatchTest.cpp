@@ -147,3 +147,44 @@ TEST_F(KilledTrashBatchTest, TheNextStartGivesBackOnlyTheReservationsOfItemsThat
         EXPECT_TRUE(exists(item.originalPath)) << item.originalPath.toStdString();
     EXPECT_FALSE(QFile::exists(intent));
 }
+
+// A batch killed while it reserved its places: every reservation it had
+// finished, and the one it was writing (created, its text not yet or only
+// partly written), is given back at the next start. A record at a planned
+// name that is neither the batch's text nor the start of it stays.
+TEST_F(KilledTrashBatchTest, TheNextStartGivesBackTheReservationBeingWrittenToo)
+{
+    const QDateTime when = Clock::current().now();
+    const QString date = FreedesktopTrash::deletionDateText(when);
+    QList<TrashedItem> planned;
+    for (int i = 0; i < 6; ++i) {
+        const QString path = env.makeFile(QStringLiteral("home/mod/f%1.bin").arg(i), 4096);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        planned << TrashedItem{path, trashFiles() + QStringLiteral("/f%1.bin").arg(i), 4096,
+                               FreedesktopTrash::ItemIdentity{date, quint64(st.st_dev), quint64(st.st_ino)}};
+    }
+    const auto ours = [&](int i) { return FreedesktopTrash::infoText(planned.at(i).originalPath, when); };
+    QDir().mkpath(trashInfo());
+    const auto record = [&](int i, const QByteArray &text) {
+        QFile file(trashInfo() + QStringLiteral("/f%1.bin.trashinfo").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    record(0, ours(0));                           // reserved
+    record(1, ours(1));                           // reserved
+    record(2, QByteArray());                      // being written: created, nothing written yet
+    record(3, ours(3).left(ours(3).size() / 2));  // being written: cut short
+    record(4, QByteArrayLiteral("[Trash Info]\nPath=/srv/other\n")); // another program's, at a planned name
+    record(5, FreedesktopTrash::infoText(planned.at(5).originalPath, when.addSecs(-3600))); // an earlier move's
+    const QString intent = journalFolder() + "/ReclaimJournal.intent-1.json";
+    ASSERT_TRUE(ReclaimJournalIntent::write(intent, planned, std::nullopt));
+    ReclaimJournalIntent::finish(intent);
+
+    ReclaimJournalStore next(ReclaimJournalStore::fileLocation());
+    EXPECT_TRUE(next.entries().isEmpty());
+    EXPECT_EQ(entries(trashInfo()).join(", ").toStdString(), "f4.bin.trashinfo, f5.bin.trashinfo");
+    for (const TrashedItem &item : planned)
+        EXPECT_TRUE(exists(item.originalPath)) << item.originalPath.toStdString();
+    EXPECT_FALSE(QFile::exists(intent));
+}

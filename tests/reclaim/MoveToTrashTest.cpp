@@ -89,6 +89,31 @@ TEST_F(MoveToTrashTest, WritesTheInfoFirstWithAnEncodedAbsolutePathThenRenames)
     EXPECT_TRUE(QRegularExpression("DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$").match(QString(info)).hasMatch());
 }
 
+// A batch large enough to read its Trash once still never takes a name an
+// item or a record in the Trash holds, nor one it planned itself.
+TEST_F(MoveToTrashTest, ALargeBatchTakesOnlyFreeNames)
+{
+    env.makeFile("home/.local/share/Trash/files/f0001.bin", 4096);
+    env.writeText("home/.local/share/Trash/info/f0001.bin.trashinfo", "[Trash Info]\nPath=/elsewhere/f0001.bin\n");
+    env.writeText("home/.local/share/Trash/info/f0002.bin.trashinfo", "[Trash Info]\nPath=/elsewhere/f0002.bin\n");
+    env.makeFile("home/.local/share/Trash/files/f0003.bin", 4096); // an item without its record
+    QStringList paths;
+    for (int i = 0; i < 300; ++i)
+        paths << env.makeFile(QStringLiteral("home/batch/f%1.bin").arg(i, 4, 10, QLatin1Char('0')), 4096);
+    paths << env.makeFile("home/other/f0000.bin", 4096);
+    const auto items = Reclaimer::moveToTrash(paths);
+    ASSERT_EQ(items.size(), 301);
+    QSet<QString> names;
+    for (const TrashedItem &item : items)
+        names.insert(lastPathComponent(*item.trashPath));
+    EXPECT_EQ(names.size(), 301);
+    for (const char *taken : {"f0001.bin", "f0002.bin", "f0003.bin"})
+        EXPECT_FALSE(names.contains(taken)) << taken;
+    EXPECT_EQ(lastPathComponent(*items[1].trashPath), "f0001.2.bin");
+    EXPECT_EQ(lastPathComponent(*items[300].trashPath), "f0000.2.bin");
+    EXPECT_EQ(read(trashInfo() + "/f0001.bin.trashinfo"), "[Trash Info]\nPath=/elsewhere/f0001.bin\n");
+}
+
 TEST_F(MoveToTrashTest, SameNamesGetFreeNamesAndFolderBytesAreMeasured)
 {
     env.makeFile("home/a/report.pdf", 4096);

@@ -261,6 +261,44 @@ TEST_F(FileSizerTest, HardLinkedFilesAreSharedAmongTheirNamesAndFreedWithTheirLa
     EXPECT_EQ(together.shared, 0);
 }
 
+// Which items of a batch go with another one: a path given again, or inside
+// another given path, by its folders and not by its text ("app" does not
+// hold "app-data"); written with "..", "." or a trailing "/" it is the same.
+TEST_F(FileSizerTest, AnItemGoesWithAnotherGivenItemOnlyWhenItIsThatItemOrInsideIt)
+{
+    const QString root = env.makeFolder("batch");
+    const qint64 app = makeFiles(root + "/app", 2, 5000);
+    const qint64 inner = makeFiles(root + "/app/inner", 1, 9000);
+    const qint64 data = makeFiles(root + "/app-data", 3, 5000);
+    const qint64 loose = makeFiles(root, 1, 5000, QStringLiteral("app.txt"));
+    const struct {
+        QStringList given;
+        QList<qint64> freed;
+    } cases[] = {
+        {{"app", "app-data", "app.txt0"}, {app + inner, data, loose}},
+        {{"app/inner", "app", "app-data"}, {0, app + inner, data}},
+        {{"app", "app/inner", "app/./inner/", "app-data/../app"}, {app + inner, 0, 0, 0}},
+        {{"app-data", "app-data", "app/inner", "app/inner/f0"}, {data, 0, inner, 0}},
+        {{"app/inner/f0", "app/inner"}, {0, inner}},
+        {{"missing", "app/inner"}, {0, inner}},
+    };
+    for (const auto &c : cases) {
+        QStringList paths;
+        for (const QString &name : c.given)
+            paths.append(root + "/" + name);
+        const FileSizer::RemovalSizes sizes = FileSizer::removalSizes(paths);
+        EXPECT_EQ(sizes.freed, c.freed) << c.given.join(", ").toStdString();
+    }
+    // Thousands of items in one batch, some inside others.
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many.append(root + (i % 3 == 0 ? "/app" : i % 3 == 1 ? "/app/inner" : "/app-data"));
+    const FileSizer::RemovalSizes sizes = FileSizer::removalSizes(many);
+    EXPECT_EQ(sizes.totalFreed(), app + inner + data);
+    EXPECT_EQ(sizes.freed.value(0), app + inner);
+    EXPECT_EQ(sizes.freed.value(2), data);
+}
+
 TEST_F(FileSizerTest, UnreadableFoldersAreLeftOut)
 {
     const QString root = env.makeFolder("tree");

@@ -7,6 +7,7 @@
 #include "platform/WorkerPriority.h"
 #include "scan/ScanResultCache.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -309,6 +310,53 @@ TEST_F(ScanServiceControlTest, RecordReclaimedCountsBytesAndRemeasuresTheTrash)
     ASSERT_TRUE(waitUntil([&] { return service.volumeStats().trashBytes == 12288; }));
     service.recordReclaimed(1);
     EXPECT_EQ(service.sessionDeletedBytes(), 4097);
+}
+
+// What another program emptied from the Trash is off the disk: the
+// session's Trash figure follows the journal's word on its moves, all of an
+// item or the part removed, and a changed Trash size is announced.
+TEST_F(ScanServiceControlTest, TheSessionTrashFigureFollowsWhatTheTrashStillHolds)
+{
+    ScanService service(volume.environment(), {});
+    ASSERT_TRUE(waitUntil([&] { return service.volumeStats().trashBytes == 8192; }));
+    QSignalSpy trashChanged(&service, &ScanService::trashSizeChanged);
+    const QString trash = env.dataHome() + "/Trash/files/";
+    volume.trashBytes = 8192 + 60'000;
+    service.recordReclaimed(60'000, ScanService::ReclaimedTo::trash,
+                            {TrashedItem{env.home() + "/go/pkg/mod", trash + "mod", 50'000, std::nullopt, std::nullopt, {}},
+                             TrashedItem{env.home() + "/other", trash + "other", 10'000, std::nullopt, std::nullopt, {}}});
+    service.recordReclaimed(5'000);
+    ASSERT_TRUE(waitUntil([&] { return service.volumeStats().trashBytes == 68192; }));
+    EXPECT_EQ(trashChanged.size(), 1);
+    EXPECT_EQ(service.sessionTrashedBytes(), 60'000);
+
+    const auto entry = [&](const QString &name, ReclaimJournalEntry::Status status, bool infoGone,
+                           std::optional<qint64> left) {
+        ReclaimJournalEntry e;
+        e.id = name;
+        e.trashPath = trash + name;
+        e.status = status;
+        e.trashInfoGone = infoGone;
+        e.leftBytes = left;
+        return e;
+    };
+    using S = ReclaimJournalEntry::Status;
+    const struct {
+        QList<ReclaimJournalEntry> entries;
+        qint64 inTrash;
+    } cases[] = {
+        {{entry("mod", S::Restorable, false, {}), entry("other", S::Restorable, false, {})}, 60'000},
+        {{entry("mod", S::Restorable, true, {}), entry("other", S::Restorable, false, {})}, 60'000},
+        {{entry("mod", S::Restorable, true, 36'700), entry("other", S::Restorable, false, {})}, 46'700},
+        {{entry("mod", S::Gone, true, 36'700), entry("other", S::Gone, false, {})}, 36'700},
+        {{entry("mod", S::Gone, false, {}), entry("other", S::Gone, false, {})}, 0},
+        {{entry("mod", S::Gone, false, {}), entry("unrelated", S::Gone, false, {})}, 10'000},
+    };
+    for (const auto &c : cases) {
+        service.followTrashContents(c.entries);
+        EXPECT_EQ(service.sessionTrashedBytes(), c.inTrash);
+        EXPECT_EQ(service.sessionDeletedBytes(), 65'000);
+    }
 }
 
 TEST_F(ScanServiceControlTest, EveryPhaseTextIsShownInOrder)

@@ -9,6 +9,7 @@
 #include "views/shared/EditorStorage.h"
 #include "views/shared/TrashPinGuard.h"
 #include "views/window/Confirmations.h"
+#include "views/window/ContentRouting.h"
 #include "views/window/WindowController.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QFuture>
 #include <QPointer>
 #include <QtConcurrent>
+#include <algorithm>
 
 namespace SpaceBucketTrash {
 
@@ -78,6 +80,35 @@ Probe probe(const QString &path)
 {
     std::optional<TrashRefusal> refusal = TrashRefusals::judge(standardizePath(path));
     return Probe{refusal.has_value(), flutterSdkWarning(path), std::move(refusal)};
+}
+
+std::optional<QString> followMovedAway(WindowState &state, const QStringList &moved, const QList<SpaceBucket> &roots,
+                                       const std::optional<QString> &browsePath)
+{
+    std::optional<QString> shown;
+    if (state.liveBrowseBucket)
+        shown = standardizePath(state.liveBrowseBucket->path);
+    else if (state.spaceSelection && !state.spaceSelection->startsWith(QLatin1String("protected:")))
+        shown = standardizePath(*state.spaceSelection);
+    else if (browsePath)
+        shown = standardizePath(*browsePath);
+    if (!shown)
+        return std::nullopt;
+    const auto item = std::find_if(moved.cbegin(), moved.cend(), [&](const QString &path) {
+        return !path.isEmpty() && PathMatch::isSameOrInside(*shown, path);
+    });
+    if (item == moved.cend())
+        return std::nullopt;
+    const QString parent = deletingLastPathComponent(*item);
+    const bool listing = browsePath && PathMatch::isSameOrInside(standardizePath(*browsePath), *item);
+    if (SpaceBucket::find(roots, parent)) {
+        state.liveBrowseBucket.reset();
+        state.spaceSelection = parent;
+        return listing ? std::optional<QString>(parent) : std::nullopt;
+    }
+    state.spaceSelection.reset();
+    state.liveBrowseBucket = ContentRouting::listingPlaceholderBucket(parent);
+    return parent;
 }
 
 bool prepareTrashSpaceBucket(WindowState &state, const SpaceBucket &bucket, const Probe &probe)

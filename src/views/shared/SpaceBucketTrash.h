@@ -52,6 +52,15 @@ Probe probe(const QString &path);
 // False, state unchanged, for a bucket that is not offered for the Trash.
 bool prepareTrashSpaceBucket(WindowState &state, const SpaceBucket &bucket, const Probe &probe);
 
+// After a Trash move took the items at `moved` (standardised) away: when the
+// space map's detail shows one of them, or a folder inside one, it moves on
+// to the folder that held the item, selected in the map where the map has
+// it, else shown as a folder being listed. Returns that folder when it is to
+// be listed anew (the detail was listing what left, or the map lacks it);
+// the state is unchanged and none returned when the detail showed none.
+std::optional<QString> followMovedAway(WindowState &state, const QStringList &moved, const QList<SpaceBucket> &roots,
+                                       const std::optional<QString> &browsePath);
+
 // The window's request: refuses leaveAlone and editor state databases at once,
 // stops after the pin guard's message for a pinned toolchain, then probes the
 // path on a worker and raises the confirmation when the answer arrives; where

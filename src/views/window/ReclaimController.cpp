@@ -8,6 +8,7 @@
 #include "scan/ResultQueries.h"
 #include "scan/ScanService.h"
 #include "views/shared/SimilarPhotoActions.h"
+#include "views/shared/SpaceBucketTrash.h"
 #include "views/shared/TrashPinGuard.h"
 #include "views/window/ReclaimStatusTexts.h"
 #include "views/window/Confirmations.h"
@@ -289,7 +290,11 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
 
     const qint64 bytes = outcome.reclaimedBytes;
     const QString text = ReclaimStatusTexts::trashMoved(moved.size(), bytes, before.pendingOneClickSafe);
+    std::optional<QString> listAgain;
     m_window->update([&](WindowState &state) {
+        // A space-map folder that went is no longer shown: its detail moves on
+        // to the folder that held it.
+        listAgain = SpaceBucketTrash::followMovedAway(state, standardMoved, scan.spaceMap().roots, scan.browsePath());
         if (!before.pendingFindingId && state.insightSelection) {
             bool listed = false;
             for (const ReclaimInsight &insight : scan.insights())
@@ -345,9 +350,11 @@ void ReclaimController::applyTrash(const TrashOutcome &outcome)
         }
         state.statusMessage = text;
     });
+    if (listAgain)
+        scan.browse(*listAgain);
     // Something must have left the disk before it counts as reclaimed.
     if (!moved.isEmpty()) {
-        scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash);
+        scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash, outcome.moved);
         m_recordReclaim(bytes, QStringLiteral("trash"));
     }
     clearPendingTrash(*m_window);
@@ -407,7 +414,7 @@ void ReclaimController::finishSimilarRemoval(const QStringList &removedIds, cons
     if (!removedIds.isEmpty()) {
         // Copies go to the Trash (library photos, where there is a library,
         // to its Recently Deleted album: neither frees space yet).
-        scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash);
+        scan.recordReclaimed(bytes, ScanService::ReclaimedTo::trash, trashed);
         m_recordReclaim(bytes, QStringLiteral("similar"));
     }
 }

@@ -217,7 +217,7 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
         const QString kind = action.executable == OpenClawRemover::kExecutableName ? QStringLiteral("tool-leftovers")
                                                                                    : QStringLiteral("orphan-background");
         thenOn(m_window->scan().refreshFindingAfterNativeReclaim(*findingId, trashed), this,
-               [this, message, findingId, kind](qint64 freed) {
+               [this, message, findingId, kind, trashed](qint64 freed) {
                    bool listed = false;
                    for (const Finding &finding : m_window->scan().findings())
                        listed = listed || finding.id == *findingId;
@@ -229,7 +229,7 @@ void ReclaimController::handleReclaimShellResult(const UninstallerActionResult &
                    }
                    // Counted, but journalled by the Trash moves themselves:
                    // one restorable entry per item, named after it.
-                   m_window->scan().recordReclaimed(freed, ScanService::ReclaimedTo::trash);
+                   m_window->scan().recordReclaimed(freed, ScanService::ReclaimedTo::trash, trashed);
                    m_recordReclaim(freed, kind);
                    const auto text = ReclaimStatusTexts::inProcessReclaimed(message, freed);
                    showTimed(text.text, text.seconds);

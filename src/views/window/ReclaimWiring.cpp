@@ -1,6 +1,7 @@
 #include "views/window/ReclaimWiring.h"
 
 #include "reclaim/ReclaimJournal.h"
+#include "scan/ScanService.h"
 #include "views/dialogs/TrashInUseSheet.h"
 #include "views/window/ConfirmationPresenter.h"
 #include "views/window/ConfirmationActions.h"
@@ -13,11 +14,19 @@ namespace ReclaimWiring {
 void install(WindowController *window, ConfirmationActions *actions, ConfirmationPresenter *confirmations,
              ReclaimJournalStore *journal)
 {
-    if (journal)
+    if (journal) {
         QObject::connect(journal, &ReclaimJournalStore::saveFailed, window, [window](const QString &reason) {
             const ReclaimStatusTexts::Timed status = ReclaimStatusTexts::journalNotSaved(reason);
             window->showStatus(status.text, status.seconds);
         });
+        // What another program emptied from the Trash leaves the journal's
+        // entries and the session's Trash figure as soon as a measurement
+        // of the Trash sees it go.
+        ScanService *scan = &window->scan();
+        QObject::connect(scan, &ScanService::trashSizeChanged, journal, &ReclaimJournalStore::refreshStatuses);
+        QObject::connect(journal, &ReclaimJournalStore::changed, scan,
+                         [scan, journal] { scan->followTrashContents(journal->entries()); });
+    }
 
     confirmations->setBuilder(
         ConfirmationPresenter::Kind::trashInUse,

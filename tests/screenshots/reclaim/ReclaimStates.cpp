@@ -1,6 +1,7 @@
 // Recently Reclaimed with a small journal and without one, and the in-use
 // sheet with applications to quit and with only system services.
 #include "platform/PathUtils.h"
+#include "reclaim/FreedesktopTrash.h"
 #include "reclaim/ReclaimJournal.h"
 #include "reclaim/Reclaimer.h"
 #include "scan/ScanService.h"
@@ -12,8 +13,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -66,16 +69,21 @@ std::unique_ptr<ReclaimJournalStore> filledJournal()
     return store;
 }
 
-const ScreenshotState withEntries("recently-reclaimed", ColorScheme::light, [] {
-    auto *window = new JournalWindow(filledJournal());
+// Recently Reclaimed with the newest entry (else the oldest) selected.
+JournalWindow *showingEntry(std::unique_ptr<ReclaimJournalStore> store, bool newest)
+{
+    auto *window = new JournalWindow(std::move(store));
     const auto &entries = ReclaimJournalStore::shared().entries();
     window->controller().update([&](WindowState &state) {
         state.filter = SidebarFilter::recentlyReclaimed();
         if (!entries.isEmpty())
-            state.reclaimJournalSelection = entries.first().id;
+            state.reclaimJournalSelection = newest ? entries.first().id : entries.last().id;
     });
     return window;
-});
+}
+
+const ScreenshotState withEntries("recently-reclaimed", ColorScheme::light,
+                                  [] { return showingEntry(filledJournal(), true); });
 
 const ScreenshotState withoutEntries("recently-reclaimed-empty", ColorScheme::dark, [] {
     auto store = std::make_unique<ReclaimJournalStore>(
@@ -95,14 +103,33 @@ const ScreenshotState movedAsOne("recently-reclaimed-moved-as-one", ColorScheme:
     const QString entry = writeFile(QStringLiteral(".local/share/applications/appimagekit-imager.desktop"), 180);
     Reclaimer::moveToTrash({image, entry}, std::nullopt, true);
     QCoreApplication::processEvents();
-    auto *window = new JournalWindow(std::move(store));
-    const auto &entries = ReclaimJournalStore::shared().entries();
-    window->controller().update([&](WindowState &state) {
-        state.filter = SidebarFilter::recentlyReclaimed();
-        if (!entries.isEmpty())
-            state.reclaimJournalSelection = entries.last().id;
-    });
-    return window;
+    return showingEntry(std::move(store), false);
+});
+
+// A module cache another Trash program emptied only in part: its record
+// gone, some of its files left. The detail says what is left and where, and
+// offers Put Back.
+const ScreenshotState leftInTrash("recently-reclaimed-left-in-trash", ColorScheme::light, [] {
+    auto store = std::make_unique<ReclaimJournalStore>(
+        appendingPath(QDir::tempPath(), QStringLiteral("screenshot-left-journal/ReclaimJournal.json")));
+    ReclaimJournalStore::setSharedForTesting(store.get());
+    writeFile(QStringLiteral("go/pkg/mod/cache/download/example.com/lib/@v/v1.2.0.zip"), 24'000'000);
+    writeFile(QStringLiteral("go/pkg/mod/example.com/lib@v1.2.0/lib.go"), 36'700'000);
+    const QList<TrashedItem> moved
+        = Reclaimer::moveToTrash({appendingPath(homeFolderPath(), QStringLiteral("go/pkg/mod"))});
+    QCoreApplication::processEvents();
+    if (!moved.isEmpty() && moved.first().trashPath) {
+        // As a Trash program that could remove only part of it leaves it.
+        QDir(*moved.first().trashPath + QStringLiteral("/cache")).removeRecursively();
+        if (const auto info = FreedesktopTrash::infoPathFor(*moved.first().trashPath))
+            QFile::remove(*info);
+        QEventLoop wait;
+        QObject::connect(store.get(), &ReclaimJournalStore::leftoversMeasured, &wait, &QEventLoop::quit);
+        QTimer::singleShot(10'000, &wait, &QEventLoop::quit);
+        store->refreshStatuses();
+        wait.exec();
+    }
+    return showingEntry(std::move(store), true);
 });
 
 const ScreenshotState withApps("trash-in-use-apps", ColorScheme::light, [] {

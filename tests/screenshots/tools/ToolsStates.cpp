@@ -3,8 +3,9 @@
 // trash, a working manager nothing uses with its official uninstall only, a
 // manager that a project needs but that is not installed, versions of which
 // one is pinned and one is the global default, rustup with a toolchain set
-// for a project by `rustup override`, and the system's JDKs with the one
-// /usr/bin/java leads to in use.
+// for a project by `rustup override`, the system's JDKs with the one
+// /usr/bin/java leads to in use, and nvm's pins by alias, one of which could
+// not be resolved.
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
@@ -171,6 +172,46 @@ QWidget *rustupOverrideVersions()
     return w;
 }
 
+// nvm's pins as nvm resolves them: "lts/hydrogen" through its alias file,
+// "lts/gallium" without one (any 16.x could be meant), the default through
+// "lts/*"; only what nothing uses offers Remove.
+QWidget *nvmResolvedPins()
+{
+    prepareHome();
+    const QString home = homeFolderPath();
+    const auto node = [&](const QString &version, qint64 size) {
+        const QString path = home + QStringLiteral("/.nvm/versions/node/") + version;
+        QDir().mkpath(path);
+        return InstalledRuntime{QStringLiteral("nvm|node|") + version, ToolManager::nvm, QStringLiteral("node"), version,
+                                path, size, std::nullopt};
+    };
+    const auto pin = [&](const QString &project, const QString &version, const QStringList &holds, bool unresolved) {
+        const QString path = home + QStringLiteral("/code/") + project;
+        ProjectToolPin pin{path + QStringLiteral("|nvm|.nvmrc|node|") + version, ToolManager::nvm, QStringLiteral("node"),
+                           version, QStringLiteral(".nvmrc"), path, project, path};
+        pin.heldRuntimeIds = holds;
+        pin.unresolved = unresolved;
+        return pin;
+    };
+    ToolInventoryEntry nvm{QStringLiteral("nvm"), ToolManager::nvm, true, std::nullopt, home + QStringLiteral("/.nvm"),
+                           0, {}, {}};
+    nvm.runtimes = {node(QStringLiteral("v22.11.0"), 201'326'592), node(QStringLiteral("v18.20.4"), 188'743'680),
+                    node(QStringLiteral("v16.20.2"), 171'966'464), node(QStringLiteral("v16.14.0"), 167'772'160),
+                    node(QStringLiteral("v14.21.3"), 155'189'248)};
+    nvm.runtimes.first().isDefault = true;
+    for (const InstalledRuntime &runtime : std::as_const(nvm.runtimes))
+        nvm.dataSize += runtime.size;
+    nvm.pins = {pin(QStringLiteral("legacy-admin"), QStringLiteral("lts/gallium"),
+                    {QStringLiteral("nvm|node|v16.20.2"), QStringLiteral("nvm|node|v16.14.0")}, true),
+                pin(QStringLiteral("web"), QStringLiteral("lts/hydrogen"), {QStringLiteral("nvm|node|v18.20.4")}, false)};
+    QWidget *w = entryWindow(nvm);
+    QTimer::singleShot(100, w, [w] {
+        if (auto *detail = w->findChild<ToolEntryDetail *>())
+            detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
+    });
+    return w;
+}
+
 // A JDK unpacked by hand into /usr/lib/jvm and owned by root: the guard's
 // reason and what to do instead, where its Trash would be.
 QWidget *refusedJdk()
@@ -203,5 +244,7 @@ const ScreenshotState overrideDark("tool-detail-rustup-override-dark", ColorSche
 const ScreenshotState refusedJdkState("tool-detail-trash-refused", ColorScheme::light, refusedJdk, 1.0,
                                       {QStringLiteral("Remove moves"), QStringLiteral("Remove runs")});
 const ScreenshotState blockedDark("tool-detail-versions-blocked-dark", ColorScheme::dark, versionsBlocked);
+const ScreenshotState resolvedPins("tool-detail-nvm-resolved-pins", ColorScheme::light, nvmResolvedPins);
+const ScreenshotState resolvedPinsDark("tool-detail-nvm-resolved-pins-dark", ColorScheme::dark, nvmResolvedPins);
 
 } // namespace

@@ -343,3 +343,137 @@ TEST(ToolEntryDetail, AWorkingManagerIsNeverAnOrphanNorOfferedWhole)
     EXPECT_FALSE(ToolActions::requestTrashToolData(state, rustup, rustupFacts));
     EXPECT_TRUE(ToolActions::requestToolUninstall(state, rustupSelfUninstall(), rustup));
 }
+
+// What each pin holds comes from the scan's resolution, as its manager
+// resolves it; the rows say why a version is in use, in the words of what
+// could not be resolved.
+TEST(InstalledVersions, AVersionAResolvedOrUnresolvedPinOrDefaultHoldsIsBlockedWithItsReason)
+{
+    const QString v18 = QStringLiteral("/home/u/.nvm/versions/node/v18.20.4");
+    const InstalledRuntime node18 = runtime(ToolManager::nvm, QStringLiteral("node"), QStringLiteral("v18.20.4"), v18, 0);
+    const InstalledRuntime node20 = runtime(ToolManager::nvm, QStringLiteral("node"), QStringLiteral("v20.18.0"),
+                                            QStringLiteral("/home/u/.nvm/versions/node/v20.18.0"), 0);
+    const auto resolvedTo = [](ProjectToolPin p, const QStringList &ids, bool unresolved = false) {
+        p.heldRuntimeIds = ids;
+        p.unresolved = unresolved;
+        return p;
+    };
+    // "lts/hydrogen" as nvm resolves it: no text of its matches "v18.20.4".
+    const ProjectToolPin hydrogen = resolvedTo(pin(ToolManager::nvm, QStringLiteral("node"),
+                                                   QStringLiteral("lts/hydrogen"), QStringLiteral("web"),
+                                                   QStringLiteral(".nvmrc")),
+                                               {node18.id});
+    const ProjectToolPin gallium = resolvedTo(pin(ToolManager::nvm, QStringLiteral("node"),
+                                                  QStringLiteral("lts/gallium"), QStringLiteral("legacy"),
+                                                  QStringLiteral(".nvmrc")),
+                                              {node18.id, node20.id}, true);
+    // A pin the scan resolved to nothing holds nothing, whatever its text.
+    const ProjectToolPin none = resolvedTo(pin(ToolManager::nvm, QStringLiteral("node"), QStringLiteral("18"),
+                                               QStringLiteral("old"), QStringLiteral(".nvmrc")),
+                                           {});
+
+    struct Case {
+        const char *name;
+        QList<ProjectToolPin> pins;
+        bool isDefault;
+        std::optional<QString> unresolvedDefault;
+        const char *note; // empty: not blocked
+        const char *help;
+    };
+    const Case cases[] = {
+        {"free", {none}, false, std::nullopt, "", ""},
+        {"an alias resolved", {hydrogen, none}, false, std::nullopt,
+         "Remove blocked \u2014 1 project pin still references this (web). Change or remove those pins first.",
+         "Blocked \u2014 a project pin still references this version"},
+        {"a pin not resolved", {gallium}, false, std::nullopt,
+         "Remove blocked \u2014 legacy pins node lts/gallium, which could not be resolved. Change or remove those "
+         "pins first.",
+         "Blocked \u2014 a project pin that could not be resolved may mean this version"},
+        {"both, and the default", {hydrogen, gallium}, true, std::nullopt,
+         "Remove blocked \u2014 this is the global default; 1 project pin still references this (web); legacy pins "
+         "node lts/gallium, which could not be resolved. Make another version the default and change those pins "
+         "first.",
+         "Blocked \u2014 this version is the global default"},
+        {"a default not resolved", {}, false, QStringLiteral("node lts/foo"),
+         "Remove blocked \u2014 the global default node lts/foo could not be resolved. Make another version the "
+         "default first.",
+         "Blocked \u2014 the global default could not be resolved and may be this version"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolInventoryEntry nvm = entry(ToolManager::nvm, true, 1'000'000'000);
+        nvm.dataPath = QStringLiteral("/home/u/.nvm");
+        nvm.pins = c.pins;
+        nvm.runtimes = {node20, node18};
+        nvm.runtimes[1].isDefault = c.isDefault;
+        nvm.runtimes[1].unresolvedDefault = c.unresolvedDefault;
+        const ToolPreferredUninstall uninstall
+            = ToolPreferredUninstall::shell(QStringLiteral("nvm uninstall v18.20.4"), QStringLiteral("/bin/bash"), {});
+        EntryFacts facts;
+        facts.runtimes = {RuntimeFacts{true, std::nullopt}, RuntimeFacts{true, uninstall}};
+        const DetailPlan plan = detail(nvm, facts);
+        ASSERT_EQ(plan.runtimes.size(), 2);
+        const RuntimePlan &line = plan.runtimes[1];
+        const bool blocked = QString::fromUtf8(c.note).size() > 0;
+        EXPECT_EQ(line.blocked, blocked);
+        EXPECT_EQ(line.blockedNote, QString::fromUtf8(c.note));
+        EXPECT_EQ(line.blockedHelp, QString::fromUtf8(c.help));
+        // No active Remove, no active Trash for a version in use; the
+        // request is refused too.
+        const ReclaimControlsConfig controls
+            = runtimeControls(line.runtime, facts.runtimes[1], line.blocked, {}, line.blockedHelp);
+        EXPECT_EQ(controls.preferredDisabled, blocked);
+        EXPECT_EQ(controls.trashDisabled, blocked);
+        if (blocked) {
+            EXPECT_EQ(controls.preferredHelp, QString::fromUtf8(c.help));
+        }
+        WindowState state;
+        EXPECT_EQ(ToolActions::requestRemoveToolRuntime(state, line.runtime, nvm, facts.runtimes[1]),
+                  blocked ? ToolActions::RemoveRuntime::refused : ToolActions::RemoveRuntime::raised);
+        EXPECT_EQ(nvm.hasRuntimeInUse(), blocked || !c.pins.isEmpty());
+    }
+
+    // The pin that could not be resolved says so where the pins are listed.
+    ToolInventoryEntry nvm = entry(ToolManager::nvm, true);
+    nvm.pins = {hydrogen, gallium};
+    nvm.runtimes = {node20, node18};
+    const DetailPlan plan = detail(nvm, EntryFacts::of(nvm));
+    ASSERT_EQ(plan.pins.size(), 2);
+    EXPECT_EQ(plan.pins[0].label, QStringLiteral("web: node lts/hydrogen"));
+    EXPECT_EQ(plan.pins[0].evidence, QStringLiteral(".nvmrc"));
+    EXPECT_EQ(plan.pins[1].evidence, QString::fromUtf8(".nvmrc \u2014 could not be resolved"));
+
+    // A manager whose only use is a default that could not be resolved is in
+    // use all the same: never offered whole.
+    ToolInventoryEntry unresolvedOnly = entry(ToolManager::nvm, true);
+    unresolvedOnly.runtimes = {node18};
+    unresolvedOnly.runtimes[0].unresolvedDefault = QStringLiteral("node lts/foo");
+    EXPECT_EQ(unresolvedOnly.statusText(),
+              QString::fromUtf8("Installed \u2014 its global default node lts/foo could not be resolved"));
+    EXPECT_FALSE(offersUninstall(unresolvedOnly, EntryFacts{rustupSelfUninstall(), {}, std::nullopt, {}}));
+}
+
+// The JDK packages hold more than the JDK's folder: no removal command is
+// shown for a version whose package a version in use needs.
+TEST(InstalledVersions, NoPackageCommandTakesAwayAPackageOfAVersionInUse)
+{
+    const auto jdk = [](const QString &name, const QStringList &packages) {
+        InstalledRuntime r
+            = runtime(ToolManager::java, QStringLiteral("jdk"), name, QStringLiteral("/usr/lib/jvm/") + name, 0);
+        r.systemPackages = PackageOwners{PackageOwners::Manager::dpkg, packages};
+        return r;
+    };
+    ToolInventoryEntry java = entry(ToolManager::java, true);
+    java.runtimes = {jdk(QStringLiteral("java-17-openjdk-amd64"),
+                         {QStringLiteral("openjdk-17-jdk"), QStringLiteral("openjdk-17-jre-headless")}),
+                     jdk(QStringLiteral("openjdk-17"), {QStringLiteral("openjdk-17-jdk")}),
+                     jdk(QStringLiteral("java-11-openjdk-amd64"), {QStringLiteral("openjdk-11-jre-headless")})};
+    java.runtimes[0].isDefault = true;
+    const DetailPlan plan = detail(java, EntryFacts::of(java));
+    ASSERT_EQ(plan.runtimes.size(), 3);
+    EXPECT_TRUE(plan.runtimes[0].packageCommand.isEmpty());
+    EXPECT_TRUE(plan.runtimes[1].packageCommand.isEmpty());
+    EXPECT_EQ(plan.runtimes[1].packageNote, packageInUseNote());
+    EXPECT_FALSE(plan.runtimes[1].blocked);
+    EXPECT_TRUE(plan.runtimes[2].packageCommand.endsWith(QStringLiteral("apt remove openjdk-11-jre-headless")));
+}

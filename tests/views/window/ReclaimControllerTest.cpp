@@ -18,6 +18,7 @@
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
 #include "views/sidebar/SidebarRows.h"
 #include "views/window/Confirmations.h"
+#include "views/window/ContentRouting.h"
 #include "views/window/ReclaimController.h"
 #include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
@@ -664,4 +665,79 @@ TEST_F(ReclaimControllerTest, AnAppImageAndItsDesktopEntryGoToTheTrashAndComeBac
     const QList<InstalledItem> again = AppImageInventory::scan(IgnoreStore());
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again.first().installTrashPaths(), found.first().installTrashPaths());
+}
+
+// A space-map folder that went to the Trash is no longer shown: the detail
+// moves on to the folder that held it (selected in the map where the map
+// has it, listed afresh where it was listing or the map lacks it), so it
+// neither lists nor offers the Trash for a folder that is not there.
+TEST_F(ReclaimControllerTest, TheSpaceMapDetailMovesOnFromAFolderThatWentToTheTrash)
+{
+    const auto bucket = [](const QString &path, QList<SpaceBucket> children = {}) {
+        SpaceBucket b;
+        b.id = b.path = path;
+        b.title = lastPathComponent(path);
+        b.size = 4096;
+        b.guidance = SpaceGuidance::lookIntoRemove;
+        b.children = std::move(children);
+        return b;
+    };
+    const QString data = home("data");
+    const struct {
+        const char *what;
+        QString shown;     // the folder the detail shows
+        bool inMap;        // a map row, else a live folder
+        bool listing;      // its contents were being listed
+        QString moved;     // what goes to the Trash
+        QString next;      // what the detail shows after
+        bool nextInMap;
+        bool listedAgain;  // the folder shown next is listed afresh
+    } cases[] = {
+        {"a map row", home("data/.cache"), true, false, home("data/.cache"), data, true, false},
+        {"a map row drilled into", home("data/.cache"), true, true, home("data/.cache"), data, true, true},
+        {"a live folder inside the item", home("data/.cache/pip"), false, true, home("data/.cache"), data, true, true},
+        {"a live folder whose parent is not mapped", home("elsewhere/x/y"), false, true, home("elsewhere/x/y"),
+         home("elsewhere/x"), false, true},
+        {"another folder", home("data/keep"), true, false, home("data/.cache"), home("data/keep"), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeFile("data/.cache/pip/wheel.bin");
+        makeFile("data/keep/notes.txt");
+        makeFile("elsewhere/x/y/z.bin");
+        SpaceMapReport map;
+        map.roots = {bucket(homeFolderPath(),
+                            {bucket(data, {bucket(home("data/.cache")), bucket(home("data/keep"))})})};
+        scan.setSpaceMap(map);
+        scan.closeBrowse();
+        window->update([&](WindowState &s) {
+            s.spaceSelection.reset();
+            s.liveBrowseBucket.reset();
+            if (c.inMap)
+                s.spaceSelection = c.shown;
+            else
+                s.liveBrowseBucket = bucket(c.shown);
+        });
+        if (c.listing)
+            scan.browse(c.shown);
+        ASSERT_TRUE(settle([&] { return !scan.isBrowsingFolder(); }, false));
+        pend({c.moved});
+
+        reclaim->performTrash();
+        ASSERT_TRUE(settle([&] { return !reclaim->isTrashRunning() && !scan.isBrowsingFolder(); }, false));
+
+        const WindowState &state = window->state();
+        const auto shown = ContentRouting::spaceDetail(state.spaceSelection, state.liveBrowseBucket, scan.spaceMap(),
+                                                       scan.browsePath());
+        ASSERT_TRUE(shown.bucket);
+        EXPECT_EQ(shown.bucket->path, c.next);
+        EXPECT_EQ(state.spaceSelection.has_value(), c.nextInMap);
+        EXPECT_EQ(state.liveBrowseBucket.has_value(), !c.nextInMap);
+        if (c.listedAgain) {
+            EXPECT_EQ(scan.browsePath(), c.next);
+        }
+        EXPECT_FALSE(QFileInfo::exists(c.moved));
+        QDir(home("data")).removeRecursively();
+        QDir(home("elsewhere")).removeRecursively();
+    }
 }

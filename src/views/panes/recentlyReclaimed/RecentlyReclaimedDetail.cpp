@@ -135,6 +135,9 @@ void RecentlyReclaimedDetail::render()
     if (!model.note.isEmpty())
         column->addWidget(text(model.note, QBFont::style(QBTextStyle::callout), QBColor::secondaryText, m_body,
                                QStringLiteral("reclaimDetailNote")));
+    if (!model.leftText.isEmpty())
+        column->addWidget(text(model.leftText, QBFont::style(QBTextStyle::callout), QBColor::primaryText, m_body,
+                               QStringLiteral("reclaimDetailLeft")));
     if (!model.movedWithText.isEmpty())
         column->addWidget(text(model.movedWithText, QBFont::style(QBTextStyle::callout), QBColor::secondaryText, m_body,
                                QStringLiteral("reclaimDetailMovedWith")));

@@ -13,6 +13,8 @@ using Status = ReclaimJournalEntry::Status;
 
 StatusLook statusLook(const ReclaimJournalEntry &entry)
 {
+    if (entry.kind == Kind::Trash && entry.trashInfoGone && entry.canPutBack())
+        return {leftStatus(), QStringLiteral("exclamationmark.triangle.fill"), Tone::review};
     switch (entry.status) {
     case Status::Restorable: {
         const QString symbol = QStringLiteral("arrow.uturn.backward.circle");
@@ -37,7 +39,13 @@ StatusLook statusLook(const ReclaimJournalEntry &entry)
 }
 
 namespace {
-QString sizeText(qint64 bytes) { return bytes > 0 ? formatByteCount(bytes) : QString(); }
+// What the entry's item takes: what is left of it in the Trash where
+// another client emptied part of it.
+QString sizeText(const ReclaimJournalEntry &entry)
+{
+    const qint64 bytes = entry.kind == Kind::Trash ? entry.bytesInTrash() : entry.bytes;
+    return bytes > 0 ? formatByteCount(bytes) : QString();
+}
 } // namespace
 
 List list(const QList<ReclaimJournalEntry> &entries)
@@ -45,11 +53,35 @@ List list(const QList<ReclaimJournalEntry> &entries)
     List result;
     result.empty = entries.isEmpty();
     for (const ReclaimJournalEntry &entry : entries) {
-        result.rows.append({entry.id, entry.displayName, statusLook(entry), sizeText(entry.bytes)});
-        if (entry.status == Status::Restored || entry.status == Status::Gone)
+        result.rows.append({entry.id, entry.displayName, statusLook(entry), sizeText(entry)});
+        if (entry.isFinished())
             result.showsClearFinished = true;
     }
     return result;
+}
+
+QString leftStatus() { return QStringLiteral("Left in ") + PlatformTerms::trash + QStringLiteral(", unlisted"); }
+
+QString leftText(const ReclaimJournalEntry &entry)
+{
+    if (entry.kind != Kind::Trash || !entry.trashInfoGone || !entry.canPutBack())
+        return QString();
+    const QString where = QStringLiteral("“") + *entry.trashPath + QStringLiteral("”");
+    QString left;
+    if (!entry.leftFiles || !entry.leftBytes)
+        left = QStringLiteral("what is left of it is still in ") + where + QStringLiteral(", where no ")
+            + PlatformTerms::trash + QStringLiteral(" program lists it");
+    else if (*entry.leftFiles == 0)
+        left = QStringLiteral("its empty folders are still in ") + where + QStringLiteral(", where no ")
+            + PlatformTerms::trash + QStringLiteral(" program lists them");
+    else
+        left = countedWord(*entry.leftFiles, QStringLiteral("file")) + QStringLiteral(" (")
+            + formatByteCount(*entry.leftBytes) + QStringLiteral(") of it ")
+            + (*entry.leftFiles == 1 ? QStringLiteral("is") : QStringLiteral("are")) + QStringLiteral(" still in ")
+            + where + QStringLiteral(", where no ") + PlatformTerms::trash + QStringLiteral(" program lists ")
+            + (*entry.leftFiles == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    return QStringLiteral("Its record in the ") + PlatformTerms::trash + QStringLiteral(" is gone, but ") + left
+        + QStringLiteral(". Put Back brings back what is left.");
 }
 
 QString restoreLimitsText()
@@ -84,7 +116,8 @@ Detail detail(const QList<ReclaimJournalEntry> &entries, const std::optional<QSt
     result.id = entry.id;
     result.title = entry.displayName;
     result.status = statusLook(entry);
-    result.sizeText = sizeText(entry.bytes);
+    result.sizeText = sizeText(entry);
+    result.leftText = leftText(entry);
     result.dateText = dateText(entry.reclaimedAtMs);
     result.originalPath = entry.originalPath;
     result.trashPath = entry.trashPath;

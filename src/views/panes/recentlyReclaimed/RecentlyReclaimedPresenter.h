@@ -11,7 +11,7 @@
 namespace RecentlyReclaimedPresenter {
 
 // A colour token of the design, named by its role.
-enum class Tone { accent, safe, danger, secondary };
+enum class Tone { accent, safe, review, danger, secondary };
 
 struct StatusLook {
     QString text;
@@ -61,6 +61,9 @@ struct Detail {
     // The items moved with this one as one, which Put Back brings back
     // with it; empty when there are none left in the Trash.
     QString movedWithText;
+    // What is left of an item whose record another Trash client removed,
+    // and where; empty for every other entry.
+    QString leftText;
     Action action = Action::none;
     QString actionText; // the explanation for cannotRestore, alreadyRestored and gone
     Tone actionTone = Tone::secondary;
@@ -71,6 +74,11 @@ struct Detail {
 Detail detail(const QList<ReclaimJournalEntry> &entries, const std::optional<QString> &entryId);
 // "Dec 16, 2026 at 9:05 PM" in local time, whatever the locale.
 QString dateText(qint64 reclaimedAtMs);
+
+// The status of an item left in the Trash without its record.
+QString leftStatus();
+// What `leftText` says, with the figures once they are measured.
+QString leftText(const ReclaimJournalEntry &entry);
 
 inline const QString kRestoredMessage = QStringLiteral("Restored to original location.");
 // What Put Back says after it restored `count` items moved as one.

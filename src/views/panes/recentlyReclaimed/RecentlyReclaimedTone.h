@@ -10,6 +10,8 @@ inline QColor (*recentlyReclaimedColor(RecentlyReclaimedPresenter::Tone tone))()
         return QBColor::accent;
     case RecentlyReclaimedPresenter::Tone::safe:
         return QBColor::safe;
+    case RecentlyReclaimedPresenter::Tone::review:
+        return QBColor::review;
     case RecentlyReclaimedPresenter::Tone::danger:
         return QBColor::danger;
     case RecentlyReclaimedPresenter::Tone::secondary:

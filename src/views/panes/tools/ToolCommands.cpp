@@ -42,7 +42,7 @@ void requestRemoveToolRuntime(WindowController &controller, const InstalledRunti
                               const ToolInventoryEntry &entry)
 {
     const RuntimeFacts facts = runtimeFacts(runtime, entry);
-    if (!entry.pinsMatching(runtime).isEmpty())
+    if (entry.isRuntimeInUse(runtime))
         return;
     if (!facts.command) {
         requestTrashToolRuntime(controller, runtime, entry);

@@ -273,11 +273,13 @@ QWidget *ToolEntryDetail::buildRuntime(int index, const RuntimePlan &line, QWidg
 
     if (line.showsControls) {
         auto *controls = new QBReclaimControls(
-            runtimeControls(line.runtime, m_facts.runtime(m_entry, line.runtime), line.blocked, m_callbacks), block);
+            runtimeControls(line.runtime, m_facts.runtime(m_entry, line.runtime), line.blocked, m_callbacks,
+                            line.blockedHelp),
+            block);
         nameControls(controls, prefix);
         if (line.blocked)
             for (QWidget *control : controls->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-                control->setToolTip(QBText::plainToolTip(blockedHelp(line.runtime.isDefault)));
+                control->setToolTip(QBText::plainToolTip(line.blockedHelp));
         row->addWidget(controls, 0, Qt::AlignVCenter);
     }
     stack->addLayout(row);

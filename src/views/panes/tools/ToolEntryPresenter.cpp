@@ -173,11 +173,50 @@ QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault)
          + QStringLiteral("). Change or remove those pins first.");
 }
 
+QString blockedNote(const RuntimeUse &use)
+{
+    const QStringList unresolved = use.unresolvedTexts();
+    if (unresolved.isEmpty())
+        return blockedNote(use.pins, use.isDefault);
+    QStringList reasons;
+    if (use.isDefault)
+        reasons.append(QStringLiteral("this is the global default"));
+    if (!use.pins.isEmpty())
+        reasons.append(countedWord(use.pins.size(), QStringLiteral("project pin"))
+                       + (use.pins.size() == 1 ? QStringLiteral(" still references this (")
+                                               : QStringLiteral(" still reference this ("))
+                       + PaneOperations::pinnedProjectNames(use.pins) + QLatin1Char(')'));
+    reasons += unresolved;
+    const bool pins = !use.pins.isEmpty() || !use.unresolvedPins.isEmpty();
+    const bool defaults = use.isDefault || use.unresolvedDefault;
+    QString note = QStringLiteral("Remove blocked \u2014 ") + reasons.join(QStringLiteral("; ")) + QLatin1Char('.');
+    if (pins && defaults)
+        return note + QStringLiteral(" Make another version the default and change those pins first.");
+    if (pins)
+        return note + QStringLiteral(" Change or remove those pins first.");
+    return note + QStringLiteral(" Make another version the default first.");
+}
+
 QString blockedHelp(bool isDefault)
 {
     if (isDefault)
         return QStringLiteral("Blocked \u2014 this version is the global default");
     return QStringLiteral("Blocked \u2014 a project pin still references this version");
+}
+
+QString blockedHelp(const RuntimeUse &use)
+{
+    if (use.isDefault || !use.pins.isEmpty())
+        return blockedHelp(use.isDefault);
+    if (!use.unresolvedPins.isEmpty())
+        return QStringLiteral("Blocked \u2014 a project pin that could not be resolved may mean this version");
+    return QStringLiteral("Blocked \u2014 the global default could not be resolved and may be this version");
+}
+
+QString packageInUseNote()
+{
+    return QStringLiteral("Installed by the system\u2019s package manager, in a package a version in use needs "
+                          "\u2014 no removal command is offered.");
 }
 
 DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
@@ -244,30 +283,46 @@ DetailPlan detail(const ToolInventoryEntry &entry, const EntryFacts &facts)
     if (!entry.pins.isEmpty()) {
         plan.parts << Part::pins;
         for (const ProjectToolPin &pin : entry.pins)
-            plan.pins << PinLine{pin.id, pin.projectName + QStringLiteral(": ") + pin.displayLabel(), pin.evidence};
+            plan.pins << PinLine{pin.id, pin.projectName + QStringLiteral(": ") + pin.displayLabel(),
+                                 pin.unresolved ? pin.evidence + QStringLiteral(" \u2014 could not be resolved")
+                                                : pin.evidence};
     }
     if (!entry.runtimes.isEmpty()) {
         plan.parts << Part::versions;
         plan.versionsTitle =
             QStringLiteral("Installed versions (") + QString::number(entry.runtimes.size()) + QLatin1Char(')');
+        // The packages of the versions in use: no other version's removal
+        // command may take one of them away.
+        QStringList packagesInUse;
+        for (const InstalledRuntime &runtime : entry.runtimes)
+            if (runtime.systemPackages && entry.isRuntimeInUse(runtime))
+                packagesInUse += runtime.systemPackages->packages;
         for (const InstalledRuntime &runtime : entry.runtimes) {
             RuntimePlan line;
             line.runtime = runtime;
             line.title = runtime.toolName + QLatin1Char(' ') + runtime.version;
             line.sizeText = formatByteCount(runtime.size);
             line.symbol = managerSymbol(entry.manager);
-            const QList<ProjectToolPin> holding = entry.pinsMatching(runtime);
-            line.blocked = entry.isRuntimeInUse(runtime);
-            if (line.blocked)
-                line.blockedNote = blockedNote(holding, runtime.isDefault);
+            const RuntimeUse use = entry.useOf(runtime);
+            line.blocked = use.isInUse();
+            if (line.blocked) {
+                line.blockedNote = blockedNote(use);
+                line.blockedHelp = blockedHelp(use);
+            }
             const RuntimeFacts runtimeFacts = facts.runtime(entry, runtime);
             // Refused by the Trash guard and without a command of its own:
             // no control, but why and what to do instead.
             const bool refused = runtimeFacts.trashRefusal && !runtimeFacts.command;
             line.showsControls = runtimeFacts.removable && !runtime.systemPackages && !refused;
+            const bool packageInUse = runtime.systemPackages
+                                   && std::any_of(runtime.systemPackages->packages.cbegin(),
+                                                  runtime.systemPackages->packages.cend(),
+                                                  [&](const QString &name) { return packagesInUse.contains(name); });
             if (runtime.systemPackages && line.blocked) {
                 // In use: the package manager's command is not offered either.
                 line.packageNote = packageNote(PackageOwners{runtime.systemPackages->manager, {}});
+            } else if (packageInUse) {
+                line.packageNote = packageInUseNote();
             } else if (runtime.systemPackages) {
                 line.packageNote = packageNote(*runtime.systemPackages);
                 line.packageCommand = runtime.systemPackages->removalCommand();
@@ -308,8 +363,9 @@ ReclaimControlsConfig removeControls(const EntryFacts &facts, const Callbacks &c
 }
 
 ReclaimControlsConfig runtimeControls(const InstalledRuntime &runtime, const RuntimeFacts &facts, bool blocked,
-                                      const Callbacks &callbacks)
+                                      const Callbacks &callbacks, const QString &blockedReason)
 {
+    const QString blockedText = blockedReason.isEmpty() ? blockedHelp(runtime.isDefault) : blockedReason;
     ReclaimControlsConfig config;
     const std::optional<QString> command =
         facts.command ? std::optional<QString>(facts.command->commandText()) : std::nullopt;
@@ -320,14 +376,14 @@ ReclaimControlsConfig runtimeControls(const InstalledRuntime &runtime, const Run
     }
     config.preferredDisabled = blocked;
     if (blocked)
-        config.preferredHelp = blockedHelp(runtime.isDefault);
+        config.preferredHelp = blockedText;
     else if (command)
         config.preferredHelp = QStringLiteral("Remove \u2014 runs ") + *command + QStringLiteral(" in ") + PlatformTerms::terminal;
     config.showTrash = bool(callbacks.onTrashRuntime) && !facts.trashRefusal;
     config.trashDisabled = blocked;
     config.trashTitleWhenPreferred = config.trashTitleAlone = QStringLiteral("Move folder to Trash\u2026");
     if (blocked)
-        config.trashHelpWhenPreferred = blockedHelp(runtime.isDefault);
+        config.trashHelpWhenPreferred = blockedText;
     else if (command)
         config.trashHelpWhenPreferred = QStringLiteral("Last resort \u2014 moves the folder without running ") + *command;
     else

@@ -112,6 +112,7 @@ struct RuntimePlan {
     QString symbol;
     bool blocked = false;
     QString blockedNote; // empty unless blocked
+    QString blockedHelp; // the controls' tooltip while blocked
     bool showsControls = false;
     // A version the system's package manager installed: the note and its
     // removal command, shown for the user to copy (empty when not).
@@ -156,12 +157,22 @@ QString versionsNote(ToolManager manager, bool packageManaged = false, bool anyC
 // "Remove blocked — 2 project pins still reference this (web). Change …",
 // or that the version is the global default.
 QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault = false);
+// The same for every reason a version is in use, what could not be
+// resolved in its own words ("Remove blocked — web pins node lts/hydrogen,
+// which could not be resolved. Change or remove those pins first.").
+QString blockedNote(const RuntimeUse &use);
 QString blockedHelp(bool isDefault = false);
+QString blockedHelp(const RuntimeUse &use);
+// A version's package is also a package of a version in use (the JDK
+// packages hold more than one folder): its removal is not offered.
+QString packageInUseNote();
 
 // The Remove panel's controls.
 ReclaimControlsConfig removeControls(const EntryFacts &facts, const Callbacks &callbacks);
 // One version's icon-only controls.
+// `blockedReason`: the tooltip while blocked (by default the pin's or the
+// default's, as blockedHelp says).
 ReclaimControlsConfig runtimeControls(const InstalledRuntime &runtime, const RuntimeFacts &facts, bool blocked,
-                                      const Callbacks &callbacks);
+                                      const Callbacks &callbacks, const QString &blockedReason = QString());
 
 } // namespace ToolEntryPresenter

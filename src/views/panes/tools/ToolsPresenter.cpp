@@ -21,7 +21,7 @@ std::optional<Group> groupOf(const ToolInventoryEntry &entry)
         return Group::needed;
     if (!entry.isInstalled)
         return std::nullopt;
-    if (entry.hasNamedCondaEnvironments() || entry.defaultRuntime())
+    if (entry.hasNamedCondaEnvironments() || entry.hasRuntimeInUse())
         return Group::inUse;
     return Group::notNeeded;
 }

@@ -116,3 +116,57 @@ TEST(RecentlyReclaimedPresenter, DetailWithoutAMatchingEntryShowsTheRestoreLimit
     EXPECT_EQ(d.dateText, dateText(1'700'000'000'000));
     EXPECT_TRUE(d.dateText.contains(" at "));
 }
+
+// An item left in the Trash without its record (another program emptied it
+// only in part) is not called gone: its row and detail say so with what is
+// left, the detail says where, and Put Back is offered, whatever status an
+// older copy of the journal gave it. Once gone all the way it is finished.
+TEST(RecentlyReclaimedPresenter, AnItemLeftWithoutItsRecordSaysWhatIsLeftAndWhere)
+{
+    const auto left = [](Status status, std::optional<qint64> files, std::optional<qint64> bytes) {
+        ReclaimJournalEntry e = entry("mod", Kind::Trash, status, 60'600'000);
+        e.trashInfoGone = true;
+        e.leftFiles = files;
+        e.leftBytes = bytes;
+        return e;
+    };
+    const QString where = "“/home/u/.local/share/Trash/files/mod”";
+    const struct {
+        ReclaimJournalEntry entry;
+        QString size;
+        QString text;
+    } cases[] = {
+        {left(Status::Restorable, 148, 36'700'000), "36.7 MB",
+         "Its record in the Trash is gone, but 148 files (36.7 MB) of it are still in " + where
+             + ", where no Trash program lists them. Put Back brings back what is left."},
+        {left(Status::Gone, 1, 4096), "4 KB",
+         "Its record in the Trash is gone, but 1 file (4 KB) of it is still in " + where
+             + ", where no Trash program lists it. Put Back brings back what is left."},
+        {left(Status::Restorable, 0, 0), "",
+         "Its record in the Trash is gone, but its empty folders are still in " + where
+             + ", where no Trash program lists them. Put Back brings back what is left."},
+        {left(Status::Restorable, std::nullopt, std::nullopt), "60.6 MB",
+         "Its record in the Trash is gone, but what is left of it is still in " + where
+             + ", where no Trash program lists it. Put Back brings back what is left."},
+    };
+    for (const auto &c : cases) {
+        const StatusLook look{"Left in Trash, unlisted", "exclamationmark.triangle.fill", Tone::review};
+        EXPECT_EQ(statusLook(c.entry), look);
+        const List rows = list({c.entry});
+        ASSERT_EQ(rows.rows.size(), 1);
+        EXPECT_EQ(rows.rows[0].sizeText, c.size);
+        EXPECT_FALSE(rows.showsClearFinished);
+        const Detail shown = detail({c.entry}, c.entry.id);
+        EXPECT_EQ(shown.action, Action::putBack);
+        EXPECT_EQ(shown.sizeText, c.size);
+        EXPECT_EQ(shown.leftText, c.text);
+    }
+    // Restored, or emptied all the way: no word of what is left.
+    ReclaimJournalEntry restored = left(Status::Restored, 148, 36'700'000);
+    EXPECT_EQ(statusLook(restored).text, "Restored");
+    EXPECT_TRUE(detail({restored}, restored.id).leftText.isEmpty());
+    EXPECT_TRUE(list({restored}).showsClearFinished);
+    ReclaimJournalEntry gone = entry("mod", Kind::Trash, Status::Gone, 60'600'000);
+    EXPECT_EQ(statusLook(gone).text, "Gone from Trash");
+    EXPECT_TRUE(list({gone}).showsClearFinished);
+}
