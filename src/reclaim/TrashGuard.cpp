@@ -29,16 +29,28 @@ QString realFolder(const QString &path)
     return path;
 }
 
+} // namespace
+
 // What the guard compares against, worked out once per batch: the
-// protected folders as given and resolved, the mount table, and the real
-// parents seen so far.
-struct Protected {
+// protected folders as given and resolved, the mount table, and the folders
+// that hold the items seen so far (their real paths, devices and values),
+// so that a batch of many items in few folders looks at each folder once.
+struct TrashGuard::Batch::Known {
+    // A folder that holds judged items, as a move out of it would meet it.
+    struct Folder {
+        bool read = false;      // its values could be read (links followed)
+        struct stat values {};
+        std::optional<bool> readOnlyDisk;  // once asked
+        std::optional<bool> userMayChange; // write and search permission, once asked
+    };
+
     QStringList homes;
     QStringList trashes;
     QStringList dataFolders;
     QStringList mountPoints;
     QHash<QString, QString> realParents;
     QHash<QString, std::optional<quint64>> folderDevices;
+    QHash<QString, Folder> folders;
 
     std::optional<quint64> deviceOfFolder(const QString &folder)
     {
@@ -48,7 +60,19 @@ struct Protected {
         return *it;
     }
 
-    Protected()
+    // Valid until the next folder is added.
+    Folder &folderAt(const QString &path)
+    {
+        auto it = folders.find(path);
+        if (it == folders.end()) {
+            Folder folder;
+            folder.read = ::stat(NativeName::bytes(path).constData(), &folder.values) == 0;
+            it = folders.insert(path, folder);
+        }
+        return *it;
+    }
+
+    Known()
     {
         const QString home = homeFolderPath();
         homes = {home, realFolder(home)};
@@ -70,21 +94,37 @@ struct Protected {
     }
 };
 
+namespace {
+
+using Known = TrashGuard::Batch::Known;
+
 bool isTrashFolderName(const QString &name)
 {
     static const QRegularExpression perUser(QStringLiteral("^\\.Trash-\\d+$"));
     return name == QLatin1String(".Trash") || perUser.match(name).hasMatch();
 }
 
-// The account that owns the item at `path` itself (a link as the link)
-// when it is not the user this process runs as; none for the user's own
-// and for what cannot be read.
-std::optional<uid_t> otherOwner(const QString &path)
+// The item's own values (a final link not followed); none when it cannot
+// be read. Both paths a verdict judges, as given and with its parent
+// resolved, name the same entry, so it reads them once.
+using ItemValues = std::optional<struct stat>;
+
+ItemValues itemValuesAt(const QString &path)
 {
     struct stat st {};
-    if (::lstat(NativeName::bytes(path).constData(), &st) != 0 || st.st_uid == ::geteuid())
+    if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
         return std::nullopt;
-    return st.st_uid;
+    return st;
+}
+
+// The account that owns the item itself (a link as the link) when it is not
+// the user this process runs as; none for the user's own and for what
+// cannot be read.
+std::optional<uid_t> otherOwner(const ItemValues &item)
+{
+    if (!item || item->st_uid == ::geteuid())
+        return std::nullopt;
+    return item->st_uid;
 }
 
 using TrashGuard::Kind;
@@ -106,7 +146,7 @@ Reason place(const QString &text) { return Reason{Kind::place, text, {}, {}}; }
 // this user's private Trash), and, as root, whatever lies in a system folder.
 // No package manager installs inside the home folder, so those paths never
 // wait for the package database.
-std::optional<Reason> systemReason(const QString &path)
+std::optional<Reason> systemReason(const QString &path, const ItemValues &item)
 {
     if (SystemFolders::isSystemFolder(path))
         return place(QStringLiteral("a system folder"));
@@ -121,7 +161,7 @@ std::optional<Reason> systemReason(const QString &path)
                           {}, {}};
         }
     }
-    if (const std::optional<uid_t> owner = otherOwner(path))
+    if (const std::optional<uid_t> owner = otherOwner(item))
         return Reason{Kind::notYours, TrashGuard::notYoursReason(Accounts::name(*owner)), {}, uint(*owner)};
     // As root the application owns every system file, so owning one says
     // nothing: only root's home holds root's own things.
@@ -158,35 +198,40 @@ bool userMay(const QByteArray &path, const struct stat &st, int wanted)
 // folder with the sticky bit, owning the item or the folder), write
 // permission on the item when it is a folder, and a disk mounted for
 // writing. Root is refused only the read-only disk.
-std::optional<Reason> permissionReason(const QString &path)
+std::optional<Reason> permissionReason(const QString &path, const ItemValues &item, Known &known)
 {
-    const QByteArray item = NativeName::bytes(path);
     const QString parent = deletingLastPathComponent(path);
-    const QByteArray folder = NativeName::bytes(parent);
-    struct stat itemValues {};
-    struct stat folderValues {};
-    if (::lstat(item.constData(), &itemValues) != 0 || ::stat(folder.constData(), &folderValues) != 0)
+    if (!item)
         return std::nullopt; // nothing there: the move reports it
-    struct statvfs disk {};
-    if (::statvfs(folder.constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY))
+    Known::Folder &folder = known.folderAt(parent);
+    if (!folder.read)
+        return std::nullopt;
+    if (!folder.readOnlyDisk) {
+        struct statvfs disk {};
+        folder.readOnlyDisk = ::statvfs(NativeName::bytes(parent).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY);
+    }
+    if (*folder.readOnlyDisk)
         return Reason{Kind::readOnlyDisk, QStringLiteral("on a disk mounted read-only"), {}, {}};
     if (SystemFolders::runsAsRoot())
         return std::nullopt;
+    const struct stat &folderValues = folder.values;
     const uid_t user = ::geteuid();
-    const bool stickyOfAnother = (folderValues.st_mode & S_ISVTX) && folderValues.st_uid != user && itemValues.st_uid != user;
-    if (!userMay(folder, folderValues, W_OK | X_OK) || stickyOfAnother) {
+    const bool stickyOfAnother = (folderValues.st_mode & S_ISVTX) && folderValues.st_uid != user && item->st_uid != user;
+    if (!folder.userMayChange)
+        folder.userMayChange = userMay(NativeName::bytes(parent), folderValues, W_OK | X_OK);
+    if (!*folder.userMayChange || stickyOfAnother) {
         const QString owner = Accounts::name(folderValues.st_uid);
         return Reason{Kind::lockedFolder,
                       QStringLiteral("in a folder you may not change (\u201c%1\u201d, owned by %2)")
                           .arg(tildePath(parent), owner),
                       parent, uint(folderValues.st_uid)};
     }
-    if (S_ISDIR(itemValues.st_mode) && !userMay(item, itemValues, W_OK))
+    if (S_ISDIR(item->st_mode) && !userMay(NativeName::bytes(path), *item, W_OK))
         return Reason{Kind::lockedItem, QStringLiteral("a folder without write permission for you"), {}, {}};
     return std::nullopt;
 }
 
-std::optional<Reason> reasonFor(const QString &path, Protected &guarded)
+std::optional<Reason> reasonFor(const QString &path, const ItemValues &item, Known &guarded)
 {
     if (path == QLatin1String("/"))
         return place(QStringLiteral("the root folder"));
@@ -210,7 +255,8 @@ std::optional<Reason> reasonFor(const QString &path, Protected &guarded)
     const Reason mountPoint{Kind::mountPoint, QStringLiteral("a mount point"), {}, {}};
     if (guarded.mountPoints.contains(path))
         return mountPoint;
-    const auto device = TrashMounts::shared().deviceOf(path);
+    const std::optional<quint64> device =
+        item ? std::optional<quint64>(TrashMounts::shared().deviceFrom(path, quint64(item->st_dev))) : std::nullopt;
     const auto parentDevice = device ? guarded.deviceOfFolder(deletingLastPathComponent(path)) : std::nullopt;
     if (device && parentDevice && *device != *parentDevice)
         return mountPoint;
@@ -220,12 +266,12 @@ std::optional<Reason> reasonFor(const QString &path, Protected &guarded)
             return Reason{Kind::holdsMountPoint,
                           QStringLiteral("a folder another disk is mounted inside (\u201c%1\u201d)").arg(tildePath(point)),
                           point, {}};
-    if (std::optional<Reason> system = systemReason(path))
+    if (std::optional<Reason> system = systemReason(path, item))
         return system;
-    return permissionReason(path);
+    return permissionReason(path, item, guarded);
 }
 
-std::optional<TrashGuard::Verdict> verdictWith(const QString &path, Protected &guarded)
+std::optional<TrashGuard::Verdict> verdictWith(const QString &path, Known &guarded)
 {
     const QString standardized = standardizePath(path);
     TrashGuard::Verdict verdict;
@@ -244,8 +290,9 @@ std::optional<TrashGuard::Verdict> verdictWith(const QString &path, Protected &g
     QStringList candidates{standardized};
     if (const QString resolved = guarded.withResolvedParent(standardized); resolved != standardized)
         candidates << resolved;
+    const ItemValues item = itemValuesAt(standardized);
     for (const QString &candidate : std::as_const(candidates)) {
-        if (const std::optional<Reason> reason = reasonFor(candidate, guarded)) {
+        if (const std::optional<Reason> reason = reasonFor(candidate, item, guarded)) {
             verdict.kind = reason->kind;
             verdict.description =
                 QStringLiteral("Sweepstead will not move “%1” to the Trash: it is %2.").arg(standardized, reason->text);
@@ -265,11 +312,13 @@ QString notYoursReason(const QString &owner) { return QStringLiteral("owned by %
 
 ReclaimError Verdict::error() const { return ReclaimError::app(ReclaimError::Protected, description); }
 
-std::optional<Verdict> verdict(const QString &path)
-{
-    Protected guarded;
-    return verdictWith(path, guarded);
-}
+Batch::Batch() : m_known(std::make_unique<Known>()) {}
+
+Batch::~Batch() = default;
+
+std::optional<Verdict> Batch::verdict(const QString &path) { return verdictWith(path, *m_known); }
+
+std::optional<Verdict> verdict(const QString &path) { return Batch().verdict(path); }
 
 std::optional<ReclaimError> refusal(const QString &path)
 {
@@ -282,9 +331,9 @@ bool isProtected(const QString &path) { return refusal(path).has_value(); }
 
 std::optional<ReclaimError> firstRefusal(const QStringList &paths)
 {
-    Protected guarded;
+    Batch batch;
     for (const QString &path : paths) {
-        if (const std::optional<Verdict> refused = verdictWith(path, guarded))
+        if (const std::optional<Verdict> refused = batch.verdict(path))
             return refused->error();
     }
     return std::nullopt;

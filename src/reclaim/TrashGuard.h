@@ -2,6 +2,7 @@
 #include "reclaim/ReclaimError.h"
 
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 // The one safety guard of every move to the Trash and every removal: never
@@ -41,6 +42,27 @@ struct Verdict {
     QString folder;
     std::optional<uint> owner;
     ReclaimError error() const;
+};
+
+// Judges the paths of one batch against what it works out once: the
+// protected folders, the mount table, and the values of each folder that
+// holds a judged item (its owner and modes, its disk, whether the user may
+// change it). Keep one only while those stand still: for the items of one
+// move, or one pass over what the window may offer.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+    // Why `path` must not be moved, with what it is about; none when it may.
+    std::optional<Verdict> verdict(const QString &path);
+
+    struct Known;
+
+private:
+    std::unique_ptr<Known> m_known;
 };
 
 // Why `path` must not be moved, with what it is about; none when it may.

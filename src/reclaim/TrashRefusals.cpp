@@ -9,9 +9,11 @@
 
 namespace TrashRefusals {
 
-std::optional<TrashRefusal> judge(const QString &path)
+namespace {
+
+// The guard's verdict on `path` with what to do instead.
+std::optional<TrashRefusal> refusalOf(const QString &path, const std::optional<TrashGuard::Verdict> &verdict)
 {
-    const std::optional<TrashGuard::Verdict> verdict = TrashGuard::verdict(path);
     if (!verdict)
         return std::nullopt;
     TrashRefusal out;
@@ -63,6 +65,20 @@ std::optional<TrashRefusal> judge(const QString &path)
         break;
     }
     return out;
+}
+
+} // namespace
+
+std::optional<TrashRefusal> judge(const QString &path) { return refusalOf(path, TrashGuard::verdict(path)); }
+
+QList<std::optional<TrashRefusal>> judge(const QStringList &paths)
+{
+    TrashGuard::Batch batch;
+    QList<std::optional<TrashRefusal>> answers;
+    answers.reserve(paths.size());
+    for (const QString &path : paths)
+        answers.append(refusalOf(path, batch.verdict(path)));
+    return answers;
 }
 
 } // namespace TrashRefusals

@@ -60,10 +60,17 @@ void TrashRefusalWatch::run()
     m_running = true;
     const QSet<QString> asked = m_asked;
     m_worker = QtConcurrent::run(FileSystemPool::shared(), [results, browsed, asked] {
-        Answers answers;
+        QStringList unasked;
+        QSet<QString> listed;
         for (const QString &path : candidates(results, browsed))
-            if (!asked.contains(path) && !answers.byPath.contains(path))
-                answers.byPath.insert(path, TrashRefusals::judge(path));
+            if (!asked.contains(path) && !listed.contains(path)) {
+                listed.insert(path);
+                unasked.append(path);
+            }
+        const QList<std::optional<TrashRefusal>> refusals = TrashRefusals::judge(unasked);
+        Answers answers;
+        for (qsizetype i = 0; i < unasked.size(); ++i)
+            answers.byPath.insert(unasked.at(i), refusals.at(i));
         return answers;
     });
     thenOn(m_worker, this, [this](const Answers &answers) { apply(answers); });

@@ -27,11 +27,9 @@ namespace {
 class DataDisk : public TrashMounts {
 public:
     QString root;
-    std::optional<quint64> deviceOf(const QString &path) const override
+    quint64 deviceFrom(const QString &path, quint64 device) const override
     {
-        if (path == root || path.startsWith(root + "/"))
-            return QFileInfo::exists(path) ? std::optional<quint64>(0xDA7A) : std::nullopt;
-        return TrashMounts::deviceOf(path);
+        return path == root || path.startsWith(root + "/") ? 0xDA7A : device;
     }
 };
 

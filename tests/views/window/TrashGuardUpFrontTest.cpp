@@ -35,13 +35,12 @@ constexpr uid_t kNobody = 65534;
 class Disks : public TrashMounts {
 public:
     QStringList roots;
-    std::optional<quint64> deviceOf(const QString &path) const override
+    quint64 deviceFrom(const QString &path, quint64 device) const override
     {
         for (qsizetype i = 0; i < roots.size(); ++i)
             if (path == roots.at(i) || path.startsWith(roots.at(i) + "/"))
-                return QFileInfo::exists(path) || QFileInfo(path).isSymLink() ? std::optional<quint64>(0xD15C + i)
-                                                                               : std::nullopt;
-        return TrashMounts::deviceOf(path);
+                return 0xD15C + i;
+        return device;
     }
     QStringList mountPoints() const override { return TrashMounts::mountPoints() + roots; }
 };
@@ -207,10 +206,19 @@ TEST_F(TrashGuardUpFrontTest, EveryRefusalIsShownWithTheItemAndTheUsersOwnFilesA
     const QList<Case> cases = lay();
     ASSERT_FALSE(HasFatalFailure());
 
-    // Asked directly.
-    for (const Case &c : cases) {
+    // Asked directly, one by one and all together: a batch looks at each
+    // folder once, yet items of one folder (the shared folder's) keep
+    // answers of their own.
+    QStringList paths;
+    for (const Case &c : cases)
+        paths.append(c.path);
+    const QList<std::optional<TrashRefusal>> together = TrashRefusals::judge(paths);
+    ASSERT_EQ(together.size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case &c = cases.at(i);
         SCOPED_TRACE(c.name.toStdString());
         const std::optional<TrashRefusal> refusal = TrashRefusals::judge(c.path);
+        EXPECT_EQ(together.at(i), refusal);
         if (c.reasonEnd.isEmpty()) {
             EXPECT_FALSE(refusal) << refusal->note().toStdString();
             continue;
