@@ -1,6 +1,7 @@
 #include "app/AppMenus.h"
 
 #include "app/AppCommandStates.h"
+#include "design/QBDialogKeys.h"
 #include "scan/ScanService.h"
 #include "views/dialogs/FolderAccessHelp.h"
 #include "views/settings/SettingsAboutModel.h"
@@ -18,6 +19,8 @@
 #include <QMessageBox>
 
 namespace {
+// Every item's title marks its mnemonic, one letter per menu (the desktop
+// guidelines ask it of every item).
 QAction *namedAction(QMenu *menu, const QString &title, const char *name)
 {
     QAction *action = menu->addAction(title);
@@ -42,6 +45,7 @@ QDialog *aboutBox(QWidget *parent)
 {
     auto *box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("aboutBox"));
+    QBDialogKeys::enterFollowsFocus(box);
     box->setWindowTitle(QStringLiteral("About Sweepstead"));
     box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box->setText(QStringLiteral("Sweepstead ") + SettingsAboutModel::versionText());
@@ -59,8 +63,8 @@ void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actio
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
-    QAction *exportJson = namedAction(file, QStringLiteral("Export JSON\u2026"), "exportJSONAction");
-    QAction *exportMarkdown = namedAction(file, QStringLiteral("Export Markdown\u2026"), "exportMarkdownAction");
+    QAction *exportJson = namedAction(file, QStringLiteral("Export &JSON\u2026"), "exportJSONAction");
+    QAction *exportMarkdown = namedAction(file, QStringLiteral("Export &Markdown\u2026"), "exportMarkdownAction");
     postOnTrigger(exportJson, AppNotifications::exportJSON);
     postOnTrigger(exportMarkdown, AppNotifications::exportMarkdown);
     file->addSeparator();
@@ -77,7 +81,7 @@ void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actio
     QObject::connect(find, &QAction::triggered, &window, &MainWindow::focusFindField);
     edit->addSeparator();
     // The Settings window shows the terms gate itself until acceptance.
-    QAction *settings = namedAction(edit, QStringLiteral("Settings\u2026"), "settingsAction");
+    QAction *settings = namedAction(edit, QStringLiteral("&Settings\u2026"), "settingsAction");
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::NoRole);
     if (actions.openSettings)
@@ -86,8 +90,8 @@ void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actio
     QMenu *scanMenu = bar->addMenu(QStringLiteral("S&can"));
     scanMenu->setObjectName(QStringLiteral("scanMenu"));
     scanMenu->addAction(window.startScanAction());
-    QAction *pause = namedAction(scanMenu, QStringLiteral("Pause Scan"), "pauseScanAction");
-    QAction *stop = namedAction(scanMenu, QStringLiteral("Stop Scan"), "stopScanAction");
+    QAction *pause = namedAction(scanMenu, QStringLiteral("&Pause Scan"), "pauseScanAction");
+    QAction *stop = namedAction(scanMenu, QStringLiteral("S&top Scan"), "stopScanAction");
     stop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
     QObject::connect(pause, &QAction::triggered, &scan, [&scan] {
         if (scan.isPaused())
@@ -99,14 +103,14 @@ void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actio
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
-    QAction *updates = namedAction(help, QStringLiteral("Check for Updates\u2026"), "checkForUpdatesAction");
+    QAction *updates = namedAction(help, QStringLiteral("Check for &Updates\u2026"), "checkForUpdatesAction");
     QObject::connect(updates, &QAction::triggered, [] { AppUpdateController::shared().checkForUpdates(); });
-    QAction *whatsNew = namedAction(help, QStringLiteral("What\u2019s New"), "whatsNewAction");
+    QAction *whatsNew = namedAction(help, QStringLiteral("&What\u2019s New"), "whatsNewAction");
     QObject::connect(whatsNew, &QAction::triggered, &window, [&window] { openSheet(new WhatsNewView(&window)); });
-    QAction *fda = namedAction(help, FolderAccessHelp::kCommand, "fdaHelpAction");
+    QAction *fda = namedAction(help, QStringLiteral("&") + FolderAccessHelp::kCommand, "fdaHelpAction");
     postOnTrigger(fda, AppNotifications::showFDAHelp);
     help->addSeparator();
-    QAction *about = namedAction(help, QStringLiteral("About Sweepstead"), "aboutAction");
+    QAction *about = namedAction(help, QStringLiteral("&About Sweepstead"), "aboutAction");
     about->setMenuRole(QAction::NoRole);
     QObject::connect(about, &QAction::triggered, &window, [&window] { openSheet(aboutBox(&window)); });
 
@@ -119,7 +123,7 @@ void installAppMenus(MainWindow &window, ScanService &scan, AppMenuActions actio
         exportJson->setEnabled(states.exportReports);
         exportMarkdown->setEnabled(states.exportReports);
         window.setCommandsAllowed(terms.hasAcceptedCurrentTerms());
-        pause->setText(states.pauseTitle);
+        pause->setText(QStringLiteral("&") + states.pauseTitle); // "&Pause Scan", "&Resume Scan"
         pause->setEnabled(states.pauseScan);
         stop->setEnabled(states.stopScan);
         fda->setEnabled(states.fdaHelp);

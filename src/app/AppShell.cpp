@@ -10,6 +10,7 @@
 #include "design/QBFocusRing.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/MediaBackend.h"
 #include "platform/NativeName.h"
 #include "reclaim/ReclaimJournal.h"
 #include "scan/BackgroundWrites.h"
@@ -115,6 +116,8 @@ int runSweepstead(int argc, char **argv)
     }
     QBAppearance::instance().followDesktop();
     QBFocusRing::install();
+    // Before the preview player can load the media backend.
+    MediaBackend::keepFilesInOurCache();
     // The uploader exists from the start; it sends nothing before the terms
     // are accepted.
     InstallStatsUploader::shared();

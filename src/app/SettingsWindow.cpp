@@ -1,5 +1,6 @@
 #include "app/SettingsWindow.h"
 
+#include "design/QBDialogKeys.h"
 #include "design/QBEmptyState.h"
 #include "views/dialogs/FDAHelpView.h"
 #include "views/settings/SettingsView.h"
@@ -13,6 +14,7 @@
 SettingsWindow::SettingsWindow(ScanService &scan, QWidget *parent) : QDialog(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("settingsWindow"));
+    QBDialogKeys::enterFollowsFocus(this);
     setWindowTitle(QStringLiteral("Settings"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "app/UpdateNotice.h"
 
+#include "design/QBDialogKeys.h"
 #include "design/QBFont.h"
 #include "design/QBText.h"
 #include "reclaim/DesktopShell.h"
@@ -54,6 +55,7 @@ QMessageBox *alert(QWidget *window, const AppUpdateController::Result &result)
     using Kind = AppUpdateController::Result::Kind;
     auto *box = new QMessageBox(window);
     box->setObjectName(QStringLiteral("updateNotice"));
+    QBDialogKeys::enterFollowsFocus(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(result.kind == Kind::failed ? QMessageBox::Warning : QMessageBox::Information);
     box->setWindowTitle(QStringLiteral("Software Update"));

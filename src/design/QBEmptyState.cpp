@@ -72,6 +72,7 @@ QBEmptyState::QBEmptyState(const QString &title, const QString &systemImage, con
     auto *messageLabel = new QBWrappingLabel(message, this);
     messageLabel->setObjectName(QStringLiteral("emptyStateMessage"));
     messageLabel->setAlignment(Qt::AlignHCenter);
+    messageLabel->setKeepsPathsWhole(true); // "/var/lib/flatpak" starts its line whole
     messageLabel->setMaximumWidth(380);
     messageLabel->setFont(QBFont::style(QBTextStyle::callout));
     texts->addWidget(messageLabel, 0, Qt::AlignHCenter);

@@ -73,14 +73,22 @@ QBFocusRing *QBFocusRing::of(const QWidget *window)
 
 void QBFocusRing::follow(QWidget *target)
 {
-    if (m_target)
-        m_target->removeEventFilter(this);
+    for (const QPointer<QWidget> &watched : std::as_const(m_watched))
+        if (watched)
+            watched->removeEventFilter(this);
+    m_watched.clear();
     m_target = target;
     if (!m_target) {
         hide();
         return;
     }
-    m_target->installEventFilter(this);
+    // The target and the widgets it lies in: a layout that moves one of
+    // them (a toolbar shown above the columns, a splitter dragged) moves the
+    // target in the window without a move of its own.
+    for (QWidget *w = m_target; w && w != parentWidget(); w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.append(w);
+    }
     place();
 }
 
@@ -100,7 +108,7 @@ void QBFocusRing::place()
 
 bool QBFocusRing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_target) {
+    if (m_target && watched->isWidgetType() && m_watched.contains(static_cast<QWidget *>(watched))) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,4 +31,5 @@ private:
     void place();
 
     QPointer<QWidget> m_target;
+    QList<QPointer<QWidget>> m_watched; // the target and its parents up to the window
 };

@@ -3,6 +3,7 @@
 #include "design/QBAppearance.h"
 #include "design/QBColor.h"
 #include "design/QBFlowLayout.h"
+#include "design/QBMnemonics.h"
 #include "design/QBSymbols.h"
 #include "design/QBText.h"
 
@@ -79,6 +80,7 @@ QBReclaimControls::QBReclaimControls(const Config &config, QWidget *parent)
             item->setProperty("destructive", true);
             item->setEnabled(!control.disabled);
             connect(item, &QAction::triggered, this, [action] { action(); });
+            QBMnemonics::assign(menu);
             button->setMenu(menu);
             // A borderless menu button: its symbol says it opens a menu.
             button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -13,13 +15,14 @@ namespace {
 // Lays `text` out in lines of `width`, breaking words only where they do not
 // fit; draws it at `origin` when a painter is given. Answers the height.
 qreal layOut(const QString &text, const QFont &font, qreal width, QPainter *painter = nullptr,
-             QPointF origin = QPointF())
+             QPointF origin = QPointF(), Qt::Alignment alignment = Qt::AlignLeft)
 {
     // A text layout knows no paragraphs: the text's own line ends become
     // line separators, or its lines would run together.
     QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(alignment & Qt::AlignHorizontal_Mask);
     layout.setTextOption(option);
     const qreal leading = QFontMetricsF(font).leading();
     qreal height = 0;
@@ -35,6 +38,31 @@ qreal layOut(const QString &text, const QFont &font, qreal width, QPainter *pain
     if (painter)
         layout.draw(painter, origin);
     return height;
+}
+
+// Glues each path's characters together with word joiners (U+2060, no
+// width, no break on either side): the line breaker then treats the path
+// as one word, moved to the next line whole when it fits there, broken
+// anywhere only when it is longer than a line.
+QString joiningPaths(const QString &text)
+{
+    static const QRegularExpression path(QStringLiteral(R"((?:^|(?<=[\s(“"']))~?/[^\s]+)"));
+    QString out;
+    out.reserve(text.size() * 2);
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = path.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(text).mid(from, match.capturedStart() - from);
+        const QStringView found = match.capturedView();
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            if (i > 0 && !found.at(i).isLowSurrogate())
+                out += QChar(0x2060);
+            out += found.at(i);
+        }
+        from = match.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
 }
 
 } // namespace
@@ -62,11 +90,26 @@ void QBWrappingLabel::setBreakAnywhere(bool on)
     if (m_breakAnywhere == on)
         return;
     m_breakAnywhere = on;
-    if (on && (textInteractionFlags() & Qt::TextSelectableByMouse)) {
+    drawItself();
+}
+
+void QBWrappingLabel::setKeepsPathsWhole(bool on)
+{
+    if (m_keepsPathsWhole == on)
+        return;
+    m_keepsPathsWhole = on;
+    drawItself();
+}
+
+QString QBWrappingLabel::layoutText() const { return m_keepsPathsWhole ? joiningPaths(text()) : text(); }
+
+void QBWrappingLabel::drawItself()
+{
+    if (drawsItself() && (textInteractionFlags() & Qt::TextSelectableByMouse)) {
         setTextInteractionFlags(Qt::NoTextInteraction);
         // One Copy item, however often the mode is switched.
         if (!findChild<QAction *>(QStringLiteral("copyText"), Qt::FindDirectChildrenOnly)) {
-            auto *copy = new QAction(QStringLiteral("Copy"), this);
+            auto *copy = new QAction(QStringLiteral("&Copy"), this);
             copy->setObjectName(QStringLiteral("copyText"));
             connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(text()); });
             addAction(copy);
@@ -79,25 +122,26 @@ void QBWrappingLabel::setBreakAnywhere(bool on)
 
 int QBWrappingLabel::heightForWidth(int width) const
 {
-    if (!m_breakAnywhere)
+    if (!drawsItself())
         return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
     const int inner = width - m.left() - m.right() - 2 * margin();
     if (m_measured.width != inner || m_measured.text != text() || m_measured.font != font())
-        m_measured = {text(), font(), inner, qCeil(layOut(text(), font(), inner))};
+        m_measured = {text(), font(), inner, qCeil(layOut(layoutText(), font(), inner))};
     return m_measured.height + m.top() + m.bottom() + 2 * margin();
 }
 
 void QBWrappingLabel::paintEvent(QPaintEvent *event)
 {
-    if (!m_breakAnywhere) {
+    if (!drawsItself()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    layOut(text(), font(), area.width(), &painter, area.topLeft());
+    layOut(layoutText(), font(), area.width(), &painter, area.topLeft(),
+           QStyle::visualAlignment(layoutDirection(), alignment()));
 }
 
 QSize QBWrappingLabel::sizeHint() const

@@ -20,6 +20,14 @@ public:
     // QLabel does not know of).
     void setBreakAnywhere(bool on);
     bool breaksAnywhere() const { return m_breakAnywhere; }
+    // Also breaks anywhere, but never inside a path ("/home/u/go/pkg/mod",
+    // "~/.cache") that fits a line of its own: such a path starts the next
+    // line whole instead of leaving its first "/" at the end of this one.
+    void setKeepsPathsWhole(bool on);
+    bool keepsPathsWhole() const { return m_keepsPathsWhole; }
+    // The text as it is laid out: with the paths' characters joined where
+    // they are kept whole.
+    QString layoutText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,7 +38,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool drawsItself() const { return m_breakAnywhere || m_keepsPathsWhole; }
+    void drawItself();
+
     bool m_breakAnywhere = false;
+    bool m_keepsPathsWhole = false;
     // Layouts ask the height for a width many times over: the last text
     // height, with the text, font and inner width it was worked out for.
     struct Measured {

@@ -146,25 +146,58 @@ Installed readInstallation(const InstallationFolder &installation, const CancelT
 // cancel token every this many steps.
 constexpr int kCancelCheckInterval = 4096;
 
+// The metadata's text functions, counting the lines each reading goes
+// through, and the counting of needs looked at.
+struct Counter {
+    ReadingWork *work = nullptr;
+
+    QMultiHash<QString, QString> groupValues(const QByteArray &metadata, QStringView group) const
+    {
+        countLines(metadata);
+        return KeyFileText::groupValues(metadata, group);
+    }
+    QStringList groupNames(const QByteArray &metadata) const
+    {
+        countLines(metadata);
+        return KeyFileText::groupNames(metadata);
+    }
+    void countLines(const QByteArray &metadata) const
+    {
+        if (work)
+            work->linesRead += metadata.count('\n') + 1;
+    }
+    void lookedAt(qint64 needs = 1) const
+    {
+        if (!work)
+            return;
+        work->needsLookedAt += needs;
+        if (work->progress)
+            work->progress(*work);
+    }
+};
+
 // Adds what `metadata` asks for in `group` (runtime= and sdk=) and its
 // extension points ("[Extension <name>]") to `usage`; `addedRef` and
 // `addedExtension` are told of each one that is new. False when cancelled.
 bool addNeeds(Usage &usage, const QByteArray &metadata, QStringView group, const CancelToken &cancel,
-              const std::function<void(const QString &)> &addedRef = {},
+              const Counter &counter, const std::function<void(const QString &)> &addedRef = {},
               const std::function<void(const QString &)> &addedExtension = {})
 {
-    const QMultiHash<QString, QString> values = KeyFileText::groupValues(metadata, group);
+    const QMultiHash<QString, QString> values = counter.groupValues(metadata, group);
     for (const QString &key : {QStringLiteral("runtime"), QStringLiteral("sdk")})
-        for (const QString &ref : KeyFileText::valuesInOrder(values, key))
+        for (const QString &ref : KeyFileText::valuesInOrder(values, key)) {
+            counter.lookedAt();
             if (!usage.refs.contains(ref)) {
                 usage.refs.insert(ref);
                 if (addedRef)
                     addedRef(ref);
             }
+        }
     int step = 0;
-    for (const QString &name : KeyFileText::groupNames(metadata)) {
+    for (const QString &name : counter.groupNames(metadata)) {
         if (++step % kCancelCheckInterval == 0 && cancel.isCancelled())
             return false;
+        counter.lookedAt();
         if (!name.startsWith(QLatin1String("Extension ")))
             continue;
         const QString extension = name.mid(10).trimmed();
@@ -194,9 +227,10 @@ QStringList extensionPointsTaking(const QString &id)
 // extension or as the runtime or SDK of a needed runtime. An application of
 // either installation counts for both: flatpak keeps what any of them uses.
 // Each metadata file is read once and each need is looked up, never
-// compared with every runtime, so the time grows with what the files say,
+// compared with every runtime, so the work grows with what the files say,
 // not with its square. A cancelled reading knows nothing (`usage.known`).
-QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage, const CancelToken &cancel)
+QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage, const CancelToken &cancel,
+                             const Counter &counter)
 {
     const auto cancelled = [&usage] {
         usage.known = false;
@@ -212,7 +246,7 @@ QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage
             for (const Ref &ref : app.refs) {
                 if (!ref.metadata)
                     usage.known = false;
-                else if (!addNeeds(usage, *ref.metadata, u"Application", cancel))
+                else if (!addNeeds(usage, *ref.metadata, u"Application", cancel, counter))
                     return cancelled();
             }
         }
@@ -235,9 +269,11 @@ QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage
     };
     const auto needAll = [&](const QHash<QString, QList<qsizetype>> &index, const QString &name) {
         const auto found = index.constFind(name);
-        if (found != index.cend())
-            for (const qsizetype i : *found)
-                need(i);
+        if (found == index.cend())
+            return;
+        counter.lookedAt(found->size());
+        for (const qsizetype i : *found)
+            need(i);
     };
     for (const Installed &installed : installations)
         for (const Ref &runtime : installed.runtimes)
@@ -254,8 +290,9 @@ QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage
         byKey[runtime.key()].append(i);
         for (const QString &point : extensionPointsTaking(runtime.id))
             byExtensionPoint[point].append(i);
-        const QMultiHash<QString, QString> extensionOf = KeyFileText::groupValues(*runtime.metadata, u"ExtensionOf");
+        const QMultiHash<QString, QString> extensionOf = counter.groupValues(*runtime.metadata, u"ExtensionOf");
         for (const QString &ref : KeyFileText::valuesInOrder(extensionOf, QStringLiteral("ref"))) {
+            counter.lookedAt();
             const QStringList parts = ref.split(QLatin1Char('/'));
             if (parts.size() < 2)
                 continue;
@@ -278,7 +315,7 @@ QSet<QString> neededRuntimes(const QList<Installed> &installations, Usage &usage
         used.insert(runtime.key());
         needAll(byExtendedRuntime, runtime.key());
         if (runtime.metadata
-            && !addNeeds(usage, *runtime.metadata, u"Runtime", cancel,
+            && !addNeeds(usage, *runtime.metadata, u"Runtime", cancel, counter,
                          [&](const QString &ref) { needAll(byKey, ref); },
                          [&](const QString &name) { needAll(byExtensionPoint, name); }))
             return cancelled();
@@ -598,13 +635,13 @@ bool isPinned(const QString &runtimeRef, const QStringList &patterns)
     return false;
 }
 
-QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel)
+QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel, ReadingWork *work)
 {
     QList<Installed> installed;
     for (const InstallationFolder &folder : installations())
         installed.append(readInstallation(folder, cancel));
     Usage usage;
-    const QSet<QString> used = neededRuntimes(installed, usage, cancel);
+    const QSet<QString> used = neededRuntimes(installed, usage, cancel, Counter{work});
 
     QList<InstalledItem> items;
     std::vector<std::unique_ptr<RepoObjects>> objects;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Flatpak applications and the runtimes no application needs, read from the
@@ -45,10 +46,23 @@ QStringList pinnedPatterns(const QByteArray &repoConfig);
 // missing or empty part matches any).
 bool isPinned(const QString &runtimeRef, const QStringList &patterns);
 
+// What reading the installations' metadata took, counted rather than timed:
+// the lines of metadata read, and the needs (runtimes named, extension
+// points and the groups that name them) looked at. Both grow with what the
+// files say, never with its square.
+struct ReadingWork {
+    qint64 linesRead = 0;
+    qint64 needsLookedAt = 0;
+    // Told after each need looked at (a test stops the reading midway).
+    std::function<void(const ReadingWork &)> progress;
+};
+
 // The applications of every installation, then one "Unused Flatpak runtimes"
 // item per installation that has some. Their data under ~/.var/app/<id> are
 // their leftovers (config, data) and a safe cleanup suggestion (cache).
-QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel = CancelToken::never());
+// `work`, when given, counts what the reading of the metadata took.
+QList<InstalledItem> scan(const IgnoreStore &ignore, const CancelToken &cancel = CancelToken::never(),
+                          ReadingWork *work = nullptr);
 
 inline const QString unusedRuntimesName = QStringLiteral("Unused Flatpak runtimes");
 

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <atomic>
 
 namespace KnownToolHomeInventory {
 namespace {
@@ -199,7 +200,7 @@ std::optional<QString> npmGlobalRoot(const CancelToken &cancel)
         SystemPaths::tool(SystemPaths::Env),
         {QStringLiteral("npm_config_logs_max=0"), QStringLiteral("npm_config_update_notifier=false"),
          QStringLiteral("npm_config_cache=") + cache, QStringLiteral("npm"), QStringLiteral("root"), QStringLiteral("-g")},
-        ToolProbes::kNpmTimeoutMs, cancel);
+        ToolProbes::npmTimeoutMs(), cancel);
     if (!result.succeeded())
         return std::nullopt;
     return trimmedUtf8(result.standardOutput);
@@ -209,6 +210,18 @@ namespace {
 std::mutex scanProbesMutex;
 std::weak_ptr<ToolProbes> scanProbes;
 } // namespace
+
+namespace {
+std::atomic<int> npmTimeoutOverride{0};
+} // namespace
+
+void ToolProbes::setNpmTimeoutForTesting(std::optional<int> ms) { npmTimeoutOverride.store(ms.value_or(0)); }
+
+int ToolProbes::npmTimeoutMs()
+{
+    const int set = npmTimeoutOverride.load();
+    return set > 0 ? set : kNpmTimeoutMs;
+}
 
 ToolProbes::~ToolProbes()
 {

@@ -94,6 +94,11 @@ class ToolProbes {
 public:
     static constexpr int kWhichTimeoutMs = 5'000;
     static constexpr int kNpmTimeoutMs = 15'000;
+    // The time-out `npm root -g` runs with (none: kNpmTimeoutMs). A test
+    // sets one far beyond its own so that only the scope's end can stop a
+    // hanging npm.
+    static void setNpmTimeoutForTesting(std::optional<int> ms);
+    static int npmTimeoutMs();
 
     ToolProbes() = default;
     ToolProbes(const ToolProbes &) = delete;

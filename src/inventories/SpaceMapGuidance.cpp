@@ -610,6 +610,17 @@ const GuidanceRule kGuidanceRules[] = {
                                     "here."),
                      QStringLiteral("internaldrive"));
      }},
+    // A cache folder outside any project: an application's (a viewer's
+    // thumbnails, a snap's own cache folder), not a bundler's
+    {[](const Facts &f) { return f.underHome && isCacheFolderName(f.name); },
+     [](const Facts &) {
+         return make(SpaceGuidance::lookIntoRemove,
+                     QStringLiteral("An application’s cache folder (thumbnails, downloads, working files), not a "
+                                    "build’s — open it to see what it holds."),
+                     QStringLiteral("Reclaim the caches Sweepstead found inside it (Safe regenerable, Biggest wins) "
+                                    "rather than the whole folder: the application that keeps it may be running."),
+                     QStringLiteral("internaldrive"));
+     }},
     // Build product under home
     {[](const Facts &f) { return f.underHome && buildArtifactNames().contains(f.name); },
      [](const Facts &f) { return buildProductMeta(f.name); }},

@@ -10,6 +10,7 @@
 //       exits 1 with nothing on standard output when there is no frame
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
+#include "platform/MediaBackend.h"
 
 #include <QAudioOutput>
 #include <QBuffer>
@@ -69,6 +70,8 @@ int main(int argc, char **argv)
     const int out = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Whoever started it: the backend's registry in our cache folder.
+    MediaBackend::keepFilesInOurCache();
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
 

@@ -28,3 +28,13 @@ bool isApplicationCacheFolder(const QString &path, const QString &home)
 {
     return standardizePath(path) == appendingPath(home, QStringLiteral(".cache"));
 }
+
+bool isCacheFolderName(const QString &name) { return name == QLatin1String(".cache"); }
+
+bool isBuildProductFolder(const QString &path, const QString &home, bool insideProject)
+{
+    const QString name = lastPathComponent(standardizePath(path));
+    if (!isBuildProductFolderName(name) || isApplicationCacheFolder(path, home))
+        return false;
+    return insideProject || !isCacheFolderName(name);
+}

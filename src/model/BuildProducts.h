@@ -17,3 +17,12 @@ bool isBuildProductFolderName(const QString &name);
 // product itself; the caches inside it are judged one by one. `home` is
 // standardised.
 bool isApplicationCacheFolder(const QString &path, const QString &home);
+
+// A ".cache" folder is a bundler's cache only inside a project; elsewhere
+// (~/Pictures/.cache, ~/snap/<app>/common/.cache) it is an application's
+// cache folder, of thumbnails, downloads and working files, whatever tool
+// made it.
+bool isCacheFolderName(const QString &name);
+// `path` (named as a build product) holds a build's products or a bundler's
+// cache: everywhere for the other names, inside a project for ".cache".
+bool isBuildProductFolder(const QString &path, const QString &home, bool insideProject);

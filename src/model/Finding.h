@@ -86,6 +86,12 @@ struct Finding {
     QJsonObject toJson() const;
     static Finding fromJson(const QJsonObject &object);
 
+    // The rule id of a large item at the top of the home folder that no rule
+    // matched: listed for review, but Sweepstead knows nothing of it.
+    static inline const QString kUnmatchedHomeItemRuleId = QStringLiteral("unknown.home_toplevel");
+    // A rule matched the finding's path (every finding but the unmatched ones).
+    bool matchedByRule() const { return ruleId != kUnmatchedHomeItemRuleId; }
+
     // Display texts.
     QString displayTitle() const;
     // A one-line summary of the children, or the path.

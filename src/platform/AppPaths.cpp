@@ -30,6 +30,8 @@ QString ensureApplicationDataFolder()
     return folder;
 }
 
+QString applicationCacheFolder() { return cacheHomePath() + QStringLiteral("/Sweepstead"); }
+
 QString trashFolder() { return dataHome() + QStringLiteral("/Trash"); }
 QString trashFilesFolder() { return trashFolder() + QStringLiteral("/files"); }
 QString trashInfoFolder() { return trashFolder() + QStringLiteral("/info"); }

@@ -8,6 +8,10 @@ namespace AppPaths {
 QString applicationDataFolder();
 // Creates the application-data folder when missing; empty on failure.
 QString ensureApplicationDataFolder();
+// $XDG_CACHE_HOME/Sweepstead (not created): what we keep only to go faster,
+// and what libraries we load would otherwise keep in the home's cache
+// folder (the media backend's plugin registry).
+QString applicationCacheFolder();
 // The freedesktop.org Trash of the home volume: $XDG_DATA_HOME/Trash, with
 // its "files" and "info" folders.
 QString trashFolder();

@@ -42,6 +42,14 @@ QString dataHomePath()
     return homeFolderPath() + QStringLiteral("/.local/share");
 }
 
+QString cacheHomePath()
+{
+    const QString xdg = NativeName::text(qgetenv("XDG_CACHE_HOME"));
+    if (xdg.startsWith(QLatin1Char('/')))
+        return standardizePath(xdg);
+    return homeFolderPath() + QStringLiteral("/.cache");
+}
+
 QString tildePath(const QString &path, const QString &home)
 {
     const QString standard = standardizePath(path);

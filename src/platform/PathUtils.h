@@ -17,6 +17,8 @@ QString configHomePath();
 
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share; standardised.
 QString dataHomePath();
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache; standardised.
+QString cacheHomePath();
 
 // `path` standardised, shown from the home folder `home` as "~" or "~/…"
 // when it is there; unchanged otherwise.

@@ -40,12 +40,13 @@ UninstallerActionResult removeLoginItems(const QStringList &names)
         return UninstallerActionResult::failed(QStringLiteral("Could not trash autostart entries: ")
                                                + failed.join(QStringLiteral(", ")));
     if (!failed.isEmpty())
-        return UninstallerActionResult::completedInProcess(QStringLiteral("Trashed some autostart entries; failed: ")
+        return UninstallerActionResult::completedInProcess(QStringLiteral("Moved some autostart entries to Trash; failed: ")
                                                            + failed.join(QStringLiteral(", ")));
     if (distinct.size() == 1)
-        return UninstallerActionResult::completedInProcess(QStringLiteral("Trashed ") + distinct.first());
-    return UninstallerActionResult::completedInProcess(QStringLiteral("Trashed ") + QString::number(distinct.size())
-                                                       + QStringLiteral(" autostart entries"));
+        return UninstallerActionResult::completedInProcess(QStringLiteral("Moved ") + distinct.first()
+                                                           + QStringLiteral(" to Trash"));
+    return UninstallerActionResult::completedInProcess(QStringLiteral("Moved ") + QString::number(distinct.size())
+                                                       + QStringLiteral(" autostart entries to Trash"));
 }
 
 UninstallerActionResult removeOrphanBackgroundItems(const QStringList &tokens)

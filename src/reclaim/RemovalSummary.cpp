@@ -11,7 +11,7 @@ void RemovalSummary::trash(const QString &path, const QString &name)
     }
     try {
         Reclaimer::moveToTrash({path});
-        done.append(QStringLiteral("Trashed ") + name);
+        done.append(QStringLiteral("Moved ") + name + QStringLiteral(" to Trash"));
     } catch (const ReclaimError &error) {
         errors.append(QStringLiteral("Could not trash ") + name + QStringLiteral(": ") + error.description());
     }

@@ -10,8 +10,8 @@ struct RemovalSummary {
     QStringList done;
     QStringList errors;
 
-    // Moves one item to the Trash (journal included) and adds "Trashed
-    // <name>" or "Could not trash <name>: <reason>".
+    // Moves one item to the Trash (journal included) and adds "Moved <name>
+    // to Trash" or "Could not trash <name>: <reason>".
     void trash(const QString &path, const QString &name);
 
     // Done lines joined by " · " (then " — " and the errors joined by "; "),

@@ -153,7 +153,7 @@ void findUnexplainedItems(FullScanRun &run)
         if (run.hasSeen(item.path))
             continue;
         run.appendIfNew(Finding::make(
-            QUuid::createUuid(), item.path, item.size, QStringLiteral("unknown.home_toplevel"),
+            QUuid::createUuid(), item.path, item.size, Finding::kUnmatchedHomeItemRuleId,
             QStringLiteral("unknown"), Safety::review,
             QStringLiteral("Large top-level path under your home folder with no matching rule. Review carefully "
                            "before reclaiming — it may be personal data or an install Sweepstead does not "

@@ -200,7 +200,7 @@ void fillFinding(ReclaimInsight &insight, const Finding &finding)
         : bytes + QStringLiteral(" — ") + finding.reason;
     insight.whatItIs = finding.reason;
     // Why it is listed, in words: a rule's id means nothing to the reader.
-    if (finding.ruleId == QLatin1String("unknown.home_toplevel"))
+    if (!finding.matchedByRule())
         insight.explanation = QStringLiteral("No rule knows it: it is one of the largest items at the top of your "
                                              "home folder.");
     else if (finding.projectName)

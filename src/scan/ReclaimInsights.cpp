@@ -1,5 +1,6 @@
 #include "scan/ReclaimInsights.h"
 
+#include "inventories/SpaceMapInventory.h"
 #include "model/BuildProducts.h"
 #include "model/TextRules.h"
 #include "platform/Json.h"
@@ -76,14 +77,22 @@ void addEditorStateInsights(const QList<SpaceBucket> &buckets, const IgnoreStore
 }
 
 void addRegenerableBuildInsights(const QList<SpaceBucket> &buckets, const QList<Finding> &findings,
-                                 const IgnoreStore &ignoreStore, ClaimedPaths &claimed, QList<ReclaimInsight> &out)
+                                 const QList<Project> &projects, const IgnoreStore &ignoreStore, ClaimedPaths &claimed,
+                                 QList<ReclaimInsight> &out)
 {
+    const QString home = homeFolderPath();
+    const auto insideProject = [&](const QString &path) {
+        return SpaceMapInventory::isInsideProjectCollection(path, home)
+            || std::any_of(projects.cbegin(), projects.cend(), [&](const Project &project) {
+                   return PathMatch::isSameOrInside(path, project.rootPath);
+               });
+    };
     for (const SpaceBucket &bucket : buckets) {
         if (ignoreStore.isIgnored(bucket.path))
             continue;
         const QString path = standardizePath(bucket.path);
         if (claimed.blocks(path) || !isBuildProductFolderName(lastPathComponent(path)) || bucket.reclaimable() < threshold
-            || isApplicationCacheFolder(path, homeFolderPath()))
+            || !isBuildProductFolder(path, home, insideProject(path)))
             continue;
         // A finding with listed children shows this folder better, in the
         // finding pass.
@@ -194,7 +203,7 @@ QList<ReclaimInsight> build(const QList<SpaceBucket> &spaceMapRoots, const QList
     ClaimedPaths claimed;
     QList<ReclaimInsight> out;
     addEditorStateInsights(bucketList(spaceMapRoots), ignoreStore, claimed, out);
-    addRegenerableBuildInsights(bucketList(spaceMapRoots), findings, ignoreStore, claimed, out);
+    addRegenerableBuildInsights(bucketList(spaceMapRoots), findings, projects, ignoreStore, claimed, out);
     addFindingInsights(findings, projects, ignoreStore, claimed, out);
     addIdleProjectInsights(projects, ignoreStore, claimed, out);
     addSimilarPhotoInsights(similarPhotoGroups, out);

@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/SettingsWindow.h"
 #include "app/ShellGate.h"
+#include "design/QBFocusRing.h"
 #include "views/dialogs/FDAHelpView.h"
 #include "views/settings/SettingsView.h"
 #include "platform/AppPaths.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
+#include <QToolBar>
 #include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -114,11 +117,11 @@ TEST_F(AppShellTest, MenusFollowTheScanWithTheWindowsStartScan)
                                              : (item->text() + u' ' + item->shortcut().toString()).trimmed());
         menus.append(menuAction->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | ")));
     }
-    EXPECT_EQ(menus, (QStringList{"&File: Export JSON\u2026 | Export Markdown\u2026 | - | &Quit Ctrl+Q",
-                                  "&Edit: &Find Ctrl+F | - | Settings\u2026 Ctrl+,",
-                                  "S&can: Start Scan Ctrl+R | Pause Scan | Stop Scan Ctrl+.",
-                                  "&Help: Check for Updates\u2026 | What\u2019s New | Folder Access Help\u2026 | - | "
-                                  "About Sweepstead"}));
+    EXPECT_EQ(menus, (QStringList{"&File: Export &JSON\u2026 | Export &Markdown\u2026 | - | &Quit Ctrl+Q",
+                                  "&Edit: &Find Ctrl+F | - | &Settings\u2026 Ctrl+,",
+                                  "S&can: &Start Scan Ctrl+R | &Pause Scan | S&top Scan Ctrl+.",
+                                  "&Help: Check for &Updates\u2026 | &What\u2019s New | &Folder Access Help\u2026 | - | "
+                                  "&About Sweepstead"}));
     auto *menu = window.menuBar()->findChild<QMenu *>(QStringLiteral("scanMenu"));
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions().at(0), window.startScanAction());
@@ -131,7 +134,7 @@ TEST_F(AppShellTest, MenusFollowTheScanWithTheWindowsStartScan)
     EXPECT_TRUE(pause->isEnabled() && stop->isEnabled());
     EXPECT_FALSE(window.startScanAction()->isEnabled());
     pause->trigger();
-    EXPECT_EQ(pause->text(), QStringLiteral("Resume Scan"));
+    EXPECT_EQ(pause->text(), QStringLiteral("&Resume Scan"));
     stop->trigger();
     EXPECT_FALSE(scan.isScanning());
     EXPECT_FALSE(stop->isEnabled());
@@ -140,6 +143,90 @@ TEST_F(AppShellTest, MenusFollowTheScanWithTheWindowsStartScan)
     action(window, "fdaHelpAction")->trigger();
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted.first().first().toString(), "Sweepstead.showFDAHelp");
+}
+
+// Every item of every menu of the window has a mnemonic, none the same
+// within its menu, the menu bar's titles included: so the keyboard reaches
+// each one (Alt+C, then P), as the KDE and GNOME guidelines ask. Walked on
+// the real menus, while a scan runs and paused too (titles change then).
+TEST_F(AppShellTest, EveryMenuItemHasAMnemonicOfItsOwnWithinItsMenu)
+{
+    TermsAcceptanceStore::shared().accept();
+    ScanService scan(volume.environment(), [](ScanRun &run, const ScanInputs &) { run.waitIfPaused(); });
+    MainWindow window(&scan);
+    installAppMenus(window, scan);
+    // The letter after a single "&"; none for a title without one.
+    const auto mnemonic = [](const QString &title) -> QChar {
+        for (qsizetype i = 0; i + 1 < title.size(); ++i) {
+            if (title.at(i) != u'&')
+                continue;
+            if (title.at(i + 1) != u'&')
+                return title.at(i + 1).toLower();
+            ++i;
+        }
+        return QChar();
+    };
+    const auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        QString bar;
+        for (QAction *menuAction : window.menuBar()->actions()) {
+            const QChar own = mnemonic(menuAction->text());
+            EXPECT_FALSE(own.isNull()) << menuAction->text().toStdString();
+            EXPECT_FALSE(bar.contains(own)) << menuAction->text().toStdString();
+            bar += own;
+            QString taken;
+            for (QAction *item : menuAction->menu()->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QChar letter = mnemonic(item->text());
+                EXPECT_FALSE(letter.isNull()) << item->text().toStdString();
+                EXPECT_FALSE(taken.contains(letter)) << item->text().toStdString();
+                taken += letter;
+            }
+        }
+    };
+    check("idle");
+    window.startScanAction()->trigger();
+    check("scanning");
+    action(window, "pauseScanAction")->trigger();
+    check("paused");
+    scan.stop();
+}
+
+// Accepted from the keyboard (Tab to the box, Space, Tab to Accept, Space),
+// the terms give way to the window whose focus ring, if any, surrounds the
+// focused control where it now lies, never an empty spot over the toolbar.
+TEST_F(AppShellTest, AcceptingTheTermsFromTheKeyboardLeavesNoStrayFocusRing)
+{
+    QBFocusRing::install();
+    ScanService scan(volume.environment(), [](ScanRun &, const ScanInputs &) {});
+    MainWindow window(&scan);
+    auto *gate = new ShellGate(window);
+    window.resize(1180, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *box = window.findChild<QCheckBox *>(QStringLiteral("termsAcknowledgement"));
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *accept = window.findChild<QPushButton *>(QStringLiteral("termsAccept"));
+    accept->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(accept, Qt::Key_Space);
+    ASSERT_TRUE(gate->showsContent());
+    for (int i = 0; i < 8; ++i)
+        QCoreApplication::processEvents();
+
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(focus->isVisible());
+    auto *toolbar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    EXPECT_FALSE(toolbar->isAncestorOf(focus));
+    if (QBFocusRing *ring = QBFocusRing::of(&window); ring && ring->isVisible()) {
+        EXPECT_EQ(ring->target(), focus);
+        const QRect focused(focus->mapTo(&window, QPoint(0, 0)), focus->size());
+        EXPECT_TRUE(ring->geometry().contains(focused)) << focus->objectName().toStdString();
+        EXPECT_LT((ring->geometry().center() - focused.center()).manhattanLength(), 4);
+    }
 }
 
 TEST_F(AppShellTest, EditFindFocusesTheFindFieldAndHelpOpensItsSheets)

@@ -114,7 +114,7 @@ TEST_F(SingleInstanceTest, ASecondStartBringsTheFirstWindowForward)
         std::thread starter([&] { second = int(SingleInstance(folder, secondBus).start()); });
         QElapsedTimer waited;
         waited.start();
-        while (second < 0 && waited.elapsed() < 10'000)
+        while (second < 0 && waited.elapsed() < kHangGuardMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         starter.join();
         EXPECT_EQ(second, int(Start::handedOver));

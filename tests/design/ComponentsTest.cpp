@@ -11,6 +11,7 @@
 #include "design/QBIconWell.h"
 #include "design/QBLinkButton.h"
 #include "design/QBMiddleElidedLabel.h"
+#include "design/QBMnemonics.h"
 #include "design/QBPaint.h"
 #include "design/QBPanel.h"
 #include "design/QBSizeBadge.h"
@@ -22,9 +23,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
+#include <QtMath>
 #include <QVBoxLayout>
 
 class ComponentSchemes : public SchemeTest
@@ -331,6 +335,59 @@ TEST(QBWrappingLabel, EachLineOfATextStartsALineOfItsOwn)
     }
 }
 
+// The lines `text` is laid out in at `width` as the label draws them
+// (without the joiners that keep its paths whole).
+static QStringList linesOf(const QString &text, const QFont &font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The Go confirmation broke its path after the first slash ("… Move to Trash
+// on /" over "home/ux5/go/pkg/mod)."): a label that keeps paths whole moves
+// the whole path to the next line, breaks one only where it is longer than
+// a line, draws no joiner and copies the text as it is.
+TEST(QBWrappingLabel, APathThatFitsALineStartsTheNextLineWhole)
+{
+    const QString text = QStringLiteral("This is the official remover (safer than Move to Trash on /home/ux5/go/pkg/mod). "
+                                        "Sweepstead refreshes the size when the command finishes.");
+    QBWrappingLabel label(text);
+    const QFontMetricsF metrics(label.font());
+    // Room for "… on /h" on the first line, not for the whole path.
+    const qreal width = metrics.horizontalAdvance(QStringLiteral("This is the official remover (safer than Move to Trash on /h"));
+    const QStringList plain = linesOf(text, label.font(), width);
+    ASSERT_TRUE(plain.first().endsWith(u'/')) << plain.first().toStdString() << " (the line breaker no longer breaks after a slash)";
+
+    label.setKeepsPathsWhole(true);
+    EXPECT_NE(label.layoutText(), text);
+    EXPECT_EQ(label.layoutText().remove(QChar(0x2060)), text);
+    const QStringList kept = linesOf(label.layoutText(), label.font(), width);
+    EXPECT_TRUE(kept.first().endsWith(QStringLiteral("Trash on"))) << kept.first().toStdString();
+    EXPECT_TRUE(kept.at(1).startsWith(QStringLiteral("/home/ux5/go/pkg/mod)."))) << kept.at(1).toStdString();
+    EXPECT_GE(label.heightForWidth(qCeil(width)), 3 * label.fontMetrics().lineSpacing() - 2);
+
+    // Longer than a line: broken where the line ends, nothing cut.
+    const QString longPath = QStringLiteral("Keep /home/ux5/") + QString(80, u'x') + QStringLiteral("/end");
+    label.setText(longPath);
+    const QStringList broken = linesOf(label.layoutText(), label.font(), width);
+    EXPECT_GE(broken.size(), 2);
+    EXPECT_EQ(broken.join(QString()).remove(u' '), QString(longPath).remove(u' '));
+
+    // "Desktop / Documents" holds no path: nothing is joined.
+    label.setText(QStringLiteral("Desktop / Documents / Downloads and/or ~"));
+    EXPECT_EQ(label.layoutText(), label.text());
+}
+
 TEST(QBWrappingLabel, ASelectablePathThatBreaksAnywhereCopiesItsWholeTextFromItsMenu)
 {
     const QString path = QStringLiteral("/home/u/node_modules/left_pad");
@@ -347,4 +404,31 @@ TEST(QBWrappingLabel, ASelectablePathThatBreaksAnywhereCopiesItsWholeTextFromIts
     label->setBreakAnywhere(true);
     EXPECT_EQ(label->actions().size(), 1);
     delete label;
+}
+
+// A menu's items get the first free letter of one of their words, else any
+// free letter; an item that has a mnemonic keeps it, "&&" stays a plain
+// ampersand, and no two items of the menu share one.
+TEST(QBMnemonics, EveryItemOfAMenuGetsALetterOfItsOwn)
+{
+    QMenu menu;
+    for (const char *title : {"Show in Files", "Ignore", "Move to &Trash…", "Open", "Open in list", "Settings && keys",
+                              "Sort", "S", "…"})
+        menu.addAction(QString::fromUtf8(title));
+    menu.insertSeparator(menu.actions().at(2));
+    QBMnemonics::assign(&menu);
+    QStringList titles;
+    for (const QAction *action : menu.actions())
+        if (!action->isSeparator())
+            titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"&Show in Files", "&Ignore", "Move to &Trash…", "&Open", "Open in &list",
+                                   "Settings && &keys", "So&rt", "S", "…"}));
+    EXPECT_EQ(QBMnemonics::of(QStringLiteral("E&xport")), u'x');
+    EXPECT_TRUE(QBMnemonics::of(QStringLiteral("Keys && certificates")).isNull());
+    EXPECT_EQ(QBMnemonics::plain(QStringLiteral("Settings && &keys")), QStringLiteral("Settings & keys"));
+    // Assigned again (items retitled, added): the ones given are kept.
+    menu.addAction(QStringLiteral("Move"));
+    QBMnemonics::assign(&menu);
+    EXPECT_EQ(menu.actions().last()->text(), QStringLiteral("&Move"));
+    EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("&Show in Files"));
 }

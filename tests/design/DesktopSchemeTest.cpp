@@ -2,6 +2,7 @@
 // on a private session bus.
 #include "design/QBAppearance.h"
 #include "support/PrivateSessionBus.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -37,7 +38,7 @@ bool waitFor(const std::function<bool()> &condition)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!condition() && timer.elapsed() < 5000)
+    while (!condition() && timer.elapsed() < kHangGuardMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
 }

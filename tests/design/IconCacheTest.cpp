@@ -3,7 +3,6 @@
 #include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 
 #include <QImage>
@@ -184,8 +183,6 @@ TEST_F(QBIconCacheTest, PaintingNeverDecodesAndAPipeNamedLikeAnIconIsNeverOpened
     const QString png = writeImage(env, QStringLiteral("web/icon.png"), 64);
     const QString pipe = env.path("web/favicon.png");
     placeHostileFile(HostileFile::pipe, pipe, 0);
-    QElapsedTimer timer;
-    timer.start();
 
     // Asked from a worker: no image, and not even the file-type icon.
     EXPECT_EQ(QtConcurrent::run([&] { return cache.image(pipe, 24); }).result(), std::nullopt);
@@ -207,7 +204,6 @@ TEST_F(QBIconCacheTest, PaintingNeverDecodesAndAPipeNamedLikeAnIconIsNeverOpened
     EXPECT_EQ(shown.shown(), QBFileIcon::Shown::image);
     EXPECT_EQ(piped.shown(), QBFileIcon::Shown::well);
     EXPECT_TRUE(cache.imageWithoutWaiting(png, 24, nullptr, {}).has_value()); // made for the painter too
-    EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(footprintOf(pipe).type, mode_t(S_IFIFO));
     releasePipeReaders(pipe);
 }

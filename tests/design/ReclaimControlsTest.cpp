@@ -119,7 +119,7 @@ TEST(QBReclaimControls, WiresTheActions)
         ASSERT_NE(more->menu(), nullptr);
         QAction *item = more->menu()->actions().value(0);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->text(), "Move to Trash instead");
+        EXPECT_EQ(item->text(), "&Move to Trash instead"); // a mnemonic, as every menu item has
         item->trigger();
     }
     EXPECT_EQ(preferred, 1);

@@ -10,11 +10,9 @@
 #include "platform/SystemPaths.h"
 #include "rules/FileSizer.h"
 
+#include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -277,54 +275,73 @@ TEST_F(FlatpakInventoryTest, APipeAsMetadataNeitherHangsNorCountsAsRead)
     QFile::remove(user() + "/repo/config");
     placeHostileFile(HostileFile::pipe, user() + "/repo/config", 0);
 
-    QElapsedTimer timer;
-    timer.start();
+    // A read that waited on a pipe would never return (the test would run
+    // into its time-out).
     const QList<InstalledItem> items = FlatpakInventory::scan(IgnoreStore());
-    EXPECT_LT(timer.elapsed(), 5000);
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().displayName, "Writer");
     EXPECT_EQ(footprintOf(metadata).type, mode_t(S_IFIFO));
 }
 
-// One application's metadata (within the read limit) lists 200,000
-// extension points and needs the last of 60 runtimes that each need the one
-// before: what is needed is found in time that grows with what the files
-// say, not with its square, and a stopped scan ends its reading at once
-// without calling anything unused.
-TEST_F(FlatpakInventoryTest, AHostileMetadataFileAndALongChainOfRuntimesAreReadQuicklyAndStopWhenAsked)
+// One application's metadata (within the read limit) lists a great many
+// extension points and needs the last of a chain of runtimes, each needing
+// the one before. What is needed is found with work that grows with what the
+// files say, not with its square: twice the groups and twice the chain take
+// twice the lines read and the needs looked at, counted in one run (no
+// clock: a busy or sanitized machine reads as many lines). A stopped
+// reading ends within one check of the stop, without calling anything
+// unused.
+TEST_F(FlatpakInventoryTest, AHostileMetadataFileAndALongChainOfRuntimesAreReadInLinearWorkAndStopWhenAsked)
 {
-    QByteArray groups;
-    for (int i = 0; i < 200'000; ++i)
-        groups += "[Extension e" + QByteArray::number(i) + "]\n";
-    ASSERT_LT(groups.size() + 256, 4 * 1024 * 1024) << "read in full";
-    constexpr int kChain = 60;
-    const auto ref = [](int i) { return QStringLiteral("org.chain.R%1/x86_64/1").arg(i, 2, 10, QLatin1Char('0')); };
-    Fixture::app(user(), "org.example.Huge", "Huge", "", ref(kChain - 1), 4096, groups);
-    for (int i = 0; i < kChain; ++i)
-        Fixture::runtime(user(), ref(i), 4096, i > 0 ? "sdk=" + ref(i - 1).toUtf8() + "\n" : QByteArray());
-    Fixture::runtime(user(), "org.example.Old/x86_64/1", 4096);
+    const auto layOut = [&](int groupCount, int chain) {
+        QDir(user()).removeRecursively();
+        QByteArray groups;
+        for (int i = 0; i < groupCount; ++i)
+            groups += "[Extension e" + QByteArray::number(i) + "]\n";
+        EXPECT_LT(groups.size() + 256, 4 * 1024 * 1024) << "read in full";
+        const auto ref = [](int i) { return QStringLiteral("org.chain.R%1/x86_64/1").arg(i, 3, 10, QLatin1Char('0')); };
+        Fixture::app(user(), "org.example.Huge", "Huge", "", ref(chain - 1), 4096, groups);
+        for (int i = 0; i < chain; ++i)
+            Fixture::runtime(user(), ref(i), 4096, i > 0 ? "sdk=" + ref(i - 1).toUtf8() + "\n" : QByteArray());
+        Fixture::runtime(user(), "org.example.Old/x86_64/1", 4096);
+        return qint64(groupCount) + chain; // the groups and runtimes the files name
+    };
 
-    QElapsedTimer clock;
-    clock.start();
-    const QList<InstalledItem> items = FlatpakInventory::scan(IgnoreStore());
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(unusedRuntimes(items), QStringList{"org.example.Old/x86_64/1"});
+    const qint64 named = layOut(50'000, 30);
+    FlatpakInventory::ReadingWork work;
+    EXPECT_EQ(unusedRuntimes(FlatpakInventory::scan(IgnoreStore(), CancelToken::never(), &work)),
+              QStringList{"org.example.Old/x86_64/1"});
+    const qint64 twiceNamed = layOut(100'000, 60);
+    FlatpakInventory::ReadingWork twice;
+    EXPECT_EQ(unusedRuntimes(FlatpakInventory::scan(IgnoreStore(), CancelToken::never(), &twice)),
+              QStringList{"org.example.Old/x86_64/1"});
+    // Each file is read a few times at most, each need looked at a few times.
+    EXPECT_LE(work.linesRead, 3 * named);
+    EXPECT_LE(work.needsLookedAt, 3 * named);
+    EXPECT_LE(double(twice.linesRead) / double(work.linesRead), 2.1);
+    EXPECT_LE(double(twice.needsLookedAt) / double(work.needsLookedAt), 2.1);
+    EXPECT_GE(twiceNamed, 2 * named);
 
+    // Stopped once a thousand needs were looked at: a few thousand more at
+    // most (the reading looks at the stop every 4096 groups), nothing unused.
     const CancelToken stop;
-    std::thread stopper([stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        stop.cancel();
-    });
-    clock.restart();
-    FlatpakInventory::scan(IgnoreStore(), stop);
-    const qint64 took = clock.elapsed();
-    stopper.join();
-    EXPECT_LT(took, 2000);
-    // Stopped before it read anything: nothing is called unused.
-    clock.restart();
-    const QList<InstalledItem> stopped = FlatpakInventory::scan(IgnoreStore(), stop);
-    EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_FALSE(itemAt(stopped, user() + "/runtime"));
+    FlatpakInventory::ReadingWork stopped;
+    qint64 atStop = -1;
+    stopped.progress = [&](const FlatpakInventory::ReadingWork &now) {
+        if (atStop < 0 && now.needsLookedAt >= 1000) {
+            atStop = now.needsLookedAt;
+            stop.cancel();
+        }
+    };
+    EXPECT_TRUE(unusedRuntimes(FlatpakInventory::scan(IgnoreStore(), stop, &stopped)).isEmpty());
+    ASSERT_GE(atStop, 1000);
+    EXPECT_LE(stopped.needsLookedAt - atStop, 4096);
+    EXPECT_FALSE(itemAt(FlatpakInventory::scan(IgnoreStore(), stop), user() + "/runtime"));
+
+    // Asked to stop before it starts: no line is read.
+    FlatpakInventory::ReadingWork none;
+    FlatpakInventory::scan(IgnoreStore(), stop, &none);
+    EXPECT_EQ(none.linesRead, 0);
 }
 
 TEST_F(FlatpakInventoryTest, IdsAndRefPartsAreCheckedAsFlatpakChecksThem)

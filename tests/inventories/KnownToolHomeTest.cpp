@@ -43,11 +43,17 @@ bool waitFor(const std::function<bool()> &done)
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 5000)
+        if (clock.elapsed() > kHangGuardMs)
             return false;
         QThread::msleep(5);
     }
     return true;
+}
+
+qint64 readPid(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
 }
 
 } // namespace
@@ -100,20 +106,27 @@ TEST_F(ToolHomeGuidance, AScanAsksEachQuestionOnceFromItsStart)
     EXPECT_EQ(FakeTool::calls(npm).size(), 2);
 }
 
-// A command that hangs runs beside the scan and ends with it, long before
-// its time-out.
+// A command that hangs runs beside the scan and ends with it. The npm here
+// waits for the test (a scan that waited for it would never start), and its
+// own time-out lies far beyond the test's: only the end of the scan can have
+// stopped it, which the test shows by the process being gone at once.
 TEST_F(ToolHomeGuidance, AHangingNpmNeverHoldsTheScan)
 {
-    const QString slow = FakeTool::create(env.path("slow"), "env", {"", "", 0, 60});
+    const QString pidFile = env.path("npm.pid");
+    const QString release = env.path("release");
+    const QString slow = env.writeScript("slow/env", "echo $$ > '" + pidFile.toUtf8() + "'\nwhile [ ! -e '"
+                                                         + release.toUtf8() + "' ]; do sleep 0.05; done\n");
     SystemPaths::setTool(SystemPaths::Env, slow);
-    QElapsedTimer clock;
-    clock.start();
+    ToolProbes::setNpmTimeoutForTesting(24 * 3600 * 1000);
+    qint64 pid = 0;
     {
         const ToolProbes::ScanScope scan;
-        EXPECT_LT(clock.elapsed(), 1000) << "the scan does not wait for it";
-        EXPECT_TRUE(waitFor([&] { return FakeTool::calls(slow).size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return readPid(pidFile) > 0; }));
+        pid = readPid(pidFile);
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << "running beside the scan";
     }
-    EXPECT_LT(clock.elapsed(), ToolProbes::kNpmTimeoutMs / 3) << "the end of the scan stops it";
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << "the end of the scan stops it";
+    ToolProbes::setNpmTimeoutForTesting(std::nullopt);
 }
 
 TEST_F(ToolHomeGuidance, AnInstalledToolIsNamedWithItsExecutables)

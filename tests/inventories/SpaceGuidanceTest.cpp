@@ -77,7 +77,13 @@ TEST_F(SpaceGuidance_, FirstMatchingRuleDecides)
         {h("build"), G::lookIntoRemove, "hammer", "Project build / dependency folder — usually regenerable."},
         {h(".cache"), G::lookIntoRemove, "internaldrive", "Every application’s cache folder on this computer, not one tool’s — open it to see whose caches are largest."},
         {h("Projects/shop/.cache"), G::lookIntoRemove, "hammer", "Bundler/dev cache — safe to delete; next run rebuilds it."},
-        {h("tools/.cache"), G::lookIntoRemove, "hammer", "Bundler/dev cache — safe to delete; next run rebuilds it."},
+        // A .cache outside any project is an application's (thumbnails of a
+        // picture viewer, a snap's own cache folder), not a bundler's.
+        {h("tools/.cache"), G::lookIntoRemove, "internaldrive", "An application’s cache folder (thumbnails, downloads, working files), not a build’s — open it to see what it holds."},
+        {h("Pictures/.cache"), G::lookIntoRemove, "internaldrive", "An application’s cache folder (thumbnails, downloads, working files), not a build’s — open it to see what it holds."},
+        {h("snap/shotwell/common/.cache"), G::lookIntoRemove, "internaldrive", "An application’s cache folder (thumbnails, downloads, working files), not a build’s — open it to see what it holds."},
+        {h("Projects/shop/.turbo"), G::lookIntoRemove, "hammer", "Bundler/dev cache — safe to delete; next run rebuilds it."},
+        {h("tools/.turbo"), G::lookIntoRemove, "hammer", "Bundler/dev cache — safe to delete; next run rebuilds it."},
         {h("Library/Developer/Xcode/DerivedData"), G::lookIntoRemove, "hammer", "Xcode / Simulator support data — often reclaimable with Sweepstead’s Xcode rules."},
         {"/srv/build", G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},
         {home + "less/build", G::lookIntoMove, "folder", "Large folder without a specific reclaim rule."},

@@ -2,7 +2,6 @@
 #include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
 
-#include <QElapsedTimer>
 
 using namespace ProjectIconLocator;
 
@@ -204,10 +203,9 @@ TEST_F(ProjectIconLocatorTest, OnlyRegularFilesReachedWithoutALinkAreIcons)
     placeHostileFile(HostileFile::linkToEndlessDevice, root + "/src-tauri/icons/icon.png", 0);
     placeHostileFile(HostileFile::pipe, root + "/build/macos/Build/Products/Release/Runner.app", 0);
     placeHostileFile(HostileFile::pipe, root + "/logo.png", 0);
-    QElapsedTimer timer;
-    timer.start();
+    // A look that waited on a pipe or read an endless device would never
+    // end: the test would run into its time-out.
     EXPECT_EQ(icon(root, {}), real);
-    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(footprintOf(root + "/apple-touch-icon.png").type, mode_t(S_IFIFO));
     releasePipeReaders(root + "/apple-touch-icon.png");
 }

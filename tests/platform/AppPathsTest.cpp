@@ -1,9 +1,11 @@
 #include "platform/AppPaths.h"
+#include "platform/MediaBackend.h"
 
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,32 @@ TEST_F(AppPathsTest, FoldersFollowTheXdgVariables)
     qputenv("XDG_DATA_HOME", QFile::encodeName(env.path("blocked")));
     env.writeText("blocked", "file");
     EXPECT_EQ(AppPaths::ensureApplicationDataFolder(), QString());
+}
+
+// The cache folder follows XDG_CACHE_HOME; the media backend's plugin
+// registry goes there, set in the environment of this process (and thus of
+// the helpers it starts) unless the user named one of their own.
+TEST_F(AppPathsTest, TheCacheFolderHoldsTheMediaBackendsRegistry)
+{
+    EXPECT_EQ(AppPaths::applicationCacheFolder(), env.cacheHome() + "/Sweepstead");
+    qputenv("XDG_CACHE_HOME", "not/absolute");
+    EXPECT_EQ(AppPaths::applicationCacheFolder(), env.home() + "/.cache/Sweepstead");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(env.cacheHome()));
+
+    qunsetenv("GST_REGISTRY_1_0");
+    qunsetenv("GST_REGISTRY");
+    const QString registry = MediaBackend::registryFile();
+    EXPECT_TRUE(registry.startsWith(env.cacheHome() + "/Sweepstead/gstreamer-1.0/registry.")) << registry.toStdString();
+    MediaBackend::keepFilesInOurCache();
+    EXPECT_EQ(qEnvironmentVariable("GST_REGISTRY_1_0"), registry);
+    EXPECT_EQ(qEnvironmentVariable("GST_REGISTRY"), registry);
+    EXPECT_TRUE(QFileInfo(QFileInfo(registry).absolutePath()).isDir());
+
+    qputenv("GST_REGISTRY_1_0", "/srv/mine.bin");
+    MediaBackend::keepFilesInOurCache();
+    EXPECT_EQ(qEnvironmentVariable("GST_REGISTRY_1_0"), "/srv/mine.bin");
+    qunsetenv("GST_REGISTRY_1_0");
+    qunsetenv("GST_REGISTRY");
 }
 
 TEST_F(AppPathsTest, PrivateTempFolderIsOursAndClosed)

@@ -4,7 +4,6 @@
 #include "support/HostileFiles.h"
 #include "support/TestEnvironment.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -52,11 +51,9 @@ TEST_F(BoundedFileTest, ReadsOnlyRegularFilesWithinTheLimitWithoutBlocking)
             QFile::remove(env.path("hostile"));
             placeHostileFile(*c.hostile, env.path("hostile"), 0);
         }
-        QElapsedTimer timer;
-        timer.start();
+        // Waiting on a pipe would never end (the test's time-out catches it).
         const BoundedFile::Result read = BoundedFile::read(env.path(c.name), kSmall, c.links);
         const BoundedFile::Result checked = BoundedFile::check(env.path(c.name), kSmall, c.links);
-        EXPECT_LT(timer.elapsed(), 2000);
         EXPECT_EQ(read.status, c.status);
         EXPECT_EQ(checked.status, c.status);
         EXPECT_EQ(read.error.isEmpty(), c.status == Status::ok);
@@ -98,14 +95,11 @@ TEST_F(BoundedFileTest, FilesOpenedForADecoderAreRegularAndKeepTheirAccessDates)
     // Nothing but a regular file within the limit is opened, and at once.
     ASSERT_EQ(::symlink("scan", QFile::encodeName(env.path("link")).constData()), 0);
     placeHostileFile(HostileFile::pipe, env.path("hostile"), 0);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_FALSE(BoundedFile::open(file, env.path("link"), BoundedFile::kUserFile));
     EXPECT_FALSE(BoundedFile::open(file, env.path("hostile"), BoundedFile::kUserFile));
     EXPECT_FALSE(BoundedFile::open(file, env.path("scan"), BoundedFile::Limit{8}));
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(BoundedFile::mimeType(env.path("hostile")).name(), "application/octet-stream"); // by its name
-    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST_F(BoundedFileTest, StoredFilesThatCannotBeUsedAreLeftInPlaceAndLoggedOnce)

@@ -1,4 +1,5 @@
 #include "platform/FutureThen.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@ bool waitUntil(const std::function<bool()> &done)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000)
+    while (!done() && timer.elapsed() < kHangGuardMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }

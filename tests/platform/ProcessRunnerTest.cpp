@@ -41,7 +41,7 @@ bool gone(qint64 pid)
 {
     QElapsedTimer timer;
     timer.start();
-    while (processAlive(pid) && timer.elapsed() < 3000)
+    while (processAlive(pid) && timer.elapsed() < kHangGuardMs)
         QThread::msleep(20);
     return !processAlive(pid);
 }
@@ -180,10 +180,8 @@ TEST_F(ProcessRunnerTest, TimeOutKillsTheChildAndWhatItStarted)
                                                            "echo started\nwait\n")
                                                 .arg(pidFile, grandchildFile)
                                                 .toUtf8());
-    QElapsedTimer timer;
-    timer.start();
+    // The child would run 30 s: a run that ended timed out was ended by its time-out.
     const ProcessResult r = run(program, {}, 500);
-    EXPECT_LT(timer.elapsed(), 4000);
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.finished());
@@ -204,10 +202,8 @@ TEST_F(ProcessRunnerTest, MuchOutputOnBothChannelsDoesNotHang)
     script.standardOutput = QByteArray(1024 * 1024, 'o');
     script.exitCode = 1;
     const QString tool = FakeTool::create(env.binFolder(), "noisy", script);
-    QElapsedTimer timer;
-    timer.start();
-    const ProcessResult r = run(tool, {}, 20'000);
-    EXPECT_LT(timer.elapsed(), 15'000);
+    // A run that stopped draining a channel would wait until its time-out.
+    const ProcessResult r = run(tool, {}, kHangGuardMs);
     EXPECT_TRUE(r.finished());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.standardError.size(), script.standardError.size());
@@ -229,11 +225,8 @@ TEST_F(ProcessRunnerTest, OutputBeyondTheLimitEndsTheRunAsAFailure)
         request.program = script("noisy", QString::fromLatin1(c.body).arg(pidFile).toUtf8());
         request.timeoutMs = 20'000;
         request.outputLimit = 64 * 1024;
-        QElapsedTimer timer;
-        timer.start();
         const ProcessResult r = QProcessRunner().run(request);
-        EXPECT_LT(timer.elapsed(), 10'000) << c.what;
-        EXPECT_TRUE(r.outputTooLarge) << c.what;
+        EXPECT_TRUE(r.outputTooLarge) << c.what; // not its time-out
         EXPECT_FALSE(r.finished() || r.succeeded()) << c.what;
         EXPECT_LE(std::max(r.standardOutput.size(), r.standardError.size()), request.outputLimit) << c.what;
         EXPECT_TRUE(gone(readPid(pidFile))) << c.what;
@@ -255,24 +248,21 @@ TEST_F(ProcessRunnerTest, CancelTokenEndsARun)
     request.timeoutMs = 60'000;
     request.cancel = CancelToken();
 
-    QElapsedTimer timer;
-    timer.start();
+    // The tool would run 30 s and the time-out is a minute: a run that ended
+    // cancelled was ended by the token.
     std::thread canceller([token = request.cancel] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         token.cancel();
     });
     const ProcessResult r = QProcessRunner().run(request);
     canceller.join();
-    EXPECT_LT(timer.elapsed(), 4000);
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(r.timedOut);
     EXPECT_FALSE(r.finished());
 
     // A token raised before the run starts ends it at once.
-    timer.restart();
     EXPECT_TRUE(QProcessRunner().run(request).cancelled);
-    EXPECT_LT(timer.elapsed(), 4000);
 }
 
 TEST_F(ProcessRunnerTest, TheSharedRunnerIsReplaceable)

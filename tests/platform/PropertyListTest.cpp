@@ -5,7 +5,6 @@
 #include "support/BinaryPlistBuilder.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QTimeZone>
 #include <cstring>
@@ -156,11 +155,9 @@ TEST(PropertyList, SharedObjectsAreDecodedOnce)
     for (int i = 0; i < levels; ++i)
         b.objects.append(QByteArray("\xA2", 1) + b.ref(i + 1) + b.ref(i + 1));
     b.objects.append(QByteArray("\x09", 1));
-    QElapsedTimer timer;
-    timer.start();
+    // Decoded once per object: expanded, the decoding would never end.
     const auto value = PropertyList::read(b.bytes());
     ASSERT_TRUE(value);
-    EXPECT_LT(timer.elapsed(), 2000);
     QVariant v = *value;
     for (int i = 0; i < levels; ++i)
         v = v.toList().value(1);

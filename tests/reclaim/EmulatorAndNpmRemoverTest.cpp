@@ -210,8 +210,9 @@ TEST_F(OpenClawRemoverTest, EverythingItLeftIsRemovedInOrder)
 
     const UninstallerActionResult result = OpenClawRemover::removeLeftovers();
     EXPECT_EQ(result, UninstallerActionResult::completedInProcess(
-                          "Trashed OpenClaw-Gateway.service · Trashed ai.openclaw.gateway.service · Trashed .openclaw · "
-                          "Trashed .openclaw-cache · Trashed OpenClaw.app · Trashed OpenClaw.app · npm rm -g openclaw"));
+                          "Moved OpenClaw-Gateway.service to Trash · Moved ai.openclaw.gateway.service to Trash · Moved "
+                          ".openclaw to Trash · Moved .openclaw-cache to Trash · Moved OpenClaw.app to Trash · Moved "
+                          "OpenClaw.app to Trash · npm rm -g openclaw"));
     EXPECT_FALSE(exists(unit));
     EXPECT_TRUE(exists(env.path("home/.openclaw-notes")));
     EXPECT_EQ(runsOf(systemctl).first(), (QStringList{"--user", "disable", "--now", "ai.openclaw.gateway.service"}));

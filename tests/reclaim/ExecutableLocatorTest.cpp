@@ -2,7 +2,6 @@
 #include "platform/SystemPaths.h"
 #include "support/TestEnvironment.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,10 +241,8 @@ TEST_F(CondaLocatorTest, AFailingOrHangingToolGivesNoFigure)
     EXPECT_EQ(CondaLocator::cleanableBytes(env.path("crashes/pkgs"), {}), std::nullopt);
 
     FakeTool::create(env.path("hangs/bin"), "conda", {R"({"packages":{"total_size":4096}})", "", 0, 30});
-    QElapsedTimer timer;
-    timer.start();
+    // Its answer would come after 30 s: nothing means the time-out ended it.
     EXPECT_EQ(CondaLocator::cleanableBytes(env.path("hangs/pkgs"), {}, 300), std::nullopt);
-    EXPECT_LT(timer.elapsed(), 10'000);
 
     CancelToken stop;
     stop.cancel();

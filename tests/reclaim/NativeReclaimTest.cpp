@@ -35,7 +35,7 @@ public:
     UninstallerActionResult removeOrphanBackgroundItems(const QStringList &tokens) override
     {
         backgroundRuns.append(tokens);
-        return UninstallerActionResult::completedInProcess("Trashed a.plist");
+        return UninstallerActionResult::completedInProcess("Moved a.plist to Trash");
     }
 };
 
@@ -266,6 +266,6 @@ TEST_F(NativeReclaimTest, RejectedSelectionsRunNothing)
     EXPECT_TRUE(actions.backgroundRuns.isEmpty());
 
     const QStringList background{"login-item:Old", "launch-agent:/a.plist", "bogus"};
-    EXPECT_EQ(perform(background, actions), UninstallerActionResult::completedInProcess("Trashed a.plist"));
+    EXPECT_EQ(perform(background, actions), UninstallerActionResult::completedInProcess("Moved a.plist to Trash"));
     EXPECT_EQ(actions.backgroundRuns, QList<QStringList>({background}));
 }

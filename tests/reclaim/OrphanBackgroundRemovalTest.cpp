@@ -42,18 +42,18 @@ TEST_F(OrphanBackgroundRemovalTest, LoginItemsAreAutostartEntriesMovedToTheTrash
     autostart("three.desktop", "/gone/three");
 
     EXPECT_EQ(OrphanBackgroundRemoval::removeLoginItems({" one.desktop "}),
-              UninstallerActionResult::completedInProcess("Trashed one.desktop"));
+              UninstallerActionResult::completedInProcess("Moved one.desktop to Trash"));
     EXPECT_FALSE(exists(one));
     EXPECT_TRUE(exists(trashFiles() + "/one.desktop"));
 
     EXPECT_EQ(OrphanBackgroundRemoval::removeLoginItems({"two.desktop", "three.desktop", "two.desktop"}),
-              UninstallerActionResult::completedInProcess("Trashed 2 autostart entries"));
+              UninstallerActionResult::completedInProcess("Moved 2 autostart entries to Trash"));
 
     autostart("four.desktop", "/gone/four");
     // Only plain .desktop names in the user's autostart folder count.
     EXPECT_EQ(OrphanBackgroundRemoval::removeLoginItems({"four.desktop", "../autostart/four.desktop", "missing.desktop"}),
               UninstallerActionResult::completedInProcess(
-                  "Trashed some autostart entries; failed: ../autostart/four.desktop, missing.desktop"));
+                  "Moved some autostart entries to Trash; failed: ../autostart/four.desktop, missing.desktop"));
     EXPECT_EQ(OrphanBackgroundRemoval::removeLoginItems({"-x.desktop", "passwd"}),
               UninstallerActionResult::failed("Could not trash autostart entries: -x.desktop, passwd"));
     QCoreApplication::processEvents();
@@ -69,7 +69,7 @@ TEST_F(OrphanBackgroundRemovalTest, AgentsAreStoppedThenTrashedOnceAndSystemUnit
          "launch-agent:" + systemUnit});
 
     EXPECT_EQ(result, UninstallerActionResult::completedInProcess(
-                          "Trashed gone-agent.service — Could not trash other.service: it is not one of your own "
+                          "Moved gone-agent.service to Trash — Could not trash other.service: it is not one of your own "
                           "background items."));
     // A failed disable does not keep the unit file.
     EXPECT_EQ(runsOf(systemctl), (QList<QStringList>{{"--user", "disable", "--now", "gone-agent.service"}}));
@@ -87,7 +87,7 @@ TEST_F(OrphanBackgroundRemovalTest, HelpersTakeTheirOwnLoginItemsAlongAndTheGuar
         {"trash-helper:" + env.path("opt/Helper"), "trash-helper:" + env.home()});
 
     ASSERT_EQ(result.kind, Kind::completedInProcess) << result.message().toStdString();
-    EXPECT_TRUE(result.message().startsWith("Trashed Helper — Could not trash home: ")) << result.message().toStdString();
+    EXPECT_TRUE(result.message().startsWith("Moved Helper to Trash — Could not trash home: ")) << result.message().toStdString();
     EXPECT_FALSE(exists(helper));
     EXPECT_FALSE(exists(itsEntry));
     EXPECT_TRUE(exists(otherEntry)); // same name, another program

@@ -249,7 +249,7 @@ TEST_F(DeveloperHomeTest, BrowsingMeasuresTheFolderOnDisk)
     env.makeFile(QDir(env.root()).relativeFilePath(downloads + "/note.txt"), 4096);
 
     service.browse(downloads);
-    ASSERT_TRUE(waitUntil([&] { return service.browseGeneration() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return service.browseGeneration() == 1; }));
     QStringList listed;
     for (const SpaceBucket &child : service.browseChildren())
         listed.append(child.path);

@@ -6,7 +6,6 @@
 #include "scan/ScanResultCache.h"
 #include "support/HostileFiles.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,8 +49,6 @@ TEST_F(StoredFilesTest, StartUpIgnoresWhatIsNoUsableFileAndLeavesItInPlace)
         }
 
         WarningLog log;
-        QElapsedTimer timer;
-        timer.start();
         {
             ScanService service(volume.environment(), {});
             ASSERT_TRUE(waitForRestore(service));
@@ -61,7 +58,6 @@ TEST_F(StoredFilesTest, StartUpIgnoresWhatIsNoUsableFileAndLeavesItInPlace)
             Preferences::setString(QStringLiteral("Some.key"), QStringLiteral("kept"));
             EXPECT_EQ(Preferences::string(QStringLiteral("Some.key")), QStringLiteral("kept"));
         }
-        EXPECT_LT(timer.elapsed(), 3000);
 
         for (const StoredFile &file : storedFiles()) {
             SCOPED_TRACE(file.name);

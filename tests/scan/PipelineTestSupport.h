@@ -38,7 +38,7 @@ public:
     }
     // GUI side: keeps the event loop running meanwhile, since the scan asks
     // the GUI thread for things on its way to the gate.
-    bool waitReached(int timeoutMs = 5000)
+    bool waitReached(int timeoutMs = kHangGuardMs)
     {
         return waitUntil([this] { return m_reached.tryAcquire(1, 1); }, timeoutMs);
     }
@@ -126,7 +126,7 @@ protected:
         if (service && service->isScanning())
             service->stop();
         // Let a stopped worker reach its end before the fixture goes.
-        waitUntil([this] { return ended->load() >= started; }, 5000);
+        waitUntil([this] { return ended->load() >= started; });
         recorder.reset();
         service.reset();
         InventoryServices::setShared(InventoryServices::unavailable());
@@ -171,7 +171,7 @@ protected:
         return waitForEnd();
     }
     // The end of the scan, and the writes it left for the background writer.
-    bool waitForEnd(int timeoutMs = 10000)
+    bool waitForEnd(int timeoutMs = kHangGuardMs)
     {
         const bool done =
             waitUntil([this] { return ended->load() >= started && !service->isScanning(); }, timeoutMs);

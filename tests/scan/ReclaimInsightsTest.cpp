@@ -157,17 +157,28 @@ TEST_F(ReclaimInsightsTest, BuildFolderLinksItsSafeFindingOrGivesWayToOneWithChi
 
 // The home's own .cache is every application's cache folder, not one
 // tool's build output: it never becomes a card of its own, and the caches
-// found inside it still do. A project's .cache stays a bundler cache.
-TEST_F(ReclaimInsightsTest, TheHomesCacheFolderIsNeverOfferedWhole)
+// found inside it still do. Nor does a .cache outside any project (a
+// viewer's thumbnails, an application's own cache folder): no bundler made
+// it. A project's .cache stays a bundler cache, in a project collection or
+// in a project found elsewhere.
+TEST_F(ReclaimInsightsTest, OnlyAProjectsCacheFolderIsOfferedWhole)
 {
     const QString cache = home(QStringLiteral(".cache"));
     const QString projectCache = home(QStringLiteral("Projects/shop/.cache"));
-    const QList<SpaceBucket> roots = {bucket(cache, 1650 * MB), bucket(projectCache, 300 * MB)};
+    const QString thumbnails = home(QStringLiteral("Pictures/.cache"));
+    const QString appCache = home(QStringLiteral(".local/share/Zed/.cache"));
+    const QString elsewhere = home(QStringLiteral("tools/site/.cache"));
+    const QList<SpaceBucket> roots = {bucket(cache, 1650 * MB), bucket(projectCache, 300 * MB),
+                                      bucket(thumbnails, 900 * MB), bucket(appCache, 800 * MB),
+                                      bucket(elsewhere, 250 * MB)};
     const Finding compiler = finding(1, cache + QStringLiteral("/ccache"), 1500 * MB);
+    Project site;
+    site.id = site.rootPath = home(QStringLiteral("tools/site"));
+    site.name = QStringLiteral("site");
 
-    const QStringList cards = ids(build(roots, {compiler}));
+    const QStringList cards = ids(build(roots, {compiler}, {site}));
     EXPECT_EQ(cards, (QStringList{QStringLiteral("finding:00000000-0000-0000-0000-000000000001"),
-                                  QStringLiteral("regen:") + projectCache}));
+                                  QStringLiteral("regen:") + projectCache, QStringLiteral("regen:") + elsewhere}));
 }
 
 TEST_F(ReclaimInsightsTest, FindingPassOrderAndFilters)

@@ -11,8 +11,8 @@
 #include <QThreadPool>
 #include <functional>
 
-// Processes events until `done` holds (or a generous time-out passes).
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+// Processes events until `done` holds (or the hang guard's time passes).
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = kHangGuardMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -88,7 +88,7 @@ public:
         };
     }
     // Blocks until the pipeline has set its next phase.
-    bool waitReached(int timeoutMs = 5000) { return m_state->reached.tryAcquire(1, timeoutMs); }
+    bool waitReached(int timeoutMs = kHangGuardMs) { return m_state->reached.tryAcquire(1, timeoutMs); }
     void release(int steps = 1) { m_state->gate.release(steps); }
 
 private:

@@ -155,7 +155,7 @@ TEST_F(ScanStopTest, AStopInAnyLongStepReachesItAndEndsTheScanStopped)
         service->stop();
         // The stop reaches the running step (the insights are built to their end).
         if (name != "ranking") {
-            EXPECT_TRUE(waitUntil([&] { return gate->sawCancel(); }, 2000));
+            EXPECT_TRUE(waitUntil([&] { return gate->sawCancel(); }));
         }
         gate->release();
         ASSERT_TRUE(waitForEnd());
@@ -202,7 +202,7 @@ TEST_F(ScanStopTest, ASupersededScanNeverWritesOverTheNewOne)
     start();
     ASSERT_TRUE(gate->waitReached());
     start(); // supersedes the first scan
-    ASSERT_TRUE(waitUntil([&] { return service->progress().phase == "Done"; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return service->progress().phase == "Done"; }));
     EXPECT_EQ(service->scanGeneration(), 2);
 
     gate->release();

@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
 
@@ -33,7 +35,8 @@ QSize needed(const QWidget *widget)
         // in, whatever a subclass answers layouts: less cuts the last line's
         // descent (an underscore) away.
         auto *wrapping = qobject_cast<const QBWrappingLabel *>(label);
-        const int drawn = wrapping && wrapping->breaksAnywhere() ? label->heightForWidth(label->width())
+        const int drawn = wrapping && (wrapping->breaksAnywhere() || wrapping->keepsPathsWhole())
+                              ? label->heightForWidth(label->width())
                                                                  : label->QLabel::heightForWidth(label->width());
         return QSize(0, drawn);
     }
@@ -47,6 +50,43 @@ QSize needed(const QWidget *widget)
         return QSize(std::min(width, button->minimumSizeHint().width()), 0);
     }
     return widget->minimumSizeHint().expandedTo(QSize(0, 0));
+}
+
+// A path that a wrapping label breaks across two lines although it would fit
+// a line of its own: its first "/" left at the end of a line ("Move to Trash
+// on /" over "home/u/go/pkg/mod"). The label's lines are laid out as it lays
+// them out; empty when no path is broken so.
+QString brokenPath(const QLabel *label)
+{
+    const auto *wrapping = qobject_cast<const QBWrappingLabel *>(label);
+    const bool drawsItself = wrapping && (wrapping->breaksAnywhere() || wrapping->keepsPathsWhole());
+    const QString text = drawsItself ? wrapping->layoutText() : label->text();
+    const qreal width = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    if (width <= 0)
+        return QString();
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), label->font());
+    QTextOption option;
+    option.setWrapMode(drawsItself ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts << line.textStart();
+    }
+    layout.endLayout();
+    static const QRegularExpression path(QStringLiteral(R"((?:^|(?<=[\s(“"']))~?/[^\s]+)"));
+    const QFontMetricsF metrics(label->font());
+    for (QRegularExpressionMatchIterator it = path.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const bool broken = std::any_of(starts.cbegin(), starts.cend(), [&](int start) {
+            return start > match.capturedStart() && start < match.capturedEnd();
+        });
+        const QString shown = match.captured().remove(QChar(0x2060));
+        if (broken && metrics.horizontalAdvance(shown) <= width)
+            return shown;
+    }
+    return QString();
 }
 
 // The widget whose visible part cuts `widget` at a side, if any: a scroll
@@ -100,6 +140,12 @@ QStringList cramped(QWidget *root)
                 continue;
             }
         }
+        if (asLabel && asLabel->wordWrap() && !rich)
+            if (const QString path = brokenPath(asLabel); !path.isEmpty()) {
+                out << describe(widget, text) + QStringLiteral(" breaks the path ") + path
+                           + QStringLiteral(", which fits a line of its own");
+                continue;
+            }
         const QSize needs = needed(widget);
         if (widget->width() < needs.width() || widget->height() < needs.height()) {
             out << describe(widget, text) + u' ' + size(widget->size()) + QStringLiteral(" needs ") + size(needs);

@@ -83,10 +83,13 @@ bool checkWords(const QString &name, const ScreenshotState::Entry &entry)
         std::fprintf(stderr, "%s: \"%s\" in %s\n", qPrintable(name), qPrintable(word), qPrintable(text));
         clean = false;
     };
-    for (const QString &text : VisibleTexts::collect(widget.get())) {
+    const QStringList texts = VisibleTexts::collect(widget.get());
+    for (const QString &text : texts) {
         if (const QString word = VisibleTexts::foreignPlatformWord(text); !word.isEmpty())
             fault(word, text);
         if (const QString word = VisibleTexts::jargon(text); !word.isEmpty())
+            fault(word, text);
+        if (const QString word = VisibleTexts::untrue(text); !word.isEmpty())
             fault(word, text);
         for (const QString &absent : entry.absent)
             if (text.contains(absent))
@@ -94,6 +97,8 @@ bool checkWords(const QString &name, const ScreenshotState::Entry &entry)
     }
     for (const QString &text : VisibleTexts::saidTwice(widget.get()))
         fault(QStringLiteral("said twice"), text);
+    for (const QString &pair : VisibleTexts::contradictions(texts))
+        fault(QStringLiteral("said both"), pair);
     return clean;
 }
 

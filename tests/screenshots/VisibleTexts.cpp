@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSet>
 #include <QTabBar>
 #include <QTextEdit>
@@ -126,6 +127,39 @@ QString jargon(const QString &text)
         R"(\b(?:Measuring|Listing) [a-z]+\.[a-z][a-z0-9]*_[a-z0-9_]*\b)"));
     const QRegularExpressionMatch match = words.match(text);
     return match.hasMatch() ? match.captured(0) : QString();
+}
+
+QString untrue(const QString &text)
+{
+    // A text that speaks of the Trash being emptied or of restoring from it
+    // is about a Trash move.
+    static const QRegularExpression trashMove(
+        QStringLiteral(R"(Trash is emptied|empty(?:ing)? (?:the )?Trash|[Rr]estorable|Put Back)"));
+    static const QRegularExpression removal(QStringLiteral(R"(\b(?:Removed|Trashed|reclaimed \d[\d.]* ?[KMGT]?B)\b)"));
+    if (trashMove.match(text).hasMatch())
+        if (const QRegularExpressionMatch match = removal.match(text); match.hasMatch())
+            return match.captured(0);
+    static const QRegularExpression cutList(QStringLiteral(R"(— folders\.)"));
+    const QRegularExpressionMatch match = cutList.match(text);
+    return match.hasMatch() ? match.captured(0) : QString();
+}
+
+QStringList contradictions(const QStringList &texts)
+{
+    const struct {
+        const char *one;
+        const char *other;
+    } pairs[] = {{"matched this folder with a rule", "no matching rule"}};
+    QStringList out;
+    for (const auto &pair : pairs) {
+        const auto says = [&texts](const char *words) {
+            return std::any_of(texts.cbegin(), texts.cend(),
+                               [words](const QString &text) { return text.contains(QLatin1String(words)); });
+        };
+        if (says(pair.one) && says(pair.other))
+            out << QString::fromLatin1(pair.one) + QStringLiteral(" / ") + QString::fromLatin1(pair.other);
+    }
+    return out;
 }
 
 QStringList saidTwice(QWidget *root)

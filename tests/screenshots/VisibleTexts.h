@@ -23,6 +23,16 @@ QString foreignPlatformWord(const QString &text);
 // Markdown report, line by line.
 QString jargon(const QString &text);
 
+// Words that are not true of what they describe: a Trash move called a
+// removal or a reclaim (its space comes back only when the Trash is
+// emptied), or a list whose first item was cut out for this platform
+// ("Review — folders."). The matched words, or empty.
+QString untrue(const QString &text);
+
+// Texts of one view that contradict each other (a folder said to be matched
+// by a rule and to have no matching rule), each as "one / other".
+QStringList contradictions(const QStringList &texts);
+
 // Lines that only repeat the line above them (the scan's status "Paused"
 // over a phase "Paused"), each as "status / phase".
 QStringList saidTwice(QWidget *root);

@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// How long a test waits for what takes a moment (a worker's answer, a
+// child's end) before it calls it a hang and fails: far beyond what a busy
+// or sanitized machine needs, so no test judges the machine's speed, and
+// below the test's own time-out (120 s), so a hang fails with a message.
+// Times themselves are measured in bench/.
+inline constexpr int kHangGuardMs = 60'000;
+
 // A temporary world for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
 // XDG_CACHE_HOME and TMPDIR inside a fresh folder, the system-path table
 // reset, the machine identity forgotten. Restores the previous values when

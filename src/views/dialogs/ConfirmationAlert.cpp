@@ -1,8 +1,10 @@
 #include "views/dialogs/ConfirmationAlert.h"
 
 #include "design/QBColor.h"
+#include "design/QBDialogKeys.h"
 #include "design/QBFont.h"
 #include "design/QBSymbols.h"
+#include "design/QBWrappingLabel.h"
 #include "views/window/Confirmations.h"
 
 #include <QHBoxLayout>
@@ -12,7 +14,8 @@
 
 ConfirmationAlert::ConfirmationAlert(const QString &symbolName, const QString &title, const QString &message,
                                      const QString &destructiveLabel, QWidget *parent)
-    : QDialog(parent), m_message(new QLabel(message, this)), m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
+    : QDialog(parent), m_message(new QBWrappingLabel(message, this)),
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
       m_destructive(new QPushButton(destructiveLabel, this))
 {
     setWindowTitle(title);
@@ -28,19 +31,24 @@ ConfirmationAlert::ConfirmationAlert(const QString &symbolName, const QString &t
     heading->setTextFormat(Qt::PlainText);
     heading->setFont(QBFont::style(QBTextStyle::title3, QFont::DemiBold));
 
-    // Notes carry paths and names read from disk: never rich text.
+    // Notes carry paths and names read from disk: never rich text. A path
+    // starts a line whole rather than leaving its first "/" at the end of
+    // the line before; the text is copied whole from the context menu.
     m_message->setObjectName(QStringLiteral("confirmMessage"));
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setKeepsPathsWhole(true);
     m_message->setMinimumWidth(380);
     m_message->setMaximumWidth(460);
 
     m_cancel->setObjectName(QStringLiteral("confirmCancel"));
     m_destructive->setObjectName(QStringLiteral("confirmDestructive"));
-    m_cancel->setDefault(true); // Return never confirms a destructive action
+    // Enter confirms only where the user put the focus on the destructive
+    // button; the default, which Enter presses from anywhere else, is Cancel.
+    m_cancel->setDefault(true);
     m_cancel->setAutoDefault(true);
-    m_destructive->setAutoDefault(false);
+    m_destructive->setAutoDefault(true);
+    QBDialogKeys::enterFollowsFocus(this);
     QPalette palette = m_destructive->palette();
     palette.setColor(QPalette::ButtonText, QBColor::danger());
     m_destructive->setPalette(palette);
@@ -68,10 +76,7 @@ ConfirmationAlert::ConfirmationAlert(const QString &symbolName, const QString &t
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        emit cancelled();
-        reject();
-    });
+    connect(m_cancel, &QPushButton::clicked, this, &ConfirmationAlert::reject);
     connect(m_destructive, &QPushButton::clicked, this, [this] {
         emit confirmed();
         if (m_closesOnConfirm)
@@ -97,6 +102,12 @@ ConfirmationAlert *ConfirmationAlert::forState(ConfirmationPresenter::Kind kind,
     const QString symbol = kind == Kind::trash ? QStringLiteral("trash") : QStringLiteral("exclamationmark.triangle");
     return new ConfirmationAlert(symbol, title, Confirmations::alertMessage(kind, state),
                                  Confirmations::destructiveLabel(kind, state), parent);
+}
+
+void ConfirmationAlert::reject()
+{
+    emit cancelled();
+    QDialog::reject();
 }
 
 QString ConfirmationAlert::message() const { return m_message->text(); }

@@ -3,13 +3,16 @@
 
 #include <QDialog>
 
-class QLabel;
+class QBWrappingLabel;
 class QPushButton;
 
 // An alert with a symbol, a title, a plain-text message, a Cancel button
 // ("confirmCancel") and one destructive button ("confirmDestructive"). It
 // only renders: the caller connects `cancelled` and `confirmed`; either
-// button then closes the alert.
+// button then closes the alert. Cancel is the default button; Enter on a
+// focused button presses that button. Closing the alert without its
+// destructive button (Cancel, Escape, the window's close button) is
+// `cancelled`; a close the caller asks for with `done` is not.
 class ConfirmationAlert : public QDialog {
     Q_OBJECT
 public:
@@ -29,12 +32,14 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *destructiveButton() const { return m_destructive; }
 
+    void reject() override;
+
 signals:
     void cancelled();
     void confirmed();
 
 private:
-    QLabel *m_message;
+    QBWrappingLabel *m_message;
     QPushButton *m_cancel;
     QPushButton *m_destructive;
     bool m_closesOnConfirm = true;

@@ -1,6 +1,7 @@
 #include "views/dialogs/FDAHelpView.h"
 
 #include "design/QBColor.h"
+#include "design/QBDialogKeys.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBWrappingLabel.h"
@@ -20,6 +21,7 @@
 FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fdaHelpView"));
+    QBDialogKeys::enterFollowsFocus(this);
     const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(
         FolderAccess::helpFolders(), homeFolderPath(), FolderAccess::scanDenialsBeyondList(),
         XdgUserDirs::leftOutFolders(), FolderAccess::scanDenialOwnFolders());

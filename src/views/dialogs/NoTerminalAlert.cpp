@@ -1,5 +1,6 @@
 #include "views/dialogs/NoTerminalAlert.h"
 
+#include "design/QBDialogKeys.h"
 #include "design/QBFont.h"
 #include "reclaim/TerminalLauncher.h"
 
@@ -41,6 +42,7 @@ NoTerminalAlert::NoTerminalAlert(const QString &label, const QString &command, Q
     : QDialog(parent), m_command(command)
 {
     setObjectName(QStringLiteral("noTerminalAlert"));
+    QBDialogKeys::enterFollowsFocus(this);
     setWindowTitle(QStringLiteral("No terminal found"));
     setWindowModality(Qt::WindowModal);
     auto *column = new QVBoxLayout(this);

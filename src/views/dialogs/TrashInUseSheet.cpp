@@ -1,6 +1,8 @@
 #include "views/dialogs/TrashInUseSheet.h"
 
 #include "design/QBColor.h"
+#include "design/QBDialogKeys.h"
+#include "design/QBFocusHold.h"
 #include "design/QBFont.h"
 #include "design/QBIconCache.h"
 #include "design/QBPaint.h"
@@ -14,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -86,6 +87,7 @@ TrashInUseSheet::TrashInUseSheet(const TrashOccupancy::Report &report, std::func
     setWindowTitle(TrashInUsePresenter::kTitle);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    QBDialogKeys::enterFollowsFocus(this);
     render();
 }
 
@@ -133,6 +135,9 @@ QWidget *TrashInUseSheet::targetRow(const TrashOccupancy::QuitTarget &target, QW
 void TrashInUseSheet::render()
 {
     const auto model = TrashInUsePresenter::sheet(m_report, m_targets);
+    // A Quit pressed from the keyboard stays where it was while the rows
+    // are made anew.
+    const QBFocusHold focus(this);
     QVBoxLayout *column = FreshBody::replace(m_layout, m_body, this, QStringLiteral("trashInUseBody"));
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -200,10 +205,7 @@ void TrashInUseSheet::render()
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), m_body);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (m_onCancel)
-            m_onCancel();
-    });
+    connect(cancel, &QPushButton::clicked, this, &TrashInUseSheet::reject);
     buttons->addWidget(cancel);
     auto *again = new QPushButton(QStringLiteral("Check again"), m_body);
     again->setObjectName(QStringLiteral("checkAgainButton"));
@@ -219,19 +221,12 @@ void TrashInUseSheet::render()
     setFixedSize(QBFont::scaled(TrashInUsePresenter::kWidth), QBFont::scaled(model.height));
 }
 
-void TrashInUseSheet::keyPressEvent(QKeyEvent *event)
+void TrashInUseSheet::reject()
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (m_onCancel)
-            m_onCancel();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (m_onCheckAgain)
-            m_onCheckAgain();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (m_onCancel)
+        m_onCancel(); // the Trash flow closes the sheet with its state
+    if (isVisible())
+        QDialog::reject();
 }
 
 void TrashInUseSheet::quit(const TrashOccupancy::QuitTarget &target, bool force)

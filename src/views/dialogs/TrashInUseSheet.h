@@ -13,7 +13,9 @@ class QWidget;
 // "Still in use": the applications that hold items the user wants to move
 // to the Trash, with Quit and Force Quit for each, Quit All, Cancel and
 // "Check again". Nothing is trashed from here; the two callbacks hand
-// control back to the Trash flow.
+// control back to the Trash flow. Cancel, Escape and the window's close
+// button run `onCancel`; Enter presses the focused button, else "Check
+// again".
 class TrashInUseSheet : public QDialog {
     Q_OBJECT
 public:
@@ -30,8 +32,7 @@ public:
 
     static constexpr double kRecheckSeconds = 0.45;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
 
 private:
     void render();

@@ -27,14 +27,15 @@ using namespace FindingChildrenPresenter;
 namespace {
 
 // Names, paths and ids of children are long words: they break where the
-// column ends rather than run past it. A `copyable` one (a path) offers its
-// text to copy.
+// column ends rather than run past it, a path that fits a line starting the
+// next one whole. A `copyable` one (a path) offers its text to copy.
 QBWrappingLabel *textLabel(const QString &text, QBTextStyle style, QWidget *parent, bool secondary = false,
                            QFont::Weight weight = QFont::Normal, bool copyable = false)
 {
     auto *label = QBWrappingLabel::named(text, QString(), parent, copyable);
     label->setFont(QBFont::style(style, weight));
     label->setBreakAnywhere(true);
+    label->setKeepsPathsWhole(true);
     if (secondary)
         QBPaint::followTextColor(label, &QBColor::secondaryText);
     return label;

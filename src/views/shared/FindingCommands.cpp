@@ -6,6 +6,7 @@
 #include "views/shared/FindingActions.h"
 #include "views/shared/FindingRowPresenter.h"
 #include "views/shared/TrashPinGuard.h"
+#include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
 
 namespace FindingCommands {
@@ -57,10 +58,13 @@ void requestNativeReclaim(WindowController &controller, const QList<FindingChild
 }
 
 void emulatorItemRemoved(WindowController &controller, const QString &devicePath, qint64 bytes,
-                         const QList<TrashedItem> &trashed, const Finding &finding)
+                         const QList<TrashedItem> &trashed, bool uninstalled, const Finding &finding)
 {
     controller.scan().remeasureChild(finding.id, devicePath, trashed);
-    controller.showStatus(QStringLiteral("Reclaimed ") + formatByteCount(bytes), reclaimedStatusSeconds);
+    // An item that only went to the Trash frees its space once it is emptied.
+    controller.showStatus(uninstalled ? QStringLiteral("Reclaimed ") + formatByteCount(bytes)
+                                      : ReclaimStatusTexts::trashMoved(1, bytes, false),
+                          reclaimedStatusSeconds);
 }
 
 } // namespace FindingCommands

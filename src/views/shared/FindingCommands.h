@@ -21,9 +21,10 @@ void requestOfficialRemover(WindowController &controller, const ReclaimShellActi
 void requestFindingReclaimShell(WindowController &controller, const Finding &finding);
 void requestTrashChildren(WindowController &controller, const QStringList &paths, const Finding &finding);
 void requestNativeReclaim(WindowController &controller, const QList<FindingChild> &children, const Finding &finding);
-// An app or data item was removed from the device at `devicePath`; what was
-// left of it on disk went to the Trash (`trashed`).
+// An app or data item was removed from the device at `devicePath`
+// (`uninstalled`: by the device's own uninstall) or only moved to the
+// Trash; what was left of it on disk went to the Trash (`trashed`).
 void emulatorItemRemoved(WindowController &controller, const QString &devicePath, qint64 bytes,
-                         const QList<TrashedItem> &trashed, const Finding &finding);
+                         const QList<TrashedItem> &trashed, bool uninstalled, const Finding &finding);
 
 } // namespace FindingCommands

@@ -215,7 +215,7 @@ void FindingDetailController::confirmRemoval(ItemRemovedFn onRemoved)
                emit changed();
                // The size the listing showed, not what the disk gained.
                if (onRemoved)
-                   onRemoved(removal.devicePath, removal.item.size, outcome.trashed);
+                   onRemoved(removal.devicePath, removal.item.size, outcome.trashed, removal.item.uninstall.has_value());
            })
         .onCanceled(this, [this] {
             m_state.removingItemId.reset();

@@ -50,8 +50,10 @@ public:
             removeItem;
     };
     static Workers defaultWorkers();
-    using ItemRemovedFn =
-        std::function<void(const QString &devicePath, qint64 bytes, const QList<TrashedItem> &trashed)>;
+    // `uninstalled`: the device's own uninstall ran (else the item only
+    // went to the Trash).
+    using ItemRemovedFn = std::function<void(const QString &devicePath, qint64 bytes,
+                                             const QList<TrashedItem> &trashed, bool uninstalled)>;
 
     explicit FindingDetailController(QObject *parent = nullptr);
     void setWorkers(Workers workers) { m_workers = std::move(workers); }

@@ -25,8 +25,9 @@ FindingDetailView *findingDetailView(WindowController &controller, FindingDetail
     callbacks.onReclaimSelectedChildren = [c, finding](const QList<FindingChild> &children) {
         FindingCommands::requestNativeReclaim(*c, children, finding);
     };
-    callbacks.onEmulatorItemRemoved = [c, finding](const QString &path, qint64 bytes, const QList<TrashedItem> &trashed) {
-        FindingCommands::emulatorItemRemoved(*c, path, bytes, trashed, finding);
+    callbacks.onEmulatorItemRemoved = [c, finding](const QString &path, qint64 bytes, const QList<TrashedItem> &trashed,
+                                                   bool uninstalled) {
+        FindingCommands::emulatorItemRemoved(*c, path, bytes, trashed, uninstalled, finding);
     };
     callbacks.childTrashRefusal = [c](const QString &path) { return refusalAt(c->state().trashRefusals, path); };
     return new FindingDetailView(finding, std::move(callbacks), controller.state().reclaimShellRunning, state, parent,

@@ -4,6 +4,7 @@
 #include "design/QBColor.h"
 #include "design/QBDetailHero.h"
 #include "design/QBElidingButton.h"
+#include "design/QBMnemonics.h"
 #include "design/QBFlowLayout.h"
 #include "design/QBFont.h"
 #include "design/QBIconCache.h"
@@ -326,8 +327,11 @@ QWidget *InstalledItemDetailView::buildCleanupPanel(QWidget *parent)
 {
     QVBoxLayout *layout;
     QWidget *box = column(parent, 10, &layout);
-    layout->addWidget(text(InstalledItemPresenter::cleanupExplanation(m_item), QBFont::caption(),
-                           QBColor::secondaryText(), box));
+    // It names the folder it breaks down (~/.var/app/<id>): a path kept whole.
+    QLabel *explanation = text(InstalledItemPresenter::cleanupExplanation(m_item), QBFont::caption(),
+                               QBColor::secondaryText(), box);
+    static_cast<QBWrappingLabel *>(explanation)->setKeepsPathsWhole(true);
+    layout->addWidget(explanation);
     // The three go on onto a second line in a narrow column.
     auto *buttonRow = new QWidget(box);
     auto *buttons = new QBFlowLayout(buttonRow);
@@ -486,6 +490,7 @@ QWidget *InstalledItemDetailView::buildActionBar(QWidget *parent)
             if (m_callbacks.onTrashInstall)
                 m_callbacks.onTrashInstall();
         });
+        QBMnemonics::assign(menu);
         more->setMenu(menu);
         bar->addWidget(more);
     }

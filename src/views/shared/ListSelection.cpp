@@ -1,5 +1,6 @@
 #include "views/shared/ListSelection.h"
 
+#include "views/shared/RowMenu.h"
 #include "views/window/WindowController.h"
 
 #include <QItemSelectionModel>
@@ -29,10 +30,8 @@ void onContextMenu(QAbstractItemView *view, int idRole, std::function<QMenu *(co
                          const QVariant id = view->indexAt(point).data(idRole);
                          if (!id.isValid())
                              return;
-                         if (QMenu *menu = menuFor(id)) {
-                             menu->setAttribute(Qt::WA_DeleteOnClose);
-                             menu->popup(view->viewport()->mapToGlobal(point));
-                         }
+                         if (QMenu *menu = menuFor(id))
+                             RowMenu::popup(menu, view->viewport()->mapToGlobal(point));
                      });
 }
 

@@ -1,5 +1,6 @@
 #include "views/shared/MediaPlayerFactory.h"
 
+#include "platform/MediaBackend.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemPaths.h"
 
@@ -32,6 +33,9 @@ ProcessRequest helperRequest(const QString &helper, const QStringList &arguments
     request.arguments = arguments;
     request.timeoutMs = timeoutMs;
     request.setEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The backend's plugin registry goes to our cache folder, not the home's.
+    for (const auto &[name, value] : MediaBackend::environment())
+        request.setEnvironment.insert(name, value);
     return request;
 }
 

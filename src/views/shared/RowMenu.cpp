@@ -1,6 +1,7 @@
 #include "views/shared/RowMenu.h"
 
 #include "design/QBColor.h"
+#include "design/QBMnemonics.h"
 #include "design/QBSymbols.h"
 
 #include <QMenu>
@@ -21,6 +22,13 @@ QAction *add(QMenu *menu, const QString &title, const QString &objectName, bool 
     }
     QObject::connect(action, &QAction::triggered, menu, std::move(run));
     return action;
+}
+
+void popup(QMenu *menu, const QPoint &globalPos)
+{
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QBMnemonics::assign(menu);
+    menu->popup(globalPos);
 }
 
 } // namespace RowMenu

@@ -4,6 +4,7 @@
 
 class QAction;
 class QMenu;
+class QPoint;
 
 // A list row's context menu as its presenter plans it, and the one way its
 // entries become menu actions.
@@ -26,6 +27,10 @@ struct Item {
 // symbol on a destructive one; `run` runs when it is chosen.
 QAction *add(QMenu *menu, const QString &title, const QString &objectName, bool enabled, bool destructive,
              bool separatorBefore, std::function<void()> run);
+
+// Opens a made menu at `globalPos`, every item with a mnemonic of its own;
+// it deletes itself when closed.
+void popup(QMenu *menu, const QPoint &globalPos);
 
 template <class A>
 QAction *add(QMenu *menu, const Item<A> &item, std::function<void()> run)

@@ -2,6 +2,7 @@
 
 #include "design/QBAppearance.h"
 #include "design/QBColor.h"
+#include "design/QBDialogKeys.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBWrappingLabel.h"
@@ -62,6 +63,8 @@ TermsAcceptanceView::TermsAcceptanceView(TermsAcceptanceStore &store, QWidget *p
     : QWidget(parent), m_store(store)
 {
     setObjectName(QStringLiteral("termsAcceptanceView"));
+    // Enter on Quit or on the terms link presses that, not Accept.
+    QBDialogKeys::enterFollowsFocus(this);
     setMinimumSize(560, 520);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -172,7 +175,10 @@ void TermsAcceptanceView::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        acceptIfAcknowledged();
+        // No button has the focus (a focused one took the key): Accept is
+        // the page's default, pressed only once the box is ticked.
+        if (m_accept->isEnabled())
+            m_accept->click();
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #include "views/shell/WhatsNewView.h"
 
 #include "design/QBColor.h"
+#include "design/QBDialogKeys.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
 #include "design/QBSymbolLabel.h"
@@ -18,6 +19,7 @@
 
 WhatsNewView::WhatsNewView(QWidget *parent) : QDialog(parent)
 {
+    QBDialogKeys::enterFollowsFocus(this);
     setObjectName(QStringLiteral("whatsNewView"));
     setWindowTitle(QStringLiteral("What\u2019s New"));
     setFixedSize(440, 320);

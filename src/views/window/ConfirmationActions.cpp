@@ -105,7 +105,7 @@ void ConfirmationActions::checkTrashOccupancy(const QStringList &paths)
 void ConfirmationActions::runConfirmedBrewCommand()
 {
     if (!m_executors) {
-        cancelBrewCommand();
+        m_controller->update(&Confirmations::cancelBrewCommand);
         return;
     }
     std::optional<BrewUninstallRun> run;
@@ -133,7 +133,7 @@ void ConfirmationActions::runConfirmedBrewCommand()
 void ConfirmationActions::runConfirmedToolUninstall()
 {
     if (!m_executors) {
-        cancelToolUninstall();
+        m_controller->update(&Confirmations::cancelToolUninstall);
         return;
     }
     std::optional<ToolUninstallRun> run;
@@ -152,7 +152,7 @@ void ConfirmationActions::runConfirmedToolUninstall()
 void ConfirmationActions::runConfirmedReclaimShell()
 {
     if (!m_executors) {
-        cancelReclaimShell();
+        m_controller->update(&Confirmations::cancelReclaimShell);
         return;
     }
     std::optional<ReclaimShellRun> run;
@@ -161,9 +161,34 @@ void ConfirmationActions::runConfirmedReclaimShell()
         m_executors->runReclaimShell(*run);
 }
 
-void ConfirmationActions::cancelBrewCommand() { m_controller->update(&Confirmations::cancelBrewCommand); }
-void ConfirmationActions::cancelToolUninstall() { m_controller->update(&Confirmations::cancelToolUninstall); }
-void ConfirmationActions::cancelReclaimShell() { m_controller->update(&Confirmations::cancelReclaimShell); }
+void ConfirmationActions::cancelled() { m_controller->showStatus(Confirmations::kCancelledStatus, StatusTimes::note); }
+
+void ConfirmationActions::cancelTrashAlert() { cancelled(); }
+
+void ConfirmationActions::cancelTrash()
+{
+    resetPendingTrash();
+    cancelled();
+}
+
+void ConfirmationActions::cancelBrewCommand()
+{
+    m_controller->update(&Confirmations::cancelBrewCommand);
+    cancelled();
+}
+
+void ConfirmationActions::cancelToolUninstall()
+{
+    m_controller->update(&Confirmations::cancelToolUninstall);
+    cancelled();
+}
+
+void ConfirmationActions::cancelReclaimShell()
+{
+    m_controller->update(&Confirmations::cancelReclaimShell);
+    cancelled();
+}
+
 void ConfirmationActions::resetPendingTrash() { m_controller->update(&Confirmations::resetPendingTrash); }
 
 QDialog *ConfirmationActions::buildAlert(Kind kind, QWidget *parent)
@@ -172,6 +197,7 @@ QDialog *ConfirmationActions::buildAlert(Kind kind, QWidget *parent)
     switch (kind) {
     case Kind::trash:
         // Cancel only closes: the pending paths stay until the next request.
+        connect(alert, &ConfirmationAlert::cancelled, this, &ConfirmationActions::cancelTrashAlert);
         connect(alert, &ConfirmationAlert::confirmed, this, &ConfirmationActions::startConfirmedTrash);
         measureSharedLinks(alert);
         break;
@@ -221,14 +247,10 @@ void ConfirmationActions::measureSharedLinks(ConfirmationAlert *alert)
 QDialog *ConfirmationActions::buildTrashInUseSheet(QWidget *parent)
 {
     auto *sheet = ConfirmationAlert::forState(Kind::trashInUse, m_controller->state(), parent);
-    connect(sheet, &ConfirmationAlert::cancelled, this, &ConfirmationActions::resetPendingTrash);
+    // Cancel and Escape reset the request; a sheet the state closed (the
+    // check came back clear) resets nothing.
+    connect(sheet, &ConfirmationAlert::cancelled, this, &ConfirmationActions::cancelTrash);
     connect(sheet, &ConfirmationAlert::confirmed, this, &ConfirmationActions::startConfirmedTrash);
-    // Escape works like Cancel while the sheet is still wanted; a sheet the
-    // state closed (the check came back clear) resets nothing.
-    connect(sheet, &QDialog::rejected, this, [this] {
-        if (m_controller->state().confirmTrashInUse)
-            resetPendingTrash();
-    });
     // "Check again" while still held: the same sheet shows the new report.
     connect(m_controller, &WindowController::stateChanged, sheet, [this, sheet] {
         if (m_controller->state().confirmTrashInUse)

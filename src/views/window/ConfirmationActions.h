@@ -38,10 +38,15 @@ public:
     void runConfirmedToolUninstall();
     void runConfirmedReclaimShell();
 
-    // The Cancel buttons; `resetPendingTrash` is also the in-use sheet's.
+    // The Cancel buttons: each clears its group (the Trash alert's clears
+    // nothing) and says "Cancelled" in the status line. `cancelTrash` is
+    // the in-use sheet's: it resets the whole Trash group.
+    void cancelTrashAlert();
+    void cancelTrash();
     void cancelBrewCommand();
     void cancelToolUninstall();
     void cancelReclaimShell();
+    // Empties the Trash group without a word (a move that ran, a new request).
     void resetPendingTrash();
 
     // The busy check of the paths: a report opens the in-use sheet, none
@@ -56,6 +61,7 @@ public:
     QDialog *buildTrashInUseSheet(QWidget *parent);
 
 private:
+    void cancelled();
     // Measures on a worker how much of the pending paths stays on disk
     // through hard links, and adds it to the open Trash alert.
     void measureSharedLinks(ConfirmationAlert *alert);

@@ -1,5 +1,6 @@
 #include "views/window/ConfirmationPresenter.h"
 
+#include "design/QBDialogKeys.h"
 #include "design/QBText.h"
 #include "views/dialogs/FolderAccessHelp.h"
 #include "views/window/Confirmations.h"
@@ -116,8 +117,10 @@ void ConfirmationPresenter::sync()
     for (Kind kind : allKinds()) {
         QDialog *shown = openDialog(kind);
         if (!isRaised(kind, state)) {
-            if (shown) // lowered from elsewhere: the dialog goes with its flag
-                shown->reject();
+            // Lowered from elsewhere: the dialog goes with its flag, as a
+            // close the user made would not (no Cancel is run).
+            if (shown)
+                shown->done(QDialog::Rejected);
             continue;
         }
         if (shown)
@@ -128,6 +131,7 @@ void ConfirmationPresenter::sync()
             dialog->setWindowTitle(caption);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QBDialogKeys::enterFollowsFocus(dialog);
         m_open[int(kind)] = dialog;
         connect(dialog, &QDialog::finished, this, [this, kind] {
             m_open.remove(int(kind));

@@ -80,6 +80,11 @@ QString alertMessage(ConfirmationPresenter::Kind kind, const WindowState &state)
 // "Move to Trash", "Upgrade" or "Remove"; "" for the sheets.
 QString destructiveLabel(ConfirmationPresenter::Kind kind, const WindowState &state);
 
+// The status line's word when a confirmation closes without acting (its
+// Cancel, Escape or the window's close button), so the user knows nothing
+// happened.
+inline const QString kCancelledStatus = QStringLiteral("Cancelled");
+
 // The cancels. The Trash alert's Cancel clears nothing.
 void cancelBrewCommand(WindowState &state);
 void cancelToolUninstall(WindowState &state);

@@ -3,6 +3,7 @@
 #include "views/dialogs/ConfirmationAlert.h"
 #include "views/shared/FindingChildrenPresenter.h"
 #include "views/shared/FindingDetailController.h"
+#include "views/window/Confirmations.h"
 #include "views/window/WindowController.h"
 
 #include <QMessageBox>
@@ -78,9 +79,10 @@ QDialog *EmulatorRemovalAlerts::buildConfirmation(QWidget *parent)
         if (detail)
             detail->confirmRemoval();
     });
-    connect(alert, &ConfirmationAlert::cancelled, this, [detail] {
+    connect(alert, &ConfirmationAlert::cancelled, this, [this, detail] {
         if (detail)
             detail->cancelRemoval();
+        m_window->showStatus(Confirmations::kCancelledStatus, StatusTimes::note);
     });
     return alert;
 }

@@ -47,6 +47,7 @@
 #include "views/window/WindowPlacement.h"
 #include "views/window/WindowController.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QWindow>
@@ -56,6 +57,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -96,7 +98,7 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
       m_confirmations(new ConfirmationPresenter(m_controller, this, this)),
       m_reclaim(new ReclaimController(m_controller, this)),
       m_confirmationActions(new ConfirmationActions(m_controller, this)),
-      m_startScan(new QAction(QStringLiteral("Start Scan"), this))
+      m_startScan(new QAction(QStringLiteral("&Start Scan"), this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     m_confirmationActions->installDialogs(*m_confirmations);
@@ -178,6 +180,13 @@ MainWindow::MainWindow(ScanService *scan, QWidget *parent)
                         &ScanService::ignoreStoreChanged})
         connect(scan, signal, this, &MainWindow::render);
     connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainWindow::receiveNotification);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        if (!old || old->isVisible() || old->window() != this
+            || !(m_contentStack->isAncestorOf(old) || m_detailStack->isAncestorOf(old)))
+            return;
+        // Once the columns have settled: Qt hands the focus on in steps.
+        QTimer::singleShot(0, this, &MainWindow::keepFocusInTheColumns);
+    });
     // Quitting from the menu closes no window: the geometry is kept then too.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::saveGeometry);
     m_confirmations->setBuilder(ConfirmationPresenter::Kind::fullDiskAccessHelp,
@@ -311,11 +320,15 @@ void MainWindow::placeOnScreen(const QRect &available)
 {
     const QMargins frame = expectedFrame();
     if (const std::optional<WindowPlacement::Saved> saved = WindowPlacement::load()) {
-        setGeometry(WindowPlacement::restoredGeometry(*saved, available, minimumSize(), frame));
+        const QRect placed = WindowPlacement::restoredGeometry(*saved, available, minimumSize(), frame);
+        m_fit = WindowPlacement::fitOf(saved->normal.size(), placed);
+        setGeometry(placed);
         if (saved->maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
     } else {
-        setGeometry(WindowPlacement::initialGeometry(available, size(), minimumSize(), frame));
+        const QRect placed = WindowPlacement::initialGeometry(available, size(), minimumSize(), frame);
+        m_fit = WindowPlacement::fitOf(size(), placed);
+        setGeometry(placed);
     }
     m_screenArea = available;
     m_fitFrame = true;
@@ -331,8 +344,29 @@ void MainWindow::fitFrameOnce()
     m_fitFrame = false;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    if (!m_screenArea.contains(frameGeometry()))
-        setGeometry(WindowPlacement::initialGeometry(m_screenArea, size(), minimumSize(), frame));
+    if (!m_screenArea.contains(frameGeometry())) {
+        const QSize chosen = m_fit ? m_fit->chosen : size();
+        const QRect placed = WindowPlacement::initialGeometry(m_screenArea, size(), minimumSize(), frame);
+        setGeometry(placed);
+        m_fit = WindowPlacement::fitOf(chosen, placed);
+    }
+}
+
+void MainWindow::keepFocusInTheColumns()
+{
+    QWidget *focus = QApplication::focusWidget();
+    // A page that takes no focus of its own (a placeholder) holds it only
+    // because its stack handed it over when the page before it went.
+    const bool control = focus && focus->focusPolicy() != Qt::NoFocus;
+    if (focus && (focus->window() != this || (control && (m_contentStack->isAncestorOf(focus) || m_detailStack->isAncestorOf(focus)))))
+        return; // a dialog has it, or a control of the columns (a view making its controls anew holds it)
+    QWidget *pane = m_contentStack->currentWidget();
+    const QList<QAbstractItemView *> lists = pane ? pane->findChildren<QAbstractItemView *>() : QList<QAbstractItemView *>();
+    for (QAbstractItemView *list : lists)
+        if (list->isVisible() && list->isEnabled() && (list->focusPolicy() & Qt::TabFocus)) {
+            list->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void MainWindow::saveGeometry() const
@@ -342,7 +376,7 @@ void MainWindow::saveGeometry() const
     const bool maximized = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     const QRect normal = maximized ? normalGeometry() : geometry();
     if (normal.isValid())
-        WindowPlacement::save({normal, bool(windowState() & Qt::WindowMaximized)});
+        WindowPlacement::save({WindowPlacement::kept(normal, m_fit), bool(windowState() & Qt::WindowMaximized)});
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -1,10 +1,12 @@
 #pragma once
 #include "views/window/ContentRouting.h"
+#include "views/window/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
 #include <array>
+#include <optional>
 
 class ConfirmationActions;
 class ConfirmationPresenter;
@@ -78,6 +80,11 @@ private:
     // screen: a frame that reaches past the free area it was placed in is
     // brought inside it.
     void fitFrameOnce();
+    // The focus left with a control of the columns that went (its item was
+    // moved to the Trash, its detail replaced by a placeholder): Qt handed
+    // it to its next widget, wherever that lies (the status line, the Find
+    // field). It goes to the list of the pane the user acted in instead.
+    void keepFocusInTheColumns();
 
     ScanService *m_scan; // outlives the window
     WindowController *m_controller;
@@ -98,4 +105,7 @@ private:
     StatusMessageBar *m_message = nullptr;
     QRect m_screenArea; // the free area `placeOnScreen` was given
     bool m_fitFrame = false;
+    // Set while the window is smaller than the user's size because the
+    // screen is: that size, not this one, is kept for the next run.
+    std::optional<WindowPlacement::Fit> m_fit;
 };

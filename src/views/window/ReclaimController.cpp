@@ -402,10 +402,13 @@ void ReclaimController::finishSimilarRemoval(const QStringList &removedIds, cons
     qint64 bytes = 0;
     if (!pending.isEmpty())
         bytes = removedIds.size() == pending.size() ? totalBytes : totalBytes * removedIds.size() / pending.size();
+    // The words follow what was removed: a library photo left in place (no
+    // library here) went nowhere, and the files only moved to the Trash.
     bool anyFile = false;
     bool anyLibrary = false;
     for (const SimilarPhoto &photo : pending)
-        (photo.source == SimilarPhotoSource::file ? anyFile : anyLibrary) = true;
+        if (removedIds.contains(photo.id))
+            (photo.source == SimilarPhotoSource::file ? anyFile : anyLibrary) = true;
     const QString text = ReclaimStatusTexts::similarRemoved(removedIds.size(), bytes, anyFile, anyLibrary);
     m_window->update([&](WindowState &state) {
         SimilarPhotoActions::repointSelection(state, ResultQueries::visibleSimilarPhotoGroups(scan.results()), keepId);

@@ -9,16 +9,19 @@ namespace ReclaimStatusTexts {
 
 namespace {
 const QString &permanent() { return ReclaimJournalStore::permanentNote; }
+// A Trash move frees nothing yet: its words say moved, and when the space
+// comes back.
+const QString kSpaceBackWhenEmptied = QStringLiteral("The space comes back when the Trash is emptied");
 } // namespace
 
 QString trashMoved(qint64 count, qint64 bytes, bool oneClickSafe)
 {
     const QString size = formatByteCount(bytes);
     if (oneClickSafe)
-        return "Removed " + countedWord(count, QStringLiteral("safe System Junk / browser item")) + " (" + size
-               + "). Apps recreate caches as needed — restorable until Trash is emptied.";
-    return "Moved " + countedWord(count, QStringLiteral("item")) + " to Trash (" + size
-           + "). Restorable until you empty Trash — see Recently Reclaimed to Put Back.";
+        return "Moved " + countedWord(count, QStringLiteral("safe System Junk / browser item")) + " to Trash (" + size
+               + "). " + kSpaceBackWhenEmptied + "; apps recreate caches as needed.";
+    return "Moved " + countedWord(count, QStringLiteral("item")) + " to Trash (" + size + "). " + kSpaceBackWhenEmptied
+           + "; until then, Put Back from Recently Reclaimed.";
 }
 
 QString willOpenTerminalAndRun() { return "Sweepstead will open " + TerminalLauncher::nameInSentence() + " and run"; }
@@ -69,8 +72,8 @@ Timed nothingFreed(const QString &label)
 
 Timed inProcessReclaimed(const QString &message, qint64 bytes)
 {
-    return {message + " — reclaimed " + formatByteCount(bytes)
-                + ". Restorable from Recently Reclaimed until you empty Trash.",
+    return {message + " — " + formatByteCount(bytes)
+                + " comes back when the Trash is emptied; until then, Put Back from Recently Reclaimed.",
             kSuccessSeconds};
 }
 
@@ -103,12 +106,14 @@ Timed brewMaintenance(UninstallerKind kind, const QString &label, qint64 freed, 
 
 QString similarRemoved(qint64 count, qint64 bytes, bool anyFile, bool anyLibrary)
 {
-    QString text = "Removed " + countedWord(count, QStringLiteral("similar photo")) + " (" + formatByteCount(bytes) + ").";
+    const QString photos = countedWord(count, QStringLiteral("similar photo"));
+    const QString size = " (" + formatByteCount(bytes) + ").";
+    if (!anyLibrary)
+        return "Moved " + photos + " to Trash" + size + " " + kSpaceBackWhenEmptied + ". See Recently Reclaimed.";
+    QString text = "Removed " + photos + size;
     if (anyFile)
-        text += QStringLiteral(" File copies: restorable until Trash is emptied.");
-    if (anyLibrary)
-        text += QStringLiteral(" Photos library: Recently Deleted (~30 days).");
-    return text + QStringLiteral(" See Recently Reclaimed.");
+        text += " File copies went to Trash: their space comes back when the Trash is emptied.";
+    return text + QStringLiteral(" Photos library: Recently Deleted (~30 days). See Recently Reclaimed.");
 }
 
 Timed journalNotSaved(const QString &reason)

@@ -19,6 +19,8 @@ struct Timed {
     bool operator==(const Timed &) const = default;
 };
 
+// A Trash move says "Moved", never removed or reclaimed: its space comes
+// back only when the Trash is emptied.
 QString trashMoved(qint64 count, qint64 bytes, bool oneClickSafe);
 // A remover's confirmation begins "Sweepstead will open <terminal> and run",
 // the terminal it will open named (TerminalLauncher::nameInSentence).
@@ -42,7 +44,7 @@ Timed reclaimed(const QString &label, qint64 bytes);
 // A finding command that freed nothing measurable.
 Timed nothingFreed(const QString &label);
 // An in-process remover that freed bytes: here it moves what it removes to
-// the Trash, each item with its own journal entry.
+// the Trash, each item with its own journal entry ("Moved … to Trash").
 Timed inProcessReclaimed(const QString &message, qint64 bytes);
 Timed runtimeRemoved(const QString &label);
 Timed managerRemoved(const QString &label);
@@ -51,6 +53,7 @@ Timed brewRemoved(const QString &label);
 // the item's as listed again after the refresh.
 Timed brewMaintenance(UninstallerKind kind, const QString &label, qint64 freed, bool unchanged, bool allGone,
                       const QString &shortName, const std::optional<QString> &latestVersion);
+// Photo files go to the Trash ("Moved"); photo library items are removed.
 QString similarRemoved(qint64 count, qint64 bytes, bool anyFile, bool anyLibrary);
 // The journal could not be saved (`reason` without a closing full stop).
 Timed journalNotSaved(const QString &reason);

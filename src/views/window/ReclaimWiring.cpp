@@ -35,7 +35,7 @@ void install(WindowController *window, ConfirmationActions *actions, Confirmatio
             const TrashOccupancy::Report report
                 = shown ? *shown : ReclaimController::opaqueHoldReport(QString());
             auto *sheet = new TrashInUseSheet(
-                report, [actions] { actions->resetPendingTrash(); }, [actions] { actions->startConfirmedTrash(); },
+                report, [actions] { actions->cancelTrash(); }, [actions] { actions->startConfirmedTrash(); },
                 parent);
             QObject::connect(window, &WindowController::stateChanged, sheet, [window, sheet, shown]() mutable {
                 const auto now = window->state().trashInUseReport;

@@ -36,6 +36,20 @@ QRect restoredGeometry(const Saved &saved, const QRect &available, const QSize &
     return initialGeometry(available, normal.size(), minimum, frame);
 }
 
+std::optional<Fit> fitOf(const QSize &chosen, const QRect &placed)
+{
+    if (placed.width() >= chosen.width() && placed.height() >= chosen.height())
+        return std::nullopt;
+    return Fit{chosen, placed.size()};
+}
+
+QRect kept(const QRect &normal, const std::optional<Fit> &fit)
+{
+    if (!fit || normal.size() != fit->fitted)
+        return normal;
+    return QRect(normal.topLeft(), fit->chosen);
+}
+
 std::optional<Saved> load()
 {
     const std::optional<QString> text = Preferences::string(QString::fromLatin1(kPreferenceKey));

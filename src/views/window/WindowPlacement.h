@@ -32,6 +32,23 @@ struct Saved {
 QRect restoredGeometry(const Saved &saved, const QRect &available, const QSize &minimum,
                        const QMargins &frame = QMargins());
 
+// A window made smaller than the user's size to fit a smaller screen: the
+// size the user chose (or the window's own, for a new window) and the size
+// it was given.
+struct Fit {
+    QSize chosen;
+    QSize fitted;
+    bool operator==(const Fit &) const = default;
+};
+// The fit of placing a window of `chosen` size at `placed`; none when it
+// kept its size (or only grew to its least size).
+std::optional<Fit> fitOf(const QSize &chosen, const QRect &placed);
+// The area to keep of a window whose area is `normal`: its place and size,
+// except that a window still at the size it was shrunk to keeps the size the
+// user chose, so the next start on a larger screen opens it at that size.
+// A size the user gave it since (smaller or larger) is the user's.
+QRect kept(const QRect &normal, const std::optional<Fit> &fit);
+
 // The preferences key the geometry is kept under.
 inline constexpr char kPreferenceKey[] = "MainWindow.geometry";
 // The saved geometry; none when nothing usable is stored.

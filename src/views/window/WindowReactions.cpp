@@ -63,11 +63,12 @@ void onScanningChanged(WindowState &state, const ScanningChange &change, const S
 {
     if (!change.wasScanning || change.isScanning)
         return;
+    // The pane stays where the user was (a scan started from Version
+    // managers ends there); Biggest wins has its largest win chosen for when
+    // the user goes there, and shows the scan-complete card.
     const QList<ReclaimInsight> insights = sources.insights ? sources.insights() : QList<ReclaimInsight>();
-    if (!insights.isEmpty()) {
-        state.filter = SidebarFilter::biggestWins();
+    if (!insights.isEmpty())
         state.insightSelection = insights.first().id;
-    }
     // "Scan complete" only for a scan that completed: a stopped or failed
     // scan found only part of what is there.
     if (!change.finished)

@@ -1,6 +1,7 @@
 // The confirmations of destructive actions, each as the window opens it.
 #include "screenshots/ScreenshotState.h"
 #include "views/dialogs/ConfirmationAlert.h"
+#include "views/shared/FindingActions.h"
 #include "views/window/Confirmations.h"
 #include "views/window/ReclaimStatusTexts.h"
 
@@ -103,6 +104,21 @@ const ScreenshotState reclaimShell("confirm-reclaim-shell", ColorScheme::dark, [
     state.confirmReclaimShell = true;
     return alertFor(Kind::reclaimShell, state);
 });
+
+// Go's module cache removed by its own command: the path starts its line
+// whole, at 1x and at 1.5x text.
+QWidget *goModules()
+{
+    WindowState state;
+    state.pendingReclaimShell = ReclaimShellAction{QStringLiteral("go clean -modcache"), QStringLiteral("/usr/bin/go"),
+                                                   {QStringLiteral("clean"), QStringLiteral("-modcache")}};
+    state.pendingReclaimShellPath = QStringLiteral("/home/ux5/go/pkg/mod");
+    state.reclaimShellNote = FindingActions::officialRemoverNote(*state.pendingReclaimShell, *state.pendingReclaimShellPath);
+    state.confirmReclaimShell = true;
+    return alertFor(Kind::reclaimShell, state);
+}
+const ScreenshotState goModulesState("confirm-go-modules", ColorScheme::light, goModules);
+const ScreenshotState goModulesLarge("confirm-go-modules-large", ColorScheme::dark, goModules, 1.5);
 
 const ScreenshotState inUse("trash-in-use", ColorScheme::light, [] {
     TrashOccupancy::Report report;

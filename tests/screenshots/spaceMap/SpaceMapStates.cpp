@@ -271,6 +271,43 @@ QWidget *ccacheFolder()
     return window(cacheService(), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/.cache/ccache"; });
 }
 
+// A disk mounted at ~/data: a large top-level item no rule matched, listed
+// for review. Its card and its reason agree that no rule knows it.
+QWidget *unmatchedMount()
+{
+    const QString data = homeFolderPath() + QStringLiteral("/data");
+    auto scan = service([data](ScanService &s) {
+        SpaceMapReport map = s.spaceMap();
+        SpaceBucket mount;
+        mount.id = mount.path = data;
+        mount.title = QStringLiteral("data");
+        mount.size = 48'318'382'080;
+        mount.guidance = SpaceGuidance::lookIntoMove;
+        mount.reason = QStringLiteral("Large folder without a specific reclaim rule.");
+        mount.systemImage = QStringLiteral("externaldrive");
+        const std::function<void(QList<SpaceBucket> &)> placeInHome = [&](QList<SpaceBucket> &buckets) {
+            for (SpaceBucket &bucket : buckets) {
+                if (bucket.path == homeFolderPath())
+                    bucket.children.prepend(mount);
+                else
+                    placeInHome(bucket.children);
+            }
+        };
+        placeInHome(map.roots);
+        s.setSpaceMap(map);
+        QList<Finding> findings = s.findings();
+        findings.append(Finding::make(
+            QUuid::createUuid(), data, mount.size, Finding::kUnmatchedHomeItemRuleId, QStringLiteral("unknown"),
+            Safety::review,
+            QStringLiteral("Large top-level path under your home folder with no matching rule. Review carefully "
+                           "before reclaiming — it may be personal data or an install Sweepstead does not classify "
+                           "yet."),
+            std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}));
+        s.setFindings(findings);
+    });
+    return window(std::move(scan), [data](WindowState &s) { s.spaceSelection = data; });
+}
+
 // Space → Home → .cargo → bin, with Cargo at work: its programs, untouched
 // for months, as "Browse all contents" lists and judges them.
 QWidget *toolHome()
@@ -324,6 +361,7 @@ const ScreenshotState cacheState("space-folder-cache-findings", ColorScheme::lig
 const ScreenshotState ccacheState("space-folder-finding", ColorScheme::light, ccacheFolder);
 const ScreenshotState ccacheDark("space-folder-finding-dark", ColorScheme::dark, ccacheFolder);
 const ScreenshotState toolHomeState("space-folder-tool-home", ColorScheme::light, toolHome);
+const ScreenshotState mountState("space-folder-unmatched-mount", ColorScheme::light, unmatchedMount);
 const ScreenshotState toolHomeDark("space-folder-tool-home-dark", ColorScheme::dark, toolHome);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "screenshots/ScreenshotScan.h"
 #include "screenshots/ScreenshotState.h"
 #include "screenshots/ScreenshotWindow.h"
+#include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
 
 #include <QAction>
@@ -67,8 +68,7 @@ QWidget *statusLineTurnedDark()
     QApplication::setPalette(QBAppearance::standardPalette(ColorScheme::light));
     auto *window = ScreenshotStates::windowWith(fixture(), [](WindowState &s) {
         s.filter = SidebarFilter::allLarge();
-        s.statusMessage = QStringLiteral("Moved 1 item to Trash (35 MB). Restorable until you empty Trash \u2014 see "
-                                         "Recently Reclaimed to Put Back.");
+        s.statusMessage = ReclaimStatusTexts::trashMoved(1, 35'000'000, false);
     });
     window->resize(window->minimumSize());
     QApplication::setPalette(QBAppearance::standardPalette(ColorScheme::dark));
@@ -76,6 +76,20 @@ QWidget *statusLineTurnedDark()
     return window;
 }
 
+// An orphan autostart entry moved to the Trash: the status line says moved,
+// and when the space comes back, at the window's least width.
+QWidget *autostartEntryMoved()
+{
+    auto *window = ScreenshotStates::windowWith(fixture(), [](WindowState &s) {
+        s.filter = SidebarFilter::orphans();
+        s.statusMessage
+            = ReclaimStatusTexts::inProcessReclaimed(QStringLiteral("Moved ghost-sync.desktop to Trash"), 4096).text;
+    });
+    window->resize(window->minimumSize());
+    return window;
+}
+
+const ScreenshotState autostartMoved("status-autostart-entry-moved", ColorScheme::light, autostartEntryMoved);
 const ScreenshotState orphans("orphans-without-homebrew", ColorScheme::light, orphansWithoutHomebrew, 1.0,
                               {QStringLiteral("Homebrew")});
 const ScreenshotState paused("screen-least-paused", ColorScheme::light, pausedAtLeastSize);

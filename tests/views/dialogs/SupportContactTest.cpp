@@ -203,7 +203,7 @@ protected:
     }
     bool waitFor(const std::function<bool()> &done)
     {
-        for (int i = 0; i < 500 && !done(); ++i)
+        for (int i = 0; i < kHangGuardMs / 10 && !done(); ++i)
             QTest::qWait(10);
         return done();
     }

@@ -8,6 +8,7 @@
 #include "views/shared/FindingCommands.h"
 #include "views/shared/PaneTestFixtures.h"
 #include "views/shared/PinnedToolFixture.h"
+#include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
 
 #include <gtest/gtest.h>
@@ -277,8 +278,11 @@ TEST_F(FindingCommandsTest, NoTokensShowTheStatusAndEmulatorRemovalsReportReclai
     delays.runAll();
 
     scan->setFindings({finding});
-    FindingCommands::emulatorItemRemoved(*controller, finding.children.first().path, 2'000'000, {}, finding);
+    FindingCommands::emulatorItemRemoved(*controller, finding.children.first().path, 2'000'000, {}, true, finding);
     EXPECT_EQ(controller->state().statusMessage, QStringLiteral("Reclaimed 2 MB"));
+    // Without the device's uninstall the item only went to the Trash.
+    FindingCommands::emulatorItemRemoved(*controller, finding.children.first().path, 2'000'000, {}, false, finding);
+    EXPECT_EQ(controller->state().statusMessage, ReclaimStatusTexts::trashMoved(1, 2'000'000, false));
     bool asANote = false;
     for (const auto &pending : delays.pending())
         asANote |= pending.seconds == StatusTimes::note;

@@ -203,7 +203,7 @@ TEST_F(FindingChildrenBoxAlerts, DeviceListsThenRemovesAnItemThroughTheWindowAle
     alerts->watch(&controller);
     std::optional<std::pair<QString, qint64>> reported;
     FindingDetailView::Callbacks callbacks;
-    callbacks.onEmulatorItemRemoved = [&](const QString &path, qint64 bytes, const QList<TrashedItem> &) {
+    callbacks.onEmulatorItemRemoved = [&](const QString &path, qint64 bytes, const QList<TrashedItem> &, bool) {
         reported = std::make_pair(path, bytes);
     };
     FindingChildrenBox box(finding, callbacks, false, &controller);

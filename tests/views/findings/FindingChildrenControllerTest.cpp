@@ -138,9 +138,11 @@ TEST_F(FindingChildrenController, RemovalConfirmsRelistsAndReportsTheListedSize)
 
     QList<std::pair<QString, qint64>> reported;
     QList<TrashedItem> trashedReported;
-    const auto onRemoved = [&](const QString &path, qint64 bytes, const QList<TrashedItem> &trashed) {
+    QList<bool> uninstalledReported;
+    const auto onRemoved = [&](const QString &path, qint64 bytes, const QList<TrashedItem> &trashed, bool uninstalled) {
         reported.append({path, bytes});
         trashedReported += trashed;
+        uninstalledReported += uninstalled;
     };
 
     // Cancel starts nothing.
@@ -186,4 +188,6 @@ TEST_F(FindingChildrenController, RemovalConfirmsRelistsAndReportsTheListedSize)
     ASSERT_EQ(reported.size(), 1);
     EXPECT_EQ(reported.first(), std::make_pair(device, qint64(12'000'000)));
     EXPECT_EQ(trashedReported, QList<TrashedItem>{image});
+    // Whether the device's own uninstall ran (else it only went to the Trash).
+    EXPECT_EQ(uninstalledReported, QList<bool>{maps.uninstall.has_value()});
 }

@@ -108,6 +108,41 @@ TEST_F(FindingsPaneTest, MenuTextsAndStatesAndTheirActions)
     EXPECT_EQ(pane->model()->rowOf(logs.id), -1);
 }
 
+// A row's menu opened as a right click opens it: every item has a mnemonic,
+// none the same, so the keyboard picks each one in the open menu.
+TEST_F(FindingsPaneTest, ARowMenuGivesEveryItemAMnemonicOfItsOwn)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    show(SidebarFilter::allLarge());
+    for (const char *rule : {"system.user_logs", "system.orphan_background_items", "xcode.derived_data"}) {
+        SCOPED_TRACE(rule);
+        const int row = pane->model()->rowOf(fixtureFinding(QString::fromLatin1(rule)).id);
+        ASSERT_GE(row, 0);
+        QListView *list = pane->list();
+        list->scrollTo(pane->model()->index(row));
+        const QPoint at = list->visualRect(pane->model()->index(row)).center();
+        const QList<QMenu *> before = pane->findChildren<QMenu *>();
+        emit list->customContextMenuRequested(at);
+        QMenu *menu = nullptr;
+        for (QMenu *made : pane->findChildren<QMenu *>())
+            if (!before.contains(made))
+                menu = made;
+        ASSERT_TRUE(menu);
+        QString taken;
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const qsizetype mark = item->text().indexOf(u'&');
+            ASSERT_GE(mark, 0) << item->text().toStdString();
+            const QChar letter = item->text().at(mark + 1).toLower();
+            EXPECT_FALSE(taken.contains(letter)) << item->text().toStdString();
+            taken += letter;
+        }
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(FindingsPaneTest, SelectingARowShowsItsDetailAndIgnoreReturnsToThePlaceholder)
 {
     ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));

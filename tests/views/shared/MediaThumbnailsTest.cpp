@@ -1,3 +1,5 @@
+#include "platform/AppPaths.h"
+#include "platform/MediaBackend.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/SystemPaths.h"
 #include "support/AccessDates.h"
@@ -9,9 +11,11 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QMap>
 #include <QPainter>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
@@ -261,4 +265,68 @@ TEST_F(MediaPlayerFactoryTest, TheRealHelperFailsAloneAndLeavesTheAccessDate)
     // process goes on.
     EXPECT_FALSE(thumbnailOnWorker(path));
     EXPECT_EQ(AccessDates::touched({path}), QStringList());
+}
+
+namespace {
+
+// Every entry below `root` with its kind, size and modification date, but
+// the application's own cache folder and what lies in it.
+void listInto(const QString &root, const QString &skip, QMap<QString, QString> &entries)
+{
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path == skip || path.startsWith(skip + QLatin1Char('/')))
+            continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        entries.insert(path, QStringLiteral("mode %1 size %2 modified %3.%4")
+                                 .arg(st.st_mode, 0, 8)
+                                 .arg(st.st_size)
+                                 .arg(st.st_mtim.tv_sec)
+                                 .arg(st.st_mtim.tv_nsec));
+    }
+}
+
+} // namespace
+
+// The first video thumbnail starts the frame helper, whose media backend
+// keeps a registry of its plugins: in the application's cache folder, never
+// in ~/.cache/gstreamer-1.0. A user who only looked finds the home as it
+// was. Run with the real helper (its probe and a frame), on a home of its
+// own; skipped where no media backend runs at all.
+TEST_F(MediaPlayerFactoryTest, TheRealHelperWritesNothingIntoTheHome)
+{
+    const QString real = QCoreApplication::applicationDirPath() + QStringLiteral("/sweepstead-media-frame");
+    if (!QFileInfo(real).isExecutable())
+        GTEST_SKIP() << "this build has no Qt Multimedia, so no frame helper";
+    SystemPaths::setTool(SystemPaths::MediaFrame, real);
+    const QString path = video();
+    env.makeFile(QStringLiteral("home/Documents/notes.txt"), 4096);
+    // The application makes its cache folder as it starts.
+    const QString ours = AppPaths::applicationCacheFolder();
+    ASSERT_TRUE(QDir().mkpath(ours));
+    QMap<QString, QString> before;
+    listInto(env.home(), ours, before);
+
+    (void)QtConcurrent::run([] { return MediaPlayerFactory::shared().canMakePlayers(); }).result();
+    (void)thumbnailOnWorker(path);
+
+    const QString registry = MediaBackend::registryFile();
+    const QString homesRegistry = env.cacheHome() + QStringLiteral("/gstreamer-1.0");
+    if (!QFileInfo::exists(registry) && !QFileInfo::exists(homesRegistry))
+        GTEST_SKIP() << "no GStreamer backend ran here (no plugin registry was written)";
+    QMap<QString, QString> after;
+    listInto(env.home(), ours, after);
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value())
+            changed << it.key().mid(env.home().size()) + QStringLiteral(": ") + it.value();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!after.contains(it.key()))
+            changed << it.key().mid(env.home().size()) + QStringLiteral(": gone");
+    EXPECT_EQ(changed, QStringList());
+    EXPECT_TRUE(QFileInfo(registry).isFile()) << registry.toStdString();
 }

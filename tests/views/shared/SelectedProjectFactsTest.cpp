@@ -54,7 +54,7 @@ TEST_F(SelectedProjectFactsTest, TheDiskIsAskedOnAWorkerAndTheAnswerArrivesLater
     EXPECT_TRUE(facts.isAsking());
     facts.answerFor(app); // asked once
 
-    ASSERT_TRUE(answered.wait(5000));
+    ASSERT_TRUE(answered.wait(kHangGuardMs));
     EXPECT_FALSE(facts.isAsking());
     EXPECT_EQ(facts.answerFor(app), answerNamed(app));
     ASSERT_EQ(threads.size(), 1);
@@ -65,10 +65,10 @@ TEST_F(SelectedProjectFactsTest, TheDiskIsAskedOnAWorkerAndTheAnswerArrivesLater
     Project bigger = app;
     bigger.size = 4096;
     facts.answerFor(bigger);
-    ASSERT_TRUE(answered.wait(5000));
+    ASSERT_TRUE(answered.wait(kHangGuardMs));
     facts.clear();
     facts.answerFor(bigger);
-    ASSERT_TRUE(answered.wait(5000));
+    ASSERT_TRUE(answered.wait(kHangGuardMs));
     EXPECT_EQ(threads.size(), 3);
 }
 
@@ -88,7 +88,7 @@ TEST_F(SelectedProjectFactsTest, AnAnswerForAProjectNoLongerShownIsDropped)
     QSignalSpy answered(&facts, &SelectedProjectFacts::answered);
     facts.answerFor(first);
     facts.answerFor(second);
-    ASSERT_TRUE(answered.wait(5000));
+    ASSERT_TRUE(answered.wait(kHangGuardMs));
     EXPECT_EQ(facts.answerFor(second), answerNamed(second));
 
     releaseFirst.release();

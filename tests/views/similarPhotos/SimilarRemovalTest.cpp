@@ -62,7 +62,7 @@ protected:
                                                       QStringList(extras.begin(), extras.end()));
         });
         reclaim->performTrash();
-        ASSERT_TRUE(waitUntil([&] { return window->state().statusMessage.has_value(); }, 10'000));
+        ASSERT_TRUE(waitUntil([&] { return window->state().statusMessage.has_value(); }));
     }
 
     ManualDelayedCalls delays;
@@ -90,8 +90,8 @@ TEST_F(SimilarRemovalTest, ThreeOfFourRemovedCountInProportionAndRepointTheSelec
          photo(QStringLiteral("c.jpg"), true), gone});
     removeExtras(group);
     EXPECT_EQ(*window->state().statusMessage,
-              QStringLiteral("Removed 3 similar photos (300 MB). File copies: restorable until Trash is emptied. "
-                             "Photos library: Recently Deleted (~30 days). See Recently Reclaimed."));
+              QStringLiteral("Moved 3 similar photos to Trash (300 MB). The space comes back when the Trash is "
+                             "emptied. See Recently Reclaimed."));
     ASSERT_EQ(recorded.size(), 1);
     EXPECT_EQ(recorded.first(), (QPair<qint64, QString>(3 * kHundredMB, QStringLiteral("similar"))));
     // The rebuilt group (keep + the copy that could not go) is selected with its extra ticked.

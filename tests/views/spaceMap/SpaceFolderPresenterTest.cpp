@@ -371,6 +371,32 @@ TEST(SpaceFolderDetail, AFindingsFolderShowsTheFindingsSafety)
     EXPECT_EQ(withFinding(fonts, findings), fonts);
 }
 
+// A large folder no rule matched (a disk mounted in the home folder) is a
+// finding to review, but its card never says a rule matched it: its reason
+// says "no matching rule", and the card agrees. A folder a rule matched for
+// review says so.
+TEST(SpaceFolderDetail, AFolderNoRuleMatchedIsNeverSaidToBeMatched)
+{
+    const SpaceBucket mount = folder("/home/u/data", 900, SpaceGuidance::lookIntoMove);
+    const SpaceBucket logs = folder("/home/u/.local/state/app/logs", 300, SpaceGuidance::lookIntoMove);
+    const QString unmatched = QStringLiteral("Large top-level path under your home folder with no matching rule.");
+    FindingVerdict mountVerdict{Safety::review, unmatched, std::nullopt};
+    mountVerdict.matchedByRule = false;
+    const FindingVerdicts findings{{mount.path, mountVerdict},
+                                   {logs.path, {Safety::review, QStringLiteral("App logs."), std::nullopt}}};
+    Inputs in = inputs(mount);
+    in.findings = findings;
+    const Detail detail = build(in);
+    EXPECT_EQ(detail.guidance.title, QStringLiteral("Needs review"));
+    EXPECT_EQ(detail.guidance.reason, unmatched);
+    EXPECT_FALSE(detail.guidance.description.contains(QStringLiteral("matched"))) << detail.guidance.description.toStdString();
+    EXPECT_TRUE(detail.guidance.description.startsWith(QStringLiteral("No rule describes this folder")));
+
+    in = inputs(logs);
+    in.findings = findings;
+    EXPECT_TRUE(build(in).guidance.description.startsWith(QStringLiteral("Sweepstead matched this folder with a rule")));
+}
+
 // A folder a project pin or a global default keeps shows why in place of
 // its Trash control, as the Trash guard's refusals do.
 TEST(SpaceFolderDetail, APinnedFolderOffersNoTrash)

@@ -167,11 +167,11 @@ TEST_F(PersonalPanesWidgetTest, APlayerIsMadeOnlyOnceTheHelperShowedItCanBe)
         EXPECT_FALSE(preview->hasPlayer()); // asked on a worker: nothing yet
         EXPECT_FALSE(preview->findChild<QWidget *>(QStringLiteral("mediaPreview.icon")));
         if (canMake) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return preview->hasPlayer(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return preview->hasPlayer(); }, kHangGuardMs));
             EXPECT_EQ(players.events, QStringList{QStringLiteral("play /m/a.mov")});
         } else {
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return preview->findChild<QWidget *>(QStringLiteral("mediaPreview.icon")) != nullptr; }, 5000));
+                [&] { return preview->findChild<QWidget *>(QStringLiteral("mediaPreview.icon")) != nullptr; }, kHangGuardMs));
             EXPECT_FALSE(preview->hasPlayer());
             EXPECT_TRUE(players.events.isEmpty());
         }

@@ -15,8 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -177,7 +179,7 @@ TEST_F(ConfirmationActionsTest, HomebrewConfirmationHandsTheRunWithAKegSnapshot)
     EXPECT_TRUE(state().brewRunning);
     EXPECT_EQ(state().statusMessage, QStringLiteral("Opening Konsole for brew upgrade wget\u2026"));
     EXPECT_FALSE(state().pendingBrewUninstaller);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !executors->brewRuns.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !executors->brewRuns.isEmpty(); }, kHangGuardMs));
     const BrewUninstallRun &run = executors->brewRuns.first();
     EXPECT_EQ(run.uninstaller, upgrade);
     EXPECT_TRUE(run.isRefresh);
@@ -381,6 +383,112 @@ TEST_F(ConfirmationDialogsTest, CheckAgainKeepsTheSheetWithTheNewReportThenMoves
     EXPECT_EQ(inUseSheet(), nullptr);
     ASSERT_EQ(executors->trashCalls.size(), 1);
     EXPECT_EQ(executors->trashCalls[0].paths, QStringList{"/h/.config/Editor"});
+}
+
+// Every confirmation the window raises, answered from the keyboard as a
+// user does: as it opens the focus is on Cancel, which Enter presses (and the
+// status line says "Cancelled", as it does for Escape); Tab moves the focus to
+// the destructive button, and Enter then runs it.
+TEST_F(ConfirmationDialogsTest, EnterFollowsTheFocusInEveryConfirmationAndACancelSaysSo)
+{
+    ToolInventoryEntry nvm;
+    nvm.id = QStringLiteral("nvm");
+    nvm.dataSize = 7000;
+    scan->setToolInventory(ToolInventoryReport{{nvm}, {}});
+    const struct {
+        Kind kind;
+        std::function<void()> request;
+        std::function<qsizetype()> runs;
+    } kinds[] = {
+        {Kind::trash,
+         [&] {
+             window->controller().update([](WindowState &s) { s.leftoverSelection = {QStringLiteral("a")}; });
+             window->confirmationActions().requestTrashLeftovers(editor());
+         },
+         [&] { return executors->trashCalls.size(); }},
+        {Kind::brew,
+         [&] {
+             window->confirmationActions().requestUninstaller(
+                 Uninstaller::make(UninstallerKind::brewFormula, "wget", "x"), editor());
+         },
+         [&] { return executors->brewRuns.size(); }},
+        {Kind::toolUninstall,
+         [&] {
+             window->controller().update([](WindowState &s) {
+                 s.pendingToolUninstall
+                     = std::make_shared<const ToolPreferredUninstall>(ToolPreferredUninstall::brew("nvm"));
+                 s.pendingToolUninstallEntryId = QStringLiteral("nvm");
+                 s.confirmToolUninstall = true;
+             });
+         },
+         [&] { return executors->toolRuns.size(); }},
+        {Kind::reclaimShell,
+         [&] {
+             window->controller().update([](WindowState &s) {
+                 s.pendingReclaimShell = ReclaimShellAction{QStringLiteral("sdk remove"), QStringLiteral("/bin/sdk"), {}};
+                 s.pendingReclaimShellPath = QStringLiteral("/h/sdk");
+                 s.reclaimShellRunning = false;
+                 s.confirmReclaimShell = true;
+             });
+         },
+         [&] { return executors->shellRuns.size(); }},
+    };
+    window->show();
+    for (const auto &c : kinds) {
+        SCOPED_TRACE(ConfirmationPresenter::objectName(c.kind).toStdString());
+        const qsizetype before = c.runs();
+        for (const char *how : {"Enter", "Escape"}) {
+            window->controller().update([](WindowState &s) { s.statusMessage.reset(); });
+            c.request();
+            ConfirmationAlert *open = alert(c.kind);
+            ASSERT_NE(open, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(open));
+            ASSERT_EQ(QApplication::focusWidget(), open->cancelButton());
+            QTest::keyClick(QApplication::focusWidget(), how == std::string("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(alert(c.kind), nullptr) << how;
+            EXPECT_EQ(c.runs(), before) << how;
+            EXPECT_EQ(state().statusMessage, QStringLiteral("Cancelled")) << how;
+        }
+        c.request();
+        ConfirmationAlert *open = alert(c.kind);
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(open));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), open->destructiveButton());
+        window->controller().update([](WindowState &s) { s.statusMessage.reset(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(alert(c.kind), nullptr);
+        EXPECT_EQ(c.runs(), before + 1);
+        EXPECT_NE(state().statusMessage, QStringLiteral("Cancelled"));
+        window->controller().update([](WindowState &s) {
+            s.brewRunning = false;
+            s.reclaimShellRunning = false;
+        });
+    }
+}
+
+// The in-use sheet's Cancel and Escape end the request and say so.
+TEST_F(ConfirmationDialogsTest, TheInUseSheetsCancelSaysCancelled)
+{
+    for (const bool escape : {false, true}) {
+        executors->reports = {heldBy(QStringLiteral("Editor"))};
+        window->controller().update([](WindowState &s) { s.leftoverSelection = {QStringLiteral("a")}; });
+        window->confirmationActions().requestTrashLeftovers(editor());
+        click(Kind::trash, "confirmDestructive");
+        QCoreApplication::processEvents();
+        ASSERT_NE(inUseSheet(), nullptr);
+        if (escape)
+            QTest::keyClick(inUseSheet(), Qt::Key_Escape);
+        else
+            clickSheet("cancelButton");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(inUseSheet(), nullptr);
+        EXPECT_TRUE(state().pendingTrash.isEmpty());
+        EXPECT_EQ(state().statusMessage, QStringLiteral("Cancelled")) << (escape ? "Escape" : "Cancel");
+    }
+    EXPECT_TRUE(executors->trashCalls.isEmpty());
 }
 
 } // namespace

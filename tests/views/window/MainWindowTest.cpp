@@ -18,6 +18,7 @@
 #include "views/window/ReclaimController.h"
 #include "views/window/ReclaimStatusTexts.h"
 #include "views/window/WindowController.h"
+#include "views/window/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -197,6 +198,44 @@ TEST_F(MainWindowTest, TheWindowOpensAsTheUserLeftIt)
     window->placeOnScreen(screen);
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(window->normalGeometry(), QRect(100, 80, 1000, 650));
+}
+
+// Left at 1320x880, started once on a 2560x1440 screen at scale 2 (1280x720
+// in the window's pixels, a panel on top), where that size did not fit and
+// the window was made smaller, and closed there: the next start on
+// 1600x1000 at scale 1 opens at the user's 1320x880, not at the fitted size.
+// A size the user gives the window on the small screen is the user's.
+TEST_F(MainWindowTest, ASizeShrunkToFitASmallerScreenIsNotKeptAsTheUsersSize)
+{
+    const QRect scaledLaptop(0, 27, 1280, 693);
+    const QRect desktop(0, 27, 1600, 973);
+    WindowPlacement::save({QRect(120, 60, 1320, 880), false});
+    window->placeOnScreen(scaledLaptop);
+    ASSERT_LT(window->height(), 880);
+    showOffTheTestScreen();
+    window->close();
+    EXPECT_EQ(WindowPlacement::load()->normal.size(), QSize(1320, 880));
+
+    window = std::make_unique<MainWindow>(scan.get());
+    window->placeOnScreen(desktop);
+    EXPECT_EQ(window->size(), QSize(1320, 880));
+    EXPECT_TRUE(desktop.contains(window->geometry()));
+
+    // Maximised on the small screen: the size it goes back to is the user's.
+    window = std::make_unique<MainWindow>(scan.get());
+    window->placeOnScreen(scaledLaptop);
+    showOffTheTestScreen();
+    window->setWindowState(Qt::WindowMaximized);
+    window->close();
+    EXPECT_EQ(WindowPlacement::load()->normal.size(), QSize(1320, 880));
+
+    window = std::make_unique<MainWindow>(scan.get());
+    window->placeOnScreen(scaledLaptop);
+    showOffTheTestScreen();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1100, 640);
+    window->close();
+    EXPECT_EQ(WindowPlacement::load()->normal.size(), QSize(1100, 640));
 }
 
 TEST_F(MainWindowTest, TypingTwoCharactersShowsFindAndDeletingOneRestoresThePanes)
@@ -479,9 +518,9 @@ TEST_F(MainWindowTest, AnOpenNothingAnsweredSaysSoInTheStatusLine)
     // what could not be shown is the item the user asked about, also the
     // home folder's own items (not the folder by the user's name).
     DesktopShell::shared().reveal(env.home() + "/Downloads/big.iso");
-    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No file manager could show big.iso."; }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No file manager could show big.iso."; }));
     DesktopShell::shared().reveal(env.home() + "/Downloads");
-    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No file manager could show Downloads."; }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage == "No file manager could show Downloads."; }));
 }
 
 // The desktop's opener is started and its exit status awaited off the GUI
@@ -506,7 +545,7 @@ TEST_F(MainWindowTest, TheOpenersFailureIsReportedAndItsSuccessIsNot)
     // Show in Files without a file manager that selects items opens the
     // folder, and says nothing when it opened.
     DesktopShell::shared().reveal(movie);
-    ASSERT_TRUE(waitUntil([&] { return FakeTool::calls(working).size() == 3; }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return FakeTool::calls(working).size() == 3; }));
     EXPECT_EQ(FakeTool::calls(working).last(), QStringList{env.home() + "/Videos"});
     QTest::qWait(600); // every opener has exited by now
     EXPECT_FALSE(state().statusMessage);
@@ -533,7 +572,7 @@ TEST_F(MainWindowTest, WhatFailedToOpenKeepsItsAccessDate)
     window->controller().clearStatus();
 
     DesktopShell::shared().reveal(movie);
-    ASSERT_TRUE(waitUntil([&] { return state().statusMessage.has_value(); }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return state().statusMessage.has_value(); }));
     EXPECT_EQ(AccessDates::accessed(videos), AccessDates::kAccessed);
     EXPECT_EQ(AccessDates::accessed(movie), AccessDates::kAccessed);
 }

@@ -162,8 +162,8 @@ TEST_F(PutBackRelistTest, AnAutostartEntryTheOrphanRemoverTookComesBackToOrphans
     ASSERT_TRUE(run);
     window->reclaim().runReclaimShell(*run);
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(entry) && !findingHolding(entry) && !scan->hasUpkeepInFlight()
-                                       && scan->sessionTrashedBytes() > 0; }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty(); }, 5000));
+                                       && scan->sessionTrashedBytes() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty(); }));
     settle();
     EXPECT_TRUE(panelShows(QStringLiteral("Moved to Trash")));
 

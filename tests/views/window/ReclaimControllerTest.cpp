@@ -88,7 +88,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (!done()) {
-            if (timer.elapsed() > 20'000)
+            if (timer.elapsed() > kHangGuardMs)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             if (done())
@@ -540,7 +540,7 @@ TEST_F(ReclaimControllerTest, RemovingAnOrphanAutostartEntryJournalsOneRestorabl
     ASSERT_TRUE(settle([&] { return status().has_value() && !scan.hasUpkeepInFlight(); }, false));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(status(), ReclaimStatusTexts::inProcessReclaimed("Trashed ghost.desktop", size).text);
+    EXPECT_EQ(status(), ReclaimStatusTexts::inProcessReclaimed("Moved ghost.desktop to Trash", size).text);
     EXPECT_FALSE(QFileInfo::exists(entry));
     ASSERT_EQ(journal->entries().size(), 1);
     const ReclaimJournalEntry &journalled = journal->entries().first();

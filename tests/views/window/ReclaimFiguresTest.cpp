@@ -133,8 +133,8 @@ TEST_F(ReclaimFiguresTest, ATrashOfLinkedFilesReportsWhatItFreesAndMovesTheMapBy
     EXPECT_TRUE(window->controller().state().trashNote.contains("(" + formatByteCount(freed) + ")"))
         << window->controller().state().trashNote.toStdString();
     window->reclaim().performTrash();
-    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !window->reclaim().isTrashRunning(); }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !window->reclaim().isTrashRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
     settle();
 
     const std::optional<QString> status = window->controller().state().statusMessage;

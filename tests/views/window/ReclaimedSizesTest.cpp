@@ -25,7 +25,7 @@ class ReclaimedSizesTest : public WalkthroughFixture {
 protected:
     bool upkeepDone()
     {
-        return waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000);
+        return waitUntil([&] { return !scan->hasUpkeepInFlight(); });
     }
     // The Trash moves into the home's own data folder, as on a desktop.
     // `written()` is what the Trash's and the application's records added
@@ -100,7 +100,7 @@ protected:
         ASSERT_TRUE(destructive);
         destructive->click();
         ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(image) && !scan->hasUpkeepInFlight()
-                                           && bucketAt(home.home)->size < homeBefore; }, 20000));
+                                           && bucketAt(home.home)->size < homeBefore; }));
         ASSERT_TRUE(upkeepDone());
     }
     // pyenv's own remover for `runtime`, confirmed: the command in a
@@ -117,7 +117,7 @@ protected:
         const bool done = waitUntil([&] {
             delays.runAll();
             return !QFileInfo::exists(runtime) && bucketAt(home.home)->size < before && !scan->hasUpkeepInFlight();
-        }, 20000);
+        });
         TerminalLauncher::setSharedForTesting(nullptr);
         ASSERT_TRUE(done);
         ASSERT_TRUE(upkeepDone());

@@ -45,7 +45,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < 20'000) {
+        while (!done() && timer.elapsed() < kHangGuardMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(2);
         }

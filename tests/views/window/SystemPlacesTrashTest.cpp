@@ -105,7 +105,7 @@ protected:
         fs.reset();
         RemoverTest::TearDown();
     }
-    static bool settle(const std::function<bool()> &done) { return waitUntil(done, 20'000); }
+    static bool settle(const std::function<bool()> &done) { return waitUntil(done); }
     // Raises the request through the caller and confirms it; the status
     // line once the move is over.
     QString trashThrough(const Caller &caller, const QString &path)

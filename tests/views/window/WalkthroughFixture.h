@@ -115,7 +115,7 @@ protected:
         if (scan) {
             if (scan->isScanning())
                 scan->stop();
-            waitUntil([&] { return !scan->isScanning() && !scan->hasUpkeepInFlight(); }, 20000);
+            waitUntil([&] { return !scan->isScanning() && !scan->hasUpkeepInFlight(); });
         }
         BackgroundWrites::waitForDone();
         window.reset();
@@ -145,7 +145,7 @@ protected:
     void rescan()
     {
         scan->startScan();
-        ASSERT_TRUE(waitUntil([&] { return scan->isScanning(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return scan->isScanning(); }));
         ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }, 120000));
         BackgroundWrites::waitForDone();
         ASSERT_EQ(scan->progress().phase, QStringLiteral("Done")) << scan->errorMessage().value_or("").toStdString();
@@ -229,8 +229,8 @@ protected:
         });
         window->reclaim().performTrash();
         ASSERT_TRUE(waitUntil([&] { return !journal->entries().isEmpty() && !QFileInfo::exists(path)
-                                           && !window->reclaim().isTrashRunning(); }, 20000));
-        ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000));
+                                           && !window->reclaim().isTrashRunning(); }));
+        ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
     }
     // Puts the newest journal entry back from Recently Reclaimed, as a click does.
     void putBackNewest(const QString &path)
@@ -242,8 +242,8 @@ protected:
         auto *putBack = window->findChild<QPushButton *>(QStringLiteral("putBackButton"));
         ASSERT_TRUE(putBack);
         putBack->click();
-        ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path); }, 5000));
-        ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path); }));
+        ASSERT_TRUE(waitUntil([&] { return !scan->hasUpkeepInFlight(); }));
         settle();
     }
 

@@ -75,7 +75,7 @@ TEST_F(WalkthroughTest, AWorkingToolsFolderOffersNothingInsideIt)
     auto *browse = window->findChild<QPushButton *>(QStringLiteral("spaceBrowse"));
     ASSERT_TRUE(browse && browse->isVisibleTo(window.get()));
     browse->click();
-    ASSERT_TRUE(waitUntil([&] { return !scan->isBrowsingFolder() && scan->browsePath() == cargo; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !scan->isBrowsingFolder() && scan->browsePath() == cargo; }));
     settle();
     const auto childRow = [&](const QString &path) -> QWidget * {
         for (QWidget *row : window->findChildren<QWidget *>(QStringLiteral("spaceChildRow")))
@@ -86,7 +86,7 @@ TEST_F(WalkthroughTest, AWorkingToolsFolderOffersNothingInsideIt)
     QWidget *bin = childRow(cargo + "/bin");
     ASSERT_TRUE(bin);
     QTest::mouseClick(bin, Qt::LeftButton, {}, bin->rect().center());
-    ASSERT_TRUE(waitUntil([&] { return !scan->isBrowsingFolder() && scan->browsePath() == cargo + "/bin"; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !scan->isBrowsingFolder() && scan->browsePath() == cargo + "/bin"; }));
     settle();
 
     auto *folder = window->findChild<SpaceFolderDetail *>(QStringLiteral("spaceFolderDetail"));

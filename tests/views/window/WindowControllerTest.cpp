@@ -47,6 +47,8 @@ TEST_F(WindowControllerTest, OneChangeSignalPerUpdateAndNoneWithoutChange)
     EXPECT_EQ(changed.count(), 1);
 }
 
+// A scan ends on the pane it was started from (Installed apps here); the
+// first win is chosen for Biggest wins.
 TEST_F(WindowControllerTest, ScanEndFromTheServiceSignalSelectsTheFirstWin)
 {
     ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
@@ -59,7 +61,7 @@ TEST_F(WindowControllerTest, ScanEndFromTheServiceSignalSelectsTheFirstWin)
     ASSERT_TRUE(steps.waitReached());
     scan->stop(); // a stopped scan ends too, but it is not complete
     ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
-    EXPECT_EQ(controller->state().filter, SidebarFilter::biggestWins());
+    EXPECT_EQ(controller->state().filter, SidebarFilter::installedApps());
     ASSERT_FALSE(scan->insights().isEmpty());
     EXPECT_EQ(controller->state().insightSelection, scan->insights().first().id);
     EXPECT_FALSE(controller->state().showScanCompleteCard);
@@ -71,7 +73,7 @@ TEST_F(WindowControllerTest, ScanEndFromTheServiceSignalSelectsTheFirstWin)
     steps.release(2); // the stopped scan still waits at its step too
     ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
     EXPECT_EQ(scan->progress().phase, "Done");
-    EXPECT_EQ(controller->state().filter, SidebarFilter::biggestWins());
+    EXPECT_EQ(controller->state().filter, SidebarFilter::installedApps());
     EXPECT_TRUE(controller->state().showScanCompleteCard);
     EXPECT_EQ(controller->state().scanCompleteInsightBytes, ResultQueries::insightsTotalBytes(scan->results()));
 

@@ -7,13 +7,18 @@
 #include "reclaim/DesktopShell.h"
 #include "reclaim/ReclaimJournal.h"
 #include "reclaim/Reclaimer.h"
+#include "scan/ResultQueries.h"
+#include "views/panes/findings/FindingsModel.h"
 #include "views/shared/PaneTestFixtures.h"
 #include "views/sidebar/SidebarActions.h"
+#include "views/window/ConfirmationPresenter.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/MainWindow.h"
 #include "views/window/WindowController.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +136,75 @@ TEST_F(WindowFocusTest, BrowseAllContentsLeavesTheFocusInTheDetail)
     expectFocusInDetail();
     // Back on the control of the same name, the listing's "Refresh contents".
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("spaceBrowse"));
+}
+
+// "Move safe junk to Trash" pressed from the keyboard: once the moved junk
+// has left the results and the panel above the list is made anew, the
+// focus is in the list that was acted on, not in the Find field.
+TEST_F(WindowFocusTest, MovingSafeJunkFromTheKeyboardLeavesTheFocusInTheList)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    ASSERT_GT(ResultQueries::safeJunkBytes(scan->results()), 0);
+    showWindow();
+    SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::safeJunk());
+    settle();
+    auto *move = child<QPushButton>(QStringLiteral("moveSafeJunkButton"));
+    ASSERT_TRUE(move && move->isEnabled());
+    move->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(move, Qt::Key_Space);
+    settle();
+    QDialog *alert = window->confirmations().openDialog(ConfirmationPresenter::Kind::trash);
+    ASSERT_TRUE(alert);
+    // The move itself is the reclaim tests'; here its end: the junk is gone.
+    alert->done(QDialog::Rejected);
+    settle();
+    QList<Finding> left = scan->findings();
+    const QList<Finding> junk = ResultQueries::findingsFor(scan->results(), SidebarFilter::safeJunk());
+    left.removeIf([&](const Finding &f) { return junk.contains(f); });
+    scan->setFindings(left);
+    settle();
+
+    QWidget *focus = window->focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_NE(focus->objectName(), QStringLiteral("findField"));
+    auto *list = qobject_cast<QAbstractItemView *>(focus);
+    ASSERT_TRUE(list) << focus->objectName().toStdString();
+    EXPECT_TRUE(dynamic_cast<FindingsModel *>(list->model()));
+}
+
+// A control of the detail pressed from the keyboard whose item then goes
+// (the orphan entry moved to the Trash, the finding gone from the results):
+// the detail shows its placeholder, and the focus goes to the list the user
+// acted in, not to whatever widget Qt would take next (the status line's
+// close button, the Find field).
+TEST_F(WindowFocusTest, WhenTheItemActedOnGoesTheFocusGoesToItsList)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    showWindow();
+    const Finding acted = scan->findings().first();
+    update([&](WindowState &s) {
+        s.filter = SidebarFilter::allLarge();
+        s.selection = acted.id;
+    });
+    settle();
+    QPushButton *control = nullptr;
+    for (QPushButton *button : child<QWidget>(QStringLiteral("detailStack"))->findChildren<QPushButton *>())
+        if (!control && button->isVisible() && button->isEnabled())
+            control = button;
+    ASSERT_TRUE(control);
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+
+    QList<Finding> left = scan->findings();
+    left.removeIf([&](const Finding &f) { return f.id == acted.id; });
+    scan->setFindings(left);
+    settle();
+
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    auto *list = qobject_cast<QAbstractItemView *>(focus);
+    ASSERT_TRUE(list) << focus->objectName().toStdString();
+    EXPECT_TRUE(dynamic_cast<FindingsModel *>(list->model()));
 }
 
 // While Find shows its results, picking a row in the sidebar shows that

@@ -88,6 +88,34 @@ TEST(WindowPlacement, ASavedGeometryIsKeptWhileItsFrameFitsTheScreen)
     }
 }
 
+// What is kept of a window that was made smaller to fit the screen: the
+// user's size while it still has the fitted size, whatever the user gave it
+// since otherwise; a window that kept its size (or only grew to its least
+// size) keeps what it has.
+TEST(WindowPlacement, AWindowStillAtItsFittedSizeKeepsTheSizeTheUserChose)
+{
+    const QSize chosen(1320, 880);
+    const auto fit = WindowPlacement::fitOf(chosen, QRect(2, 50, 1276, 666));
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(*fit, (WindowPlacement::Fit{chosen, QSize(1276, 666)}));
+    EXPECT_FALSE(WindowPlacement::fitOf(chosen, QRect(0, 0, 1320, 880)));
+    EXPECT_FALSE(WindowPlacement::fitOf(QSize(400, 300), QRect(0, 0, 842, 560)));
+    const struct {
+        const char *what;
+        QRect normal;
+        std::optional<WindowPlacement::Fit> fit;
+        QRect kept;
+    } cases[] = {
+        {"still fitted", QRect(2, 50, 1276, 666), fit, QRect(2, 50, 1320, 880)},
+        {"moved, still fitted", QRect(0, 27, 1276, 666), fit, QRect(0, 27, 1320, 880)},
+        {"made smaller by the user", QRect(2, 50, 1000, 600), fit, QRect(2, 50, 1000, 600)},
+        {"made larger by the user", QRect(0, 27, 1280, 690), fit, QRect(0, 27, 1280, 690)},
+        {"never fitted", QRect(100, 80, 1000, 650), std::nullopt, QRect(100, 80, 1000, 650)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WindowPlacement::kept(c.normal, c.fit), c.kept) << c.what;
+}
+
 TEST(WindowPlacement, TheGeometryIsKeptInThePreferences)
 {
     TestEnvironment env;

@@ -92,14 +92,17 @@ TEST(WindowState, StartsWithBiggestWinsAndNothingSelected)
     EXPECT_TRUE(s.globalSearch.isEmpty());
 }
 
-TEST(WindowReactions, ScanEndSwitchesToBiggestWinsAndOnlyACompletedScanRaisesTheCard)
+// A scan ends on the pane the user started it from (Version managers,
+// Installed apps); the largest win is chosen for Biggest wins, and only a
+// completed scan raises the scan-complete card there.
+TEST(WindowReactions, ScanEndKeepsThePaneChoosesTheLargestWinAndOnlyACompletedScanRaisesTheCard)
 {
     const struct {
         const char *name;
         bool was, now, finished;
         QList<ReclaimInsight> insights;
         qint64 safe, insightBytes;
-        bool switches, card;
+        bool selects, card;
     } cases[] = {
         {"ended with insights", true, false, true, {insight("big"), insight("small")}, 0, 9000, true, true},
         {"ended with safe bytes only", true, false, true, {}, 4096, 0, false, true},
@@ -109,22 +112,24 @@ TEST(WindowReactions, ScanEndSwitchesToBiggestWinsAndOnlyACompletedScanRaisesThe
         {"stopped with safe bytes only", true, false, false, {}, 4096, 0, false, false},
         {"started", false, true, false, {insight("big")}, 4096, 9000, false, false},
     };
-    for (const auto &c : cases) {
-        FakeSources fake;
-        fake.insights = c.insights;
-        fake.safe = c.safe;
-        fake.insightBytes = c.insightBytes;
-        WindowState state;
-        state.filter = SidebarFilter::installedApps();
-        state.scanCompleteSafeBytes = 1;
-        const WindowState before = state;
-        settle(before, state, fake.sources(), ScanningChange{c.was, c.now, c.finished});
-        EXPECT_EQ(state.filter == SidebarFilter::biggestWins(), c.switches) << c.name;
-        EXPECT_EQ(state.insightSelection == std::optional<QString>(QStringLiteral("big")), c.switches) << c.name;
-        EXPECT_EQ(state.showScanCompleteCard, c.card) << c.name;
-        EXPECT_EQ(state.scanCompleteSafeBytes, c.card ? c.safe : 1) << c.name;
-        EXPECT_EQ(state.scanCompleteInsightBytes, c.card ? c.insightBytes : 0) << c.name;
-    }
+    for (const SidebarFilter &pane : {SidebarFilter::tools(), SidebarFilter::installedApps(), SidebarFilter::biggestWins()})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            FakeSources fake;
+            fake.insights = c.insights;
+            fake.safe = c.safe;
+            fake.insightBytes = c.insightBytes;
+            WindowState state;
+            state.filter = pane;
+            state.scanCompleteSafeBytes = 1;
+            const WindowState before = state;
+            settle(before, state, fake.sources(), ScanningChange{c.was, c.now, c.finished});
+            EXPECT_EQ(state.filter, pane);
+            EXPECT_EQ(state.insightSelection == std::optional<QString>(QStringLiteral("big")), c.selects);
+            EXPECT_EQ(state.showScanCompleteCard, c.card);
+            EXPECT_EQ(state.scanCompleteSafeBytes, c.card ? c.safe : 1);
+            EXPECT_EQ(state.scanCompleteInsightBytes, c.card ? c.insightBytes : 0);
+        }
 }
 
 TEST(WindowReactions, RunInOrderOnlyForChangedValues)
@@ -142,9 +147,11 @@ TEST(WindowReactions, RunInOrderOnlyForChangedValues)
     EXPECT_TRUE(settle(before, state, fake.sources(), ScanningChange{true, true}).isEmpty());
     EXPECT_EQ(fake.installedAsked, 0);
 
-    // A scan end switches the filter, which clears the group, which empties the photos.
+    // A scan end and a Find text run their reactions; the filter changed in
+    // the same update clears the group, which empties the photos.
     before = state;
     state.globalSearch = QStringLiteral("x");
+    state.filter = SidebarFilter::biggestWins();
     EXPECT_EQ(settle(before, state, fake.sources(), ScanningChange{true, false}),
               (QList<Reaction>{R::scanning, R::findText, R::filter, R::similarGroupSelection}));
 

@@ -1,6 +1,7 @@
 #include "views/dialogs/support/SupportContactView.h"
 
 #include "design/QBColor.h"
+#include "design/QBDialogKeys.h"
 #include "design/QBFont.h"
 #include "design/QBPanel.h"
 #include "platform/FutureThen.h"
@@ -35,6 +36,8 @@ QWidget *captioned(const QString &caption, QWidget *field, QWidget *parent)
 SupportContactView::SupportContactView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("supportContactView"));
+    // Enter on a focused Cancel cancels; from a field it sends.
+    QBDialogKeys::enterFollowsFocus(this);
     setWindowTitle(QStringLiteral("Contact Support"));
     setMinimumSize(480, 520);
     auto *outer = new QVBoxLayout(this);

@@ -15,6 +15,7 @@
 #include "views/panes/biggestWins/ScanCompleteCard.h"
 #include "views/shared/InsightCommands.h"
 #include "views/shared/ReclaimInsightRow.h"
+#include "views/shared/RowMenu.h"
 #include "views/shared/SafeJunkActions.h"
 #include "views/window/ContentRouting.h"
 #include "views/window/WindowController.h"
@@ -117,10 +118,8 @@ BiggestWinsPane::BiggestWinsPane(WindowController *controller, QWidget *parent)
         const QListWidgetItem *item = m_list->itemAt(point);
         if (!item || !item->data(idRole).isValid())
             return;
-        if (QMenu *menu = contextMenuFor(item->data(idRole).toString())) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(m_list->viewport()->mapToGlobal(point));
-        }
+        if (QMenu *menu = contextMenuFor(item->data(idRole).toString()))
+            RowMenu::popup(menu, m_list->viewport()->mapToGlobal(point));
     });
     connect(controller, &WindowController::stateChanged, this, &BiggestWinsPane::render);
     ScanService *scan = &controller->scan();

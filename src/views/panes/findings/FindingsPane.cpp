@@ -99,6 +99,12 @@ void FindingsPane::render()
 void FindingsPane::showHeader(const FindingsPresenter::Header &plan, bool moveEnabled)
 {
     if (m_header) {
+        // "Move safe junk to Trash" pressed from the keyboard: the focus
+        // stays in this list, not in the next control Qt would choose once
+        // the old header is gone (the Find field). The window's own focus is
+        // asked: a confirmation may still hold the application's.
+        if (m_header->isAncestorOf(window()->focusWidget()))
+            m_list->setFocus(Qt::OtherFocusReason);
         m_header->hide();
         m_header->deleteLater();
         m_header = nullptr;

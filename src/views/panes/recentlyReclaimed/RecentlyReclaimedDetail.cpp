@@ -1,5 +1,6 @@
 #include "views/panes/recentlyReclaimed/RecentlyReclaimedDetail.h"
 
+#include "design/QBDialogKeys.h"
 #include "design/QBFocusHold.h"
 #include "design/QBFont.h"
 #include "design/QBPaint.h"
@@ -135,9 +136,12 @@ void RecentlyReclaimedDetail::render()
     if (!model.note.isEmpty())
         column->addWidget(text(model.note, QBFont::style(QBTextStyle::callout), QBColor::secondaryText, m_body,
                                QStringLiteral("reclaimDetailNote")));
-    if (!model.leftText.isEmpty())
-        column->addWidget(text(model.leftText, QBFont::style(QBTextStyle::callout), QBColor::primaryText, m_body,
-                               QStringLiteral("reclaimDetailLeft")));
+    if (!model.leftText.isEmpty()) {
+        QBWrappingLabel *left = text(model.leftText, QBFont::style(QBTextStyle::callout), QBColor::primaryText, m_body,
+                                     QStringLiteral("reclaimDetailLeft"));
+        left->setKeepsPathsWhole(true); // the Trash folder it names starts its line whole
+        column->addWidget(left);
+    }
     if (!model.movedWithText.isEmpty())
         column->addWidget(text(model.movedWithText, QBFont::style(QBTextStyle::callout), QBColor::secondaryText, m_body,
                                QStringLiteral("reclaimDetailMovedWith")));
@@ -214,6 +218,7 @@ void RecentlyReclaimedDetail::putBack()
                 m_alert = new QMessageBox(QMessageBox::Warning, kRestoreErrorTitle, error.description(),
                                           QMessageBox::Ok, window());
                 m_alert->setObjectName(QStringLiteral("restoreErrorAlert"));
+                QBDialogKeys::enterFollowsFocus(m_alert);
                 m_alert->setTextFormat(Qt::PlainText);
                 m_alert->setAttribute(Qt::WA_DeleteOnClose);
                 m_alert->open();

@@ -18,7 +18,9 @@ QString placeholderMessage()
 
 QString footer()
 {
-    return QStringLiteral("Review — folders. Keeps the largest / highest-resolution copy. Analysis stays on ")
+    // There is no photo library here: the photos compared are the folders'.
+    return QStringLiteral("Review — photos in your folders. Keeps the largest / highest-resolution copy. Analysis "
+                          "stays on ")
          + PlatformTerms::thisComputer + u'.';
 }
 

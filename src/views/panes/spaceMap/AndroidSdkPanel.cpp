@@ -9,6 +9,7 @@
 #include "reclaim/DesktopShell.h"
 #include "rules/FileSystemPool.h"
 #include "views/panes/spaceMap/AndroidSdkPanelPresenter.h"
+#include "views/shared/RowMenu.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,10 +129,9 @@ void AndroidSdkPanel::renderContent()
                 row->setContextMenuPolicy(Qt::CustomContextMenu);
                 connect(row, &QWidget::customContextMenuRequested, row, [row, path = c.path](const QPoint &point) {
                     auto *menu = new QMenu(row);
-                    menu->setAttribute(Qt::WA_DeleteOnClose);
                     connect(menu->addAction(PlatformTerms::showInFileManager), &QAction::triggered, menu,
                             [path] { DesktopShell::shared().reveal(path); });
-                    menu->popup(row->mapToGlobal(point));
+                    RowMenu::popup(menu, row->mapToGlobal(point));
                 });
                 column->addWidget(row);
             }

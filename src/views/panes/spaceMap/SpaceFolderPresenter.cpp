@@ -14,15 +14,22 @@ namespace {
 QString count(qsizetype n) { return QString::number(qlonglong(n)); }
 
 // The card of a folder: by its guidance, or, for a folder that is a finding,
-// by the finding's safety and the list it is in.
-GuidanceCard guidanceCard(const SpaceBucket &b, std::optional<Safety> finding)
+// by the finding's safety and the list it is in (a finding no rule matched
+// is never said to be matched).
+GuidanceCard guidanceCard(const SpaceBucket &b, const std::optional<FindingVerdict> &verdict)
 {
     GuidanceCard card;
     card.reason = b.reason;
     card.actionHint = b.actionHint;
-    if (finding) {
-        card.symbol = FindingRowPresenter::safetyLook(*finding).symbol;
-        switch (*finding) {
+    if (verdict) {
+        card.symbol = FindingRowPresenter::safetyLook(verdict->safety).symbol;
+        if (!verdict->matchedByRule && verdict->safety == Safety::review) {
+            card.title = QStringLiteral("Needs review");
+            card.description = QStringLiteral("No rule describes this folder: Sweepstead lists it in Needs review "
+                                              "for its size. Check what it holds before reclaiming it.");
+            return card;
+        }
+        switch (verdict->safety) {
         case Safety::safeRegenerable:
             card.title = QStringLiteral("Safe regenerable");
             card.description = QStringLiteral("Sweepstead matched this folder with a rule: a cache or build product "
@@ -120,10 +127,16 @@ qint64 sizeOf(const QList<Finding> &findings)
 
 QString plural(qsizetype n, const QString &word) { return count(n) + word + (n == 1 ? QString() : QStringLiteral("s")); }
 
-std::optional<Safety> findingSafetyAt(const FindingVerdicts &findings, const QString &path)
+std::optional<FindingVerdict> verdictAt(const FindingVerdicts &findings, const QString &path)
 {
     const auto found = findings.constFind(standardizePath(path));
-    return found == findings.cend() ? std::nullopt : std::optional<Safety>(found->safety);
+    return found == findings.cend() ? std::nullopt : std::optional<FindingVerdict>(*found);
+}
+
+std::optional<Safety> findingSafetyAt(const FindingVerdicts &findings, const QString &path)
+{
+    const std::optional<FindingVerdict> verdict = verdictAt(findings, path);
+    return verdict ? std::optional<Safety>(verdict->safety) : std::nullopt;
 }
 
 } // namespace
@@ -250,7 +263,7 @@ Detail build(const Inputs &in)
     d.hero.findingSafety = finding;
     if (displayedSize >= 1)
         d.hero.sizeText = formatByteCount(displayedSize);
-    d.guidance = guidanceCard(b, finding);
+    d.guidance = guidanceCard(b, verdictAt(in.findings, b.path));
     if (in.liveBrowse) {
         d.hero.chip = QStringLiteral("Live browse");
         d.hero.chipImage = QStringLiteral("magnifyingglass");

@@ -47,6 +47,9 @@ struct FindingVerdict {
     Safety safety = Safety::review;
     QString reason;
     std::optional<QString> hint;
+    // No rule matched it: a large item listed for review (a disk mounted in
+    // the home folder, say), of which nothing is known.
+    bool matchedByRule = true;
     bool operator==(const FindingVerdict &) const = default;
 };
 // By standardised path.

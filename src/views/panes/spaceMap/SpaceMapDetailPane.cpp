@@ -16,6 +16,7 @@
 #include "views/panes/spaceMap/SpaceBucketMenu.h"
 #include "views/panes/spaceMap/SpaceFolderDetail.h"
 #include "views/panes/spaceMap/SpaceMapPresenter.h"
+#include "views/shared/RowMenu.h"
 #include "views/shared/SpaceBucketTrash.h"
 #include "views/shared/TrashPinGuard.h"
 #include "views/window/ContentRouting.h"
@@ -105,9 +106,7 @@ void SpaceMapDetailPane::wireCallbacks()
         c->scan().browse(child.path);
     };
     callbacks.childMenu = [c, this](const SpaceBucket &child, QWidget *row, const QPoint &point) {
-        QMenu *menu = SpaceBucketMenu::create(*c, child, this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(row->mapToGlobal(point));
+        RowMenu::popup(SpaceBucketMenu::create(*c, child, this), row->mapToGlobal(point));
     };
     callbacks.openWaste = [c, this](SpaceFolderPresenter::WasteRow::Opens opens) {
         using O = SpaceFolderPresenter::WasteRow::Opens;
@@ -221,7 +220,7 @@ SpaceFolderPresenter::Inputs SpaceMapDetailPane::folderInputs(const SpaceBucket 
         for (const Finding &finding : FolderQueries::findingsUnder(scan.results(), folder)) {
             const QString at = standardizePath(finding.path);
             if (PathMatch::isSameOrInside(at, folder) && !m_findings.contains(at))
-                m_findings.insert(at, {finding.safety, finding.reason, finding.reclaimHint});
+                m_findings.insert(at, {finding.safety, finding.reason, finding.reclaimHint, finding.matchedByRule()});
         }
         startProbes(bucket, m_projects);
     }

@@ -6,6 +6,7 @@
 #include "views/panes/spaceMap/SpaceBucketMenu.h"
 #include "views/panes/spaceMap/SpaceMapDelegate.h"
 #include "views/panes/spaceMap/SpaceMapModel.h"
+#include "views/shared/RowMenu.h"
 #include "views/window/WindowController.h"
 
 #include <QListView>
@@ -49,10 +50,8 @@ SpaceMapPane::SpaceMapPane(WindowController *controller, QWidget *parent) : QWid
         const QModelIndex index = m_list->indexAt(point);
         if (!index.isValid())
             return;
-        if (QMenu *menu = contextMenuFor(index.row())) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(m_list->viewport()->mapToGlobal(point));
-        }
+        if (QMenu *menu = contextMenuFor(index.row()))
+            RowMenu::popup(menu, m_list->viewport()->mapToGlobal(point));
     });
     connect(controller, &WindowController::stateChanged, this, &SpaceMapPane::render);
     for (auto signal : {&ScanService::spaceMapChanged, &ScanService::isScanningChanged,

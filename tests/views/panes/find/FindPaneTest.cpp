@@ -194,7 +194,7 @@ TEST_F(FindPaneTest, OpenInListOnAnUnmappedFolderKeepsItsBrowse)
         QCoreApplication::processEvents();
     EXPECT_EQ(scan->browsePath(), QStringLiteral("/srv/elsewhere"));
     EXPECT_TRUE(scan->isBrowsingFolder());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listings.load() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listings.load() == 1; }, kHangGuardMs));
     EXPECT_EQ(scan->browsePath(), QStringLiteral("/srv/elsewhere"));
 }
 
