@@ -93,11 +93,12 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     column->addWidget(box(QStringLiteral("Why"),
                           QBWrappingLabel::named(plan.why, QStringLiteral("findingDetail.why"), columnWidget),
                           QStringLiteral("findingDetail.whyBox"), columnWidget));
-    if (plan.howToReclaim)
-        column->addWidget(box(plan.howToTitle,
-                              QBWrappingLabel::named(*plan.howToReclaim, QStringLiteral("findingDetail.howTo"),
-                                                     columnWidget, true),
-                              QStringLiteral("findingDetail.howToBox"), columnWidget));
+    if (plan.howToReclaim) {
+        auto *howTo = QBWrappingLabel::named(*plan.howToReclaim, QStringLiteral("findingDetail.howTo"), columnWidget, true);
+        // A refusal names the item and the folder it is about: paths kept whole.
+        howTo->setKeepsPathsWhole(true);
+        column->addWidget(box(plan.howToTitle, howTo, QStringLiteral("findingDetail.howToBox"), columnWidget));
+    }
     auto *path = QBWrappingLabel::named(plan.path, QStringLiteral("findingDetail.path"), columnWidget, true);
     path->setBreakAnywhere(true);
     column->addWidget(box(QStringLiteral("Path"), path, QStringLiteral("findingDetail.pathBox"), columnWidget));

@@ -208,6 +208,7 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
         auto *refusal = QBWrappingLabel::named(trashRefusal->note(), QStringLiteral("unusedDetail.trashRefusal"), this,
                                                true);
         refusal->setFont(QBFont::caption());
+        refusal->setKeepsPathsWhole(true);
         QBPaint::followTextColor(refusal, &QBColor::secondaryText);
         column->addWidget(refusal);
     }
