@@ -78,9 +78,10 @@ bool MountPolicy::isExcludedMount(const Mount &mount)
     return false;
 }
 
-MountPolicy MountPolicy::fromMountInfo(const QByteArray &mountInfo, const QString &root)
+MountPolicy MountPolicy::fromMountInfo(const QByteArray &mountInfo, const QString &root, const QString &home)
 {
     const QString rootStd = standardizePath(root);
+    const QString homeStd = home.isEmpty() ? QString() : standardizePath(home);
     // A later mount on the same point hides the earlier one.
     QHash<QString, Mount> byPoint;
     for (const Mount &mount : parseMountInfo(mountInfo))
@@ -93,7 +94,11 @@ MountPolicy MountPolicy::fromMountInfo(const QByteArray &mountInfo, const QStrin
             continue;
         if (isExcludedMount(mount))
             policy.m_excluded.insert(mount.mountPoint);
+        else if (!homeStd.isEmpty() && mount.mountPoint != homeStd && PathMatch::isSameOrInside(mount.mountPoint, homeStd))
+            policy.m_separate.insert(mount.mountPoint);
     }
+    // A disk mounted inside an excluded mount is never reached.
+    policy.m_separate.removeIf([&](const QString &point) { return policy.excludes(point); });
     return policy;
 }
 
@@ -112,7 +117,7 @@ std::optional<QByteArray> mountTable()
 MountPolicy MountPolicy::load(const QString &root)
 {
     const std::optional<QByteArray> table = mountTable();
-    return table ? fromMountInfo(*table, root) : MountPolicy();
+    return table ? fromMountInfo(*table, root, homeFolderPath()) : MountPolicy();
 }
 
 QList<MountPolicy::Mount> MountPolicy::readMounts()
@@ -150,6 +155,13 @@ bool MountPolicy::excludes(const QString &path) const
 QStringList MountPolicy::excludedMountPoints() const
 {
     QStringList points(m_excluded.begin(), m_excluded.end());
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+QStringList MountPolicy::separatePlaces() const
+{
+    QStringList points(m_separate.begin(), m_separate.end());
     std::sort(points.begin(), points.end());
     return points;
 }

@@ -9,7 +9,10 @@
 // root, so it must stay out of kernel and virtual file systems (/proc, /sys,
 // /dev, /run …), squashfs images, container overlays, network shares and
 // removable media: their bytes are not the start-up disk's, and some of them
-// never end. Local disk file systems mounted below the root are entered.
+// never end. Local disk file systems mounted below the root are entered; one
+// mounted inside the home folder is a place of its own: its bytes are not the
+// home disk's, so no walk of a folder that holds it counts it, and the map
+// shows it apart with its own size.
 //
 // Read once per map from the mount table (`SystemPaths::MountInfoFile`).
 class MountPolicy {
@@ -20,10 +23,14 @@ public:
         QString source;
     };
 
-    // The mount table in force, judged for a map of `root`. An unreadable
-    // table gives a policy that excludes nothing.
+    // The mount table in force, judged for a map of `root` by the user whose
+    // home folder is `homeFolderPath()`. An unreadable table gives a policy
+    // that excludes nothing.
     static MountPolicy load(const QString &root);
-    static MountPolicy fromMountInfo(const QByteArray &mountInfo, const QString &root);
+    // The same from a mountinfo text; without `home` no mount is a place of
+    // its own.
+    static MountPolicy fromMountInfo(const QByteArray &mountInfo, const QString &root,
+                                     const QString &home = QString());
 
     // The entries of a mountinfo text, in table order, mount points decoded
     // ("\040" and the other octal escapes) and standardised. Malformed lines
@@ -48,8 +55,16 @@ public:
 
     // The excluded mount points strictly inside the root, sorted.
     QStringList excludedMountPoints() const;
-    bool isEmpty() const { return m_excluded.isEmpty(); }
+    bool isEmpty() const { return m_excluded.isEmpty() && m_separate.isEmpty(); }
+
+    // `path` (standardised) is the mount point of a local disk mounted inside
+    // the home folder (and not inside an excluded mount): measured only as a
+    // place of its own, never as part of a folder that holds it.
+    bool isSeparatePlace(const QString &path) const { return m_separate.contains(path); }
+    // Those mount points, sorted.
+    QStringList separatePlaces() const;
 
 private:
     QSet<QString> m_excluded;
+    QSet<QString> m_separate;
 };

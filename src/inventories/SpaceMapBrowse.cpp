@@ -68,17 +68,20 @@ QList<ProtectedSystemVolume> protectedSystemVolumes()
 
 MapResult browseFolder(const QString &ofPath, qint64 minimumSize)
 {
-    const Context context(homeFolderPath());
+    Context context(homeFolderPath());
     const QString folder = standardizePath(ofPath);
     const QString root = standardizePath(SystemPaths::location(SystemPaths::VolumeRoot));
-    SpaceMapMeasure measure(MountPolicy::load(root), CancelToken::never(), folder, 1);
+    MountPolicy policy = MountPolicy::load(root);
+    context.separateDisks = policy.separatePlaces();
+    SpaceMapMeasure measure(std::move(policy), CancelToken::never(), folder, 1);
     // One walk of the folder keeps its children's totals for the listing,
     // and books a file linked from two of them at the folder.
-    const qint64 freed = measure.freedSize(folder);
+    measure.freedSize(folder);
     const QList<ChildEntry> entries = measure.listFolder(folder);
     qint64 total = 0;
     for (const ChildEntry &entry : entries)
         total += entry.size;
+    const qint64 freed = measure.freedOf(folder, total);
 
     QList<ChildEntry> kept;
     for (const ChildEntry &entry : entries) {

@@ -5,6 +5,7 @@
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemPaths.h"
+#include "platform/VolumeCapacity.h"
 #include "platform/WorkerPriority.h"
 #include "rules/FileSystemPool.h"
 
@@ -52,7 +53,7 @@ void remapHome(QList<SpaceBucket> &usersChildren, MapSession &session)
     bucket.id = standardizePath(child->path);
     bucket.path = bucket.id;
     bucket.title = child->title;
-    bucket.setSizes(mapped.total, session.measure.freedSize(home));
+    bucket.setSizes(mapped.total, session.measure.freedOf(home, mapped.total));
     bucket.guidance = SpaceGuidance::lookIntoMove;
     bucket.reason = QStringLiteral("Your home folder — personal files, app settings and data, and project sync roots live here.");
     bucket.actionHint = QStringLiteral("Drill into children. Reclaim / Archive labels show what to do next. Use Browse "
@@ -62,6 +63,39 @@ void remapHome(QList<SpaceBucket> &usersChildren, MapSession &session)
     bucket.children = std::move(mapped.buckets);
     *child = std::move(bucket);
     sortBuckets(usersChildren);
+}
+
+// A disk mounted inside the home folder: its own place, with its size, the
+// bytes used on it and its children mapped as the home folder's are. None
+// for what is no folder (a mount over a file).
+std::optional<SpaceBucket> mapSeparatePlace(const QString &point, MapSession &session)
+{
+    struct stat st;
+    if (::lstat(NativeName::bytes(point).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    const QString name = lastPathComponent(point);
+    report(session.progress, point, QStringLiteral("Sizing ") + tildePath(point));
+    SpaceMapMeasure &measure = session.measure;
+    measure.folderSize(point);
+    const Meta m = meta(point, name, session.context);
+    SpaceBucket bucket;
+    bucket.id = point;
+    bucket.path = point;
+    bucket.title = displayTitle(name, point, session.context.home);
+    bucket.guidance = m.guidance;
+    bucket.reason = m.reason;
+    bucket.actionHint = m.hint;
+    bucket.systemImage = m.icon;
+    MapResult mapped = mapChildren(point, kHomeRemapMinimumSize, 1, kHomeRemapMaxDepth, session);
+    sortBuckets(mapped.buckets);
+    bucket.setSizes(mapped.total, measure.freedOf(point, mapped.total));
+    bucket.children = std::move(mapped.buckets);
+    if (const std::optional<VolumeCapacityReading> disk = VolumeCapacityReader::shared().read(point)) {
+        const qint64 total = disk->totalCapacity.value_or(0);
+        const qint64 available = disk->availableImportant.value_or(disk->availableCapacity.value_or(0));
+        bucket.diskUsedBytes = std::max<qint64>(0, total - available - std::max<qint64>(0, disk->reservedCapacity.value_or(0)));
+    }
+    return bucket;
 }
 
 // The root to map: the data volume where the system has one, else the root.
@@ -197,7 +231,7 @@ std::optional<SpaceBucket> mapTopLevelEntry(const QString &path, const QString &
     if (context.isUsersFolder(name, path))
         remapHome(expanded.buckets, session);
     sortBuckets(expanded.buckets);
-    bucket.setSizes(expanded.total, bucket.reclaimable());
+    bucket.setSizes(expanded.total, measure.freedOf(path, expanded.total));
     bucket.children = std::move(expanded.buckets);
     return bucket;
 }
@@ -205,16 +239,20 @@ std::optional<SpaceBucket> mapTopLevelEntry(const QString &path, const QString &
 SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progress, const CancelToken &cancel,
                          const ProgressCallback &counted, MeasuredFolders *measuredFolders)
 {
-    const Context context(homeFolderPath());
+    Context context(homeFolderPath());
     const QString root = chooseRoot();
     report(progress, root, QStringLiteral("Mapping volume layout"));
+    MountPolicy policy = MountPolicy::load(root);
+    context.separateDisks = policy.separatePlaces();
 
     // The map lists folders down to six levels below where an expansion
-    // starts: a top-level folder, or the home folder. Totals deeper than that
-    // are never asked for, so they are not kept.
+    // starts: a top-level folder, the home folder or a disk mounted in it.
+    // Totals deeper than that are never asked for, so they are not kept.
     const int rootDepth = componentCount(root);
-    const int homeDepth = PathMatch::isSameOrInside(context.home, root) ? componentCount(context.home) - rootDepth : 0;
-    SpaceMapMeasure measure(MountPolicy::load(root), cancel, root, std::max(7, homeDepth + kHomeRemapMaxDepth));
+    int deepestStart = PathMatch::isSameOrInside(context.home, root) ? componentCount(context.home) - rootDepth : 0;
+    for (const QString &disk : std::as_const(context.separateDisks))
+        deepestStart = std::max(deepestStart, componentCount(disk) - rootDepth);
+    SpaceMapMeasure measure(std::move(policy), cancel, root, std::max(7, deepestStart + kHomeRemapMaxDepth));
     measure.setCountedProgress(counted);
     MapSession session{context, measure, progress};
 
@@ -271,18 +309,32 @@ SpaceMapReport mapVolume(qint64 volumeUsedBytes, const ProgressCallback &progres
     sortBuckets(buckets);
     result.roots = ensureHomeBucket(buckets, context.home);
 
+    // The disks mounted in the home folder follow the home folder, each a
+    // place of its own.
+    QList<SpaceBucket> separate;
+    for (const QString &disk : std::as_const(context.separateDisks))
+        if (std::optional<SpaceBucket> place = mapSeparatePlace(disk, session))
+            separate.append(std::move(*place));
+    sortBuckets(separate);
+    const bool homeLeads = !result.roots.isEmpty() && result.roots.first().path == context.home;
+    for (qsizetype i = 0; i < separate.size(); ++i)
+        result.roots.insert((homeLeads ? 1 : 0) + i, separate.at(i));
+
+    // What the map accounts for on the home folder's disk: every root once
+    // (the home root is a second view of a folder inside another root, when
+    // it lies in one), the protected volumes, and no other disk's bytes.
     qint64 measured = 0;
-    for (const SpaceBucket &bucket : std::as_const(result.roots))
-        measured += bucket.size;
+    for (const SpaceBucket &bucket : std::as_const(result.roots)) {
+        if (bucket.diskUsedBytes)
+            continue;
+        const bool inAnother = std::any_of(result.roots.begin(), result.roots.end(), [&](const SpaceBucket &other) {
+            return !other.diskUsedBytes && other.path != bucket.path && PathMatch::isSameOrInside(bucket.path, other.path);
+        });
+        if (!inAnother)
+            measured += bucket.size;
+    }
     for (const ProtectedSystemVolume &volume : std::as_const(result.protectedVolumes))
         measured += volume.measuredBytes.value_or(0);
-    const auto homeRoot = std::find_if(result.roots.begin(), result.roots.end(),
-                                       [&](const SpaceBucket &bucket) { return bucket.path == context.home; });
-    const bool usersRoot = std::any_of(result.roots.begin(), result.roots.end(), [&](const SpaceBucket &bucket) {
-        return context.isUsersFolder(lastPathComponent(bucket.path), bucket.path);
-    });
-    if (homeRoot != result.roots.end() && usersRoot)
-        measured -= homeRoot->size; // those bytes are inside "Users" already
     result.measuredBytes = measured;
     result.unaccountedBytes = std::max<qint64>(0, volumeUsedBytes - measured);
 

@@ -258,7 +258,7 @@ MapResult mapChildren(const QString &path, qint64 minimumSize, int depth, int ma
             const qint64 childMinimum = childMinimumSize(entry.path, depth, session.context);
             const int childMax = childMaxDepth(entry.path, entry.name, session.context, maxDepth);
             MapResult nested = mapChildren(entry.path, childMinimum, depth + 1, childMax, session);
-            bucket.setSizes(nested.total, bucket.reclaimable());
+            bucket.setSizes(nested.total, session.measure.freedOf(entry.path, nested.total));
             sortBuckets(nested.buckets);
             bucket.children = std::move(nested.buckets);
         }

@@ -242,6 +242,15 @@ bool Context::isHomeMediaFolder(const QString &name, const QString &path) const
 
 bool Context::isUnderHome(const QString &path) const { return PathMatch::isSameOrInside(path, home); }
 
+QString Context::separateDiskHolding(const QString &path) const
+{
+    QString holding;
+    for (const QString &disk : separateDisks)
+        if (PathMatch::isSameOrInside(path, disk) && disk.size() > holding.size())
+            holding = disk;
+    return holding;
+}
+
 bool Context::isUsersFolder(const QString &name, const QString &path) const
 {
     return name == QLatin1String("Users") || (name == QLatin1String("home") && standardizePath(path) == usersFolder);
@@ -800,9 +809,57 @@ const GuidanceRule kGuidanceRules[] = {
 
 } // namespace
 
+namespace {
+
+Meta classified(const QString &p, const QString &name, const Context &context);
+
+// A disk mounted inside the home folder, a place of its own.
+Meta separateDiskMeta()
+{
+    return make(SpaceGuidance::lookIntoMove,
+                QStringLiteral("Another disk, mounted in your home folder — its space is its own disk’s, counted "
+                               "apart from your home folder’s."),
+                QStringLiteral("Open it to see its largest folders. Sweepstead’s rules do not look for caches "
+                               "or build products on it unless it holds one of your project folders."),
+                QStringLiteral("externaldrive"));
+}
+
+// What the rules would call reclaimable on such a disk, where no rule looks:
+// no finding will ever list it, so the map does not label it so either.
+Meta onSeparateDiskMeta(const Meta &rules)
+{
+    return make(SpaceGuidance::lookIntoMove,
+                QStringLiteral("On another disk mounted in your home folder, where Sweepstead’s rules do not "
+                               "look. ")
+                    + rules.reason,
+                PlatformTerms::showInFileManager
+                    + QStringLiteral(" and decide; add the folder that holds it to your project folders in Settings "
+                                     "to have its projects’ build products found."),
+                rules.icon);
+}
+
+} // namespace
+
 Meta meta(const QString &path, const QString &name, const Context &context)
 {
     const QString p = standardizePath(path);
+    const QString disk = context.separateDisks.isEmpty() ? QString() : context.separateDiskHolding(p);
+    if (disk.isEmpty())
+        return classified(p, name, context);
+    if (disk == p)
+        return separateDiskMeta();
+    const Meta rules = classified(p, name, context);
+    // Project folders there are searched like any other: their build
+    // products are found, and keep their label.
+    if (rules.guidance != SpaceGuidance::lookIntoRemove || context.isUnderRoot(p))
+        return rules;
+    return onSeparateDiskMeta(rules);
+}
+
+namespace {
+
+Meta classified(const QString &p, const QString &name, const Context &context)
+{
     const QString lowerName = name.toLower();
     const bool underHome = context.isUnderHome(p);
     // No package manager installs inside the home folder, and the folders of
@@ -825,5 +882,7 @@ Meta meta(const QString &path, const QString &name, const Context &context)
         return systemContentMeta();
     return fallback.texts(facts);
 }
+
+} // namespace
 
 } // namespace SpaceMapInventory

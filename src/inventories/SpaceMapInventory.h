@@ -66,6 +66,9 @@ public:
     QStringList personalDataFolders; // ~/.config, ~/.local, ~/.local/share and other application data
 
     std::shared_ptr<KnownToolHomeInventory::ToolProbes> probes;
+    // The disks mounted inside the home folder that are places of their own
+    // (`MountPolicy::separatePlaces`); the map's caller fills them in.
+    QStringList separateDisks;
 
     // The verdict on a hidden folder directly in home (".cargo"): who owns it
     // and whether that tool is installed and uses it; none for the protected
@@ -75,6 +78,9 @@ public:
 
     // `path` (standardised) is home or inside it.
     bool isUnderHome(const QString &path) const;
+    // The innermost of `separateDisks` that `path` (standardised) is at or
+    // inside; empty when none is.
+    QString separateDiskHolding(const QString &path) const;
     // "Users", or Linux's top-level "home" folder of the volume.
     bool isUsersFolder(const QString &name, const QString &path) const;
     bool isProjectRoot(const QString &path) const;  // standardised path is an effective root

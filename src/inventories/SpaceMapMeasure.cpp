@@ -398,7 +398,9 @@ SpaceMapMeasure::SpaceMapMeasure(MountPolicy policy, CancelToken cancel, const Q
       m_recordRootDepth(componentCount(m_recordRoot)),
       m_recordDepth(recordDepth)
 {
-    for (const QString &point : m_policy.excludedMountPoints())
+    // A walk never enters an excluded mount nor a disk that is a place of
+    // its own (that one is walked only from its own top).
+    for (const QString &point : m_policy.excludedMountPoints() + m_policy.separatePlaces())
         m_excludedPoints.insert(encoded(point));
 }
 
@@ -486,6 +488,19 @@ qint64 SpaceMapMeasure::freedSize(const QString &path)
     }
 }
 
+qint64 SpaceMapMeasure::freedOf(const QString &path, qint64 shownShare)
+{
+    const std::string key = encoded(standardizePath(path));
+    Totals totals;
+    try {
+        totals = measureTree(key);
+    } catch (const CancelledError &) {
+        return shownShare;
+    }
+    const qint64 keptByLinks = std::max<qint64>(0, totals.share - totals.freed);
+    return std::clamp<qint64>(shownShare - keptByLinks, 0, shownShare);
+}
+
 MeasuredFolders SpaceMapMeasure::measuredFolders() const
 {
     std::unordered_map<std::string, qint64> sizes;
@@ -512,7 +527,7 @@ QList<FileSizer::ChildRecord> SpaceMapMeasure::listFolder(const QString &folderP
     return FileSizer::listFolder(
         folderPath,
         [this](const QString &path) -> std::optional<qint64> {
-            if (m_policy.isExcludedMountPoint(path))
+            if (m_policy.isExcludedMountPoint(path) || m_policy.isSeparatePlace(path))
                 return std::nullopt;
             return folderSize(path);
         },

@@ -25,7 +25,9 @@
 //   that record, so a map walks each file once however deep it lists; a file
 //   with several hard links is booked, for what removing frees, at the lowest
 //   folder that holds all its links the walk saw;
-// - walks and listings stay out of the mounts the `MountPolicy` excludes;
+// - walks and listings stay out of the mounts the `MountPolicy` excludes and
+//   out of the disks it makes places of their own (each is walked from its
+//   own top only);
 // - a walk spreads its subfolders over the shared file-system pool.
 // Safe to use from several threads at once.
 class SpaceMapMeasure {
@@ -54,9 +56,15 @@ public:
     // the same walk's total (walked now when none passed it; a cancelled
     // walk counts 0), for a file its blocks unless it has another link.
     qint64 freedSize(const QString &path);
+    // What removing the folder at `path` frees, told against `shownShare`,
+    // the share a listing of it added up: that share less what its walk
+    // found kept by hard links outside it. A file that changed between the
+    // walk and the listing then changes both alike, so only links make the
+    // two differ.
+    qint64 freedOf(const QString &path, qint64 shownShare);
 
     // The folder's direct entries in listing order, hidden ones included,
-    // symbolic links and excluded mount points left out; files at their
+    // symbolic links, excluded mount points and places of their own left out; files at their
     // share, folders at `folderSize`. Empty when it cannot be listed.
     QList<FileSizer::ChildRecord> listFolder(const QString &folder);
 

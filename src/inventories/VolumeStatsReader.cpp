@@ -9,6 +9,8 @@
 #include "rules/FileSizer.h"
 
 #include <QFileInfo>
+#include <QPair>
+#include <QSet>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -17,32 +19,37 @@
 namespace VolumeStatsReader {
 namespace {
 
-// The "files" folders of the Trash folders at the top of the home folder's
-// disk: real folders of ours on the home folder's device.
-QStringList homeDiskTrashFiles()
+// The "files" folders of the Trash folders at the top of every mounted local
+// disk: real folders of ours on that disk, each once.
+QStringList diskTrashFiles()
 {
-    char buffer[PATH_MAX];
-    const QString home = homeFolderPath();
-    struct stat homeValues {};
-    if (!::realpath(NativeName::bytes(home).constData(), buffer) || ::stat(buffer, &homeValues) != 0)
-        return {};
-    QStringList mountPoints;
-    for (const MountPolicy::Mount &mount : MountPolicy::readMounts())
-        mountPoints.append(mount.mountPoint);
-    const QString topdir = MountPolicy::innermostMountPoint(mountPoints, standardizePath(NativeName::text(buffer)));
-    const QString base = topdir == QLatin1String("/") ? QString() : topdir;
     const QString uid = QString::number(::getuid());
+    QSet<QPair<quint64, quint64>> seen;
+    struct stat homeTrash {};
+    if (::stat(NativeName::bytes(AppPaths::trashFilesFolder()).constData(), &homeTrash) == 0)
+        seen.insert({quint64(homeTrash.st_dev), quint64(homeTrash.st_ino)});
     QStringList found;
-    for (const QString &top : {base + QStringLiteral("/.Trash/") + uid, base + QStringLiteral("/.Trash-") + uid}) {
-        const QString files = top + QStringLiteral("/files");
-        bool ours = true;
-        for (const QString &folder : {top, files}) {
+    for (const MountPolicy::Mount &mount : MountPolicy::readMounts()) {
+        // A share on the network may not answer: its Trash is not looked for.
+        if (!MountPolicy::isLocalDiskFileSystem(mount.fileSystemType) && mount.fileSystemType != QLatin1String("tmpfs"))
+            continue;
+        struct stat topValues {};
+        if (::stat(NativeName::bytes(mount.mountPoint).constData(), &topValues) != 0)
+            continue;
+        const QString base = mount.mountPoint == QLatin1String("/") ? QString() : mount.mountPoint;
+        for (const QString &top : {base + QStringLiteral("/.Trash/") + uid, base + QStringLiteral("/.Trash-") + uid}) {
+            const QString files = top + QStringLiteral("/files");
+            bool ours = true;
             struct stat st {};
-            ours = ours && ::lstat(NativeName::bytes(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-                && st.st_uid == ::getuid() && st.st_dev == homeValues.st_dev;
+            for (const QString &folder : {top, files}) {
+                ours = ours && ::lstat(NativeName::bytes(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+                    && st.st_uid == ::getuid() && st.st_dev == topValues.st_dev;
+            }
+            if (ours && !seen.contains({quint64(st.st_dev), quint64(st.st_ino)})) {
+                seen.insert({quint64(st.st_dev), quint64(st.st_ino)});
+                found.append(files);
+            }
         }
-        if (ours && files != AppPaths::trashFilesFolder())
-            found.append(files);
     }
     return found;
 }
@@ -69,7 +76,7 @@ VolumeStats current(bool includeTrash)
 
 qint64 trashSize()
 {
-    QStringList folders = homeDiskTrashFiles();
+    QStringList folders = diskTrashFiles();
     if (QFileInfo::exists(AppPaths::trashFilesFolder()))
         folders.prepend(AppPaths::trashFilesFolder());
     qint64 bytes = 0;

@@ -7,10 +7,12 @@ namespace VolumeStatsReader {
 // Reads the home folder's volume now; never fails. With `includeTrash` the
 // Trash is measured too, on the calling thread (it can take long).
 VolumeStats current(bool includeTrash);
-// The allocated size of the Trash's files; 0 when there is none. Besides the
-// home Trash, a Trash at the top of the home folder's disk counts
-// ("$topdir/.Trash/$uid" and "$topdir/.Trash-$uid", where other Trash
-// clients put that disk's items when the home Trash lies on another one).
+// The allocated size of the files of every Trash of the user's; 0 when there
+// is none: the home Trash, and the Trash at the top of each mounted disk
+// ("$topdir/.Trash/$uid" and "$topdir/.Trash-$uid", where Sweepstead and the
+// other Trash clients put an item of a disk other than the home Trash's), as
+// the Trash the file manager shows holds them all. Network shares are not
+// looked at.
 qint64 trashSize();
 
 } // namespace VolumeStatsReader

@@ -21,7 +21,10 @@ namespace {
 const QString kPreferenceKey = QStringLiteral("FolderAccess.decisions");
 const QString kScanKey = QStringLiteral("FolderAccess.lastScanSkipped");
 const QString kScanMoreKey = QStringLiteral("FolderAccess.lastScanSkippedMore");
+// Earlier versions kept the user's own disks here: the help now keeps the
+// folders that are the user's own instead, and the old key is dropped.
 const QString kScanOwnDisksKey = QStringLiteral("FolderAccess.lastScanSkippedOwnDisks");
+const QString kScanOwnFoldersKey = QStringLiteral("FolderAccess.lastScanSkippedOwnFolders");
 
 struct State {
     QHash<QString, bool> decisions;
@@ -113,27 +116,27 @@ QStringList deniedFolders()
     return storedFailures();
 }
 
-void setScanDenials(const QStringList &folders, int more, const QStringList &ownDisks)
+void setScanDenials(const QStringList &folders, int more, const QStringList &ownFolders)
 {
+    Preferences::remove(kScanOwnDisksKey);
     if (folders.isEmpty()) {
         Preferences::remove(kScanKey);
         Preferences::remove(kScanMoreKey);
-        Preferences::remove(kScanOwnDisksKey);
-        return;
+    } else {
+        Preferences::setStringList(kScanKey, folders);
+        Preferences::setInteger(kScanMoreKey, std::max(more, 0));
     }
-    Preferences::setStringList(kScanKey, folders);
-    Preferences::setInteger(kScanMoreKey, std::max(more, 0));
-    if (ownDisks.isEmpty())
-        Preferences::remove(kScanOwnDisksKey);
+    if (ownFolders.isEmpty())
+        Preferences::remove(kScanOwnFoldersKey);
     else
-        Preferences::setStringList(kScanOwnDisksKey, ownDisks);
+        Preferences::setStringList(kScanOwnFoldersKey, ownFolders);
 }
 
 QStringList scanDenials() { return Preferences::stringList(kScanKey).value_or(QStringList()); }
 
 int scanDenialsBeyondList() { return int(std::max<qint64>(0, Preferences::integer(kScanMoreKey).value_or(0))); }
 
-QStringList scanDenialOwnDisks() { return Preferences::stringList(kScanOwnDisksKey).value_or(QStringList()); }
+QStringList scanDenialOwnFolders() { return Preferences::stringList(kScanOwnFoldersKey).value_or(QStringList()); }
 
 QStringList helpFolders()
 {
@@ -152,6 +155,7 @@ void reset()
     Preferences::remove(kScanKey);
     Preferences::remove(kScanMoreKey);
     Preferences::remove(kScanOwnDisksKey);
+    Preferences::remove(kScanOwnFoldersKey);
     s.loaded = true;
 }
 

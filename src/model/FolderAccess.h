@@ -27,13 +27,14 @@ int deniedFolderCount();
 QStringList deniedFolders();
 // The folders the last scan could not open for lack of permission, in the
 // order given (the scan puts those in the largest folders first), how many
-// more it met than it kept, and the mount points of the user's own disks
-// that some of them lie on; stored so that the help still lists them after
-// a restart. A scan replaces them when it completes.
-void setScanDenials(const QStringList &folders, int more, const QStringList &ownDisks = {});
+// more it met than it kept, and which of the folders the help lists (these
+// and the stored failures) are the user's own to open; stored so that the
+// help still lists them after a restart. A scan replaces them when it
+// completes.
+void setScanDenials(const QStringList &folders, int more, const QStringList &ownFolders = {});
 QStringList scanDenials();
 int scanDenialsBeyondList();
-QStringList scanDenialOwnDisks();
+QStringList scanDenialOwnFolders();
 // What the help lists: the last scan's denials, then the stored failures of
 // the desktop-folder probe not among them.
 QStringList helpFolders();

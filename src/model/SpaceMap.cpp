@@ -46,7 +46,7 @@ bool SpaceBucket::operator==(const SpaceBucket &o) const
     return id == o.id && title == o.title && path == o.path && size == o.size
         && reclaimableBytes == o.reclaimableBytes && guidance == o.guidance
         && reason == o.reason && actionHint == o.actionHint && systemImage == o.systemImage
-        && lastModified == o.lastModified && children == o.children;
+        && lastModified == o.lastModified && children == o.children && diskUsedBytes == o.diskUsedBytes;
 }
 
 void SpaceBucket::setSizes(qint64 share, qint64 freed)
@@ -143,6 +143,7 @@ QJsonObject SpaceBucket::toJson() const
     Json::putOptional(o, QStringLiteral("reclaimableBytes"), reclaimableBytes);
     Json::putOptional(o, QStringLiteral("actionHint"), actionHint);
     Json::putOptional(o, QStringLiteral("lastModified"), lastModified);
+    Json::putOptional(o, QStringLiteral("diskUsedBytes"), diskUsedBytes);
     return o;
 }
 
@@ -159,6 +160,7 @@ SpaceBucket SpaceBucket::fromJson(const QJsonObject &o)
     b.actionHint = Json::optionalString(o, QStringLiteral("actionHint"));
     b.systemImage = Json::requireString(o, QStringLiteral("systemImage"));
     b.lastModified = Json::optionalDate(o, QStringLiteral("lastModified"));
+    b.diskUsedBytes = Json::optionalInt(o, QStringLiteral("diskUsedBytes"));
     const QString childrenKey = QStringLiteral("children");
     b.children = recordsFromArray<SpaceBucket>(Json::requireArray(o, childrenKey), childrenKey);
     return b;
@@ -167,7 +169,7 @@ SpaceBucket SpaceBucket::fromJson(const QJsonObject &o)
 size_t qHash(const SpaceBucket &b, size_t seed)
 {
     return hashFields(seed, b.id, b.title, b.path, b.size, b.reclaimableBytes, b.guidance, b.reason, b.actionHint, b.systemImage,
-                      b.lastModified, b.children);
+                      b.lastModified, b.children, b.diskUsedBytes);
 }
 
 // MARK: SpaceMapReport

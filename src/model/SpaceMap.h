@@ -46,6 +46,10 @@ struct SpaceBucket {
     QString systemImage;
     std::optional<QDateTime> lastModified;
     QList<SpaceBucket> children;
+    // A disk of its own mounted in the home folder: the bytes used on that
+    // disk, which its folders are a share of (the map's other folders are a
+    // share of the home folder's disk). None elsewhere.
+    std::optional<qint64> diskUsedBytes;
 
     bool operator==(const SpaceBucket &other) const;
 

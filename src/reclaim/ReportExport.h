@@ -168,6 +168,11 @@ struct Report {
     QList<InstalledDTO> installedItems;
     QList<UnusedFileDTO> unusedFiles;
     QList<ToolDTO> tools;
+    // The lists a last scan restored at start did not keep, and no scan has
+    // listed since: "projects", "installedItems", "unusedFiles", "tools".
+    // Their emptiness says nothing of what the scan found, so the writers
+    // say they were not kept rather than list none.
+    QStringList notKeptFromLastScan;
 
     bool operator==(const Report &) const = default;
 };

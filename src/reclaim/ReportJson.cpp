@@ -143,6 +143,8 @@ QJsonObject encode(const Report &r)
                   {"tools", each(r.tools)}};
     if (r.volume)
         o.insert("volume", encode(*r.volume));
+    if (!r.notKeptFromLastScan.isEmpty())
+        o.insert("notKeptFromLastScan", QJsonArray::fromStringList(r.notKeptFromLastScan));
     return o;
 }
 

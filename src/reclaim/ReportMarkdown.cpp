@@ -231,9 +231,20 @@ void appendInstalledItem(QString &out, const InstalledDTO &item)
     }
 }
 
+// A list the restored last scan did not keep: its heading and why it is
+// empty. False for any other list.
+bool appendNotKept(QString &out, const Report &report, const QString &list, const QString &heading)
+{
+    if (!report.notKeptFromLastScan.contains(list))
+        return false;
+    out += QStringLiteral("\n## ") + heading + QStringLiteral("\n\nNot kept from the last scan \u2014 scan again to list them.\n");
+    return true;
+}
+
 void appendInstalledItems(QString &out, const Report &report)
 {
-    if (report.installedItems.isEmpty())
+    if (appendNotKept(out, report, QStringLiteral("installedItems"), QStringLiteral("Installed apps"))
+        || report.installedItems.isEmpty())
         return;
     out += QStringLiteral("\n## Installed apps\n\n");
     for (const InstalledDTO &item :
@@ -243,7 +254,8 @@ void appendInstalledItems(QString &out, const Report &report)
 
 void appendUnusedFiles(QString &out, const Report &report)
 {
-    if (report.unusedFiles.isEmpty())
+    if (appendNotKept(out, report, QStringLiteral("unusedFiles"), QStringLiteral("Unused files"))
+        || report.unusedFiles.isEmpty())
         return;
     out += QStringLiteral("\n## Unused files\n\n");
     for (const UnusedFileDTO &f : largestFirst(report.unusedFiles, [](const UnusedFileDTO &f) { return f.size; }))
@@ -262,6 +274,8 @@ void appendLargeUnknown(QString &out, const Report &report)
 
 void appendProjects(QString &out, const Report &report)
 {
+    if (appendNotKept(out, report, QStringLiteral("projects"), QStringLiteral("Projects discovered")))
+        return;
     out += QStringLiteral("\n## Projects discovered (") + QString::number(report.projects.size())
            + QStringLiteral(")\n\n");
     for (const ProjectDTO &p : report.projects)
@@ -271,7 +285,7 @@ void appendProjects(QString &out, const Report &report)
 
 void appendTools(QString &out, const Report &report)
 {
-    if (report.tools.isEmpty())
+    if (appendNotKept(out, report, QStringLiteral("tools"), QStringLiteral("Version managers")) || report.tools.isEmpty())
         return;
     out += QStringLiteral("\n## Version managers\n\n");
     for (const ToolDTO &tool : report.tools) {

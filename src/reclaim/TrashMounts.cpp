@@ -13,8 +13,10 @@ std::optional<quint64> TrashMounts::deviceOf(const QString &path) const
     struct stat st {};
     if (::lstat(NativeName::bytes(path).constData(), &st) != 0)
         return std::nullopt;
-    return quint64(st.st_dev);
+    return deviceFrom(path, quint64(st.st_dev));
 }
+
+quint64 TrashMounts::deviceFrom(const QString &, quint64 device) const { return device; }
 
 QStringList TrashMounts::mountPoints() const
 {

@@ -12,7 +12,11 @@ public:
 
     // The device number of the item itself (a final link not followed);
     // none when it cannot be read.
-    virtual std::optional<quint64> deviceOf(const QString &path) const;
+    std::optional<quint64> deviceOf(const QString &path) const;
+    // The device the item at `path` lies on, given the device its own values
+    // (read without following a final link) name: that one, unless a test
+    // puts the item on a device of its own.
+    virtual quint64 deviceFrom(const QString &path, quint64 device) const;
     // The mount points of the mount table (`SystemPaths::MountInfoFile`),
     // standardised, in table order; empty when it cannot be read.
     virtual QStringList mountPoints() const;

@@ -153,6 +153,7 @@ RemovalSizes removalSizes(const QStringList &paths, const CancelToken &cancel)
             seen += count;
         if (seen < file.links) {
             sizes.shared += file.allocated / file.links * seen;
+            sizes.stays += file.allocated;
             continue;
         }
         qint64 given = 0;
@@ -169,7 +170,7 @@ RemovalSizes removalSizes(const QStringList &paths, const CancelToken &cancel)
 HardLinkSplit hardLinkSplit(const QStringList &paths, const CancelToken &cancel)
 {
     const RemovalSizes sizes = removalSizes(paths, cancel);
-    return {sizes.totalFreed(), sizes.shared};
+    return {sizes.totalFreed(), sizes.stays};
 }
 
 ResourceValues ResourceValues::fromStat(const struct stat &st)

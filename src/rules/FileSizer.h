@@ -102,6 +102,7 @@ struct RemovalSizes {
     QList<qint64> freed;
     QList<qint64> share; // per given path: its share of the disk (0 where `freed` is 0 for that reason)
     qint64 shared = 0;   // the items' share of the files that keep a link outside them all
+    qint64 stays = 0;    // those files' allocated bytes, each once: what stays on disk of them
     qint64 totalFreed() const;
 };
 // Walks the items (folders or files, never following a link). Throws
@@ -110,8 +111,8 @@ RemovalSizes removalSizes(const QStringList &paths, const CancelToken &cancel = 
 
 // The same in short: what removing the items frees, and what of them stays.
 struct HardLinkSplit {
-    qint64 freed = 0;  // allocated bytes of the files whose every link is inside
-    qint64 shared = 0; // the items' share of the files that keep a link outside
+    qint64 freed = 0; // allocated bytes of the files whose every link is inside
+    qint64 stays = 0; // allocated bytes of the files that keep a link outside, each once
     bool operator==(const HardLinkSplit &) const = default;
 };
 HardLinkSplit hardLinkSplit(const QStringList &paths, const CancelToken &cancel = CancelToken::never());

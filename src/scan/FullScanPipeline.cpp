@@ -15,6 +15,7 @@
 #include "platform/PackageOwnership.h"
 #include "platform/PathUtils.h"
 #include "platform/SystemFolders.h"
+#include "platform/SystemPaths.h"
 #include "platform/XdgUserDirs.h"
 #include "reclaim/TrashMounts.h"
 #include "rules/ProjectDiscovery.h"
@@ -37,6 +38,7 @@
 #include "scan/ScanResultCache.h"
 #include "scan/ScanStatistics.h"
 
+#include <QHash>
 #include <QSet>
 #include <limits>
 #include <optional>
@@ -86,31 +88,50 @@ QStringList largestKnownPlacesFirst(const QStringList &folders, const QList<Spac
     return ordered;
 }
 
-// The mount points of the user's own disks among those holding `folders`
-// outside the home folder: a disk mounted below the root whose top folder
-// the user owns. What such a disk refuses is the user's to open; anything
-// else outside the home folder belongs to the system or to another user. As
-// root, which owns every disk, none is a user's own.
-QStringList ownDisksHolding(const QStringList &folders)
+// The folders of `folders` that are the user's own to open: the user owns
+// the folder or a folder that holds it on the same disk (up to the disk's top
+// folder), short of the system's folders and what lies in them, which are
+// never the user's to take over whoever owns them; and no file system's
+// "lost+found", which belongs to its disk's checks. As root, which owns
+// every folder, only what lies in root's own home folder.
+QStringList ownFoldersAmong(const QStringList &folders)
 {
-    if (SystemFolders::runsAsRoot())
-        return {};
+    const bool asRoot = SystemFolders::runsAsRoot();
     const QString home = homeFolderPath();
+    const QString volumeRoot = standardizePath(SystemPaths::location(SystemPaths::VolumeRoot));
     std::optional<QStringList> mountPoints;
-    QSet<QString> judged;
+    QHash<QString, bool> owned;
+    const auto ownedByUser = [&owned](const QString &path) {
+        auto it = owned.constFind(path);
+        if (it == owned.constEnd())
+            it = owned.insert(path, SystemFolders::isOwnedByUser(path));
+        return *it;
+    };
     QStringList own;
     for (const QString &folder : folders) {
         const QString path = standardizePath(folder);
-        if (PathMatch::isSameOrInside(path, home))
+        if (own.contains(folder) || SystemFolders::isSystemFolder(path) || SystemFolders::enclosingFolder(path))
             continue;
         if (!mountPoints)
             mountPoints = TrashMounts::shared().mountPoints();
         const QString disk = MountPolicy::innermostMountPoint(*mountPoints, path);
-        if (disk == QLatin1String("/") || judged.contains(disk))
+        if (lastPathComponent(path) == QLatin1String("lost+found") && deletingLastPathComponent(path) == disk)
             continue;
-        judged.insert(disk);
-        if (!SystemFolders::isSystemFolder(disk) && SystemFolders::isOwnedByUser(disk))
-            own.append(disk);
+        if (asRoot) {
+            if (path != home && PathMatch::isSameOrInside(path, home))
+                own.append(folder);
+            continue;
+        }
+        for (QString at = path; !at.isEmpty(); at = deletingLastPathComponent(at)) {
+            if (at == QLatin1String("/") || at == volumeRoot || SystemFolders::isSystemFolder(at))
+                break;
+            if (ownedByUser(at)) {
+                own.append(folder);
+                break;
+            }
+            if (at == disk)
+                break;
+        }
     }
     return own;
 }
@@ -179,6 +200,7 @@ void attributeVersionManagers(FullScanRun &run)
     run.notePhase(ScanPhases::text(Phase::attributingVersionManagers));
     run.apply([projects](ScanService &s) {
         s.setProjects(projects);
+        s.markListed(ScanService::UnkeptList::projects);
         s.setPhase(ScanPhases::text(Phase::attributingVersionManagers));
     });
     run.toolInventory = run.services.buildToolInventory(projects, run.measuredFolders, run.cancel());
@@ -241,7 +263,9 @@ void rankAndComplete(FullScanRun &run)
     const DeniedFolders::Snapshot denied = DeniedFolders::snapshot();
     const QStringList deniedFolders = largestKnownPlacesFirst(denied.folders, published.roots);
     const int deniedBeyondList = denied.more;
-    const QStringList ownDisks = ownDisksHolding(deniedFolders);
+    // The help lists these and the personal folders a probe could not list.
+    const QStringList probedFolders = run.readOnGui<QStringList>([](ScanService &) { return FolderAccess::deniedFolders(); });
+    const QStringList ownFolders = ownFoldersAmong(deniedFolders + probedFolders);
 
     const ScanStatistics::Totals totals =
         ScanStatistics::totals(run.findings, run.installedItems, run.unusedFiles, run.similarPhotoGroups);
@@ -249,8 +273,8 @@ void rankAndComplete(FullScanRun &run)
     const qint64 groupCount = run.similarPhotoGroups.size();
     const QDateTime startedAt = run.inputs.scanStartedAt;
     const auto record = run.services.recordScanCompleted;
-    run.readOnGui<bool>([ranked, deniedFolders, deniedBeyondList, ownDisks](ScanService &s) {
-        FolderAccess::setScanDenials(deniedFolders, deniedBeyondList, ownDisks);
+    run.readOnGui<bool>([ranked, deniedFolders, deniedBeyondList, ownFolders](ScanService &s) {
+        FolderAccess::setScanDenials(deniedFolders, deniedBeyondList, ownFolders);
         s.publishLiveFindings(ranked, true);
         return true;
     });

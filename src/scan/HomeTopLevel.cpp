@@ -1,3 +1,4 @@
+#include "inventories/MountPolicy.h"
 #include "model/ProjectSearchRoots.h"
 #include "platform/DirectoryReader.h"
 #include "platform/PathUtils.h"
@@ -108,12 +109,18 @@ void findUnexplainedItems(FullScanRun &run)
     const QStringList userFolders = XdgUserDirs::paths() + QStringList{configHomePath()};
     const QStringList claimed = claimedPaths(run);
     const qint64 threshold = run.inputs.largeThreshold;
+    // Whatever is mounted in the home folder is no item of it: a disk there
+    // is a place of its own on the map, a share or an image is not the
+    // home's to reclaim, and the Trash refuses every mount point.
+    QSet<QString> mountPoints;
+    for (const MountPolicy::Mount &mount : MountPolicy::readMounts())
+        mountPoints.insert(mount.mountPoint);
 
     QList<PathSize> large;
     for (const QString &path : homeEntries(home)) {
         run.checkpoint();
         const QString name = lastPathComponent(path);
-        if (skip.contains(name))
+        if (skip.contains(name) || mountPoints.contains(path))
             continue;
         if (std::any_of(userFolders.cbegin(), userFolders.cend(),
                         [&](const QString &folder) { return PathMatch::isSameOrInside(folder, path); }))

@@ -23,6 +23,11 @@ ReportExport::Report make(const ScanService &service, const QDateTime &now)
     report.installedItems = makeEach<InstalledDTO>(ResultQueries::visibleInstalledItems(results));
     report.unusedFiles = makeEach<UnusedFileDTO>(ResultQueries::visibleUnusedFiles(results));
     report.tools = makeEach<ToolDTO>(results.toolInventory.entries);
+    using List = ScanService::UnkeptList;
+    for (const auto &[list, name] : {std::pair{List::projects, "projects"}, std::pair{List::installedItems, "installedItems"},
+                                     std::pair{List::unusedFiles, "unusedFiles"}, std::pair{List::toolInventory, "tools"}})
+        if (service.notKeptFromLastScan(list))
+            report.notKeptFromLastScan.append(QString::fromLatin1(name));
     return report;
 }
 

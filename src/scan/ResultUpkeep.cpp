@@ -271,7 +271,31 @@ void sortBySize(QList<SpaceBucket> &buckets)
                      [](const SpaceBucket &a, const SpaceBucket &b) { return a.size > b.size; });
 }
 
-QList<SpaceBucket> pruned(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &paths, bool topLevel)
+// The disks mounted in the home folder that the map shows as places of their
+// own (roots with `diskUsedBytes`): a folder that holds one counts nothing of
+// what lies on it.
+QStringList separateDisks(const QList<SpaceBucket> &roots)
+{
+    QStringList disks;
+    for (const SpaceBucket &root : roots)
+        if (root.diskUsedBytes)
+            disks.append(standardizePath(root.path));
+    return disks;
+}
+
+// Whether the folder's size counts what lies at `path`: it lies strictly
+// inside, and not on a disk of its own mounted below the folder.
+bool counts(const QString &folder, const QString &path, const QStringList &separate)
+{
+    if (!isStrictlyInside(path, folder))
+        return false;
+    return std::none_of(separate.cbegin(), separate.cend(), [&](const QString &disk) {
+        return isStrictlyInside(disk, folder) && PathMatch::isSameOrInside(path, disk);
+    });
+}
+
+QList<SpaceBucket> pruned(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &paths, bool topLevel,
+                          const QStringList &separate)
 {
     bool changed = false;
     QList<SpaceBucket> kept;
@@ -285,7 +309,7 @@ QList<SpaceBucket> pruned(const QList<SpaceBucket> &buckets, const QList<Reclaim
                 removed = true;
                 break;
             }
-            if (isStrictlyInside(r.path, path)) {
+            if (counts(path, r.path, separate)) {
                 freedInside += r.bytes.value_or(0);
                 shareInside += r.mapBytes.value_or(r.bytes.value_or(0));
             }
@@ -304,7 +328,7 @@ QList<SpaceBucket> pruned(const QList<SpaceBucket> &buckets, const QList<Reclaim
             copy.setSizes(size, std::clamp<qint64>(bucket.reclaimable() - freedInside, 0, size));
             changed = true;
         }
-        copy.children = pruned(bucket.children, paths, false);
+        copy.children = pruned(bucket.children, paths, false, separate);
         kept.append(copy);
     }
     if (!topLevel && changed)
@@ -316,7 +340,7 @@ QList<SpaceBucket> pruned(const QList<SpaceBucket> &buckets, const QList<Reclaim
 
 QList<SpaceBucket> pruneBuckets(const QList<SpaceBucket> &buckets, const QList<ReclaimedPath> &reclaimed)
 {
-    return pruned(buckets, outermost(reclaimed), true);
+    return pruned(buckets, outermost(reclaimed), true, separateDisks(buckets));
 }
 
 namespace {
@@ -340,16 +364,16 @@ bool findBucket(const QList<SpaceBucket> &buckets, const QString &path, const QS
 }
 
 QList<SpaceBucket> grownBuckets(const QList<SpaceBucket> &buckets, const QString &path, qint64 share, qint64 freed,
-                                const ReclaimedResults &remembered, const QString &parent)
+                                const ReclaimedResults &remembered, const QString &parent, const QStringList &separate)
 {
     bool changed = false;
     QList<SpaceBucket> result;
     for (const SpaceBucket &bucket : buckets) {
         const QString bucketPath = standardizePath(bucket.path);
         SpaceBucket copy = bucket;
-        if (isStrictlyInside(path, bucketPath)) {
+        if (counts(bucketPath, path, separate)) {
             copy.setSizes(bucket.size + share, bucket.reclaimable() + freed);
-            copy.children = grownBuckets(bucket.children, path, share, freed, remembered, bucketPath);
+            copy.children = grownBuckets(bucket.children, path, share, freed, remembered, bucketPath, separate);
             changed = true;
         }
         result.append(copy);
@@ -387,7 +411,7 @@ QList<SpaceBucket> remeasuredInside(const QList<SpaceBucket> &buckets, const Map
 
 QList<SpaceBucket> remeasuredAround(const QList<SpaceBucket> &buckets, const QString &path,
                                     const FileSizer::Measurement &before, const MapMeasurement &measured,
-                                    bool topLevel)
+                                    bool topLevel, const QStringList &separate)
 {
     const FileSizer::Measurement &now = *measured.now;
     bool changed = false;
@@ -399,10 +423,10 @@ QList<SpaceBucket> remeasuredAround(const QList<SpaceBucket> &buckets, const QSt
             copy.setSizes(now.share, std::min(now.bytes, now.share));
             copy.children = remeasuredInside(bucket.children, measured);
             changed = true;
-        } else if (isStrictlyInside(path, bucketPath)) {
+        } else if (counts(bucketPath, path, separate)) {
             const qint64 size = std::max<qint64>(0, bucket.size + now.share - before.share);
             copy.setSizes(size, std::clamp<qint64>(bucket.reclaimable() + now.bytes - before.bytes, 0, size));
-            copy.children = remeasuredAround(bucket.children, path, before, measured, false);
+            copy.children = remeasuredAround(bucket.children, path, before, measured, false, separate);
             changed = true;
         }
         result.append(copy);
@@ -521,7 +545,7 @@ QList<SpaceBucket> restoreBuckets(const QList<SpaceBucket> &roots, const QString
     for (const SpaceBucket &bucket : SpaceBucket::flattenUnique(roots))
         if (standardizePath(bucket.path) == path)
             return roots; // listed already: a scan found it again
-    return grownBuckets(roots, path, share, freed, remembered, QString());
+    return grownBuckets(roots, path, share, freed, remembered, QString(), separateDisks(roots));
 }
 
 QList<SpaceBucket> remeasuredBuckets(const QList<SpaceBucket> &roots, const QString &path,
@@ -530,12 +554,12 @@ QList<SpaceBucket> remeasuredBuckets(const QList<SpaceBucket> &roots, const QStr
     const QString standard = standardizePath(path);
     if (!measured.now)
         return pruneBuckets(roots, {{standard, before.bytes, before.share}});
-    return remeasuredAround(roots, standard, before, measured, true);
+    return remeasuredAround(roots, standard, before, measured, true, separateDisks(roots));
 }
 
 QList<SpaceBucket> growAround(const QList<SpaceBucket> &roots, const QString &path, qint64 share, qint64 freed)
 {
-    return grownBuckets(roots, standardizePath(path), share, freed, ReclaimedResults(), QString());
+    return grownBuckets(roots, standardizePath(path), share, freed, ReclaimedResults(), QString(), separateDisks(roots));
 }
 
 DeviceChildren relistDeviceChildren(const Finding &finding)

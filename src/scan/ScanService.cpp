@@ -138,7 +138,7 @@ void ScanService::applyRestoredScan(const ScanResultCache::Snapshot &snapshot)
     setLastScanDate(snapshot.lastScanDate);
     setShowingCachedResults(!snapshot.spaceMap.roots.isEmpty() || !snapshot.insights.isEmpty());
     m_resultsIncomplete = false;
-    m_unlistedSinceRestore = (1u << (int(UnkeptList::toolInventory) + 1)) - 1;
+    m_unlistedSinceRestore = (1u << (int(UnkeptList::projects) + 1)) - 1;
     emit unkeptListsChanged();
 }
 

@@ -78,7 +78,7 @@ public:
 
     // The result lists the last-scan cache does not keep. After a restart
     // they stay empty until a scan lists them.
-    enum class UnkeptList { installedItems, unusedFiles, similarPhotoGroups, toolInventory };
+    enum class UnkeptList { installedItems, unusedFiles, similarPhotoGroups, toolInventory, projects };
     // True when the last scan was restored from the cache and no scan has
     // listed `list` since: the list is empty because it was not kept, not
     // because nothing was found.

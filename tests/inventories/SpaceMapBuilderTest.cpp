@@ -5,6 +5,9 @@
 #include "platform/SystemPaths.h"
 #include "support/TestEnvironment.h"
 
+#include <atomic>
+#include <unistd.h>
+
 using namespace SpaceMapInventory;
 
 namespace {
@@ -320,4 +323,146 @@ TEST_F(IsolatedTest, BrowsingMeasuresAgainEveryTime)
     EXPECT_EQ(browseFolder(folder, 0).total, 3 * kMiB);
     allocateFile(folder + "/deep/er/a.bin", 5 * kMiB); // no listed folder's time changes
     EXPECT_EQ(browseFolder(folder, 0).total, 5 * kMiB);
+}
+
+namespace {
+
+const SpaceBucket *bucketIn(const QList<SpaceBucket> &buckets, const QString &path)
+{
+    for (const SpaceBucket &bucket : buckets) {
+        if (bucket.path == path)
+            return &bucket;
+        if (const SpaceBucket *inside = bucketIn(bucket.children, path))
+            return inside;
+    }
+    return nullptr;
+}
+
+QByteArray mountLine(int id, const QString &point, const char *type)
+{
+    return QStringLiteral("%1 1 0:%1 / %2 rw - %3 src rw\n").arg(id).arg(point, QLatin1String(type)).toUtf8();
+}
+
+} // namespace
+
+// A disk mounted in the home folder (a second file system the user owns):
+// the home folder's sizes are its own disk's, the disk is a place of its own
+// with its own size right after Home, its bytes are not the home disk's, and
+// nothing on it is labelled reclaimable where no rule looks; a project folder
+// on it that the user names is searched, so its build products keep their
+// label.
+TEST_F(SpaceMapBuilder, ADiskMountedInTheHomeFolderIsAPlaceOfItsOwn)
+{
+    allocateFile(home + "/Projects/shop/.next/cache.bin", 230 * kMiB);
+    allocateFile(home + "/.cache/pip/wheel.bin", 30 * kMiB);
+    allocateFile(home + "/notes.txt", 4096);
+    const QString data = home + "/data";
+    allocateFile(data + "/.cache/blob.bin", 30 * kMiB);
+    allocateFile(data + "/projects/engine/target/debug/engine", 60 * kMiB);
+    allocateFile(data + "/projects/engine/src/main.rs", 4096);
+    QDir().mkpath(data + "/lost+found");
+    env.writeText("vol/proc/self/mountinfo", mountLine(1, "/", "ext4") + mountLine(2, vol + "/proc", "proc")
+                                                 + mountLine(3, data, "ext4"));
+    const qint64 homeDisk = allocatedBytesOf(home + "/Projects/shop/.next/cache.bin")
+                          + allocatedBytesOf(home + "/.cache/pip/wheel.bin") + allocatedBytesOf(home + "/notes.txt");
+    const qint64 onData = allocatedBytesOf(data + "/.cache/blob.bin")
+                        + allocatedBytesOf(data + "/projects/engine/target/debug/engine")
+                        + allocatedBytesOf(data + "/projects/engine/src/main.rs");
+
+    const SpaceMapReport report = mapVolume(2048 * kMiB);
+    ASSERT_GE(report.roots.size(), 3);
+    EXPECT_EQ(report.roots[0].path, home);
+    EXPECT_EQ(report.roots[0].size, homeDisk) << "the home folder counts its own disk only";
+    EXPECT_FALSE(bucketIn(report.roots[0].children, data));
+    const SpaceBucket &disk = report.roots[1];
+    EXPECT_EQ(disk.path, data);
+    EXPECT_EQ(disk.title, "data");
+    EXPECT_EQ(disk.size, onData);
+    EXPECT_TRUE(disk.diskUsedBytes);
+    EXPECT_EQ(disk.guidance, SpaceGuidance::lookIntoMove);
+    EXPECT_EQ(disk.systemImage, "externaldrive");
+    EXPECT_TRUE(disk.reason.startsWith("Another disk, mounted in your home folder")) << disk.reason.toStdString();
+    // The home root, which "home" holds, counts once; the other disk not at all.
+    const SpaceBucket *users = bucketIn(report.roots, vol + "/home");
+    ASSERT_TRUE(users);
+    EXPECT_EQ(users->size, homeDisk);
+    EXPECT_EQ(report.measuredBytes, homeDisk);
+
+    const SpaceBucket *cache = bucketIn(disk.children, data + "/.cache");
+    ASSERT_TRUE(cache);
+    EXPECT_TRUE(cache->reason.startsWith("On another disk mounted in your home folder")) << cache->reason.toStdString();
+    for (const SpaceBucket &inside : SpaceBucket::flattenUnique(disk.children))
+        EXPECT_NE(inside.guidance, SpaceGuidance::lookIntoRemove) << inside.path.toStdString();
+    // What the rules look at on the home disk is labelled as ever.
+    const SpaceBucket *homeCache = bucketIn(report.roots[0].children, home + "/.cache");
+    ASSERT_TRUE(homeCache) << render(report.roots).join('\n').toStdString();
+    EXPECT_EQ(homeCache->guidance, SpaceGuidance::lookIntoRemove);
+
+    // Named as a project folder, a folder on the disk is searched like any:
+    // its projects' build products keep their label; elsewhere on the disk
+    // they lose it.
+    Context context(home);
+    context.separateDisks = {data};
+    const QString target = data + "/projects/engine/target";
+    EXPECT_EQ(meta(target, "target", context).guidance, SpaceGuidance::lookIntoMove);
+    context.projectRoots = {data + "/projects"};
+    EXPECT_EQ(meta(target, "target", context).guidance, SpaceGuidance::lookIntoRemove);
+    EXPECT_EQ(meta(data, "data", context).icon, "externaldrive");
+}
+
+// Run as root, the home folder lies at the top of the volume, beside
+// "home": both count in what the map accounts for.
+TEST_F(SpaceMapBuilder, AHomeFolderOutsideTheUsersFolderCountsInTheMapsTotal)
+{
+    const QString rootHome = vol + "/root";
+    qputenv("HOME", QFile::encodeName(rootHome));
+    allocateFile(rootHome + "/.cache/pip/wheel.bin", 120 * kMiB);
+    allocateFile(vol + "/home/alice/video.bin", 80 * kMiB);
+    env.writeText("vol/proc/self/mountinfo", mountLine(1, "/", "ext4"));
+    const qint64 rootBytes = allocatedBytesOf(rootHome + "/.cache/pip/wheel.bin");
+    const qint64 aliceBytes = allocatedBytesOf(vol + "/home/alice/video.bin");
+
+    const SpaceMapReport report = mapVolume(2048 * kMiB);
+    ASSERT_EQ(report.roots.size(), 2);
+    EXPECT_EQ(report.roots[0].path, rootHome);
+    EXPECT_EQ(report.roots[0].title, "Home (root)");
+    EXPECT_EQ(report.roots[1].path, vol + "/home");
+    EXPECT_EQ(report.measuredBytes, rootBytes + aliceBytes);
+    EXPECT_EQ(report.unaccountedBytes, 2048 * kMiB - rootBytes - aliceBytes);
+}
+
+// A folder's label says it frees less than its size only where files keep
+// a hard link outside it; a file of the home folder that grows while the map
+// is made (a log, a shell's history) changes both figures alike.
+TEST_F(SpaceMapBuilder, OnlyHardLinksMakeAFolderFreeLessThanItsSize)
+{
+    allocateFile(home + "/Projects/shop/.next/cache.bin", 230 * kMiB);
+    const QString log = allocateFile(home + "/.xsession-errors", 4096);
+    env.writeText("vol/proc/self/mountinfo", mountLine(1, "/", "ext4"));
+
+    // The log grows once the walk of "home" is done, before the home folder
+    // is listed again at its own thresholds.
+    std::atomic<bool> grown = false;
+    const SpaceMapReport report = mapVolume(2048 * kMiB, [&](const ScanProgress &p) {
+        if (p.phase == QStringLiteral("Mapping bob") && !grown.exchange(true))
+            allocateFile(log, 64 * 4096);
+    });
+    ASSERT_TRUE(grown);
+    const SpaceBucket *homeBucket = bucketIn(report.roots, home);
+    ASSERT_TRUE(homeBucket);
+    EXPECT_FALSE(homeBucket->holdsSharedFiles()) << homeBucket->size << " " << homeBucket->reclaimable();
+
+    // ~/.debug keeps its files' other names in /usr: it frees nothing of
+    // them, and neither does the home folder that holds it.
+    allocateFile(vol + "/usr/bin/tool", 24 * kMiB);
+    const QString debug = home + "/.debug/.build-id/1a/2b3c.debug";
+    QDir().mkpath(QFileInfo(debug).absolutePath());
+    ASSERT_EQ(::link(QFile::encodeName(vol + "/usr/bin/tool").constData(), QFile::encodeName(debug).constData()), 0);
+    allocateFile(home + "/.debug/own.dwo", 21 * kMiB);
+    const SpaceMapReport linked = mapVolume(2048 * kMiB);
+    const SpaceBucket *debugBucket = bucketIn(linked.roots, home + "/.debug");
+    ASSERT_TRUE(debugBucket);
+    EXPECT_TRUE(debugBucket->holdsSharedFiles());
+    EXPECT_EQ(debugBucket->reclaimable(), allocatedBytesOf(home + "/.debug/own.dwo"));
+    EXPECT_TRUE(bucketIn(linked.roots, home)->holdsSharedFiles());
 }

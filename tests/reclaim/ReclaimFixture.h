@@ -51,19 +51,12 @@ protected:
 class FakeMounts : public TrashMounts {
 public:
     explicit FakeMounts(QString root) : m_root(std::move(root)) {}
-    std::optional<quint64> deviceOf(const QString &path) const override
+    quint64 deviceFrom(const QString &path, quint64 device) const override
     {
-        if (path == m_root || path.startsWith(m_root + "/"))
-            return exists(path) ? std::optional<quint64>(0xD15C) : std::nullopt;
-        return TrashMounts::deviceOf(path);
+        return path == m_root || path.startsWith(m_root + "/") ? 0xD15C : device;
     }
     QStringList mountPoints() const override { return TrashMounts::mountPoints() << m_root; }
 
 private:
-    static bool exists(const QString &path)
-    {
-        struct stat st {};
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-    }
     QString m_root;
 };

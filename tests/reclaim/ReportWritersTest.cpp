@@ -336,3 +336,31 @@ TEST(ReportMarkdownTest, EqualSizesKeepTheReportOrder)
 }
 
 } // namespace
+
+// A last scan restored at start keeps no projects, installed items, unused
+// files or version managers: the report says those were not kept, never
+// that none were found; a list a scan has listed since is written as ever.
+TEST(ReportMarkdownTest, ListsTheRestoredScanDidNotKeepSaySo)
+{
+    Report report = fullReport();
+    report.projects.clear();
+    report.installedItems.clear();
+    report.unusedFiles.clear();
+    report.tools.clear();
+    report.notKeptFromLastScan = {"projects", "installedItems", "unusedFiles", "tools"};
+    const QString document = md(report);
+    for (const char *heading : {"Projects discovered", "Installed apps", "Unused files", "Version managers"})
+        EXPECT_TRUE(document.contains(QStringLiteral("\n## %1\n\nNot kept from the last scan \u2014 scan again to list "
+                                                     "them.\n")
+                                          .arg(QLatin1String(heading))))
+            << heading << "\n" << document.toStdString();
+    EXPECT_FALSE(document.contains(QStringLiteral("Projects discovered (0)")));
+    EXPECT_TRUE(json(report).contains(QStringLiteral("\"notKeptFromLastScan\"")));
+
+    // Listed since: the projects' section is as ever, and the JSON names
+    // only what is still missing.
+    report.projects = fullReport().projects;
+    report.notKeptFromLastScan = {"tools"};
+    EXPECT_TRUE(md(report).contains(QStringLiteral("## Projects discovered (%1)").arg(report.projects.size())));
+    EXPECT_FALSE(json(fullReport()).contains(QStringLiteral("notKeptFromLastScan")));
+}

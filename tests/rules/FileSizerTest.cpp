@@ -243,10 +243,11 @@ TEST_F(FileSizerTest, HardLinkedFilesAreSharedAmongTheirNamesAndFreedWithTheirLa
     EXPECT_EQ(shareOf(listedShares, "pkg"), blocks / 3);
     EXPECT_EQ(shareOf(FileSizer::listFolder(env.path("home/store")), "pkg"), 0);
 
+    // What stays of a file that keeps a link outside is the whole file.
     EXPECT_EQ(FileSizer::hardLinkSplit({env.path("home/one/node_modules")}),
-              (FileSizer::HardLinkSplit{own, blocks / 3}));
+              (FileSizer::HardLinkSplit{own, blocks}));
     EXPECT_EQ(FileSizer::hardLinkSplit({env.path("home/one"), env.path("home/two")}),
-              (FileSizer::HardLinkSplit{own + twinBlocks, 2 * blocks / 3}));
+              (FileSizer::HardLinkSplit{own + twinBlocks, blocks}));
     EXPECT_EQ(FileSizer::hardLinkSplit({env.path("home/one"), env.path("home/two"), env.path("home/store/pkg")}),
               (FileSizer::HardLinkSplit{own + twinBlocks + blocks, 0}));
 

@@ -311,7 +311,7 @@ TEST_F(FullScanTest, MappingTheVolumeShowsTheBytesAndFilesCountedAndTheFolderRea
 TEST_F(FullScanTest, AScanListsWhatTheRestoredScanDidNotKeep)
 {
     using L = ScanService::UnkeptList;
-    const QList<L> lists{L::toolInventory, L::installedItems, L::unusedFiles, L::similarPhotoGroups};
+    const QList<L> lists{L::projects, L::toolInventory, L::installedItems, L::unusedFiles, L::similarPhotoGroups};
     SpaceMapReport map = SpaceMapReport::empty();
     SpaceBucket bucket;
     bucket.id = bucket.path = env.home();
@@ -333,7 +333,8 @@ TEST_F(FullScanTest, AScanListsWhatTheRestoredScanDidNotKeep)
     QCoreApplication::processEvents(); // what the scan published before the gate lands
     service->stop();
     ASSERT_TRUE(waitForEnd());
-    EXPECT_FALSE(service->notKeptFromLastScan(L::toolInventory)); // listed before the stop
+    EXPECT_FALSE(service->notKeptFromLastScan(L::projects)); // listed before the stop
+    EXPECT_FALSE(service->notKeptFromLastScan(L::toolInventory));
     for (L list : {L::installedItems, L::unusedFiles, L::similarPhotoGroups})
         EXPECT_TRUE(service->notKeptFromLastScan(list)) << int(list);
 
@@ -396,26 +397,32 @@ TEST_F(FullScanTest, FoldersTheWalksMayNotOpenReachTheFolderAccessHelp)
     FolderAccess::reset();
 }
 
-// A folder refused on a disk of the user's own (its top folder the user's)
-// is the user's to open; one on another user's disk, or in the system's
-// folders, is not: the help is told which disks are the user's.
-TEST_F(FullScanTest, TheFolderAccessHelpLearnsWhichDisksAreTheUsersOwn)
+// A folder refused is the user's own to open where the user owns it or a
+// folder that holds it on the same disk: another account's folder in the
+// user's Downloads, a folder on a disk whose top the user owns. Not what lies
+// on another account's disk or in the system's folders, and never a disk's
+// "lost+found", whoever owns the disk: the help is told which are the user's.
+TEST_F(FullScanTest, TheFolderAccessHelpLearnsWhichFoldersAreTheUsersOwn)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to give a disk to another account";
+        GTEST_SKIP() << "needs root to give folders to another account";
     SystemFolders::setRunsAsRootForTesting(false);
     const QString own = env.makeFolder("disks/data");
+    const QString lostFound = env.makeFolder("disks/data/lost+found");
     const QString team = env.makeFolder("disks/team");
-    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 65534, 65534), 0);
+    const QString archive = env.makeFolder("home/Downloads/archive");
+    for (const QString &folder : {team, archive, lostFound})
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
     struct Disks : TrashMounts {
         QStringList disks;
         QStringList mountPoints() const override { return TrashMounts::mountPoints() + disks; }
     } mounts;
     mounts.disks = {own, team};
     TrashMounts::setSharedForTesting(&mounts);
-    services.mapVolume = [own, team](qint64, const StepProgress &, const CancelToken &, MeasuredFolders *) {
-        for (const QString &path : {own + "/builds/locked", own + "/other", team + "/private", QString("/root"),
-                                    QString("/etc/ssl/private")})
+    const QStringList denied{own + "/builds/locked", lostFound, team + "/private", archive, QString("/root"),
+                             QString("/etc/ssl/private")};
+    services.mapVolume = [denied](qint64, const StepProgress &, const CancelToken &, MeasuredFolders *) {
+        for (const QString &path : denied)
             DeniedFolders::note(path, EACCES);
         SpaceMapReport report = SpaceMapReport::empty();
         report.measuredBytes = 4096;
@@ -427,10 +434,33 @@ TEST_F(FullScanTest, TheFolderAccessHelpLearnsWhichDisksAreTheUsersOwn)
     TrashMounts::setSharedForTesting(nullptr);
     SystemFolders::setRunsAsRootForTesting(std::nullopt);
     ASSERT_TRUE(done);
-    EXPECT_EQ(FolderAccess::scanDenials().size(), 5);
-    EXPECT_EQ(FolderAccess::scanDenialOwnDisks(), QStringList{own});
+    EXPECT_EQ(FolderAccess::scanDenials().size(), denied.size());
+    EXPECT_EQ(FolderAccess::scanDenialOwnFolders(), (QStringList{own + "/builds/locked", archive}));
     FolderAccess::reset();
-    EXPECT_TRUE(FolderAccess::scanDenialOwnDisks().isEmpty());
+    EXPECT_TRUE(FolderAccess::scanDenialOwnFolders().isEmpty());
+}
+
+// What is mounted in the home folder is no large unknown item of it: a disk
+// there is a place of its own (and no Trash would take a mount point), a
+// network share is not the home's; a large folder beside them still is.
+TEST_F(FullScanTest, WhatIsMountedInTheHomeFolderIsNoUnknownItem)
+{
+    env.makeFile("home/data/projects/readme.md", 4096);
+    env.makeFile("home/remote/file.bin", 4096);
+    env.makeFile("home/bigfolder/blob.bin", 4096);
+    for (const char *name : {"data", "remote", "bigfolder"})
+        inflated.insert(home(name), 3'221'225'472);
+    const auto line = [](int id, const QString &point, const char *type) {
+        return QStringLiteral("%1 1 0:%1 / %2 rw - %3 src rw\n").arg(id).arg(point, QLatin1String(type)).toUtf8();
+    };
+    env.writeText("mountinfo", line(1, "/", "ext4") + line(2, home("data"), "ext4") + line(3, home("remote"), "fuse.sshfs"));
+    SystemPaths::setLocation(SystemPaths::MountInfoFile, env.path("mountinfo"));
+    const bool done = scanToEnd();
+    SystemPaths::reset();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(service->largeUnknown(), (QList<PathSize>{{home("bigfolder"), 3'221'225'472, true}}));
+    EXPECT_FALSE(findingAt(home("data")));
+    EXPECT_FALSE(findingAt(home("remote")));
 }
 
 TEST(HomeTopLevelTest, SkipNamesAreTheFixedCloudProjectAndRootNames)

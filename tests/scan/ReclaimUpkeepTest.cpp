@@ -235,6 +235,30 @@ TEST_F(ReclaimUpkeepTest, TheMapMovesByAnItemsShareAndItsFreedBytesApart)
     EXPECT_EQ(at("/h/bin").reclaimable(), 70);
 }
 
+// A disk mounted in the home folder is a place of its own: what moves on it,
+// into its own Trash, changes that disk's figures and never the home
+// folder's, which do not count it, whatever the home folder's children add
+// up to.
+TEST_F(ReclaimUpkeepTest, AMoveOnADiskOfItsOwnLeavesTheHomeFolderAsItIs)
+{
+    SpaceBucket home = makeBucket("/h", 300, {makeBucket("/h/projects", 200), makeBucket("/h/videos", 100)});
+    SpaceBucket disk = makeBucket("/h/data", 50, {makeBucket("/h/data/old.tar", 30)});
+    disk.diskUsedBytes = 60;
+    SpaceBucket users = makeBucket("/home", 300, {home});
+    service->setSpaceMap(SpaceMapReport{{home, disk, users}, {}, 1000, 300, 700});
+    const auto at = [&](const QString &path) { return SpaceBucket::find(service->spaceMap().roots, path); };
+    service->followTrashMoves({TrashedItem{"/h/data/old.tar", "/h/data/.Trash-1000/files/old.tar", 30, {}, 30}});
+    EXPECT_EQ(at("/h")->size, 300);
+    EXPECT_EQ(at("/home")->size, 300);
+    EXPECT_EQ(at("/h/data")->size, 50);
+    EXPECT_FALSE(at("/h/data/old.tar"));
+
+    // Control: a move on the home folder's own disk moves its figures.
+    service->followTrashMoves({TrashedItem{"/h/videos", "/t/files/videos", 100, {}, 100}});
+    EXPECT_EQ(at("/h")->size, 200);
+    EXPECT_EQ(at("/h/data")->size, 50);
+}
+
 // A folder that shrinks or grows through a reclaim, a remover or a Put Back
 // takes its place among its siblings by its new size, as a scan lists them
 // (the folder detail's Top offenders shows them in this order); the top

@@ -24,7 +24,7 @@ FDAHelpView::FDAHelpView(QWidget *parent) : QDialog(parent)
     QBDialogKeys::enterFollowsFocus(this);
     const FolderAccessHelp::Texts texts = FolderAccessHelp::texts(
         FolderAccess::helpFolders(), homeFolderPath(), FolderAccess::scanDenialsBeyondList(),
-        XdgUserDirs::leftOutFolders(), FolderAccess::scanDenialOwnDisks());
+        XdgUserDirs::leftOutFolders(), FolderAccess::scanDenialOwnFolders());
     setWindowTitle(texts.title);
     setFixedWidth(QBFont::scaled(sheetWidth));
 

@@ -3,6 +3,7 @@
 #include "platform/Format.h"
 #include "platform/PathUtils.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace FolderAccessHelp {
@@ -25,7 +26,7 @@ QStringList shownFolders(const QStringList &folders, qint64 total, const QString
 } // namespace
 
 Texts texts(const QStringList &denied, const QString &home, int more, const QStringList &leftOut,
-            const QStringList &ownDisks)
+            const QStringList &ownFolders)
 {
     Texts t;
     t.title = kTitle;
@@ -34,18 +35,14 @@ Texts texts(const QStringList &denied, const QString &home, int more, const QStr
         "rights. A folder your user may not read is skipped: its size is not measured and nothing inside it is "
         "offered for reclaiming.");
 
-    // The user's own places first, each group in the order given.
-    const QString ownHome = standardizePath(home);
+    // The user's own folders first, each group in the order given.
+    QSet<QString> yours;
+    for (const QString &path : ownFolders)
+        yours.insert(standardizePath(path));
     QStringList own;
     QStringList others;
-    for (const QString &path : denied) {
-        const QString folder = standardizePath(path);
-        const bool yours = PathMatch::isSameOrInside(folder, ownHome)
-                        || std::any_of(ownDisks.cbegin(), ownDisks.cend(), [&](const QString &disk) {
-                               return PathMatch::isSameOrInside(folder, standardizePath(disk));
-                           });
-        (yours ? own : others).append(path);
-    }
+    for (const QString &path : denied)
+        (yours.contains(standardizePath(path)) ? own : others).append(path);
     // Those met beyond the kept list are not told apart; most are the system's.
     const qint64 othersTotal = others.size() + std::max(more, 0);
 

@@ -5,11 +5,13 @@
 // The texts of the folder access help: what Sweepstead cannot read, why, and
 // how the user grants access. This system has no permission the user switches
 // on for an application: Sweepstead reads with the user's own rights, so the
-// help lists the folders a scan could not list. Only for the user's own places
-// (the home folder and the user's own disks) does it say how ownership or
-// group membership lets the user read them: the folders of the system and of
-// other users are closed on purpose (root's home, the machine's keys, polkit's
-// rules), and taking them over would open a way to the administrator's rights.
+// help lists the folders a scan could not list. Only for the user's own
+// folders (those the user owns, or owns a folder that holds them on the same
+// disk) does it say how ownership or group membership lets the user read
+// them: the folders of the system and of other users are closed on purpose
+// (root's home, the machine's keys, polkit's rules), taking them over would
+// open a way to the administrator's rights, and a disk's "lost+found"
+// belongs to its checks.
 namespace FolderAccessHelp {
 
 inline const QString kTitle = QStringLiteral("Folder access");
@@ -36,11 +38,11 @@ struct Texts {
 // largest folders first), `home` being the user's home folder; `more` counts
 // the folders met beyond those listed in `denied`; `leftOut` are the personal
 // folders the desktop's settings name that the scan does not search;
-// `ownDisks` the mount points of the user's own disks. A folder in the home
-// folder or on one of those disks is the user's own; any other belongs to
-// the system or to another user.
+// `ownFolders` those of `denied` that the scan found to be the user's own
+// (FolderAccess::scanDenialOwnFolders). Any other belongs to the system or
+// to another user, wherever its path lies.
 Texts texts(const QStringList &denied, const QString &home, int more = 0, const QStringList &leftOut = {},
-            const QStringList &ownDisks = {});
+            const QStringList &ownFolders = {});
 
 // The Settings card's caption.
 QString settingsCaption();

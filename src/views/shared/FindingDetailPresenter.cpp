@@ -15,7 +15,7 @@ bool isGroupedCategory(const QString &category)
 
 } // namespace
 
-Plan plan(const Finding &finding)
+Plan plan(const Finding &finding, const std::optional<TrashRefusal> &trashRefusal)
 {
     Plan plan;
     plan.title = finding.displayTitle();
@@ -32,7 +32,8 @@ Plan plan(const Finding &finding)
     if (!grouped && !finding.children.isEmpty())
         plan.facts.append({QStringLiteral("Listed items"), QString::number(finding.children.size())});
     plan.why = finding.reason;
-    plan.howToReclaim = finding.reclaimHint;
+    plan.howToReclaim = trashRefusal ? std::optional<QString>(trashRefusal->note()) : finding.reclaimHint;
+    plan.howToTitle = trashRefusal ? QStringLiteral("Why it stays") : QStringLiteral("How to reclaim / restore");
     plan.path = finding.path;
     plan.showsChildren = !finding.children.isEmpty();
     plan.offersOpenLoginItems = finding.ruleId == QLatin1String("system.orphan_background_items");

@@ -25,11 +25,15 @@ struct Plan {
     QList<Fact> facts;
     QString why;
     std::optional<QString> howToReclaim;
+    QString howToTitle; // "How to reclaim / restore", or "Why it stays" where the Trash guard refuses it
     QString path;
     bool showsChildren = false;
     bool offersOpenLoginItems = false; // the rule asks for it; the platform may not have the pane
 };
-Plan plan(const Finding &finding);
+// Where the Trash guard refuses the finding's path (`trashRefusal`), the
+// "how to reclaim" text is the refusal's: why it stays and what to do
+// instead, never the finding's own advice, which may suggest the Trash.
+Plan plan(const Finding &finding, const std::optional<TrashRefusal> &trashRefusal = std::nullopt);
 
 QString reclaimShellCaption(const ReclaimShellAction &action);
 

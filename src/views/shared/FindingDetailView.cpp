@@ -54,7 +54,7 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     DetailScroll::setUp(this, QStringLiteral("findingDetail"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    const FindingDetailPresenter::Plan plan = FindingDetailPresenter::plan(finding);
+    const FindingDetailPresenter::Plan plan = FindingDetailPresenter::plan(finding, m_trashRefusal);
     const auto [page, columnWidget, column] = DetailScroll::makePage(this, QStringLiteral("findingDetail.page"),
                                                                      maximumWidth + 48);
     page->setAutoFillBackground(false);
@@ -95,11 +95,12 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     column->addWidget(box(QStringLiteral("Why"),
                           QBWrappingLabel::named(plan.why, QStringLiteral("findingDetail.why"), columnWidget),
                           QStringLiteral("findingDetail.whyBox"), columnWidget));
-    if (plan.howToReclaim)
-        column->addWidget(box(QStringLiteral("How to reclaim / restore"),
-                              QBWrappingLabel::named(*plan.howToReclaim, QStringLiteral("findingDetail.howTo"),
-                                                     columnWidget, true),
-                              QStringLiteral("findingDetail.howToBox"), columnWidget));
+    if (plan.howToReclaim) {
+        auto *howTo = QBWrappingLabel::named(*plan.howToReclaim, QStringLiteral("findingDetail.howTo"), columnWidget, true);
+        // A refusal names the item and the folder it is about: paths kept whole.
+        howTo->setKeepsPathsWhole(true);
+        column->addWidget(box(plan.howToTitle, howTo, QStringLiteral("findingDetail.howToBox"), columnWidget));
+    }
     auto *path = QBWrappingLabel::named(plan.path, QStringLiteral("findingDetail.path"), columnWidget, true);
     path->setBreakAnywhere(true);
     column->addWidget(box(QStringLiteral("Path"), path, QStringLiteral("findingDetail.pathBox"), columnWidget));
@@ -109,14 +110,6 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     if (plan.showsChildren && m_state)
         m_childrenSlot->addWidget(new FindingChildrenBox(finding, m_callbacks, reclaimShellRunning, m_state, columnWidget));
     column->addWidget(buildActionsRow());
-    if (m_trashRefusal) {
-        // Why there is no Trash, and what to do instead.
-        auto *refusal = QBWrappingLabel::named(m_trashRefusal->note(), QStringLiteral("findingDetail.trashRefusal"),
-                                               columnWidget, true);
-        refusal->setFont(QBFont::caption());
-        QBPaint::followTextColor(refusal, QBColor::secondaryText);
-        column->addWidget(refusal);
-    }
     column->addStretch(1);
     setWidget(page);
 

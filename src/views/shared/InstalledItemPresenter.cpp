@@ -127,10 +127,15 @@ QString panelTitle(Panel panel, const InstalledItem &item)
 QList<Fact> sizes(const InstalledItem &item)
 {
     QList<Fact> facts{{QStringLiteral("Install"), formatByteCount(item.primarySize)}};
-    if (const qint64 reclaimable = item.reclaimableBytes(); reclaimable >= 1)
-        facts.append({item.cleanupSuggestions.isEmpty() ? QStringLiteral("Associated leftovers")
-                                                        : QStringLiteral("Reclaimable data"),
-                      formatByteCount(reclaimable)});
+    // Each figure is what its panel offers: what can be picked of the data
+    // under "Reclaimable data", the leftovers under theirs.
+    if (const qint64 pickable = selectedCleanupBytes(item, selectAll(item)); pickable >= 1)
+        facts.append({QStringLiteral("Reclaimable data"), formatByteCount(pickable)});
+    qint64 leftovers = 0;
+    for (const AssociatedPath &file : item.associatedFiles)
+        leftovers += file.size;
+    if (leftovers >= 1)
+        facts.append({QStringLiteral("Associated leftovers"), formatByteCount(leftovers)});
     if (const qint64 safe = item.safeCleanupBytes(); safe >= 1)
         facts.append({QStringLiteral("Safe regenerable"), formatByteCount(safe)});
     if (item.lastUsed) {

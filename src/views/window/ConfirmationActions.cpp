@@ -236,7 +236,7 @@ void ConfirmationActions::measureSharedLinks(ConfirmationAlert *alert)
                if (now.pendingTrashSerial != serial || now.pendingTrash != paths)
                    return;
                m_controller->update([&split](WindowState &s) {
-                   s.pendingTrashSharedBytes = split.shared;
+                   s.pendingTrashSharedBytes = split.stays;
                    s.pendingTrashFreedBytes = split.freed;
                });
                if (shown)

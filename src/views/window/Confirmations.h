@@ -36,7 +36,8 @@ inline const QString kPhotosLine = QStringLiteral(
     "Photos library items go to Photos \u2192 Recently Deleted (~30 days), then are permanently gone.");
 
 // "Not counted: about <size> shared through hard links with files outside
-// it, which stays on disk." (the Trash alert's headline is what it frees)
+// it, which stays on disk." (the Trash alert's headline is what it frees;
+// <size> is what stays: each such file whole, not the item's share of it)
 QString hardLinkSharedLine(qint64 bytes);
 
 // Empties the whole pending Trash group, closes the Trash alert and the

@@ -14,7 +14,8 @@ TrashRefusalWatch::TrashRefusalWatch(WindowController &controller) : QObject(&co
 {
     ScanService &scan = controller.scan();
     for (auto signal : {&ScanService::findingsChanged, &ScanService::insightsChanged, &ScanService::spaceMapChanged,
-                        &ScanService::toolInventoryChanged, &ScanService::browseChildrenChanged})
+                        &ScanService::toolInventoryChanged, &ScanService::browseChildrenChanged,
+                        &ScanService::unusedFilesChanged, &ScanService::installedItemsChanged})
         connect(&scan, signal, this, &TrashRefusalWatch::schedule);
     // A new scan asks again: owners and packages may have changed.
     connect(&scan, &ScanService::isScanningChanged, this, [this] {
@@ -53,15 +54,23 @@ void TrashRefusalWatch::run()
     const ScanResults results = scan.results();
     const QList<SpaceBucket> browsed = scan.browseChildren();
     if (results.findings.isEmpty() && results.insights.isEmpty() && results.toolInventory.entries.isEmpty()
-        && results.spaceMap.roots.isEmpty() && browsed.isEmpty())
+        && results.spaceMap.roots.isEmpty() && browsed.isEmpty() && results.unusedFiles.isEmpty()
+        && results.installedItems.isEmpty())
         return;
     m_running = true;
     const QSet<QString> asked = m_asked;
     m_worker = QtConcurrent::run(FileSystemPool::shared(), [results, browsed, asked] {
-        Answers answers;
+        QStringList unasked;
+        QSet<QString> listed;
         for (const QString &path : candidates(results, browsed))
-            if (!asked.contains(path) && !answers.byPath.contains(path))
-                answers.byPath.insert(path, TrashRefusals::judge(path));
+            if (!asked.contains(path) && !listed.contains(path)) {
+                listed.insert(path);
+                unasked.append(path);
+            }
+        const QList<std::optional<TrashRefusal>> refusals = TrashRefusals::judge(unasked);
+        Answers answers;
+        for (qsizetype i = 0; i < unasked.size(); ++i)
+            answers.byPath.insert(unasked.at(i), refusals.at(i));
         return answers;
     });
     thenOn(m_worker, this, [this](const Answers &answers) { apply(answers); });
@@ -109,6 +118,15 @@ QStringList TrashRefusalWatch::candidates(const ScanResults &results, const QLis
         paths.append(bucket.path);
     for (const SpaceBucket &bucket : browsed)
         paths.append(bucket.path);
+    for (const UnusedFile &file : results.unusedFiles)
+        paths.append(file.path);
+    for (const InstalledItem &item : results.installedItems) {
+        paths.append(item.primaryPath);
+        for (const CleanupSuggestion &suggestion : item.cleanupSuggestions)
+            paths += suggestion.paths;
+        for (const AssociatedPath &file : item.associatedFiles)
+            paths.append(file.path);
+    }
     paths.removeAll(QString());
     return paths;
 }

@@ -27,7 +27,8 @@ public:
 
     // The paths the window may offer for the Trash: findings and their
     // children, the biggest wins, the version managers' versions and data
-    // folders, the space map's folders and the listed folder's children.
+    // folders, the space map's folders and the listed folder's children,
+    // the unused personal files and the installed items' files and data.
     // Looks at the file system (a manager's data folders): on a worker.
     static QStringList candidates(const ScanResults &results, const QList<SpaceBucket> &browsed);
 

@@ -56,8 +56,9 @@ struct WindowState {
     bool pendingTrashRemovesSimilar = false;
     QList<SimilarPhoto> pendingSimilarPhotos;
     QString trashNote;
-    // The pending paths' share of files that keep a hard link outside them:
-    // it stays on disk. Measured once the Trash alert is up.
+    // What stays on disk of the files of the pending paths that keep a hard
+    // link outside them: each such file whole, once. Measured once the Trash
+    // alert is up.
     std::optional<qint64> pendingTrashSharedBytes;
     // The figure the note's first line names, for a request of items whose
     // figures were added up (they may share files through hard links), and

@@ -6,6 +6,8 @@
 #include "model/FolderAccess.h"
 #include "platform/PathUtils.h"
 #include "platform/XdgUserDirs.h"
+#include "reclaim/TrashMounts.h"
+#include "reclaim/TrashRefusals.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
@@ -55,6 +57,38 @@ QWidget *detailWithRemover()
     });
 }
 
+// The mount table with one more disk, mounted where a finding lies.
+class DiskAt : public TrashMounts {
+public:
+    QString point;
+    QStringList mountPoints() const override { return TrashMounts::mountPoints() << point; }
+};
+
+// A large item the Trash would refuse (another disk is mounted there): no
+// Trash control, and in place of its advice why it stays and what to do,
+// as the Trash guard says it.
+QWidget *refusedDetail()
+{
+    static DiskAt disk;
+    auto results = fixture();
+    const Finding *large = nullptr;
+    for (const Finding &finding : results.findings)
+        if (finding.safety == Safety::review && !large)
+            large = &finding;
+    disk.point = large->path;
+    TrashMounts::setSharedForTesting(&disk);
+    const QUuid id = large->id;
+    const QString path = large->path;
+    auto *window = windowWith(results, [&](WindowState &s) {
+        s.filter = SidebarFilter::allLarge();
+        s.selection = id;
+        if (const std::optional<TrashRefusal> refusal = TrashRefusals::judge(path))
+            s.trashRefusals.insert(path, *refusal);
+    });
+    QObject::connect(window, &QObject::destroyed, [] { TrashMounts::setSharedForTesting(nullptr); });
+    return window;
+}
+
 QWidget *insightRows()
 {
     auto *page = new QWidget;
@@ -96,6 +130,8 @@ const ScreenshotState orphans("findings-orphans-empty", ColorScheme::light, [] {
 });
 const ScreenshotState remover("finding-detail-reclaim-shell", ColorScheme::light, detailWithRemover);
 const ScreenshotState removerDark("finding-detail-reclaim-shell-dark", ColorScheme::dark, detailWithRemover);
+const ScreenshotState refused("finding-detail-refused", ColorScheme::light, refusedDetail);
+const ScreenshotState refusedDark("finding-detail-refused-dark", ColorScheme::dark, refusedDetail);
 const ScreenshotState insightsLight("insight-rows", ColorScheme::light, insightRows);
 const ScreenshotState insightsDark("insight-rows-dark", ColorScheme::dark, insightRows);
 const ScreenshotState fda("fda-help", ColorScheme::light, [] { return new FDAHelpView; });
@@ -105,9 +141,14 @@ const ScreenshotState fda("fda-help", ColorScheme::light, [] { return new FDAHel
 QWidget *fdaHelpWithSkipped(bool system, bool own)
 {
     QStringList skipped;
-    if (own)
+    QStringList yours;
+    if (own) {
         for (const char *relative : {"/.cache/docker-build", "/Projects/api/.pgdata", "/Downloads/extracted-as-root"})
-            skipped.append(homeFolderPath() + QLatin1String(relative));
+            yours.append(homeFolderPath() + QLatin1String(relative));
+        skipped = yours;
+        // In the home folder, but a disk's own: never the user's to change.
+        skipped.append(homeFolderPath() + QStringLiteral("/data/lost+found"));
+    }
     if (system) {
         skipped << QStringLiteral("/root") << QStringLiteral("/etc/polkit-1/rules.d")
                 << QStringLiteral("/etc/ssl/private") << QStringLiteral("/var/lib/polkit-1")
@@ -116,7 +157,7 @@ QWidget *fdaHelpWithSkipped(bool system, bool own)
             for (int i = 1; i <= 9; ++i)
                 skipped.append(QStringLiteral("/var/cache/private/service-") + QString::number(i));
     }
-    FolderAccess::setScanDenials(skipped, own && system ? 65 : 0);
+    FolderAccess::setScanDenials(skipped, own && system ? 65 : 0, yours);
     auto *view = new FDAHelpView;
     FolderAccess::setScanDenials({}, 0);
     return view;

@@ -1,6 +1,8 @@
 // The personal files and similar photos panes from the developer-home
 // fixture, with pictures and a PDF drawn into the isolated home so the
 // thumbnails and the preview have something to show.
+#include "platform/SystemFolders.h"
+#include "reclaim/TrashRefusals.h"
 #include "scan/ScanFixture.h"
 #include "scan/ScanService.h"
 #include "screenshots/ScreenshotState.h"
@@ -77,6 +79,38 @@ QWidget *unusedListDetail()
     });
 }
 
+// An old file the Trash would refuse, its folder closed for writing: the
+// detail says why and what to do instead of offering the Trash. The folder
+// stays closed while the window shows it.
+QWidget *unusedRefused()
+{
+    const QString downloads = QDir::homePath() + QStringLiteral("/Downloads");
+    const QString iso = downloads + QStringLiteral("/ubuntu-22.04-desktop-amd64.iso");
+    writeInvoice(downloads + QStringLiteral("/Invoice-2021-03.pdf"));
+    QFile file(iso);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(4096, 'i'));
+    file.close();
+    const QFileDevice::Permissions open = QFile::permissions(downloads);
+    QFile::setPermissions(downloads, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    // Judged as the desktop user the window stands for, even when run as root.
+    SystemFolders::setRunsAsRootForTesting(false);
+    const std::optional<TrashRefusal> refusal = TrashRefusals::judge(iso);
+    auto *window = windowWith(fixture(), [&](WindowState &s) {
+        s.filter = SidebarFilter::unusedFiles();
+        s.unusedSelection = {iso};
+        s.unusedFocus = iso;
+        if (refusal)
+            s.trashRefusals.insert(iso, *refusal);
+    });
+    QObject::connect(window, &QObject::destroyed, [downloads, open] {
+        SystemFolders::setRunsAsRootForTesting(std::nullopt);
+        QFile::setPermissions(downloads, open);
+    });
+    return window;
+}
+
 QWidget *unusedEmpty()
 {
     auto results = fixture();
@@ -103,6 +137,8 @@ QWidget *similarGroupDetail()
 }
 
 const ScreenshotState s1("unused-list-detail", ColorScheme::light, unusedListDetail);
+const ScreenshotState refused("unused-detail-refused", ColorScheme::light, unusedRefused);
+const ScreenshotState refusedDark("unused-detail-refused-dark", ColorScheme::dark, unusedRefused);
 const ScreenshotState s2("unused-empty", ColorScheme::dark, unusedEmpty);
 const ScreenshotState s3("similar-groups", ColorScheme::dark, similarGroups);
 const ScreenshotState s4("similar-group-detail", ColorScheme::light, similarGroupDetail);

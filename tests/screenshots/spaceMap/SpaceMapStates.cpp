@@ -1,6 +1,8 @@
 // The space map from the Linux home fixture: the folder list with the
 // last-scan banner (both palettes), the Home folder's detail, a folder whose
-// files are partly hard links of files outside it (both palettes), a folder
+// files are partly hard links of files outside it (both palettes) and its
+// row among Home's children, a second disk mounted in the home folder (both
+// palettes), a folder
 // while its children are measured, a live Android SDK folder with its
 // packages, ~/.cache whose children are findings and one of them, and a
 // folder inside a working tool's home (Cargo's bin); a protected volume from
@@ -96,6 +98,63 @@ QWidget *sharedThroughHardLinks()
         s.setSpaceMap(map);
     });
     return window(std::move(scan), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/.pyenv"; });
+}
+
+// The Home folder's children with ~/.pyenv sharing files through hard
+// links: its row's label says what removing it frees.
+QWidget *homeWithLinkedChild()
+{
+    auto *w = static_cast<ScreenshotWindow *>(sharedThroughHardLinks());
+    w->controller().update([](WindowState &s) { s.spaceSelection = homeFolderPath(); });
+    QTimer::singleShot(100, w, [w] {
+        if (auto *detail = w->findChild<SpaceFolderDetail *>())
+            detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
+    });
+    return w;
+}
+
+// A second disk mounted at ~/data: a place of its own after Home, its share
+// that of its own disk, nothing on it labelled reclaimable where no rule
+// looks.
+std::unique_ptr<ScanService> secondDiskService()
+{
+    return service([](ScanService &s) {
+        const QString data = homeFolderPath() + QStringLiteral("/data");
+        const auto bucket = [](const QString &path, qint64 size, const QString &reason, const QString &icon) {
+            SpaceBucket b;
+            b.id = b.path = path;
+            b.title = lastPathComponent(path);
+            b.size = size;
+            b.guidance = SpaceGuidance::lookIntoMove;
+            b.reason = reason;
+            b.systemImage = icon;
+            return b;
+        };
+        SpaceBucket disk = bucket(data, 161'480'704,
+                                  QStringLiteral("Another disk, mounted in your home folder \u2014 its space is its "
+                                                 "own disk\u2019s, counted apart from your home folder\u2019s."),
+                                  QStringLiteral("externaldrive"));
+        disk.actionHint = QStringLiteral("Open it to see its largest folders. Sweepstead\u2019s rules do not look for "
+                                         "caches or build products on it unless it holds one of your project folders.");
+        disk.diskUsedBytes = 172'000'000;
+        const QString elsewhere = QStringLiteral("On another disk mounted in your home folder, where Sweepstead\u2019s "
+                                                 "rules do not look. ");
+        disk.children = {bucket(data + QStringLiteral("/projects"), 104'857'600,
+                                QStringLiteral("Developer project folder \u2014 open it to see the largest projects and "
+                                               "idle trees."),
+                                QStringLiteral("shippingbox")),
+                         bucket(data + QStringLiteral("/.cache"), 52'428'800,
+                                elsewhere + QStringLiteral("Bundler/dev cache \u2014 safe to delete; next run rebuilds it."),
+                                QStringLiteral("hammer"))};
+        SpaceMapReport map = s.spaceMap();
+        map.roots.insert(1, disk);
+        s.setSpaceMap(map);
+    });
+}
+
+QWidget *secondDisk()
+{
+    return window(secondDiskService(), [](WindowState &s) { s.spaceSelection = homeFolderPath() + QStringLiteral("/data"); });
 }
 
 QWidget *measuring()
@@ -292,6 +351,9 @@ const ScreenshotState mapDark("space-map-dark", ColorScheme::dark, homeFolder);
 const ScreenshotState home("space-folder-home", ColorScheme::light, homeFolder);
 const ScreenshotState linked("space-folder-hard-links", ColorScheme::light, sharedThroughHardLinks);
 const ScreenshotState linkedDark("space-folder-hard-links-dark", ColorScheme::dark, sharedThroughHardLinks);
+const ScreenshotState linkedChild("space-folder-home-linked-child", ColorScheme::light, homeWithLinkedChild);
+const ScreenshotState secondDiskState("space-folder-second-disk", ColorScheme::light, secondDisk);
+const ScreenshotState secondDiskDark("space-folder-second-disk-dark", ColorScheme::dark, secondDisk);
 const ScreenshotState measure("space-folder-measuring", ColorScheme::light, measuring);
 const ScreenshotState guarded("space-protected-volume", ColorScheme::light, protectedVolume);
 const ScreenshotState android("space-android-sdk", ColorScheme::light, androidSdk);

@@ -22,13 +22,16 @@ TEST(FolderAccessHelp, ListsTheFoldersItCouldNotReadAndHowToGrantAccessToTheUser
 
     const FolderAccessHelp::Texts some
         = texts({QStringLiteral("/home/ann/Documents"), QStringLiteral("/home/annex/x"), QStringLiteral("/srv/shared"),
-                 QStringLiteral("/home/ann/.cache/docker")},
-                QStringLiteral("/home/ann/"), 0, {QStringLiteral("/"), QStringLiteral("/home/ann/Media/../../bob")});
+                 QStringLiteral("/home/ann/.cache/docker"), QStringLiteral("/home/ann/data/lost+found")},
+                QStringLiteral("/home/ann/"), 0, {QStringLiteral("/"), QStringLiteral("/home/ann/Media/../../bob")},
+                {QStringLiteral("/home/ann/Documents/"), QStringLiteral("/home/ann/.cache/docker")});
     EXPECT_EQ(some.deniedHeader, QStringLiteral("Sweepstead had no permission to read these folders of yours:"));
-    // Inside the home folder as "~…", in the order given; a sibling that
-    // only starts with its name is not inside, and is another user's.
+    // The scan's own folders, inside the home folder as "~…", in the order
+    // given; a sibling that only starts with the home's name is shown whole.
+    // A folder inside the home folder that the scan did not find to be the
+    // user's (a disk's lost+found) is among the others.
     EXPECT_EQ(some.deniedFolders, (QStringList{"~/Documents", "~/.cache/docker"}));
-    EXPECT_EQ(some.othersFolders, (QStringList{"/home/annex/x", "/srv/shared"}));
+    EXPECT_EQ(some.othersFolders, (QStringList{"/home/annex/x", "/srv/shared", "~/data/lost+found"}));
     EXPECT_EQ(some.othersHeader,
               QStringLiteral("These folders of the system and of other users are meant to stay closed to your user:"));
     EXPECT_TRUE(some.othersNote.startsWith(QStringLiteral("Nothing needs to be done about them")));
@@ -59,9 +62,10 @@ TEST(FolderAccessHelp, NeverAdvisesTakingOverTheSystemsOrOtherUsersFolders)
         for (const QString &advice : {QStringLiteral("chown"), QStringLiteral("chmod"), QStringLiteral("usermod")})
             EXPECT_FALSE(text.contains(advice)) << text.toStdString();
 
-    // A disk of the user's own, mounted at /data: what it refuses is the
-    // user's to open, what lies beside it is not.
-    const FolderAccessHelp::Texts disk = texts(system, QStringLiteral("/home/ann"), 0, {}, {QStringLiteral("/data/shared")});
+    // A folder on a disk of the user's own, mounted at /data/shared, is the
+    // user's to open; what lies beside it is not.
+    const FolderAccessHelp::Texts disk
+        = texts(system, QStringLiteral("/home/ann"), 0, {}, {QStringLiteral("/data/shared/team")});
     EXPECT_EQ(disk.deniedFolders, QStringList{"/data/shared/team"});
     EXPECT_FALSE(disk.howToGrant.isEmpty());
     EXPECT_EQ(disk.othersFolders.size(), system.size() - 1);
@@ -75,9 +79,11 @@ TEST(FolderAccessHelp, ManyAreCountedAndTheHeadingsSayTheOrderTheyAreIn)
     QStringList many;
     for (int i = 0; i < 30; ++i)
         many.append(QStringLiteral("/srv/f") + QString::number(i));
+    QStringList own;
     for (int i = 0; i < 14; ++i)
-        many.append(QStringLiteral("/home/ann/p") + QString::number(i));
-    const FolderAccessHelp::Texts lots = FolderAccessHelp::texts(many, QStringLiteral("/home/ann"), 52);
+        own.append(QStringLiteral("/home/ann/p") + QString::number(i));
+    many += own;
+    const FolderAccessHelp::Texts lots = FolderAccessHelp::texts(many, QStringLiteral("/home/ann"), 52, {}, own);
     EXPECT_EQ(lots.othersHeader, QStringLiteral("82 folders of the system and of other users are meant to stay "
                                                 "closed to your user, those in the largest folders first:"));
     ASSERT_EQ(lots.othersFolders.size(), 13);
@@ -107,6 +113,7 @@ TEST_F(FolderAccessHelpViewTest, ShowsTheStoredFailuresAndNoPrivacySettingsButto
 {
     FolderAccess::forgetForTesting();
     FolderAccess::record(env.home() + QStringLiteral("/Private"), false, true);
+    FolderAccess::setScanDenials({}, 0, {env.home() + QStringLiteral("/Private")}); // the scan found it the user's
     FDAHelpView view;
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Folder access"));
     auto *denied = view.findChild<QLabel *>(QStringLiteral("fdaHelp.denied"));
@@ -137,7 +144,7 @@ TEST_F(FolderAccessHelpViewTest, ListsWhatTheLastScanSkipped)
     FolderAccess::record(env.home() + QStringLiteral("/Private"), false, true);
     FolderAccess::setScanDenials({QStringLiteral("/root"), QStringLiteral("/lost+found"),
                                   env.home() + QStringLiteral("/Private")},
-                                 0);
+                                 0, {env.home() + QStringLiteral("/Private")});
     FDAHelpView view;
     auto *denied = view.findChild<QLabel *>(QStringLiteral("fdaHelp.denied"));
     ASSERT_TRUE(denied);
@@ -161,7 +168,7 @@ TEST_F(FolderAccessHelpViewTest, ListsWhatTheLastScanSkipped)
 
     // A later scan that could read everything leaves only the desktop's probe.
     FolderAccess::record(env.home() + QStringLiteral("/Private"), false, true);
-    FolderAccess::setScanDenials({}, 0);
+    FolderAccess::setScanDenials({}, 0, {env.home() + QStringLiteral("/Private")});
     FDAHelpView again;
     EXPECT_EQ(again.findChild<QLabel *>(QStringLiteral("fdaHelp.denied"))->text(), QStringLiteral("~/Private"));
 }

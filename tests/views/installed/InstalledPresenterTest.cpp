@@ -337,14 +337,18 @@ TEST(InstalledDetailTest, SizesRows)
     for (const char *label : {"Needed by", "Why installed", "Installed as dependency", "Installed on request"})
         EXPECT_EQ(factValue(cask, label), "<none>") << label;
 
-    // Leftovers alone are "Associated leftovers"; one suggestion makes them "Reclaimable data".
+    // Each figure is what its panel offers: the leftovers under "Associated
+    // leftovers", what can be picked of the data under "Reclaimable data"
+    // (the database, never to touch, cannot).
     InstalledItem app = application();
     const QList<CleanupSuggestion> buckets = app.cleanupSuggestions;
     app.cleanupSuggestions.clear();
     EXPECT_EQ(factValue(app, "Associated leftovers"), formatByteCount(20'004'000));
+    EXPECT_EQ(factValue(app, "Reclaimable data"), "<none>");
     EXPECT_EQ(factValue(app, "Safe regenerable"), "<none>");
     app.cleanupSuggestions = buckets;
-    EXPECT_EQ(factValue(app, "Reclaimable data"), formatByteCount(3'520'004'000));
+    EXPECT_EQ(factValue(app, "Reclaimable data"), formatByteCount(3'000'000'000));
+    EXPECT_EQ(factValue(app, "Associated leftovers"), formatByteCount(20'004'000));
     EXPECT_EQ(factValue(app, "Safe regenerable"), formatByteCount(1'000'000'000));
     EXPECT_EQ(factValue(app, "Bundle ID"), "org.example.Chatter");
 }

@@ -81,6 +81,8 @@ TEST(UnusedPresenter, BulkBarCountsIdsEvenFromAnotherFilter)
         QSet<QString> selection;
         bool selectAll, clear;
         std::optional<QString> selected;
+        QSet<QString> refused = {};
+        bool trash = clear;
     };
     const QList<UnusedFile> listed = files(2);
     const QList<Case> cases = {
@@ -89,16 +91,20 @@ TEST(UnusedPresenter, BulkBarCountsIdsEvenFromAnotherFilter)
         {{listed[0].id, listed[1].id}, false, true, QStringLiteral("2 selected")},
         // Two ids, one kept from the Downloads list: the counts match, so "Select all" is off.
         {{listed[0].id, QStringLiteral("/home/u/Downloads/x.zip")}, false, true, QStringLiteral("2 selected")},
+        // What the Trash guard refuses is no reason to offer the Trash.
+        {{listed[0].id}, true, true, QStringLiteral("1 selected"), {listed[0].id}, false},
+        {{listed[0].id, listed[1].id}, false, true, QStringLiteral("2 selected"), {listed[0].id}, true},
     };
     for (const Case &c : cases) {
         UnusedPresenter::Inputs in;
         in.files = listed;
         in.selection = c.selection;
+        in.refused = c.refused;
         const UnusedPresenter::Content content = UnusedPresenter::content(in);
         EXPECT_TRUE(content.bulkBar);
         EXPECT_EQ(content.selectAllEnabled, c.selectAll);
         EXPECT_EQ(content.clearEnabled, c.clear);
-        EXPECT_EQ(content.trashEnabled, c.clear);
+        EXPECT_EQ(content.trashEnabled, c.trash);
         EXPECT_EQ(content.selectedText, c.selected);
     }
 }
@@ -222,6 +228,13 @@ TEST(UnusedPresenter, ActionBarsBySelection)
     EXPECT_EQ(titles(1), (QStringList{"Open", "Show in Files", "Ignore", "Move to Trash…"}));
     EXPECT_EQ(titles(3), (QStringList{"Open", "Show in Files", "Ignore", "Move 3 selected to Trash…"}));
     EXPECT_EQ(titles(0), (QStringList{"Open", "Show in Files", "Ignore", "Move to Trash…"}));
+    QStringList refused;
+    for (const auto &button : UnusedPresenter::actionBar(1, true))
+        refused.append(button.title);
+    EXPECT_EQ(refused, (QStringList{"Open", "Show in Files", "Ignore"}));
+    // Several selected: the Trash names those the guard allows, if any.
+    EXPECT_EQ(UnusedPresenter::actionBar(3, false, 2).last().title, QStringLiteral("Move 2 selected to Trash…"));
+    EXPECT_EQ(UnusedPresenter::actionBar(3, true, 0).last().title, QStringLiteral("Ignore"));
     EXPECT_EQ(UnusedPresenter::previewKind(UnusedFileKind::archive), UnusedPresenter::Preview::none);
     EXPECT_EQ(UnusedPresenter::previewKind(UnusedFileKind::audio), UnusedPresenter::Preview::media);
 }

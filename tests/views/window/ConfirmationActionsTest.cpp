@@ -506,7 +506,8 @@ TEST_F(ConfirmationDialogsTest, TheTrashAlertSaysWhatStaysOnDiskThroughHardLinks
         ASSERT_EQ(::link(QFile::encodeName(store).constData(), QFile::encodeName(link).constData()), 0);
     }
     env.makeFile("home/Projects/blog/node_modules/own.js", 8192);
-    const qint64 share = allocatedBytesOf(store) / 3;
+    // The store's file stays whole, not the third of it this folder holds.
+    const qint64 stays = allocatedBytesOf(store);
 
     window->controller().update([&](WindowState &s) {
         s.pendingTrash = {modules};
@@ -516,10 +517,11 @@ TEST_F(ConfirmationDialogsTest, TheTrashAlertSaysWhatStaysOnDiskThroughHardLinks
     ConfirmationAlert *open = alert(Kind::trash);
     ASSERT_NE(open, nullptr);
     ASSERT_TRUE(waitUntil([&] { return state().pendingTrashSharedBytes.has_value(); }));
-    EXPECT_EQ(*state().pendingTrashSharedBytes, share);
-    const QString line = Confirmations::hardLinkSharedLine(share);
-    EXPECT_EQ(line, QStringLiteral("Not counted: about 6.7 MB shared through hard links with files outside it, "
-                                   "which stays on disk."));
+    EXPECT_EQ(*state().pendingTrashSharedBytes, stays);
+    const QString line = Confirmations::hardLinkSharedLine(stays);
+    EXPECT_EQ(line, QStringLiteral("Not counted: about ") + formatByteCount(stays)
+                        + QStringLiteral(" shared through hard links with files outside it, which stays on disk."));
+    EXPECT_EQ(formatByteCount(stays), QStringLiteral("20.1 MB"));
     EXPECT_TRUE(open->message().contains(line)) << open->message().toStdString();
     EXPECT_TRUE(open->message().endsWith(Confirmations::kTrashRestoreLine));
 

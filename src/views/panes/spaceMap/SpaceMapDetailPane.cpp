@@ -229,7 +229,8 @@ SpaceFolderPresenter::Inputs SpaceMapDetailPane::folderInputs(const SpaceBucket 
     in.findings = m_findings;
     in.pinBlock = TrashPinGuard::blockMessage({bucket.path}, scan.toolInventory().entries);
     in.liveBrowse = liveBrowse;
-    in.usedBytes = SpaceMapPresenter::usedBytes(scan.spaceMap(), scan.volumeStats());
+    in.usedBytes = SpaceMapPresenter::usedBytesFor(bucket.path, scan.spaceMap().roots,
+                                                   SpaceMapPresenter::usedBytes(scan.spaceMap(), scan.volumeStats()));
     in.browsePath = scan.browsePath();
     in.browseChildren = scan.browseChildren();
     in.browseParentSize = scan.browseParentSize();

@@ -1,6 +1,7 @@
 #include "views/panes/spaceMap/SpaceMapPresenter.h"
 
 #include "platform/Format.h"
+#include "platform/PathUtils.h"
 #include "platform/PlatformTerms.h"
 #include "views/shared/FindingRowPresenter.h"
 
@@ -12,6 +13,17 @@ namespace SpaceMapPresenter {
 qint64 usedBytes(const SpaceMapReport &map, const VolumeStats &stats)
 {
     return std::max<qint64>({map.volumeUsedBytes, stats.usedBytes(), 1});
+}
+
+qint64 usedBytesFor(const QString &path, const QList<SpaceBucket> &roots, qint64 homeDiskUsed)
+{
+    const QString folder = standardizePath(path);
+    const SpaceBucket *disk = nullptr;
+    for (const SpaceBucket &root : roots)
+        if (root.diskUsedBytes && PathMatch::isSameOrInside(folder, standardizePath(root.path))
+            && (!disk || root.path.size() > disk->path.size()))
+            disk = &root;
+    return std::max<qint64>(disk ? *disk->diskUsedBytes : homeDiskUsed, 1);
 }
 
 QString guidanceChipText(SpaceGuidance guidance)
@@ -37,9 +49,15 @@ BucketRow bucketRow(const SpaceBucket &bucket, qint64 volumeUsed, bool showActiv
     row.findingSafety = findingSafety;
     if (showActivity)
         row.idleLabel = bucket.idleLabel();
-    if (showGuidance)
+    if (showGuidance) {
         row.chipText = findingSafety ? FindingRowPresenter::safetyLook(*findingSafety).chipTitle
                                      : guidanceChipText(bucket.guidance);
+        // The size is the folder's share of the disk; where removing it frees
+        // less (files that keep a hard link outside it), a label that offers
+        // it says what it frees, as its detail does.
+        if ((findingSafety || bucket.guidance == SpaceGuidance::lookIntoRemove) && bucket.holdsSharedFiles())
+            *row.chipText += QStringLiteral(" \u00b7 frees ") + formatByteCount(bucket.reclaimable());
+    }
     return row;
 }
 
@@ -120,7 +138,8 @@ QList<Row> rows(const Inputs &in)
             Row row;
             row.kind = Row::Kind::bucket;
             row.selectionValue = root.id;
-            row.bucket = bucketRow(root, in.usedBytes, false, true);
+            row.bucket = bucketRow(root, root.diskUsedBytes ? std::max<qint64>(*root.diskUsedBytes, 1) : in.usedBytes,
+                                   false, true);
             out.append(row);
         }
         if (const auto hint = homeFirstHint(in.roots, in.homePath))

@@ -21,6 +21,10 @@ inline constexpr qint64 unaccountedThreshold = 52'428'800; // 50 MiB; exactly th
 // The denominator of every share bar: the larger of the map's used bytes and
 // capacity minus the available bytes, never below 1.
 qint64 usedBytes(const SpaceMapReport &map, const VolumeStats &stats);
+// The used bytes the folder at `path` is a share of: those of the disk of
+// its own mounted in the home folder that holds it (a root with
+// `diskUsedBytes`), else `homeDiskUsed`; never below 1.
+qint64 usedBytesFor(const QString &path, const QList<SpaceBucket> &roots, qint64 homeDiskUsed);
 
 // "Reclaim", "Personal", "Protected".
 QString guidanceChipText(SpaceGuidance guidance);
@@ -31,7 +35,9 @@ struct BucketRow {
     QString sizeText;
     double fraction = 0;
     std::optional<QString> idleLabel; // only with the activity badge asked for
-    std::optional<QString> chipText;  // only with the guidance chip asked for
+    // Only with the guidance chip asked for; "Reclaim · frees 20 MB" where
+    // removing the folder frees less than its size.
+    std::optional<QString> chipText;
     // The folder is a finding: its chip and colour are the finding's safety.
     std::optional<Safety> findingSafety;
     bool operator==(const BucketRow &) const = default;

@@ -11,10 +11,18 @@ namespace UnusedCommands {
 
 void requestTrashUnusedFiles(WindowController &controller, const QStringList &paths)
 {
-    const QList<UnusedFile> matched =
+    QList<UnusedFile> matched =
         UnusedPresenter::matchedFiles(ResultQueries::visibleUnusedFiles(controller.scan().results()), paths);
     if (matched.isEmpty())
         return;
+    // What the Trash guard refuses stays out of a request for several: the
+    // confirmation names only what will move. Alone, it is asked for, and
+    // the status line says why it stays.
+    const TrashRefusalTable &refusals = controller.state().trashRefusals;
+    QList<UnusedFile> allowed = matched;
+    allowed.removeIf([&](const UnusedFile &file) { return refusals.contains(file.path); });
+    if (!allowed.isEmpty())
+        matched = allowed;
     QStringList matchedPaths;
     for (const UnusedFile &file : matched)
         matchedPaths.append(file.path);

@@ -125,7 +125,8 @@ bool UnusedFileDetailView::photoReadable(const QString &path)
 }
 
 UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype selectedCount, const QString &heroChip,
-                                           const Actions &actions, QWidget *parent)
+                                           const Actions &actions, const std::optional<TrashRefusal> &trashRefusal,
+                                           std::optional<qsizetype> movableCount, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("unusedDetail"));
@@ -172,7 +173,8 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     openBar->setObjectName(QStringLiteral("unusedDetail.openActions"));
     auto *bar = new QBActionBar(this);
     bar->setObjectName(QStringLiteral("unusedDetail.actions"));
-    for (const UnusedPresenter::ActionButton &button : UnusedPresenter::actionBar(selectedCount)) {
+    for (const UnusedPresenter::ActionButton &button :
+         UnusedPresenter::actionBar(selectedCount, trashRefusal.has_value(), movableCount)) {
         using A = UnusedPresenter::Action;
         const bool opens = button.action == A::open;
         QBActionBar *row = opens ? openBar : bar;
@@ -201,6 +203,15 @@ UnusedFileDetailView::UnusedFileDetailView(const UnusedFile &file, qsizetype sel
     openBar->addStretch();
     column->addWidget(openBar);
     column->addWidget(bar);
+    if (trashRefusal) {
+        // Why there is no Trash, and what to do instead.
+        auto *refusal = QBWrappingLabel::named(trashRefusal->note(), QStringLiteral("unusedDetail.trashRefusal"), this,
+                                               true);
+        refusal->setFont(QBFont::caption());
+        refusal->setKeepsPathsWhole(true);
+        QBPaint::followTextColor(refusal, &QBColor::secondaryText);
+        column->addWidget(refusal);
+    }
     column->addStretch(1);
 }
 
@@ -248,7 +259,11 @@ void UnusedDetailPane::render()
         m_view = nullptr;
         return;
     }
-    const Shown shown{*focused, state.unusedSelection.size(), UnusedPresenter::heroChip(state.filter, *focused)};
+    qsizetype movable = 0;
+    for (const QString &id : std::as_const(state.unusedSelection))
+        movable += state.trashRefusals.contains(id) ? 0 : 1; // a file's id is its path
+    const Shown shown{*focused, state.unusedSelection.size(), UnusedPresenter::heroChip(state.filter, *focused),
+                      refusalAt(state.trashRefusals, focused->path), movable};
     if (m_shown == shown)
         return;
     m_shown = shown;
@@ -266,6 +281,7 @@ void UnusedDetailPane::render()
     };
     actions.onTrash = [c, file] { UnusedCommands::requestTrashUnusedFiles(*c, {file.path}); };
     actions.onTrashSelected = [c] { UnusedCommands::requestTrashSelection(*c); };
-    m_view = new UnusedFileDetailView(file, shown.selectedCount, shown.chip, actions);
+    m_view = new UnusedFileDetailView(file, shown.selectedCount, shown.chip, actions, shown.trashRefusal,
+                                      shown.movableCount);
     showView(m_view, false);
 }

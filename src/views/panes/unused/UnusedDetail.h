@@ -1,4 +1,5 @@
 #pragma once
+#include "model/TrashRefusal.h"
 #include "model/PersonalFiles.h"
 #include "views/shared/DetailColumn.h"
 
@@ -18,8 +19,12 @@ public:
     struct Actions {
         std::function<void()> onReveal, onOpen, onIgnore, onTrash, onTrashSelected;
     };
+    // `trashRefusal`: why the Trash guard refuses the file, shown in place
+    // of its Trash button; `movableCount`: how many of the selected files the
+    // guard allows (all when none is given).
     UnusedFileDetailView(const UnusedFile &file, qsizetype selectedCount, const QString &heroChip,
-                         const Actions &actions, QWidget *parent = nullptr);
+                         const Actions &actions, const std::optional<TrashRefusal> &trashRefusal = std::nullopt,
+                         std::optional<qsizetype> movableCount = std::nullopt, QWidget *parent = nullptr);
 
     // The photo preview: the header is checked at once (none when it does
     // not read as an image), the picture decoded at `pixels` on a worker.
@@ -45,6 +50,8 @@ private:
         UnusedFile file;
         qsizetype selectedCount;
         QString chip;
+        std::optional<TrashRefusal> trashRefusal;
+        qsizetype movableCount = 0;
         bool operator==(const Shown &) const = default;
     };
     std::optional<Shown> m_shown;

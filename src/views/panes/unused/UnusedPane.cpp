@@ -34,7 +34,7 @@ namespace {
 bool sameInputs(const UnusedPresenter::Inputs &a, const UnusedPresenter::Inputs &b)
 {
     return a.filter == b.filter && a.files == b.files && a.isScanning == b.isScanning && a.notKept == b.notKept
-        && a.preferences == b.preferences && a.selection == b.selection;
+        && a.preferences == b.preferences && a.selection == b.selection && a.refused == b.refused;
 }
 
 QLabel *captionLabel(const QString &objectName, QWidget *parent, QColor (*color)())
@@ -176,6 +176,10 @@ UnusedPresenter::Inputs UnusedPane::inputs() const
     in.notKept = scan.notKeptFromLastScan(ScanService::UnkeptList::unusedFiles);
     in.preferences = scan.unusedPreferences();
     in.selection = m_controller->state().unusedSelection;
+    for (const QString &id : std::as_const(in.selection))
+        for (const UnusedFile &file : std::as_const(in.files))
+            if (file.id == id && m_controller->state().trashRefusals.contains(file.path))
+                in.refused.insert(id);
     return in;
 }
 
@@ -264,6 +268,9 @@ QMenu *UnusedPane::contextMenuFor(const QString &id)
         menu->addAction(QStringLiteral("Open"), [file] { UnusedCommands::open(file); });
         menu->addAction(PlatformTerms::showInFileManager, [file] { UnusedCommands::reveal(file); });
         menu->addAction(QStringLiteral("Ignore"), [c, file] { UnusedCommands::ignoreUnusedFile(*c, file); });
+        // Nothing the Trash guard refuses is offered.
+        if (c->state().trashRefusals.contains(file.path))
+            return menu;
         QAction *trash = menu->addAction(QBSymbols::icon(QStringLiteral("trash"), QBColor::danger()),
                                          QStringLiteral("Move to Trash…"),
                                          [c, file] { UnusedCommands::requestTrashUnusedFiles(*c, {file.path}); });

@@ -103,7 +103,8 @@ Content content(const Inputs &in)
     // Counts, not sets: ids kept from another unused filter still count.
     c.selectAllEnabled = in.selection.size() != in.files.size();
     c.clearEnabled = !in.selection.isEmpty();
-    c.trashEnabled = !in.selection.isEmpty();
+    c.trashEnabled = std::any_of(in.selection.cbegin(), in.selection.cend(),
+                                 [&](const QString &id) { return !in.refused.contains(id); });
     return c;
 }
 
@@ -217,17 +218,19 @@ Preview previewKind(UnusedFileKind kind)
     return Preview::none;
 }
 
-QList<ActionButton> actionBar(qsizetype selectedCount)
+QList<ActionButton> actionBar(qsizetype selectedCount, bool trashRefused, std::optional<qsizetype> movable)
 {
     // One name for the one way a file opens: with its default application.
     QList<ActionButton> bar{{Action::open, QStringLiteral("Open")}};
     bar.append({Action::reveal, PlatformTerms::showInFileManager});
     bar.append({Action::ignore, QStringLiteral("Ignore")});
-    if (selectedCount < 2)
-        bar.append({Action::trash, QStringLiteral("Move to Trash…"), true});
-    else
+    if (selectedCount < 2) {
+        if (!trashRefused)
+            bar.append({Action::trash, QStringLiteral("Move to Trash…"), true});
+    } else if (const qsizetype count = movable.value_or(selectedCount); count >= 1) {
         bar.append({Action::trashSelected,
-                    QStringLiteral("Move ") + QString::number(selectedCount) + QStringLiteral(" selected to Trash…"), true});
+                    QStringLiteral("Move ") + QString::number(count) + QStringLiteral(" selected to Trash…"), true});
+    }
     return bar;
 }
 

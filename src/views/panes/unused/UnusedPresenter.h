@@ -34,6 +34,7 @@ struct Inputs {
     bool notKept = false; // restored from the last scan, which does not keep this list
     UnusedFilePreferences preferences;
     QSet<QString> selection;
+    QSet<QString> refused; // the selected files the Trash guard refuses
 };
 
 struct Row {
@@ -61,7 +62,7 @@ struct Content {
     bool bulkBar = false;
     bool selectAllEnabled = false;
     bool clearEnabled = false;
-    bool trashEnabled = false;
+    bool trashEnabled = false; // some selected file may go to the Trash
 };
 Content content(const Inputs &in);
 
@@ -95,7 +96,12 @@ struct ActionButton {
     QString title;
     bool destructive = false;
 };
-QList<ActionButton> actionBar(qsizetype selectedCount);
+// The focused file's actions; no Trash for a file the Trash guard refuses
+// (`trashRefused`): the detail says why instead. With several selected, the
+// Trash names those of them the guard allows (`movable`, all when none is
+// given), and is left out when there are none.
+QList<ActionButton> actionBar(qsizetype selectedCount, bool trashRefused = false,
+                              std::optional<qsizetype> movable = std::nullopt);
 
 struct Fact {
     QString label;
