@@ -59,9 +59,43 @@ QString tildePath(const QString &path, const QString &home)
     return QStringLiteral("~") + standard.mid(homeFolder.size());
 }
 
+namespace {
+
+// Whether `path` is absolute and already in its standard form: no empty,
+// "." or ".." component and no last "/" (but for "/" itself). Most paths a
+// batch hands on are, and come back as they are, without being taken apart.
+bool isStandardAbsolute(const QString &path)
+{
+    const qsizetype n = path.size();
+    const QChar *c = path.constData();
+    if (n == 0 || c[0] != u'/')
+        return false;
+    if (n == 1)
+        return true;
+    if (c[n - 1] == u'/')
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] != u'/')
+            continue;
+        // A component starts at i + 1, which is inside the text.
+        if (c[i + 1] == u'/')
+            return false;
+        if (c[i + 1] == u'.') {
+            const qsizetype j = i + 2;
+            if (j == n || c[j] == u'/')
+                return false;
+            if (c[j] == u'.' && (j + 1 == n || c[j + 1] == u'/'))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QString standardizePath(const QString &input)
 {
-    if (input.isEmpty())
+    if (input.isEmpty() || isStandardAbsolute(input))
         return input;
     QString path = input;
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {

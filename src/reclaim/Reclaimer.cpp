@@ -213,7 +213,9 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         item.identity = {FreedesktopTrash::deletionDateText(when), quint64(st.st_dev), quint64(st.st_ino)};
         item.isFolder = S_ISDIR(st.st_mode);
         try {
-            const FreedesktopTrash::Location location = batch.locationFor(item.path);
+            // The device as the Trash sees it, from the look just taken.
+            const FreedesktopTrash::Location location = batch.locationFor(
+                item.path, TrashMounts::shared().deviceFrom(item.path, quint64(st.st_dev)));
             // A large batch reads each Trash it goes to once rather than
             // looking at every name it plans there.
             const QSet<QString> *taken = nullptr;

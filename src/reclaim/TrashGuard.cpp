@@ -248,10 +248,11 @@ std::optional<Reason> reasonFor(const QString &path, const ItemValues &item, Kno
         if (PathMatch::overlaps(path, d))
             return place(QStringLiteral("Sweepstead's own data folder, inside it or a folder that holds it"));
     }
-    for (const QString &component : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (isTrashFolderName(component))
-            return place(QStringLiteral("a Trash folder or inside one"));
-    }
+    if (path.contains(QLatin1String("/.Trash"))) // most paths hold none: no need to take them apart
+        for (const QString &component : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            if (isTrashFolderName(component))
+                return place(QStringLiteral("a Trash folder or inside one"));
+        }
     const Reason mountPoint{Kind::mountPoint, QStringLiteral("a mount point"), {}, {}};
     if (guarded.mountPoints.contains(path))
         return mountPoint;

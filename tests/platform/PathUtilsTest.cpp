@@ -22,6 +22,15 @@ TEST_F(PathUtils, StandardizePath)
         {"/..", "/"},
         {"/a/..b/c", "/a/..b/c"},
         {"/a/.hidden/", "/a/.hidden"},
+        // Paths already standard come back as they are; one flaw anywhere
+        // (a last "." or "..", a doubled or a last "/") still counts.
+        {"/", "/"},
+        {"/a/b/.", "/a/b"},
+        {"/a/b/..", "/a"},
+        {"/a/.../b", "/a/.../b"},
+        {"/a/b.", "/a/b."},
+        {"/a/b/c//", "/a/b/c"},
+        {"/.a/..b./c", "/.a/..b./c"},
         {"~", home},
         {"~/", home},
         {"~/Projects//app/./build/", home + "/Projects/app/build"},
