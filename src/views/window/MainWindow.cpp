@@ -49,11 +49,13 @@
 #include "views/window/WindowController.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QWindow>
 #include <QPointer>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -354,6 +356,39 @@ void MainWindow::fitFrameOnce()
         setGeometry(placed);
         m_fit = WindowPlacement::fitOf(chosen, placed);
     }
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    QWidget *current = QApplication::focusWidget();
+    if (!current || current->window() != this || !m_splitter)
+        return QMainWindow::focusNextPrevChild(next);
+    const auto columnOf = [this](const QWidget *widget) {
+        for (int i = 0; i < m_splitter->count(); ++i)
+            if (m_splitter->widget(i)->isAncestorOf(widget))
+                return i;
+        return m_splitter->count();
+    };
+    // The controls Tab stops at, as Qt judges them, in Qt's order.
+    QList<QWidget *> stops;
+    for (QWidget *widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain())
+        if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy()
+            && widget->isVisibleTo(this) && widget->isEnabled() && widget->window() == this)
+            stops.append(widget);
+    std::stable_sort(stops.begin(), stops.end(),
+                     [&](const QWidget *a, const QWidget *b) { return columnOf(a) < columnOf(b); });
+    const qsizetype at = stops.indexOf(current);
+    if (at < 0 || stops.size() < 2)
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    QWidget *target = stops.at(to);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // As a scroll area does for the Tab it passes on: the control comes
+    // into view.
+    for (QWidget *outer = target->parentWidget(); outer && outer != this; outer = outer->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(outer))
+            scroll->ensureWidgetVisible(target);
+    return true;
 }
 
 void MainWindow::keepFocusInTheColumns()

@@ -65,6 +65,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Tab goes through the columns as they are seen, the sidebar, the
+    // content, the detail, then what lies below; each column's controls in
+    // the order Qt keeps for them. Qt alone orders controls by when they
+    // were made, so a control made later (a detail made for a new
+    // selection, a row the sidebar gained) came after every column.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget *buildSidebar();

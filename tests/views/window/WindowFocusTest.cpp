@@ -200,6 +200,60 @@ TEST_F(WindowFocusTest, EnterPressesTheFocusedButtonOfTheWindow)
     EXPECT_EQ(clicks, 3) << "Ctrl+Enter is not a press";
 }
 
+// Tab goes through the columns as they are seen, whenever their controls
+// were made: a control the sidebar gains after the window opened, and a
+// detail made for a new selection, keep their columns' places.
+TEST_F(WindowFocusTest, TabGoesThroughTheColumnsAsTheyAreSeen)
+{
+    ScanFixture::fill(*scan, ScanFixture::load(QStringLiteral("developer-home.json")));
+    showWindow();
+    const QList<Finding> findings = scan->findings();
+    ASSERT_GE(findings.size(), 2);
+    update([&](WindowState &s) {
+        s.filter = SidebarFilter::allLarge();
+        s.selection = findings.at(0).id;
+    });
+    settle();
+    // Made late, in the sidebar, as a session's Trash figure is.
+    QWidget *findField = child<QWidget>(QStringLiteral("findField"));
+    auto *late = new QPushButton(QStringLiteral("Late"), findField->parentWidget());
+    late->setObjectName(QStringLiteral("lateSidebarControl"));
+    late->show();
+    update([&](WindowState &s) { s.selection = findings.at(1).id; });
+    settle();
+
+    QWidget *content = child<QWidget>(QStringLiteral("contentStack"));
+    QWidget *detail = child<QWidget>(QStringLiteral("detailStack"));
+    QAbstractItemView *list = nullptr;
+    for (QAbstractItemView *view : content->findChildren<QAbstractItemView *>())
+        if (!list && view->isVisible())
+            list = view;
+    ASSERT_TRUE(list);
+    list->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(list, Qt::Key_Tab);
+    QWidget *afterList = QApplication::focusWidget();
+    ASSERT_TRUE(afterList);
+    EXPECT_TRUE(detail->isAncestorOf(afterList)) << afterList->objectName().toStdString();
+    QTest::keyClick(afterList, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    // Round the window: the late control is met in the sidebar, before the
+    // list comes round again.
+    bool metLate = false;
+    QWidget *at = list;
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        ASSERT_TRUE(at);
+        if (at == late)
+            metLate = true;
+        if (at == list)
+            break;
+    }
+    EXPECT_EQ(at, list) << "Tab comes round to the list";
+    EXPECT_TRUE(metLate);
+    delete late;
+}
+
 // A control of the detail pressed from the keyboard whose item then goes
 // (the orphan entry moved to the Trash, the finding gone from the results):
 // the detail shows its placeholder, and the focus goes to the list the user
