@@ -58,6 +58,23 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     // Events, deferred deletes and the queued calls they post.
+    // The first control of the detail a keyboard user can press.
+    QPushButton *firstDetailButton()
+    {
+        for (QPushButton *button : child<QWidget>(QStringLiteral("detailStack"))->findChildren<QPushButton *>())
+            if (button->isVisible() && button->isEnabled())
+                return button;
+        return nullptr;
+    }
+    // Where the focus must be after an action on a finding: its list.
+    static void expectFocusInTheFindingsList(QWidget *focus)
+    {
+        ASSERT_TRUE(focus);
+        EXPECT_NE(focus->objectName(), QStringLiteral("findField"));
+        auto *list = qobject_cast<QAbstractItemView *>(focus);
+        ASSERT_TRUE(list) << focus->objectName().toStdString();
+        EXPECT_TRUE(dynamic_cast<FindingsModel *>(list->model()));
+    }
     static void settle()
     {
         for (int i = 0; i < 8; ++i) {
@@ -164,12 +181,7 @@ TEST_F(WindowFocusTest, MovingSafeJunkFromTheKeyboardLeavesTheFocusInTheList)
     scan->setFindings(left);
     settle();
 
-    QWidget *focus = window->focusWidget();
-    ASSERT_TRUE(focus);
-    EXPECT_NE(focus->objectName(), QStringLiteral("findField"));
-    auto *list = qobject_cast<QAbstractItemView *>(focus);
-    ASSERT_TRUE(list) << focus->objectName().toStdString();
-    EXPECT_TRUE(dynamic_cast<FindingsModel *>(list->model()));
+    expectFocusInTheFindingsList(window->focusWidget());
 }
 
 // Enter presses the focused button of the window as it does in a dialog:
@@ -183,10 +195,7 @@ TEST_F(WindowFocusTest, EnterPressesTheFocusedButtonOfTheWindow)
         s.selection = scan->findings().first().id;
     });
     settle();
-    QPushButton *control = nullptr;
-    for (QPushButton *button : child<QWidget>(QStringLiteral("detailStack"))->findChildren<QPushButton *>())
-        if (!control && button->isVisible() && button->isEnabled())
-            control = button;
+    QPushButton *control = firstDetailButton();
     ASSERT_TRUE(control);
     int clicks = 0;
     // Counted, not acted on: the press is what is tested here.
@@ -269,10 +278,7 @@ TEST_F(WindowFocusTest, WhenTheItemActedOnGoesTheFocusGoesToItsList)
         s.selection = acted.id;
     });
     settle();
-    QPushButton *control = nullptr;
-    for (QPushButton *button : child<QWidget>(QStringLiteral("detailStack"))->findChildren<QPushButton *>())
-        if (!control && button->isVisible() && button->isEnabled())
-            control = button;
+    QPushButton *control = firstDetailButton();
     ASSERT_TRUE(control);
     control->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), control);
@@ -282,11 +288,7 @@ TEST_F(WindowFocusTest, WhenTheItemActedOnGoesTheFocusGoesToItsList)
     scan->setFindings(left);
     settle();
 
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus);
-    auto *list = qobject_cast<QAbstractItemView *>(focus);
-    ASSERT_TRUE(list) << focus->objectName().toStdString();
-    EXPECT_TRUE(dynamic_cast<FindingsModel *>(list->model()));
+    expectFocusInTheFindingsList(QApplication::focusWidget());
 }
 
 // While Find shows its results, picking a row in the sidebar shows that
