@@ -105,7 +105,7 @@ QString foreignPlatformWord(const QString &text)
     static const QRegularExpression foreign(
         QStringLiteral(R"(\b(Finder|Mac|Macs|macOS|APFS|QuickTime|LaunchAgents?|LaunchDaemons?|PhotoKit)\b|⌘|\bCmd\+|)"
                        R"(\bin Preview\b|System Settings|System Events|Photos app|On-device Vision|)"
-                       R"(simctl / brew|\bReveal\b|\b[Ll]ogin (& background )?items?\b|\bSSD\b|FigmaAgent|JDK bundles|Homebrew Cellar|)"
+                       R"(simctl / brew|\bReveal\b|\bTap (?:to|Apply)\b|\b[Ll]ogin (& background )?items?\b|\bSSD\b|FigmaAgent|JDK bundles|Homebrew Cellar|)"
                        R"(sync roots, Library|personal files, Library|\bApplication Support\b|)"
                        // The terminal is the desktop's, by its own name or "a terminal".
                        R"(\b(?:[Oo]pen|[Oo]pens|[Oo]pening|[Oo]pened|in|if|prefer) Terminal\b)"));

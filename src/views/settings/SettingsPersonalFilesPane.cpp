@@ -88,7 +88,7 @@ SettingsPersonalFilesPane::SettingsPersonalFilesPane(ScanService &scan, QWidget 
 
     auto *applySection = SettingsForm::section(QString(), this);
     applySection->addContent(SettingsForm::caption(
-        QStringLiteral("Tap Apply to save. Old/All and age take effect now; size floors apply on the next scan."),
+        QStringLiteral("Click Apply to save. Old/All and age take effect now; size floors apply on the next scan."),
         applySection));
     auto *apply = new QPushButton(QStringLiteral("Apply unused thresholds"), applySection);
     apply->setObjectName(QStringLiteral("applyUnusedThresholds"));

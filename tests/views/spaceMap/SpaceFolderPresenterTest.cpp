@@ -178,9 +178,9 @@ TEST(SpaceFolderDetail, BreakdownBoxes)
     const Box *top = box(six, Kind::topOffenders);
     ASSERT_TRUE(top);
     EXPECT_EQ(top->captions.first(),
-              QStringLiteral("Largest 5 of 6 listed = 50 bytes (50% of this folder). Tap to drill in."));
+              QStringLiteral("Largest 5 of 6 listed = 50 bytes (50% of this folder). Click one to drill in."));
     EXPECT_EQ(box(build(inputs(withChildren(1, 10, 0))), Kind::topOffenders)->captions.first(),
-              QStringLiteral("Largest 1 of 1 listed = 10 bytes (1000% of this folder). Tap to drill in."));
+              QStringLiteral("Largest 1 of 1 listed = 10 bytes (1000% of this folder). Click one to drill in."));
 }
 
 TEST(SpaceFolderDetail, IdleTreesAndDiscoveredProjects)

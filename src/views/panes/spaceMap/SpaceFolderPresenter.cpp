@@ -294,7 +294,7 @@ Detail build(const Inputs &in)
             box.captions.append(QStringLiteral("Largest ") + count(top.size()) + QStringLiteral(" of ")
                                 + count(b.children.size()) + QStringLiteral(" listed = ") + formatByteCount(listed)
                                 + QStringLiteral(" (") + sharePercent(listed, std::max<qint64>(b.size, 1))
-                                + QStringLiteral(" of this folder). Tap to drill in."));
+                                + QStringLiteral(" of this folder). Click one to drill in."));
             if (b.size > 0 && listed > 0 && double(listed) / double(b.size) < staleShare)
                 box.warning = QStringLiteral("Listed children are far smaller than this folder’s size — often a stale "
                                              "cached total after deletes inside. Use Refresh contents (or Scan Again).");
