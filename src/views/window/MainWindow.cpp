@@ -369,11 +369,14 @@ bool MainWindow::focusNextPrevChild(bool next)
                 return i;
         return m_splitter->count();
     };
-    // The controls Tab stops at, as Qt judges them, in Qt's order.
+    // The controls Tab stops at, as Qt judges them, in Qt's order; and where
+    // the focus is now, even on no such control (a detail holding it while
+    // it has none), so Tab goes on from its column.
     QList<QWidget *> stops;
     for (QWidget *widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain())
-        if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy()
-            && widget->isVisibleTo(this) && widget->isEnabled() && widget->window() == this)
+        if (widget == current
+            || ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy()
+                && widget->isVisibleTo(this) && widget->isEnabled() && widget->window() == this))
             stops.append(widget);
     std::stable_sort(stops.begin(), stops.end(),
                      [&](const QWidget *a, const QWidget *b) { return columnOf(a) < columnOf(b); });

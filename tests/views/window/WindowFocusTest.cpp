@@ -117,6 +117,9 @@ TEST_F(WindowFocusTest, PutBackLeavesTheFocusInTheDetail)
 
     showWindow();
     SidebarActions::selectSidebarFilter(window->controller(), SidebarFilter::recentlyReclaimed());
+    // A control the sidebar gains meanwhile (as a session's Trash figure).
+    auto *late = new QPushButton(QStringLiteral("Late"), child<QWidget>(QStringLiteral("findField"))->parentWidget());
+    late->show();
     update([&](WindowState &s) { s.reclaimJournalSelection = journal->entries().first().id; });
     settle();
     auto *putBack = child<QPushButton>(QStringLiteral("putBackButton"));
@@ -129,6 +132,11 @@ TEST_F(WindowFocusTest, PutBackLeavesTheFocusInTheDetail)
     settle();
     EXPECT_FALSE(window->findChild<QPushButton *>(QStringLiteral("putBackButton")));
     expectFocusInDetail();
+    // From there Shift+Tab goes back to the list the entry was picked in.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("recentlyReclaimedList"));
+    delete late;
 }
 
 TEST_F(WindowFocusTest, BrowseAllContentsLeavesTheFocusInTheDetail)
