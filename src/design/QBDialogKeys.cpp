@@ -40,7 +40,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_window || event->type() != QEvent::KeyPress)
+        const bool press = event->type() == QEvent::KeyPress;
+        if (watched != m_window || (!press && event->type() != QEvent::ShortcutOverride))
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         if (!isEnter(key))
@@ -48,8 +49,11 @@ protected:
         QAbstractButton *button = focusedButton(m_window);
         if (!button)
             return false;
+        // Taken as a key, not as a shortcut: a pane that binds Enter to its
+        // own action leaves it to the focused button.
         key->accept();
-        button->click();
+        if (press)
+            button->click();
         return true;
     }
 
@@ -60,15 +64,6 @@ private:
 } // namespace
 
 namespace QBDialogKeys {
-
-bool pressFocusedButton(QWidget *within)
-{
-    QAbstractButton *button = within ? focusedButton(within) : nullptr;
-    if (!button)
-        return false;
-    button->click();
-    return true;
-}
 
 void enterFollowsFocus(QWidget *window)
 {

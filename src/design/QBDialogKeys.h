@@ -13,11 +13,9 @@ namespace QBDialogKeys {
 
 // Installs the rule on `window` (a dialog, or a page that behaves as one)
 // for every push or tool button inside it, those it makes later included.
+// A focused button also takes Enter from a shortcut the page binds it to
+// (a detail's Enter for its remover).
 void enterFollowsFocus(QWidget *window);
 
-// For a pane that binds Enter to its own preferred action: presses the push
-// or tool button inside `within` that has the focus, if one does, and says
-// whether it did; the pane's action runs only when it did not.
-bool pressFocusedButton(QWidget *within);
 
 } // namespace QBDialogKeys

@@ -210,7 +210,7 @@ int Batch::folderFd(const QString &folder)
 {
     auto it = m_folders.find(folder);
     if (it == m_folders.end())
-        it = m_folders.emplace(folder, DirectoryReader::open(folder, true)).first;
+        it = m_folders.emplace(folder, DirectoryReader::open(folder)).first; // checked ours, never a link
     return it->second ? it->second.fd() : -1;
 }
 

@@ -64,24 +64,34 @@ std::optional<FreedesktopTrash::ItemIdentity> identityFrom(const QJsonObject &o)
 
 // The modes of the folders a move opened up, grouped by mode:
 // [{"mode": 365, "paths": ["", "a", "a/b"]}, ...], in the order met.
+struct ModeGroup {
+    quint32 mode = 0;
+    QStringList paths;
+};
+
+QList<ModeGroup> groupedByMode(const QList<TrashFolderModes::FolderMode> &modes)
+{
+    QList<ModeGroup> groups;
+    QHash<quint32, qsizetype> groupOf;
+    for (const TrashFolderModes::FolderMode &folder : modes) {
+        auto it = groupOf.constFind(folder.mode);
+        if (it == groupOf.constEnd()) {
+            it = groupOf.insert(folder.mode, groups.size());
+            groups.append(ModeGroup{folder.mode, {}});
+        }
+        groups[*it].paths.append(folder.path);
+    }
+    return groups;
+}
+
 void putFolderModes(QJsonObject &o, const QList<TrashFolderModes::FolderMode> &modes)
 {
     if (modes.isEmpty())
         return;
-    QList<quint32> order;
-    QHash<quint32, QJsonArray> byMode;
-    for (const TrashFolderModes::FolderMode &folder : modes) {
-        if (!byMode.contains(folder.mode))
-            order.append(folder.mode);
-        byMode[folder.mode].append(folder.path);
-    }
     QJsonArray groups;
-    for (const quint32 mode : std::as_const(order)) {
-        QJsonObject group;
-        group.insert(QStringLiteral("mode"), QJsonValue(qint64(mode)));
-        group.insert(QStringLiteral("paths"), byMode.value(mode));
-        groups.append(group);
-    }
+    for (const ModeGroup &group : groupedByMode(modes))
+        groups.append(QJsonObject{{QStringLiteral("mode"), QJsonValue(qint64(group.mode))},
+                                  {QStringLiteral("paths"), QJsonArray::fromStringList(group.paths)}});
     o.insert(QStringLiteral("folderModes"), groups);
 }
 
@@ -363,30 +373,21 @@ QByteArray intentText(const QList<TrashedItem> &planned, const std::optional<QSt
         key("bytes");
         out += QByteArray::number(item.bytes);
         if (!item.folderModes.isEmpty()) {
-            // Grouped by mode, in the order met, as the journal keeps them.
-            QList<quint32> order;
-            QHash<quint32, QList<qsizetype>> byMode;
-            for (qsizetype f = 0; f < item.folderModes.size(); ++f) {
-                const quint32 mode = item.folderModes.at(f).mode;
-                if (!byMode.contains(mode))
-                    order.append(mode);
-                byMode[mode].append(f);
-            }
             out += ',';
             key("folderModes");
             out += '[';
-            for (qsizetype g = 0; g < order.size(); ++g) {
+            const QList<ModeGroup> groups = groupedByMode(item.folderModes);
+            for (qsizetype g = 0; g < groups.size(); ++g) {
                 out += g ? ",{" : "{";
                 key("mode");
-                out += QByteArray::number(order.at(g));
+                out += QByteArray::number(groups.at(g).mode);
                 out += ',';
                 key("paths");
                 out += '[';
-                const QList<qsizetype> &members = byMode[order.at(g)];
-                for (qsizetype m = 0; m < members.size(); ++m) {
+                for (qsizetype m = 0; m < groups.at(g).paths.size(); ++m) {
                     if (m)
                         out += ',';
-                    JsonText::appendString(out, item.folderModes.at(members.at(m)).path);
+                    JsonText::appendString(out, groups.at(g).paths.at(m));
                 }
                 out += "]}";
             }

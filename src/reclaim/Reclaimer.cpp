@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,16 +153,12 @@ ReclaimError originalPathTaken(const QString &path)
 
 // Opens up the folders of a folder just moved into the Trash, so that any
 // Trash client can empty it; the modes they had, for Put Back.
-QList<TrashFolderModes::FolderMode> openUpForEmptying(const Planned &item,
-                                                      std::map<QString, DirectoryReader> &trashFolders)
+QList<TrashFolderModes::FolderMode> openUpForEmptying(const Planned &item, FreedesktopTrash::Batch &batch)
 {
-    const QString files = deletingLastPathComponent(item.reservation.trashPath);
-    auto it = trashFolders.find(files);
-    if (it == trashFolders.end())
-        it = trashFolders.emplace(files, DirectoryReader::open(files)).first;
-    if (!it->second)
+    const int files = batch.folderFd(deletingLastPathComponent(item.reservation.trashPath));
+    if (files < 0)
         return {};
-    return TrashFolderModes::openUp(it->second.fd(), native(lastPathComponent(item.reservation.trashPath)),
+    return TrashFolderModes::openUp(files, native(lastPathComponent(item.reservation.trashPath)),
                                     item.identity.device, item.identity.inode);
 }
 
@@ -316,7 +311,6 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
     QList<TrashedItem> moved;
     moved.reserve(plan.size());
     std::optional<ReclaimError> inUse;
-    std::map<QString, DirectoryReader> trashFolders; // the "files" folders the items went to, open
     if (!intent.isEmpty()) {
         for (qsizetype i = 0; i < plan.size(); ++i) {
             const Planned &item = plan.at(i);
@@ -328,7 +322,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                 FreedesktopTrash::moveInto(item.path, item.reservation, &batch);
                 moved << trashedItem(item);
                 if (item.isFolder)
-                    moved.last().folderModes = openUpForEmptying(item, trashFolders);
+                    moved.last().folderModes = openUpForEmptying(item, batch);
             } catch (const ReclaimError &error) {
                 if (isInUseError(error))
                     inUse = error;

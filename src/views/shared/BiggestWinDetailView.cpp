@@ -192,14 +192,12 @@ QWidget *BiggestWinDetailView::buildActionBar(QWidget *parent)
     // A default button answers Return only inside a dialog: the detail binds
     // the key itself while the preferred remover can run.
     if (config.preferredTitle && config.onPreferred && !config.preferredDisabled) {
+        QBDialogKeys::enterFollowsFocus(this); // a focused button keeps Enter for itself
         for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
             auto *shortcut = new QShortcut(key, this);
             shortcut->setObjectName(QStringLiteral("biggestWinDetail.returnShortcut"));
             shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this, run = config.onPreferred] {
-                if (!QBDialogKeys::pressFocusedButton(this)) // Enter does what the focused button says
-                    run();
-            });
+            connect(shortcut, &QShortcut::activated, this, [run = config.onPreferred] { run(); });
         }
     }
     return holder;

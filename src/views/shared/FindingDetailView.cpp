@@ -115,6 +115,8 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
 
     // A default button answers Return only inside a dialog, so the detail
     // binds the key once, wherever the focus is inside it.
+    // A focused button keeps Enter for itself.
+    QBDialogKeys::enterFollowsFocus(this);
     for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto *shortcut = new QShortcut(key, this);
         shortcut->setObjectName(QStringLiteral("findingDetail.returnShortcut"));
@@ -125,8 +127,6 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
 
 void FindingDetailView::runReturnAction()
 {
-    if (QBDialogKeys::pressFocusedButton(this))
-        return; // Enter does what the focused button says
     // The selected children's official remover comes first; without one
     // that can run, the finding's own remover.
     auto *childrenRemover = findChild<QPushButton *>(QStringLiteral("children.reclaim"));

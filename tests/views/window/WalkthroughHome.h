@@ -171,6 +171,11 @@ public:
             file(QStringLiteral(".pyenv/versions/%1/bin/python3").arg(QLatin1String(version)), 4 * kMiB);
             file(QStringLiteral(".pyenv/versions/%1/lib/libpython.so").arg(QLatin1String(version)), 20 * kMiB);
         }
+        // `pyenv virtualenv 3.12.2 webenv`: the environment inside its
+        // version, and the link pyenv lists it by.
+        text(".pyenv/versions/3.12.2/envs/webenv/pyvenv.cfg",
+             "home = " + QFile::encodeName(absolute(".pyenv/versions/3.12.2/bin")) + "\nversion = 3.12.2\n");
+        EXPECT_TRUE(QFile::link(absolute(".pyenv/versions/3.12.2/envs/webenv"), absolute(".pyenv/versions/webenv")));
         text(".pyenv/version", "3.11.9\n"); // `pyenv global 3.11.9`
         text("Projects/api/pyproject.toml", "[project]\nname = \"api\"\n");
         text("Projects/api/.python-version", "3.12.2\n");

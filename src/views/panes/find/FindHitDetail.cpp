@@ -89,13 +89,11 @@ FindHitDetail::FindHitDetail(const FindDetailPresenter::GenericPlan &plan, Actio
 
     // A default button only answers Return inside a dialog; here the detail
     // carries the shortcut itself, for the detail and everything in it.
+    QBDialogKeys::enterFollowsFocus(this); // a focused button keeps Enter for itself
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setObjectName(QStringLiteral("findHitDetail.returnShortcut"));
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (!QBDialogKeys::pressFocusedButton(this)) // Enter does what the focused button says
-                m_open->click();
-        });
+        connect(shortcut, &QShortcut::activated, m_open, &QPushButton::click);
     }
 }
