@@ -98,7 +98,15 @@ SidebarView::SidebarView(WindowController *controller, ReclaimJournalStore *jour
 
     ScanService *scan = &controller->scan();
     connect(controller, &WindowController::stateChanged, this, &SidebarView::scheduleRebuild);
-    for (auto signal : {&ScanService::isScanningChanged, &ScanService::findingsChanged, &ScanService::projectsChanged,
+    // The end of a scan is shown at once: a rebuild still gathering the
+    // scan's last changes would otherwise leave the finished sidebar waiting.
+    connect(scan, &ScanService::isScanningChanged, this, [this] {
+        if (m_controller->scan().isScanning())
+            scheduleRebuild();
+        else
+            rebuildNow();
+    });
+    for (auto signal : {&ScanService::findingsChanged, &ScanService::projectsChanged,
                         &ScanService::installedItemsChanged, &ScanService::unusedFilesChanged,
                         &ScanService::similarPhotoGroupsChanged, &ScanService::toolInventoryChanged,
                         &ScanService::insightsChanged, &ScanService::ignoreStoreChanged,

@@ -186,6 +186,20 @@ TEST_F(SidebarViewTest, RecentlyReclaimedIgnoresClicksDuringAScanAndManagersStil
     EXPECT_EQ(state().filter, SidebarFilter::recentlyReclaimed());
 }
 
+// A change during the scan is gathered a little longer, but the end of the
+// scan is shown at once: the rows of the finished scan, not of the running one.
+TEST_F(SidebarViewTest, TheEndOfAScanIsShownAtOnce)
+{
+    startScan();
+    EXPECT_TRUE(row(QStringLiteral("browse:recentlyReclaimed"))->disabled);
+    // A change just before the end queues a gathered rebuild.
+    controller->update([](WindowState &s) { s.collapsedSidebarGroups.insert(QStringLiteral("unused")); });
+    steps.release();
+    ASSERT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(row(QStringLiteral("browse:recentlyReclaimed"))->disabled);
+}
+
 TEST_F(SidebarViewTest, PanelShowsTheProgressAndDrivesTheService)
 {
     auto *refresh = child<QToolButton>(QStringLiteral("refreshVolumeButton"));

@@ -118,6 +118,8 @@ protected:
             waitUntil([&] { return !scan->isScanning() && !scan->hasUpkeepInFlight(); });
         }
         BackgroundWrites::waitForDone();
+        sidebar = nullptr;
+        content = detail = nullptr;
         window.reset();
         scan.reset();
     }
@@ -210,6 +212,9 @@ protected:
 
     void settle()
     {
+        // The sidebar's project rows follow answers from a worker.
+        if (sidebar)
+            waitUntil([&] { return !sidebar->hasProjectProbesInFlight(); });
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         waitUntil([] { return false; }, 50);
