@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using ScreenshotScan::fixedVolume;
 
@@ -27,8 +28,13 @@ public:
     {
         resize(1180, 760);
     }
+    // Run first when the window closes: a state holding work open for as
+    // long as it is shown lets it go here.
+    std::vector<std::function<void()>> beforeClose;
     ~ScreenshotWindow() override
     {
+        for (const std::function<void()> &release : beforeClose)
+            release();
         service->stop();
         QThreadPool::globalInstance()->waitForDone();
     }

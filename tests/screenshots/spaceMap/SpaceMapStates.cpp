@@ -19,7 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
-#include <QThread>
+#include <QSemaphore>
 #include <QTimer>
 #include <fcntl.h>
 #include <functional>
@@ -159,15 +159,19 @@ QWidget *secondDisk()
 
 QWidget *measuring()
 {
-    auto scan = service([](ScanService &s) {
+    // The listing is held for as long as the state is shown, however slow
+    // the machine drawing it.
+    auto held = std::make_shared<QSemaphore>();
+    auto scan = service([held](ScanService &s) {
         s.setShowingCachedResults(false);
-        s.setFolderLister([](const QString &, qint64) {
-            QThread::msleep(1500);
+        s.setFolderLister([held](const QString &, qint64) {
+            held->tryAcquire(1, 60'000);
             return ScanService::FolderListing{};
         });
     });
     ScanService *raw = scan.get();
     auto *w = window(std::move(scan), [](WindowState &s) { s.spaceSelection = homeFolderPath() + "/Projects"; });
+    w->beforeClose.push_back([held] { held->release(); });
     raw->browse(homeFolderPath() + QStringLiteral("/Projects"));
     // Down to the children panel, where the measuring shows.
     QTimer::singleShot(100, w, [w] {

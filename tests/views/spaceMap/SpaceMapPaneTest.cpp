@@ -12,8 +12,10 @@
 
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -157,6 +159,12 @@ TEST_F(SpaceMapPaneTest, DrillingIntoAnUnmappedChildListsItWithoutBlocking)
 
 TEST_F(SpaceMapPaneTest, AStaleSdkListingReleasedLastIsDropped)
 {
+    // Both listings are held at once: that takes two file-system threads,
+    // more than the pool has on a two-core machine.
+    QThreadPool *pool = FileSystemPool::shared();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(std::max(threads, 2));
+    const auto restore = qScopeGuard([&] { pool->setMaxThreadCount(threads); });
     Gate first;
     Gate second;
     AndroidSdkPanel panel;
