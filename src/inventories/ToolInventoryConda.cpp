@@ -12,8 +12,6 @@ namespace ToolInventory {
 namespace {
 using namespace ToolInventoryFiles;
 
-QString joined(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name; }
-
 QString parentFolderName(const QString &path) { return lastPathComponent(deletingLastPathComponent(path)); }
 
 void addUnlessPresent(QStringList &list, const QString &path)

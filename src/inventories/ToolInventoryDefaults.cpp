@@ -11,8 +11,6 @@ namespace ToolInventory {
 namespace {
 using namespace ToolInventoryFiles;
 
-QString joined(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name; }
-
 // The words of a "version" file (pyenv global may name several).
 QStringList versionWords(const QString &path)
 {
@@ -29,12 +27,7 @@ QList<std::pair<QString, QString>> toolVersions(const QString &path)
 {
     QList<std::pair<QString, QString>> pairs;
     for (const QString &line : splitLines(readText(path).value_or(QString()))) {
-        QStringList words;
-        for (const QString &word : splitWhere(line, [](QChar c) { return c.isSpace(); })) {
-            if (word.startsWith(QLatin1Char('#')))
-                break;
-            words.append(word);
-        }
+        const QStringList words = wordsBeforeComment(line);
         for (qsizetype i = 1; i < words.size(); ++i)
             pairs.append({words.at(0), words.at(i)});
     }
@@ -60,11 +53,15 @@ void markDefaultRuntimes(ToolManager manager, const QString &dataFolder, QList<I
     if (runtimes.isEmpty())
         return;
     const QString home = homeFolderPath();
-    const ToolVersionResolver resolver(manager, dataFolder, runtimes);
+    // Made at the first default to resolve: building it reads every
+    // runtime's folder, which managers marking by a link never need.
+    std::optional<ToolVersionResolver> resolver;
     // A default resolved marks its version; one that could not be resolved
     // marks every version it could mean, with its name.
     const auto mark = [&](const QString &tool, const QString &name) {
-        const ToolVersionResolver::Choice choice = resolver.choose(tool, name);
+        if (!resolver)
+            resolver.emplace(manager, dataFolder, runtimes);
+        const ToolVersionResolver::Choice choice = resolver->choose(tool, name);
         for (qsizetype index : choice.runtimes) {
             InstalledRuntime &runtime = runtimes[index];
             if (choice.resolved)

@@ -15,8 +15,6 @@ namespace ToolInventory {
 namespace {
 using namespace ToolInventoryFiles;
 
-QString joined(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name; }
-
 // The Homebrew prefixes, the Linux ones first.
 QStringList homebrewPrefixes(const QString &home)
 {
@@ -136,6 +134,8 @@ QStringList runtimeFolderNames(const QString &folder, bool linksCount = true)
         }
         names.append(name);
     }
+    if (links.isEmpty())
+        return names;
     QStringList folders;
     for (const QString &name : std::as_const(names))
         folders.append(QFileInfo(joined(folder, name)).canonicalFilePath());

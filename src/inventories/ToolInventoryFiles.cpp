@@ -60,14 +60,31 @@ std::optional<QString> tomlTopLevelValue(const QString &path, const QString &key
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0 || line.left(equals).trimmed() != key)
             continue;
-        QString value = line.mid(equals + 1).trimmed();
-        while (!value.isEmpty() && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
-            value.remove(0, 1);
-        while (!value.isEmpty() && (value.back() == QLatin1Char('"') || value.back() == QLatin1Char('\'')))
-            value.chop(1);
+        const QString value = withoutQuotes(line.mid(equals + 1).trimmed());
         return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
     }
     return std::nullopt;
+}
+
+QString withoutQuotes(QString text)
+{
+    const auto isQuote = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); };
+    while (!text.isEmpty() && isQuote(text.front()))
+        text.remove(0, 1);
+    while (!text.isEmpty() && isQuote(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QStringList wordsBeforeComment(const QString &line)
+{
+    QStringList words;
+    for (const QString &word : splitWhere(line, [](QChar c) { return c.isSpace(); })) {
+        if (word.startsWith(QLatin1Char('#')))
+            break;
+        words.append(word);
+    }
+    return words;
 }
 
 QStringList splitWhere(const QString &text, const std::function<bool(QChar)> &isSeparator)

@@ -35,6 +35,15 @@ std::optional<QString> readText(const QString &path);
 // quotes set aside; none when absent or empty.
 std::optional<QString> tomlTopLevelValue(const QString &path, const QString &key);
 
+// `name` inside `folder`, as written: no standardizing, no link followed.
+inline QString joined(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name; }
+
+// Trims `text` of double and single quotes at either end, as many as there are.
+QString withoutQuotes(QString text);
+
+// The words of a line up to a comment ("# …").
+QStringList wordsBeforeComment(const QString &line);
+
 // The runs between separators, empty ones dropped.
 QStringList splitWhere(const QString &text, const std::function<bool(QChar)> &isSeparator);
 // Cut at every newline character (LF, CR, VT, FF, NEL, LS, PS), empty

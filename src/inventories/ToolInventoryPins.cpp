@@ -6,17 +6,6 @@
 namespace {
 using namespace ToolInventoryFiles;
 
-// Trims `text` of double and single quotes at either end, as many as there are.
-QString withoutQuotes(QString text)
-{
-    const auto isQuote = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); };
-    while (!text.isEmpty() && isQuote(text.front()))
-        text.remove(0, 1);
-    while (!text.isEmpty() && isQuote(text.back()))
-        text.chop(1);
-    return text;
-}
-
 // One declaration read from a version file.
 struct Declaration {
     QString toolName;
@@ -65,18 +54,6 @@ private:
     QString m_projectName;
     QList<ProjectToolPin> m_pins;
 };
-
-// The words of a line up to a comment ("# …").
-QStringList wordsBeforeComment(const QString &line)
-{
-    QStringList words;
-    for (const QString &word : splitWhere(line, [](QChar c) { return c.isSpace(); })) {
-        if (word.startsWith(QLatin1Char('#')))
-            break;
-        words.append(word);
-    }
-    return words;
-}
 
 void readMiseFiles(PinCollector &pins)
 {

@@ -17,8 +17,6 @@ using Choice = ToolVersionResolver::Choice;
 // Aliases may name aliases; a loop ends here, unresolved.
 constexpr int kMaxHops = 8;
 
-QString joined(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name; }
-
 // A name that may be joined to a folder without leaving it: relative, no
 // empty, "." or ".." part, no control character. "3.13.0/envs/webenv" (a
 // pyenv virtualenv by its full name) and "lts/iron" pass.
@@ -99,6 +97,61 @@ std::optional<std::optional<QString>> ltsName(const QString &name)
 
 Choice one(qsizetype index) { return Choice{{index}, true}; }
 Choice nothing() { return Choice{}; }
+
+namespace ToolVersionNames {
+
+// The major version of a version text: its first number standing alone
+// ("java-17-openjdk-amd64" and "openjdk64-17.0.12" are 17, "1.8.0" is 8,
+// "v18.20.4" is 18); none without one.
+std::optional<int> majorVersion(const QString &version)
+{
+    const QString text = versionPart(version).toString();
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!text.at(at).isDigit())
+            continue;
+        // A number that starts a version: at the start or after "-", "_" or
+        // "@" ("openjdk64" and the ".44" of "17.44" are no such numbers).
+        const bool starts = at == 0 || text.at(at - 1) == QLatin1Char('-') || text.at(at - 1) == QLatin1Char('_')
+                         || text.at(at - 1) == QLatin1Char('@');
+        qsizetype end = at;
+        while (end < text.size() && text.at(end).isDigit())
+            ++end;
+        if (!starts) {
+            at = end;
+            continue;
+        }
+        bool ok = false;
+        int major = text.mid(at, end - at).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        // Java's old numbering: "1.8.0" is 8.
+        if (major == 1 && end + 1 < text.size() && text.at(end) == QLatin1Char('.') && text.at(end + 1).isDigit()) {
+            qsizetype minorEnd = end + 1;
+            while (minorEnd < text.size() && text.at(minorEnd).isDigit())
+                ++minorEnd;
+            major = text.mid(end + 1, minorEnd - end - 1).toInt(&ok);
+        }
+        return ok ? std::optional<int>(major) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Node's long-term-support lines by code name ("hydrogen" is 18), ignoring case.
+std::optional<int> nodeLtsMajor(const QString &codeName)
+{
+    static const std::pair<const char *, int> lines[] = {
+        {"argon", 4},     {"boron", 6},     {"carbon", 8}, {"dubnium", 10}, {"erbium", 12}, {"fermium", 14},
+        {"gallium", 16},  {"hydrogen", 18}, {"iron", 20},  {"jod", 22},     {"krypton", 24},
+    };
+    const QString lower = codeName.toLower();
+    for (const auto &[name, major] : lines)
+        if (lower == QLatin1String(name))
+            return major;
+    return std::nullopt;
+}
+
+} // namespace ToolVersionNames
+
 } // namespace
 
 ToolVersionResolver::ToolVersionResolver(ToolManager manager, const std::optional<QString> &dataFolder,
@@ -107,6 +160,17 @@ ToolVersionResolver::ToolVersionResolver(ToolManager manager, const std::optiona
 {
     for (const InstalledRuntime &runtime : runtimes)
         m_canonical.append(QFileInfo(runtime.path).canonicalFilePath());
+    // RVM's aliases ("default=ruby-3.2.2") in config/alias, the first line
+    // of a name counting; read once for every name resolved.
+    if (manager == ToolManager::rvm && !m_dataFolder.isEmpty()) {
+        const QString aliases = readText(joined(m_dataFolder, QStringLiteral("config/alias"))).value_or(QString());
+        for (const QString &line : splitLines(aliases)) {
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            const QString alias = line.left(equals).trimmed();
+            if (equals > 0 && !m_rvmAliases.contains(alias))
+                m_rvmAliases.insert(alias, line.mid(equals + 1).trimmed());
+        }
+    }
     if (manager == ToolManager::rustup && !m_dataFolder.isEmpty())
         m_host = tomlTopLevelValue(joined(m_dataFolder, QStringLiteral("settings.toml")),
                                    QStringLiteral("default_host_triple"))
@@ -345,13 +409,8 @@ Choice ToolVersionResolver::resolveRvm(const QString &name, int hops) const
     const QString ruby = name.section(QLatin1Char('@'), 0, 0); // "3.2.2@gemset"
     if (ruby.isEmpty() || ruby == QLatin1String("system"))
         return nothing();
-    // RVM's aliases ("default=ruby-3.2.2") in config/alias.
-    const std::optional<QString> aliases = readText(joined(m_dataFolder, QStringLiteral("config/alias")));
-    for (const QString &line : splitLines(aliases.value_or(QString()))) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0 && line.left(equals).trimmed() == ruby)
-            return resolveName(QString(), line.mid(equals + 1).trimmed(), hops + 1);
-    }
+    if (const auto alias = m_rvmAliases.constFind(ruby); alias != m_rvmAliases.cend())
+        return resolveName(QString(), *alias, hops + 1);
     if (const auto found = byFolder(QString(), ruby))
         return one(*found);
     if (const auto found = byFolder(QString(), QStringLiteral("ruby-") + ruby))
@@ -462,7 +521,7 @@ Choice ToolVersionResolver::byPrefix(const QString &tool, const QString &prefix,
 {
     const QStringView wanted = versionPart(prefix);
     QList<qsizetype> candidates;
-    if (wanted.isEmpty() || partial == Partial::none)
+    if (wanted.isEmpty())
         return nothing();
     // "20" prefixes "20.11.0" and "3.13" "3.13-dev", never "200.1" or "3.130".
     for (qsizetype i : ofTool(tool)) {
@@ -526,53 +585,3 @@ void resolvePins(QList<ProjectToolPin> &pins, const QHash<ToolManager, InstallIn
 }
 
 } // namespace ToolInventory
-
-namespace ToolVersionNames {
-
-std::optional<int> majorVersion(const QString &version)
-{
-    const QString text = versionPart(version).toString();
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (!text.at(at).isDigit())
-            continue;
-        // A number that starts a version: at the start or after "-", "_" or
-        // "@" ("openjdk64" and the ".44" of "17.44" are no such numbers).
-        const bool starts = at == 0 || text.at(at - 1) == QLatin1Char('-') || text.at(at - 1) == QLatin1Char('_')
-                         || text.at(at - 1) == QLatin1Char('@');
-        qsizetype end = at;
-        while (end < text.size() && text.at(end).isDigit())
-            ++end;
-        if (!starts) {
-            at = end;
-            continue;
-        }
-        bool ok = false;
-        int major = text.mid(at, end - at).toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-        // Java's old numbering: "1.8.0" is 8.
-        if (major == 1 && end + 1 < text.size() && text.at(end) == QLatin1Char('.') && text.at(end + 1).isDigit()) {
-            qsizetype minorEnd = end + 1;
-            while (minorEnd < text.size() && text.at(minorEnd).isDigit())
-                ++minorEnd;
-            major = text.mid(end + 1, minorEnd - end - 1).toInt(&ok);
-        }
-        return ok ? std::optional<int>(major) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> nodeLtsMajor(const QString &codeName)
-{
-    static const std::pair<const char *, int> lines[] = {
-        {"argon", 4},     {"boron", 6},     {"carbon", 8}, {"dubnium", 10}, {"erbium", 12}, {"fermium", 14},
-        {"gallium", 16},  {"hydrogen", 18}, {"iron", 20},  {"jod", 22},     {"krypton", 24},
-    };
-    const QString lower = codeName.toLower();
-    for (const auto &[name, major] : lines)
-        if (lower == QLatin1String(name))
-            return major;
-    return std::nullopt;
-}
-
-} // namespace ToolVersionNames

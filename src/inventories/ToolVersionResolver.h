@@ -45,7 +45,7 @@ public:
     Choice choose(const QString &toolName, const std::optional<QString> &name) const;
 
 private:
-    enum class Partial { newest, anyOf, none };
+    enum class Partial { newest, anyOf };
 
     Choice resolveName(const QString &tool, const QString &name, int hops) const;
     Choice resolveNvm(const QString &name, int hops) const;
@@ -74,6 +74,7 @@ private:
     QString m_dataFolder;
     QList<InstalledRuntime> m_runtimes;
     QString m_host;                        // rustup's host triple, when its settings name it
+    QHash<QString, QString> m_rvmAliases;  // RVM's alias names → what they name
     QStringList m_canonical;               // each runtime's folder, links resolved
     QHash<qsizetype, qsizetype> m_baseOf; // a virtualenv's runtime → the one it was made from
 };
@@ -85,12 +86,3 @@ namespace ToolInventory {
 void resolvePins(QList<ProjectToolPin> &pins, const QHash<ToolManager, InstallInfo> &detected);
 
 } // namespace ToolInventory
-
-namespace ToolVersionNames {
-// The major version of a version text: its first number standing alone
-// ("java-17-openjdk-amd64" and "openjdk64-17.0.12" are 17, "1.8.0" is 8,
-// "v18.20.4" is 18); none without one.
-std::optional<int> majorVersion(const QString &version);
-// Node's long-term-support lines by code name ("hydrogen" is 18), ignoring case.
-std::optional<int> nodeLtsMajor(const QString &codeName);
-} // namespace ToolVersionNames

@@ -90,8 +90,6 @@ struct RuntimeUse {
     std::optional<QString> unresolvedDefault;
 
     bool isInUse() const { return isDefault || unresolvedDefault || !pins.isEmpty() || !unresolvedPins.isEmpty(); }
-    // Every holding pin, resolved ones first.
-    QList<ProjectToolPin> allPins() const { return pins + unresolvedPins; }
     // What could not be resolved, each once: "web pins node lts/hydrogen,
     // which could not be resolved", "the global default node lts/foo could
     // not be resolved".

@@ -146,33 +146,25 @@ namespace {
 // 3.11.7 is the global default. …", or both at once; what could not be
 // resolved is said in its own words ("web pins node lts/hydrogen, which could
 // not be resolved").
-QString blockReason(const QString &label, const QStringList &projectNames, bool isDefault,
-                    const QStringList &unresolved, bool pinsUnresolved, bool defaultUnresolved)
+QString blockReason(const QString &label, const RuntimeUse &use)
 {
-    const QString pinned = QStringLiteral("still pinned by ") + projectNames.join(QStringLiteral(", "));
-    if (unresolved.isEmpty()) {
-        if (!isDefault)
-            return QStringLiteral("Blocked — ") + label + QStringLiteral(" is ") + pinned
-                 + QStringLiteral(". Change or remove those project pins first (Version managers).");
-        if (projectNames.isEmpty())
-            return QStringLiteral("Blocked — ") + label
-                 + QStringLiteral(" is the global default. Make another version the default first (Version "
-                                  "managers).");
-        return QStringLiteral("Blocked — ") + label + QStringLiteral(" is the global default and ") + pinned
-             + QStringLiteral(". Make another version the default and change those project pins first (Version "
-                              "managers).");
-    }
+    QStringList names;
+    for (const ProjectToolPin &pin : use.pins)
+        if (!names.contains(pin.projectName))
+            names.append(pin.projectName);
     QStringList known;
-    if (isDefault)
+    if (use.isDefault)
         known.append(QStringLiteral("the global default"));
-    if (!projectNames.isEmpty())
-        known.append(pinned);
+    if (!names.isEmpty())
+        known.append(QStringLiteral("still pinned by ") + names.join(QStringLiteral(", ")));
+    const QStringList unresolved = use.unresolvedTexts();
     QString reason = QStringLiteral("Blocked — ") + label;
     reason += known.isEmpty() ? QStringLiteral(" may be in use: ")
-                              : QStringLiteral(" is ") + known.join(QStringLiteral(" and ")) + QStringLiteral("; ");
-    reason += unresolved.join(QStringLiteral("; "));
-    const bool pins = !projectNames.isEmpty() || pinsUnresolved;
-    const bool defaults = isDefault || defaultUnresolved;
+                              : QStringLiteral(" is ") + known.join(QStringLiteral(" and "));
+    if (!unresolved.isEmpty())
+        reason += (known.isEmpty() ? QString() : QStringLiteral("; ")) + unresolved.join(QStringLiteral("; "));
+    const bool pins = !names.isEmpty() || !use.unresolvedPins.isEmpty();
+    const bool defaults = use.isDefault || use.unresolvedDefault.has_value();
     if (pins && defaults)
         return reason + QStringLiteral(". Make another version the default and change those project pins first "
                                        "(Version managers).");
@@ -202,16 +194,10 @@ QList<PinnedToolchainRemovalBlock> PinnedToolchainRemovalBlock::blocks(const QSt
                 const bool runtimeInSelection = PathMatch::isSameOrInside(runtimePath, selected);
                 if (!selectionInRuntime && !runtimeInSelection)
                     continue;
-                QStringList names;
-                for (const ProjectToolPin &pin : use.pins)
-                    if (!names.contains(pin.projectName))
-                        names.append(pin.projectName);
-                const QStringList unresolved = use.unresolvedTexts();
                 QString label = runtime.toolName + QLatin1Char(' ') + runtime.version;
                 if (runtimeInSelection && runtimePath != selected)
                     label += QStringLiteral(" under this folder");
-                result.append({selected, blockReason(label, names, use.isDefault, unresolved,
-                                                     !use.unresolvedPins.isEmpty(), use.unresolvedDefault.has_value())});
+                result.append({selected, blockReason(label, use)});
             }
         }
     }

@@ -3,12 +3,15 @@
 // volume with the delayed calls held, and either the window controller alone
 // or the whole main window with the desktop shell recorded.
 #include "platform/DelayedCalls.h"
+#include "platform/SystemPaths.h"
 #include "reclaim/DesktopShell.h"
+#include "reclaim/ReclaimJournal.h"
 #include "scan/ScanServiceTestSupport.h"
 #include "views/window/MainWindow.h"
 #include "views/window/WindowController.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -83,4 +86,25 @@ protected:
     FakeVolume volume;
     std::unique_ptr<ScanService> scan;
     std::unique_ptr<MainWindow> window;
+};
+
+// The main window whose Trash moves are recorded in a real journal, the one
+// the window and the reclaimer share; no lsof, so no process holds a file.
+class MainWindowJournalTest : public MainWindowTestBase {
+protected:
+    void SetUp() override
+    {
+        MainWindowTestBase::SetUp();
+        SystemPaths::setTool(SystemPaths::Lsof, env.path("no-tools/lsof"));
+        journal = std::make_unique<ReclaimJournalStore>(ReclaimJournalStore::fileLocation());
+        ReclaimJournalStore::setSharedForTesting(journal.get());
+    }
+    void TearDown() override
+    {
+        MainWindowTestBase::TearDown();
+        QCoreApplication::processEvents();
+        ReclaimJournalStore::setSharedForTesting(nullptr);
+        SystemPaths::reset();
+    }
+    std::unique_ptr<ReclaimJournalStore> journal;
 };

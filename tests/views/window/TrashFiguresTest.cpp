@@ -15,23 +15,7 @@
 
 namespace {
 
-class TrashFiguresTest : public MainWindowTestBase {
-protected:
-    void SetUp() override
-    {
-        MainWindowTestBase::SetUp();
-        SystemPaths::setTool(SystemPaths::Lsof, env.path("no-tools/lsof"));
-        journal = std::make_unique<ReclaimJournalStore>(ReclaimJournalStore::fileLocation());
-        ReclaimJournalStore::setSharedForTesting(journal.get());
-    }
-    void TearDown() override
-    {
-        MainWindowTestBase::TearDown();
-        ReclaimJournalStore::setSharedForTesting(nullptr);
-        SystemPaths::reset();
-    }
-    std::unique_ptr<ReclaimJournalStore> journal;
-};
+using TrashFiguresTest = MainWindowJournalTest;
 
 } // namespace
 

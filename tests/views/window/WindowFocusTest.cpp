@@ -33,22 +33,8 @@ namespace {
 // The keyboard focus and the columns as the user moves through the window:
 // a control that a click takes away leaves the focus where the user was, and
 // a sidebar row picked while Find shows brings that row's pane.
-class WindowFocusTest : public MainWindowTestBase {
+class WindowFocusTest : public MainWindowJournalTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTestBase::SetUp();
-        SystemPaths::setTool(SystemPaths::Lsof, env.path("no-tools/lsof"));
-        journal = std::make_unique<ReclaimJournalStore>(ReclaimJournalStore::fileLocation());
-        ReclaimJournalStore::setSharedForTesting(journal.get());
-    }
-    void TearDown() override
-    {
-        MainWindowTestBase::TearDown();
-        QCoreApplication::processEvents();
-        ReclaimJournalStore::setSharedForTesting(nullptr);
-        SystemPaths::reset();
-    }
     void showWindow()
     {
         openWindow();
@@ -98,8 +84,6 @@ protected:
         auto *detail = window->findChild<QWidget *>(QStringLiteral("detailStack"));
         EXPECT_TRUE(detail->isAncestorOf(focus)) << focus->objectName().toStdString();
     }
-
-    std::unique_ptr<ReclaimJournalStore> journal;
 };
 
 } // namespace
