@@ -32,6 +32,12 @@ struct InstallInfo {
     bool operator==(const InstallInfo &) const = default;
 };
 
+// The tool names of a pin from a version file that could not be read: a
+// mise.toml's "(declared)" and an .sdkmanrc's "jvm" stand for every tool of
+// their manager.
+inline constexpr QLatin1StringView kAnyMiseTool{"(declared)"};
+inline constexpr QLatin1StringView kAnySdkmanCandidate{"jvm"};
+
 // All thirteen managers, each with what was found of it.
 QHash<ToolManager, InstallInfo> detectManagers(const CancelToken &cancel = CancelToken::never());
 

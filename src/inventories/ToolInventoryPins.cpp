@@ -65,7 +65,8 @@ void readMiseFiles(PinCollector &pins)
         const std::optional<QString> text = pins.read(fileName);
         const auto tools = MiseToml::parseTools(text.value_or(QString()));
         if (tools.isEmpty())
-            pins.add(fileName, {QStringLiteral("(declared)"), text ? std::optional<QString>(QString()) : std::nullopt},
+            pins.add(fileName,
+                     {QString(ToolInventory::kAnyMiseTool), text ? std::optional<QString>(QString()) : std::nullopt},
                      {ToolManager::mise}, false);
         for (const auto &[tool, version] : tools)
             pins.add(fileName, {tool, version}, {ToolManager::mise}, false);
@@ -144,7 +145,9 @@ void readSdkmanrc(PinCollector &pins)
         named = true;
     }
     if (!named)
-        pins.add(fileName, {QStringLiteral("jvm"), text ? std::optional<QString>(QString()) : std::nullopt},
+        pins.add(fileName,
+                 {QString(ToolInventory::kAnySdkmanCandidate),
+                  text ? std::optional<QString>(QString()) : std::nullopt},
                  {ToolManager::sdkman}, false);
 }
 

@@ -463,7 +463,7 @@ QList<qsizetype> ToolVersionResolver::ofTool(const QString &tool) const
     // .sdkmanrc not read) stand for every tool.
     const bool perTool = (m_manager == ToolManager::mise || m_manager == ToolManager::asdf
                           || m_manager == ToolManager::sdkman)
-                      && tool != QLatin1String("(declared)") && tool != QLatin1String("jvm");
+                      && tool != ToolInventory::kAnyMiseTool && tool != ToolInventory::kAnySdkmanCandidate;
     const QString folder = m_manager == ToolManager::mise ? miseToolFolder(tool) : tool;
     for (qsizetype i = 0; i < m_runtimes.size(); ++i)
         if (!perTool || m_runtimes.at(i).toolName == folder)
