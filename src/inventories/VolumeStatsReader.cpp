@@ -60,7 +60,9 @@ VolumeStats current(bool includeTrash)
 {
     const QString home = homeFolderPath();
     VolumeStats stats;
-    stats.volumeName = QStringLiteral("Macintosh HD");
+    // The desktop's name for a Linux disk without a label, should the
+    // reading fail.
+    stats.volumeName = QStringLiteral("File System");
     if (const std::optional<VolumeCapacityReading> reading = VolumeCapacityReader::shared().read(home)) {
         stats.volumeName = reading->name.value_or(stats.volumeName);
         stats.totalCapacity = reading->totalCapacity.value_or(0);

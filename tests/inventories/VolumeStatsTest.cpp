@@ -49,14 +49,14 @@ TEST_F(VolumeStatsReading, AVolumeThatCannotBeReadGivesTheFallbacks)
 {
     const VolumeStats stats = VolumeStatsReader::current(false);
     EXPECT_EQ(volume.askedFor, env.home());
-    EXPECT_EQ(stats, (VolumeStats{"Macintosh HD", env.home(), 0, 0, 0, 0, clock.now()}));
+    EXPECT_EQ(stats, (VolumeStats{"File System", env.home(), 0, 0, 0, 0, clock.now()}));
 }
 
 TEST_F(VolumeStatsReading, MissingValuesFallBackOneByOne)
 {
     volume.reading = VolumeCapacityReading{std::nullopt, 1000, 400, std::nullopt};
     VolumeStats stats = VolumeStatsReader::current(false);
-    EXPECT_EQ(stats.volumeName, "Macintosh HD");
+    EXPECT_EQ(stats.volumeName, "File System");
     EXPECT_EQ(stats.totalCapacity, 1000);
     EXPECT_EQ(stats.availableCapacity, 400);
     EXPECT_EQ(stats.availableImportant, 400);

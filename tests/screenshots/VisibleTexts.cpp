@@ -103,7 +103,7 @@ QString foreignPlatformWord(const QString &text)
     static const QRegularExpression paths(QStringLiteral(R"(\S*/\S*)"));
     const QString words = QString(text).replace(paths, QStringLiteral(" "));
     static const QRegularExpression foreign(
-        QStringLiteral(R"(\b(Finder|Mac|Macs|macOS|APFS|QuickTime|LaunchAgents?|LaunchDaemons?|PhotoKit)\b|⌘|\bCmd\+|)"
+        QStringLiteral(R"(\b(Finder|Mac|Macs|Macintosh|macOS|APFS|QuickTime|LaunchAgents?|LaunchDaemons?|PhotoKit)\b|⌘|\bCmd\+|)"
                        R"(\bin Preview\b|System Settings|System Events|Photos app|On-device Vision|)"
                        R"(simctl / brew|\bReveal\b|\bTap (?:to|Apply)\b|\b[Ll]ogin (& background )?items?\b|\bSSD\b|FigmaAgent|JDK bundles|Homebrew Cellar|)"
                        R"(sync roots, Library|personal files, Library|\bApplication Support\b|)"

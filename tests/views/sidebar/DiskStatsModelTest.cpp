@@ -10,7 +10,7 @@ namespace {
 DiskStatsModel::Inputs volume(qint64 total, qint64 available)
 {
     DiskStatsModel::Inputs inputs;
-    inputs.volume.volumeName = QStringLiteral("Macintosh HD");
+    inputs.volume.volumeName = QStringLiteral("File System");
     inputs.volume.totalCapacity = total;
     inputs.volume.availableImportant = available;
     return inputs;
