@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QWidget>
 
 namespace {
@@ -71,6 +72,17 @@ void enterFollowsFocus(QWidget *window)
         || window->findChild<QObject *>(QString::fromLatin1(EnterFollowsFocus::kName), Qt::FindDirectChildrenOnly))
         return;
     window->installEventFilter(new EnterFollowsFocus(window));
+}
+
+void bindEnter(QWidget *page, const QString &shortcutName, std::function<void()> run)
+{
+    enterFollowsFocus(page);
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(key, page);
+        shortcut->setObjectName(shortcutName);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, shortcut, run);
+    }
 }
 
 } // namespace QBDialogKeys

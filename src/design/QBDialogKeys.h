@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 
+class QString;
 class QWidget;
 
 // The keys of a dialog as GNOME and KDE give them: Enter activates the
@@ -17,5 +19,10 @@ namespace QBDialogKeys {
 // (a detail's Enter for its remover).
 void enterFollowsFocus(QWidget *window);
 
+// A default button answers Enter only inside a dialog: a page that has an
+// action for Enter binds it with this, wherever the focus is inside the page
+// (Return and the keypad's Enter, shortcuts named `shortcutName`). A focused
+// button keeps Enter for itself (`enterFollowsFocus`).
+void bindEnter(QWidget *page, const QString &shortcutName, std::function<void()> run);
 
 } // namespace QBDialogKeys

@@ -25,6 +25,9 @@ public:
     // line whole instead of leaving its first "/" at the end of this one.
     void setKeepsPathsWhole(bool on);
     bool keepsPathsWhole() const { return m_keepsPathsWhole; }
+    // Either of the two: the label lays out and draws its text itself, not
+    // QLabel.
+    bool drawsItself() const { return m_breakAnywhere || m_keepsPathsWhole; }
     // The text as it is laid out: with the paths' characters joined where
     // they are kept whole.
     QString layoutText() const;
@@ -38,7 +41,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool drawsItself() const { return m_breakAnywhere || m_keepsPathsWhole; }
     void drawItself();
 
     bool m_breakAnywhere = false;

@@ -14,6 +14,7 @@
 #include "reclaim/ReclaimError.h"
 #include "reclaim/Reclaimer.h"
 #include "rules/FileSizer.h"
+#include "rules/FileSystemPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -185,6 +186,54 @@ ReclaimJournalEntry trashEntry(const TrashedItem &item, const std::optional<QStr
 bool trashCopyStillMatches(const ReclaimJournalEntry &e)
 {
     return e.trashPath && e.originalPath && Reclaimer::trashCopyMatches(*e.trashPath, *e.originalPath, e.trashIdentity);
+}
+
+// What a look at the Trash copy of a Trash entry found.
+enum class TrashCopy {
+    Matches,  // still the item moved, with its record
+    Unlisted, // the item, or part of it, is there; its record is gone
+    Missing,  // neither: emptied, or moved away
+};
+
+// Whether a refresh looks at the Trash copy of `e`.
+bool looksAtTrashCopy(const ReclaimJournalEntry &e)
+{
+    return e.kind == ReclaimJournalEntry::Kind::Trash
+        && (e.status == ReclaimJournalEntry::Status::Restorable || e.status == ReclaimJournalEntry::Status::Gone);
+}
+
+// Looks at the disk (the item and its .trashinfo): safe on any thread.
+TrashCopy lookAtTrashCopy(const ReclaimJournalEntry &e)
+{
+    if (e.status == ReclaimJournalEntry::Status::Restorable && trashCopyStillMatches(e))
+        return TrashCopy::Matches;
+    if (e.trashPath && e.originalPath && e.trashIdentity
+        && FreedesktopTrash::isUnlistedItem(*e.trashPath, *e.trashIdentity))
+        return TrashCopy::Unlisted;
+    return TrashCopy::Missing;
+}
+
+// Takes what a look found into `e`; true when it changed it. An unlisted
+// item is not gone: its record is, and what is left of it is measured again.
+bool takeTrashCopyLook(ReclaimJournalEntry &e, TrashCopy found)
+{
+    bool changed = false;
+    if (found == TrashCopy::Unlisted) {
+        changed = !e.trashInfoGone;
+        e.trashInfoGone = true;
+        return changed;
+    }
+    if (found == TrashCopy::Missing && e.status == ReclaimJournalEntry::Status::Restorable) {
+        e.status = ReclaimJournalEntry::Status::Gone;
+        changed = true;
+    }
+    if (e.trashInfoGone) {
+        e.trashInfoGone = false;
+        e.leftBytes.reset();
+        e.leftFiles.reset();
+        changed = true;
+    }
+    return changed;
 }
 
 // Whether a trash entry whose Trash place is the one an item went to
@@ -876,47 +925,64 @@ void ReclaimJournalStore::refreshStatuses()
     bool changedAny = false;
     QList<ReclaimJournalEntry> toMeasure;
     for (ReclaimJournalEntry &e : m_entries) {
-        if (e.kind != ReclaimJournalEntry::Kind::Trash)
+        if (!looksAtTrashCopy(e))
             continue;
-        const bool restorable = e.status == ReclaimJournalEntry::Status::Restorable;
-        if (!restorable && e.status != ReclaimJournalEntry::Status::Gone)
-            continue;
-        if (restorable && trashCopyStillMatches(e)) {
-            if (e.trashInfoGone) {
-                e.trashInfoGone = false;
-                e.leftBytes.reset();
-                e.leftFiles.reset();
-                changedAny = true;
-            }
-            continue;
-        }
-        // The item is still there, its record is not: not gone, and what
-        // is left of it is measured again.
-        if (e.trashPath && e.originalPath && e.trashIdentity
-            && FreedesktopTrash::isUnlistedItem(*e.trashPath, *e.trashIdentity)) {
-            if (!e.trashInfoGone) {
-                e.trashInfoGone = true;
-                changedAny = true;
-            }
+        const TrashCopy found = lookAtTrashCopy(e);
+        if (takeTrashCopyLook(e, found))
+            changedAny = true;
+        if (found == TrashCopy::Unlisted)
             toMeasure.append(e);
-            continue;
-        }
-        if (restorable) {
-            e.status = ReclaimJournalEntry::Status::Gone;
-            changedAny = true;
-        }
-        if (e.trashInfoGone) {
-            e.trashInfoGone = false;
-            e.leftBytes.reset();
-            e.leftFiles.reset();
-            changedAny = true;
-        }
     }
     if (changedAny) {
         emit changed();
         save();
     }
     measureLeftovers(toMeasure);
+}
+
+void ReclaimJournalStore::refreshStatusesInBackground()
+{
+    assertGuiThread();
+    QList<ReclaimJournalEntry> looked;
+    for (const ReclaimJournalEntry &e : std::as_const(m_entries)) {
+        if (looksAtTrashCopy(e))
+            looked.append(e);
+    }
+    const quint64 round = ++m_lookRound;
+    if (looked.isEmpty())
+        return;
+    thenOn(QtConcurrent::run(FileSystemPool::shared(),
+                             [looked] {
+                                 QList<TrashCopy> found;
+                                 found.reserve(looked.size());
+                                 for (const ReclaimJournalEntry &e : looked)
+                                     found.append(lookAtTrashCopy(e));
+                                 return found;
+                             }),
+           this, [this, looked, round](const QList<TrashCopy> &found) {
+               if (round != m_lookRound)
+                   return; // a later look answers
+               QHash<QString, qsizetype> indexOf;
+               for (qsizetype i = 0; i < m_entries.size(); ++i)
+                   indexOf.insert(m_entries[i].id, i);
+               bool changedAny = false;
+               QList<ReclaimJournalEntry> toMeasure;
+               for (qsizetype i = 0; i < looked.size(); ++i) {
+                   const auto at = indexOf.constFind(looked[i].id);
+                   if (at == indexOf.constEnd() || m_entries[*at] != looked[i])
+                       continue; // changed meanwhile: what was found may no longer hold
+                   ReclaimJournalEntry &e = m_entries[*at];
+                   if (takeTrashCopyLook(e, found[i]))
+                       changedAny = true;
+                   if (found[i] == TrashCopy::Unlisted)
+                       toMeasure.append(e);
+               }
+               if (changedAny) {
+                   emit changed();
+                   save();
+               }
+               measureLeftovers(toMeasure);
+           });
 }
 
 void ReclaimJournalStore::measureLeftovers(const QList<ReclaimJournalEntry> &entries)

@@ -151,6 +151,10 @@ public:
     // measured on a worker; the entry takes the figures when they arrive
     // (`leftoversMeasured` once every measurement started is in).
     void refreshStatuses();
+    // The same look, taken on the file-system pool: the GUI thread only
+    // applies what it found. What it found for an entry that changed
+    // meanwhile, or when a later look is on its way, is dropped.
+    void refreshStatusesInBackground();
 
     // Whether the last save reached the disk (a failed one is retried at the
     // next change).
@@ -191,6 +195,7 @@ private:
     bool m_lastSaveOk = true;
     QSet<QString> m_measuring; // the entries whose leftovers a worker measures
     int m_measuresRunning = 0;
+    quint64 m_lookRound = 0; // the latest look at the Trash copies started on the pool
 };
 
 // The intent file of one Trash batch (see ReclaimJournalStore).

@@ -8,6 +8,7 @@
 #include "platform/BoundedFile.h"
 #include "platform/FileLock.h"
 #include "reclaim/Reclaimer.h"
+#include "support/BusyPool.h"
 #include "support/HostileFiles.h"
 #include "support/SmallFileSystem.h"
 
@@ -376,6 +377,44 @@ TEST_F(ReclaimJournalTest, StatusesFollowTheTrashAndRestoreOnlyRestorableTrashEn
 // A disk with no room left must not cost the journal what it held: the
 // save fails, the file keeps the last saved list for the next start, and the
 // next change once there is room saves everything.
+// The look a Trash size change asks for is taken on the file-system pool:
+// what the Trash holds when the pool gets to it is what counts, and what it
+// found of an entry that changed before the answer arrived is dropped.
+TEST_F(ReclaimJournalTest, ALookInTheBackgroundTakesPlaceOnThePoolAndDropsWhatChangedMeanwhile)
+{
+    const TrashedItem unlisted = trashOne("unlisted.txt");
+    const TrashedItem emptied = trashOne("emptied.txt");
+    ASSERT_TRUE(QFile::remove(*FreedesktopTrash::infoPathFor(*unlisted.trashPath)));
+    {
+        BusyPool busy;
+        journal->refreshStatusesInBackground();
+        ASSERT_EQ(journal->entries().size(), 2);
+        EXPECT_EQ(journal->entries()[0].status, Status::Restorable);
+        EXPECT_FALSE(journal->entries()[1].trashInfoGone);
+        ASSERT_TRUE(QFile::remove(*emptied.trashPath));
+    }
+    // The look is done, its answer not yet applied: the unlisted item is
+    // put back meanwhile.
+    journal->restore(journal->entries()[1]);
+    for (int i = 0; i < 100 && journal->entries()[0].status != Status::Gone; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(journal->entries()[0].status, Status::Gone);
+    EXPECT_EQ(journal->entries()[1].status, Status::Restored);
+    EXPECT_FALSE(journal->entries()[1].trashInfoGone);
+    EXPECT_TRUE(exists(unlisted.originalPath));
+
+    // A journal destroyed before its answer arrives takes no answer.
+    const TrashedItem later = trashOne("later.txt");
+    ASSERT_TRUE(QFile::remove(*later.trashPath));
+    {
+        BusyPool busy;
+        journal->refreshStatusesInBackground();
+        ReclaimJournalStore::setSharedForTesting(nullptr);
+        journal.reset();
+    }
+    QCoreApplication::processEvents();
+}
+
 TEST_F(ReclaimJournalTest, AFullDiskKeepsTheSavedJournalAndTheSaveIsRetried)
 {
     SmallFileSystem disk(env.path("disk"), 64 * 1024);

@@ -1,6 +1,7 @@
 #include "platform/Json.h"
 #include "rules/FileSizer.h"
 #include "rules/FileSystemPool.h"
+#include "support/BusyPool.h"
 #include "support/DeepFolderChain.h"
 #include "support/TestEnvironment.h"
 
@@ -71,34 +72,6 @@ public:
 private:
     __user_cap_header_struct m_header{};
     __user_cap_data_struct m_saved[2]{};
-};
-
-// Occupies every thread of the file-system pool until destroyed, so walks
-// get no helpers.
-class BusyPool {
-public:
-    BusyPool()
-    {
-        QThreadPool *pool = FileSystemPool::shared();
-        m_count = pool->maxThreadCount();
-        for (int i = 0; i < m_count; ++i) {
-            pool->start([this] {
-                m_started.release();
-                m_release.acquire();
-            });
-        }
-        m_started.acquire(m_count);
-    }
-    ~BusyPool()
-    {
-        m_release.release(m_count);
-        FileSystemPool::shared()->waitForDone();
-    }
-
-private:
-    int m_count = 0;
-    QSemaphore m_started;
-    QSemaphore m_release;
 };
 
 class PoolSize {

@@ -1,5 +1,6 @@
 #include "screenshots/LabelFit.h"
 
+#include "design/QBMnemonics.h"
 #include "design/QBWrappingLabel.h"
 
 #include <QAbstractButton>
@@ -35,16 +36,14 @@ QSize needed(const QWidget *widget)
         // in, whatever a subclass answers layouts: less cuts the last line's
         // descent (an underscore) away.
         auto *wrapping = qobject_cast<const QBWrappingLabel *>(label);
-        const int drawn = wrapping && (wrapping->breaksAnywhere() || wrapping->keepsPathsWhole())
-                              ? label->heightForWidth(label->width())
-                                                                 : label->QLabel::heightForWidth(label->width());
+        const int drawn = wrapping && wrapping->drawsItself() ? label->heightForWidth(label->width())
+                                                              : label->QLabel::heightForWidth(label->width());
         return QSize(0, drawn);
     }
     if (auto *button = qobject_cast<const QAbstractButton *>(widget)) {
         // The style's least button width is a look, not a need: a button
         // needs its text, its icon and a little room on either side.
-        QString text = button->text();
-        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        const QString text = QBMnemonics::plain(button->text());
         const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
         const int width = button->fontMetrics().horizontalAdvance(text) + icon + 8;
         return QSize(std::min(width, button->minimumSizeHint().width()), 0);

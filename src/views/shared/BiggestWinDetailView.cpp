@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -191,14 +190,7 @@ QWidget *BiggestWinDetailView::buildActionBar(QWidget *parent)
         static_cast<QVBoxLayout *>(holder->layout())->addWidget(controls, 0, Qt::AlignRight);
     // A default button answers Return only inside a dialog: the detail binds
     // the key itself while the preferred remover can run.
-    if (config.preferredTitle && config.onPreferred && !config.preferredDisabled) {
-        QBDialogKeys::enterFollowsFocus(this); // a focused button keeps Enter for itself
-        for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-            auto *shortcut = new QShortcut(key, this);
-            shortcut->setObjectName(QStringLiteral("biggestWinDetail.returnShortcut"));
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, [run = config.onPreferred] { run(); });
-        }
-    }
+    if (config.preferredTitle && config.onPreferred && !config.preferredDisabled)
+        QBDialogKeys::bindEnter(this, QStringLiteral("biggestWinDetail.returnShortcut"), config.onPreferred);
     return holder;
 }

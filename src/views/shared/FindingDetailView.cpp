@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,16 +112,7 @@ FindingDetailView::FindingDetailView(const Finding &finding, Callbacks callbacks
     column->addStretch(1);
     setWidget(page);
 
-    // A default button answers Return only inside a dialog, so the detail
-    // binds the key once, wherever the focus is inside it.
-    // A focused button keeps Enter for itself.
-    QBDialogKeys::enterFollowsFocus(this);
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, this);
-        shortcut->setObjectName(QStringLiteral("findingDetail.returnShortcut"));
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &FindingDetailView::runReturnAction);
-    }
+    QBDialogKeys::bindEnter(this, QStringLiteral("findingDetail.returnShortcut"), [this] { runReturnAction(); });
 }
 
 void FindingDetailView::runReturnAction()

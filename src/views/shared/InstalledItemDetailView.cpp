@@ -46,7 +46,8 @@ void tint(QWidget *widget, const QColor &color)
 QColor tertiary() { return QBColor::withOpacity(QBColor::secondaryText(), 0.7); }
 
 // Data texts are plain text; our own notes wrap.
-QLabel *text(const QString &value, const QFont &font, const QColor &color, QWidget *parent, bool selectable = false)
+QBWrappingLabel *text(const QString &value, const QFont &font, const QColor &color, QWidget *parent,
+                      bool selectable = false)
 {
     auto *label = new QBWrappingLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
@@ -328,9 +329,9 @@ QWidget *InstalledItemDetailView::buildCleanupPanel(QWidget *parent)
     QVBoxLayout *layout;
     QWidget *box = column(parent, 10, &layout);
     // It names the folder it breaks down (~/.var/app/<id>): a path kept whole.
-    QLabel *explanation = text(InstalledItemPresenter::cleanupExplanation(m_item), QBFont::caption(),
-                               QBColor::secondaryText(), box);
-    static_cast<QBWrappingLabel *>(explanation)->setKeepsPathsWhole(true);
+    QBWrappingLabel *explanation = text(InstalledItemPresenter::cleanupExplanation(m_item), QBFont::caption(),
+                                        QBColor::secondaryText(), box);
+    explanation->setKeepsPathsWhole(true);
     layout->addWidget(explanation);
     // The three go on onto a second line in a narrow column.
     auto *buttonRow = new QWidget(box);

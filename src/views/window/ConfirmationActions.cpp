@@ -244,25 +244,8 @@ void ConfirmationActions::measureSharedLinks(ConfirmationAlert *alert)
            });
 }
 
-QDialog *ConfirmationActions::buildTrashInUseSheet(QWidget *parent)
-{
-    auto *sheet = ConfirmationAlert::forState(Kind::trashInUse, m_controller->state(), parent);
-    // Cancel and Escape reset the request; a sheet the state closed (the
-    // check came back clear) resets nothing.
-    connect(sheet, &ConfirmationAlert::cancelled, this, &ConfirmationActions::cancelTrash);
-    connect(sheet, &ConfirmationAlert::confirmed, this, &ConfirmationActions::startConfirmedTrash);
-    // "Check again" while still held: the same sheet shows the new report.
-    connect(m_controller, &WindowController::stateChanged, sheet, [this, sheet] {
-        if (m_controller->state().confirmTrashInUse)
-            sheet->setMessage(Confirmations::trashInUseReport(m_controller->state()).userMessage());
-    });
-    return sheet;
-}
-
 void ConfirmationActions::installDialogs(ConfirmationPresenter &presenter)
 {
     for (Kind kind : {Kind::trash, Kind::brew, Kind::toolUninstall, Kind::reclaimShell})
         presenter.setBuilder(kind, [this](Kind k, const WindowState &, QWidget *parent) { return buildAlert(k, parent); });
-    presenter.setBuilder(Kind::trashInUse,
-                         [this](Kind, const WindowState &, QWidget *parent) { return buildTrashInUseSheet(parent); });
 }

@@ -54,11 +54,10 @@ public:
     // still pending.
     void checkTrashOccupancy(const QStringList &paths);
 
-    // Gives the presenter the dialogs of the four alerts and of the in-use
-    // sheet (a plain alert until a richer builder replaces it).
+    // Gives the presenter the dialogs of the four alerts (the in-use sheet's
+    // comes with the reclaim wiring).
     void installDialogs(ConfirmationPresenter &presenter);
     QDialog *buildAlert(ConfirmationPresenter::Kind kind, QWidget *parent);
-    QDialog *buildTrashInUseSheet(QWidget *parent);
 
 private:
     void cancelled();

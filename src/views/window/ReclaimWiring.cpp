@@ -23,7 +23,8 @@ void install(WindowController *window, ConfirmationActions *actions, Confirmatio
         // entries and the session's Trash figure as soon as a measurement
         // of the Trash sees it go.
         ScanService *scan = &window->scan();
-        QObject::connect(scan, &ScanService::trashSizeChanged, journal, &ReclaimJournalStore::refreshStatuses);
+        QObject::connect(scan, &ScanService::trashSizeChanged, journal,
+                         &ReclaimJournalStore::refreshStatusesInBackground);
         QObject::connect(journal, &ReclaimJournalStore::changed, scan,
                          [scan, journal] { scan->followTrashContents(journal->entries()); });
     }

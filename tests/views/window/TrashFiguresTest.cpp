@@ -8,6 +8,7 @@
 #include "platform/SystemPaths.h"
 #include "reclaim/FreedesktopTrash.h"
 #include "reclaim/Reclaimer.h"
+#include "support/BusyPool.h"
 #include "views/shared/PaneTestFixtures.h"
 
 #include <QFile>
@@ -15,18 +16,27 @@
 
 namespace {
 
-using TrashFiguresTest = MainWindowJournalTest;
+class TrashFiguresTest : public MainWindowJournalTest {
+protected:
+    // Opens the window and moves one file to the Trash, its record filed.
+    TrashedItem openWindowAndMoveOne()
+    {
+        openWindow();
+        EXPECT_TRUE(waitUntil([&] { return scan->volumeStats().trashBytes == 8192; }));
+        const QString file = env.makeFile("home/Downloads/big.iso", 40960);
+        const QList<TrashedItem> moved = Reclaimer::moveToTrash({file});
+        EXPECT_EQ(moved.size(), 1);
+        QCoreApplication::processEvents(); // the journal's record
+        return moved.value(0);
+    }
+};
 
 } // namespace
 
 TEST_F(TrashFiguresTest, WhatAnotherProgramEmptiedLeavesTheMovedToTrashFigure)
 {
-    openWindow();
-    ASSERT_TRUE(waitUntil([&] { return scan->volumeStats().trashBytes == 8192; }));
-    const QString file = env.makeFile("home/Downloads/big.iso", 40960);
-    const QList<TrashedItem> moved = Reclaimer::moveToTrash({file});
-    ASSERT_EQ(moved.size(), 1);
-    QCoreApplication::processEvents(); // the journal's record
+    const QList<TrashedItem> moved = {openWindowAndMoveOne()};
+    ASSERT_TRUE(moved.first().trashPath);
     const qint64 bytes = moved.first().bytes;
     volume.trashBytes = 8192 + bytes;
     scan->recordReclaimed(bytes, ScanService::ReclaimedTo::trash, moved);
@@ -44,4 +54,22 @@ TEST_F(TrashFiguresTest, WhatAnotherProgramEmptiedLeavesTheMovedToTrashFigure)
     EXPECT_EQ(sessionReclaimedLabel(scan->sessionDeletedBytes(), scan->sessionTrashedBytes()), "Deleted");
     ASSERT_EQ(journal->entries().size(), 1);
     EXPECT_EQ(journal->entries().first().status, ReclaimJournalEntry::Status::Gone);
+}
+
+// A change of the Trash's size has the journal look at its entries' Trash
+// copies on the file-system pool, not on the GUI thread: what the Trash holds
+// when the pool gets to it is what counts.
+TEST_F(TrashFiguresTest, TheLookATrashSizeChangeAsksForIsTakenOffTheGuiThread)
+{
+    const TrashedItem moved = openWindowAndMoveOne();
+    ASSERT_TRUE(moved.trashPath);
+    ASSERT_EQ(journal->entries().size(), 1);
+    {
+        BusyPool busy;
+        emit scan->trashSizeChanged();
+        EXPECT_EQ(journal->entries().first().status, ReclaimJournalEntry::Status::Restorable);
+        ASSERT_TRUE(QFile::remove(*moved.trashPath));
+        ASSERT_TRUE(QFile::remove(*FreedesktopTrash::infoPathFor(*moved.trashPath)));
+    }
+    ASSERT_TRUE(waitUntil([&] { return journal->entries().first().status == ReclaimJournalEntry::Status::Gone; }));
 }

@@ -8,8 +8,8 @@
 #include "design/QBWrappingLabel.h"
 #include "views/shared/DetailScroll.h"
 
+#include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,13 +87,9 @@ FindHitDetail::FindHitDetail(const FindDetailPresenter::GenericPlan &plan, Actio
     column->addStretch(1);
     setWidget(page);
 
-    // A default button only answers Return inside a dialog; here the detail
-    // carries the shortcut itself, for the detail and everything in it.
-    QBDialogKeys::enterFollowsFocus(this); // a focused button keeps Enter for itself
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setObjectName(QStringLiteral("findHitDetail.returnShortcut"));
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, m_open, &QPushButton::click);
-    }
+    QBDialogKeys::bindEnter(this, QStringLiteral("findHitDetail.returnShortcut"),
+                            [open = QPointer<QPushButton>(m_open)] {
+                                if (open)
+                                    open->click();
+                            });
 }

@@ -11,9 +11,15 @@ namespace RecentlyReclaimedPresenter {
 using Kind = ReclaimJournalEntry::Kind;
 using Status = ReclaimJournalEntry::Status;
 
+namespace {
+// A Trash item another client left in the Trash without its record, which
+// Put Back can still bring back.
+bool isLeftUnlisted(const ReclaimJournalEntry &entry) { return entry.trashInfoGone && entry.canPutBack(); }
+} // namespace
+
 StatusLook statusLook(const ReclaimJournalEntry &entry)
 {
-    if (entry.kind == Kind::Trash && entry.trashInfoGone && entry.canPutBack())
+    if (isLeftUnlisted(entry))
         return {leftStatus(), QStringLiteral("exclamationmark.triangle.fill"), Tone::review};
     switch (entry.status) {
     case Status::Restorable: {
@@ -64,7 +70,7 @@ QString leftStatus() { return QStringLiteral("Left in ") + PlatformTerms::trash 
 
 QString leftText(const ReclaimJournalEntry &entry)
 {
-    if (entry.kind != Kind::Trash || !entry.trashInfoGone || !entry.canPutBack())
+    if (!isLeftUnlisted(entry))
         return QString();
     const QString where = QStringLiteral("“") + *entry.trashPath + QStringLiteral("”");
     QString left;

@@ -133,10 +133,14 @@ std::optional<FindingVerdict> verdictAt(const FindingVerdicts &findings, const Q
     return found == findings.cend() ? std::nullopt : std::optional<FindingVerdict>(*found);
 }
 
+std::optional<Safety> safetyOf(const std::optional<FindingVerdict> &verdict)
+{
+    return verdict ? std::optional<Safety>(verdict->safety) : std::nullopt;
+}
+
 std::optional<Safety> findingSafetyAt(const FindingVerdicts &findings, const QString &path)
 {
-    const std::optional<FindingVerdict> verdict = verdictAt(findings, path);
-    return verdict ? std::optional<Safety>(verdict->safety) : std::nullopt;
+    return safetyOf(verdictAt(findings, path));
 }
 
 } // namespace
@@ -249,7 +253,8 @@ BestList bestReclaimList(const SpaceReclaimSummary &s)
 Detail build(const Inputs &in)
 {
     const SpaceBucket b = withFinding(in.bucket, in.findings);
-    const std::optional<Safety> finding = findingSafetyAt(in.findings, b.path);
+    const std::optional<FindingVerdict> verdict = verdictAt(in.findings, b.path);
+    const std::optional<Safety> finding = safetyOf(verdict);
     Detail d;
     const qint64 used = std::max<qint64>(in.usedBytes, 1);
     d.browseMode = in.browsePath && *in.browsePath == b.path;
@@ -263,7 +268,7 @@ Detail build(const Inputs &in)
     d.hero.findingSafety = finding;
     if (displayedSize >= 1)
         d.hero.sizeText = formatByteCount(displayedSize);
-    d.guidance = guidanceCard(b, verdictAt(in.findings, b.path));
+    d.guidance = guidanceCard(b, verdict);
     if (in.liveBrowse) {
         d.hero.chip = QStringLiteral("Live browse");
         d.hero.chipImage = QStringLiteral("magnifyingglass");

@@ -155,6 +155,16 @@ QString versionsNote(ToolManager manager, bool packageManaged, bool anyControls)
     }
 }
 
+namespace {
+// "2 project pins still reference this (a, b)", with `object` for "this".
+QString pinsStillReference(const QList<ProjectToolPin> &pins, const QString &object)
+{
+    return countedWord(pins.size(), QStringLiteral("project pin"))
+         + (pins.size() == 1 ? QStringLiteral(" still references ") : QStringLiteral(" still reference ")) + object
+         + QStringLiteral(" (") + PaneOperations::pinnedProjectNames(pins) + QLatin1Char(')');
+}
+} // namespace
+
 QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault)
 {
     if (isDefault && holdingPins.isEmpty())
@@ -162,15 +172,10 @@ QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault)
                               "first.");
     if (isDefault)
         return QStringLiteral("Remove blocked \u2014 this is the global default, and ")
-             + countedWord(holdingPins.size(), QStringLiteral("project pin"))
-             + (holdingPins.size() == 1 ? QStringLiteral(" still references it (")
-                                        : QStringLiteral(" still reference it ("))
-             + PaneOperations::pinnedProjectNames(holdingPins)
-             + QStringLiteral("). Make another version the default and change those pins first.");
-    return QStringLiteral("Remove blocked \u2014 ") + countedWord(holdingPins.size(), QStringLiteral("project pin"))
-         + (holdingPins.size() == 1 ? QStringLiteral(" still references this (")
-                                    : QStringLiteral(" still reference this (")) + PaneOperations::pinnedProjectNames(holdingPins)
-         + QStringLiteral("). Change or remove those pins first.");
+             + pinsStillReference(holdingPins, QStringLiteral("it"))
+             + QStringLiteral(". Make another version the default and change those pins first.");
+    return QStringLiteral("Remove blocked \u2014 ") + pinsStillReference(holdingPins, QStringLiteral("this"))
+         + QStringLiteral(". Change or remove those pins first.");
 }
 
 QString blockedNote(const RuntimeUse &use)
@@ -182,10 +187,7 @@ QString blockedNote(const RuntimeUse &use)
     if (use.isDefault)
         reasons.append(QStringLiteral("this is the global default"));
     if (!use.pins.isEmpty())
-        reasons.append(countedWord(use.pins.size(), QStringLiteral("project pin"))
-                       + (use.pins.size() == 1 ? QStringLiteral(" still references this (")
-                                               : QStringLiteral(" still reference this ("))
-                       + PaneOperations::pinnedProjectNames(use.pins) + QLatin1Char(')'));
+        reasons.append(pinsStillReference(use.pins, QStringLiteral("this")));
     reasons += unresolved;
     const bool pins = !use.pins.isEmpty() || !use.unresolvedPins.isEmpty();
     const bool defaults = use.isDefault || use.unresolvedDefault;

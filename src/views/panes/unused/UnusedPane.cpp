@@ -176,10 +176,10 @@ UnusedPresenter::Inputs UnusedPane::inputs() const
     in.notKept = scan.notKeptFromLastScan(ScanService::UnkeptList::unusedFiles);
     in.preferences = scan.unusedPreferences();
     in.selection = m_controller->state().unusedSelection;
-    for (const QString &id : std::as_const(in.selection))
-        for (const UnusedFile &file : std::as_const(in.files))
-            if (file.id == id && m_controller->state().trashRefusals.contains(file.path))
-                in.refused.insert(id);
+    const TrashRefusalTable &refusals = m_controller->state().trashRefusals;
+    for (const UnusedFile &file : std::as_const(in.files))
+        if (in.selection.contains(file.id) && refusals.contains(file.path))
+            in.refused.insert(file.id);
     return in;
 }
 
