@@ -3,6 +3,7 @@
 #include "platform/NativeName.h"
 
 #include <QDir>
+#include <QHash>
 #include <QStringList>
 
 QString homeFolderPath()
@@ -182,5 +183,33 @@ bool isSameOrInside(const QString &path, const QString &folder)
 bool overlaps(const QString &a, const QString &b)
 {
     return isSameOrInside(a, b) || isSameOrInside(b, a);
+}
+
+QList<bool> coveredByAnother(const QStringList &paths)
+{
+    QHash<QString, qsizetype> firstGiven;
+    firstGiven.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (!paths.at(i).isEmpty())
+            firstGiven.insert(paths.at(i), std::min(i, firstGiven.value(paths.at(i), i)));
+    const auto covered = [&](qsizetype i) {
+        const QString &path = paths.at(i);
+        if (firstGiven.value(path, i) < i)
+            return true;
+        // Every folder the path lies in ends where one of its slashes
+        // starts: "/" holds every other absolute path; "a/b" is inside "a".
+        for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash >= 0;
+             slash = slash == 0 ? -1 : path.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+            if (slash == 0 && path.size() == 1)
+                break;
+            if (firstGiven.contains(slash == 0 ? QStringLiteral("/") : path.left(slash)))
+                return true;
+        }
+        return false;
+    };
+    QList<bool> result(paths.size(), false);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        result[i] = !paths.at(i).isEmpty() && covered(i);
+    return result;
 }
 } // namespace PathMatch
