@@ -14,6 +14,7 @@
 #include "reclaim/ReclaimError.h"
 #include "reclaim/Reclaimer.h"
 #include "rules/FileSizer.h"
+#include "rules/FileSystemPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -874,6 +875,15 @@ void ReclaimJournalStore::refreshStatuses()
 {
     assertGuiThread();
     bool changedAny = false;
+    // Its record back or the item gone: nothing of it is left over.
+    const auto forgetLeftovers = [&changedAny](ReclaimJournalEntry &e) {
+        if (!e.trashInfoGone)
+            return;
+        e.trashInfoGone = false;
+        e.leftBytes.reset();
+        e.leftFiles.reset();
+        changedAny = true;
+    };
     QList<ReclaimJournalEntry> toMeasure;
     for (ReclaimJournalEntry &e : m_entries) {
         if (e.kind != ReclaimJournalEntry::Kind::Trash)
@@ -882,12 +892,7 @@ void ReclaimJournalStore::refreshStatuses()
         if (!restorable && e.status != ReclaimJournalEntry::Status::Gone)
             continue;
         if (restorable && trashCopyStillMatches(e)) {
-            if (e.trashInfoGone) {
-                e.trashInfoGone = false;
-                e.leftBytes.reset();
-                e.leftFiles.reset();
-                changedAny = true;
-            }
+            forgetLeftovers(e);
             continue;
         }
         // The item is still there, its record is not: not gone, and what
@@ -905,12 +910,7 @@ void ReclaimJournalStore::refreshStatuses()
             e.status = ReclaimJournalEntry::Status::Gone;
             changedAny = true;
         }
-        if (e.trashInfoGone) {
-            e.trashInfoGone = false;
-            e.leftBytes.reset();
-            e.leftFiles.reset();
-            changedAny = true;
-        }
+        forgetLeftovers(e);
     }
     if (changedAny) {
         emit changed();
@@ -928,7 +928,7 @@ void ReclaimJournalStore::measureLeftovers(const QList<ReclaimJournalEntry> &ent
         ++m_measuresRunning;
         const QString path = *entry.trashPath;
         const FreedesktopTrash::ItemIdentity identity = *entry.trashIdentity;
-        thenOn(QtConcurrent::run([path, identity]() -> std::optional<Left> {
+        thenOn(QtConcurrent::run(FileSystemPool::shared(), [path, identity]() -> std::optional<Left> {
                    if (!FreedesktopTrash::isUnlistedItem(path, identity))
                        return std::nullopt;
                    struct stat st {};
@@ -947,8 +947,15 @@ void ReclaimJournalStore::measureLeftovers(const QList<ReclaimJournalEntry> &ent
                    m_measuring.remove(id);
                    --m_measuresRunning;
                    applyLeftover(id, left);
-                   if (m_measuresRunning == 0)
-                       emit leftoversMeasured();
+                   if (m_measuresRunning != 0)
+                       return;
+                   // The figures of a whole round are told and written once.
+                   if (m_leftoversUnsaved) {
+                       m_leftoversUnsaved = false;
+                       emit changed();
+                       save();
+                   }
+                   emit leftoversMeasured();
                });
     }
 }
@@ -967,8 +974,7 @@ void ReclaimJournalStore::applyLeftover(const QString &id, const std::optional<L
             return;
         e.leftBytes = left->bytes;
         e.leftFiles = left->files;
-        emit changed();
-        save();
+        m_leftoversUnsaved = true;
         return;
     }
 }

@@ -191,6 +191,7 @@ private:
     bool m_lastSaveOk = true;
     QSet<QString> m_measuring; // the entries whose leftovers a worker measures
     int m_measuresRunning = 0;
+    bool m_leftoversUnsaved = false; // figures taken since the last round ended, told when it does
 };
 
 // The intent file of one Trash batch (see ReclaimJournalStore).
