@@ -27,29 +27,25 @@ QString homeFolderPath()
     return path;
 }
 
-QString configHomePath()
+namespace {
+
+// $`variable` when it is an absolute path (standardised), else `fallback`
+// inside the home folder.
+QString xdgHomePath(const char *variable, QLatin1String fallback)
 {
-    const QString xdg = NativeName::text(qgetenv("XDG_CONFIG_HOME"));
+    const QString xdg = NativeName::text(qgetenv(variable));
     if (xdg.startsWith(QLatin1Char('/')))
         return standardizePath(xdg);
-    return homeFolderPath() + QStringLiteral("/.config");
+    return homeFolderPath() + fallback;
 }
 
-QString dataHomePath()
-{
-    const QString xdg = NativeName::text(qgetenv("XDG_DATA_HOME"));
-    if (xdg.startsWith(QLatin1Char('/')))
-        return standardizePath(xdg);
-    return homeFolderPath() + QStringLiteral("/.local/share");
-}
+} // namespace
 
-QString cacheHomePath()
-{
-    const QString xdg = NativeName::text(qgetenv("XDG_CACHE_HOME"));
-    if (xdg.startsWith(QLatin1Char('/')))
-        return standardizePath(xdg);
-    return homeFolderPath() + QStringLiteral("/.cache");
-}
+QString configHomePath() { return xdgHomePath("XDG_CONFIG_HOME", QLatin1String("/.config")); }
+
+QString dataHomePath() { return xdgHomePath("XDG_DATA_HOME", QLatin1String("/.local/share")); }
+
+QString cacheHomePath() { return xdgHomePath("XDG_CACHE_HOME", QLatin1String("/.cache")); }
 
 QString tildePath(const QString &path, const QString &home)
 {
