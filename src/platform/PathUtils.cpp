@@ -3,6 +3,7 @@
 #include "platform/NativeName.h"
 
 #include <QDir>
+#include <QHash>
 #include <QStringList>
 
 QString homeFolderPath()
@@ -26,29 +27,25 @@ QString homeFolderPath()
     return path;
 }
 
-QString configHomePath()
+namespace {
+
+// $`variable` when it is an absolute path (standardised), else `fallback`
+// inside the home folder.
+QString xdgHomePath(const char *variable, QLatin1String fallback)
 {
-    const QString xdg = NativeName::text(qgetenv("XDG_CONFIG_HOME"));
+    const QString xdg = NativeName::text(qgetenv(variable));
     if (xdg.startsWith(QLatin1Char('/')))
         return standardizePath(xdg);
-    return homeFolderPath() + QStringLiteral("/.config");
+    return homeFolderPath() + fallback;
 }
 
-QString dataHomePath()
-{
-    const QString xdg = NativeName::text(qgetenv("XDG_DATA_HOME"));
-    if (xdg.startsWith(QLatin1Char('/')))
-        return standardizePath(xdg);
-    return homeFolderPath() + QStringLiteral("/.local/share");
-}
+} // namespace
 
-QString cacheHomePath()
-{
-    const QString xdg = NativeName::text(qgetenv("XDG_CACHE_HOME"));
-    if (xdg.startsWith(QLatin1Char('/')))
-        return standardizePath(xdg);
-    return homeFolderPath() + QStringLiteral("/.cache");
-}
+QString configHomePath() { return xdgHomePath("XDG_CONFIG_HOME", QLatin1String("/.config")); }
+
+QString dataHomePath() { return xdgHomePath("XDG_DATA_HOME", QLatin1String("/.local/share")); }
+
+QString cacheHomePath() { return xdgHomePath("XDG_CACHE_HOME", QLatin1String("/.cache")); }
 
 QString tildePath(const QString &path, const QString &home)
 {
@@ -182,5 +179,33 @@ bool isSameOrInside(const QString &path, const QString &folder)
 bool overlaps(const QString &a, const QString &b)
 {
     return isSameOrInside(a, b) || isSameOrInside(b, a);
+}
+
+QList<bool> coveredByAnother(const QStringList &paths)
+{
+    QHash<QString, qsizetype> firstGiven;
+    firstGiven.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (!paths.at(i).isEmpty())
+            firstGiven.insert(paths.at(i), std::min(i, firstGiven.value(paths.at(i), i)));
+    const auto covered = [&](qsizetype i) {
+        const QString &path = paths.at(i);
+        if (firstGiven.value(path, i) < i)
+            return true;
+        // Every folder the path lies in ends where one of its slashes
+        // starts: "/" holds every other absolute path; "a/b" is inside "a".
+        for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash >= 0;
+             slash = slash == 0 ? -1 : path.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+            if (slash == 0 && path.size() == 1)
+                break;
+            if (firstGiven.contains(slash == 0 ? QStringLiteral("/") : path.left(slash)))
+                return true;
+        }
+        return false;
+    };
+    QList<bool> result(paths.size(), false);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        result[i] = !paths.at(i).isEmpty() && covered(i);
+    return result;
 }
 } // namespace PathMatch

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Path texts as the whole application compares them. No function here touches
 // the file system.
@@ -44,4 +46,10 @@ namespace PathMatch {
 bool isSameOrInside(const QString &path, const QString &folder);
 // Either is at or inside the other.
 bool overlaps(const QString &a, const QString &b);
+// For each of `paths`, whether another of them holds it: one it lies
+// strictly inside, or an equal one given before it. An empty path neither
+// holds nor is held. Taken as given, like isSameOrInside; callers
+// standardise first. The paths are looked up by each one's folders, so a
+// long list costs its length times their depth, never its square.
+QList<bool> coveredByAnother(const QStringList &paths);
 } // namespace PathMatch

@@ -168,14 +168,6 @@ bool isUnreserved(char c)
 
 } // namespace
 
-Location Batch::locationFor(const QString &path)
-{
-    const auto device = TrashMounts::shared().deviceOf(path);
-    if (!device)
-        throw ReclaimError::posix(ENOENT, QStringLiteral("Could not move “%1” to the Trash").arg(lastPathComponent(path)));
-    return locationFor(path, *device);
-}
-
 Location Batch::locationFor(const QString &path, quint64 deviceNumber)
 {
     const TrashMounts &mounts = TrashMounts::shared();
@@ -368,21 +360,6 @@ bool tryReserve(const Location &location, const Reservation &reservation, const 
     return take(reservation, infoText(infoPathText(location, originalPath), when), lastPathComponent(originalPath),
                 batch)
         == Taken::yes;
-}
-
-Reservation reserve(const Location &location, const QString &name, const QString &originalPath, const QDateTime &when,
-                    const std::optional<Reservation> &planned)
-{
-    const QByteArray text = infoText(infoPathText(location, originalPath), when);
-    if (planned && take(*planned, text, name) == Taken::yes)
-        return *planned;
-    for (int attempt = 0;; ++attempt) {
-        const Reservation reservation = reservationNamed(location, candidateName(name, attempt));
-        if (take(reservation, text, name) == Taken::yes)
-            return reservation;
-        if (attempt >= 1000)
-            throw ReclaimError::posix(EEXIST, QStringLiteral("Could not move “%1” to the Trash").arg(name));
-    }
 }
 
 bool releaseUnarrived(const QString &trashPath, const QString &originalPath, const QString &deletionDate)

@@ -43,10 +43,9 @@ struct Reservation {
 // device for the life of the batch.
 class Batch {
 public:
-    // The Trash for the existing item at `path` (standardised). Throws a
-    // ReclaimError (NoTrashOnDevice) when its device has no Trash we can use.
-    Location locationFor(const QString &path);
-    // The same, for an item whose device is known already.
+    // The Trash for the existing item at `path` (standardised) on `device`
+    // (as TrashMounts::deviceFrom gives it). Throws a ReclaimError
+    // (NoTrashOnDevice) when that device has no Trash we can use.
     Location locationFor(const QString &path, quint64 device);
     // A Trash folder ("files" or "info") held open for the batch, -1 when
     // it cannot be opened: a batch takes its names and moves its items in
@@ -97,11 +96,6 @@ Reservation freeName(const Location &location, const QString &name, const QSet<Q
                      const QSet<QString> *taken = nullptr);
 // The names the Trash at `location` holds now: its items' and its records'.
 QSet<QString> takenNames(const Location &location);
-// Reserves a free name for `name` in `location` and writes its ".trashinfo":
-// `planned` when it is still free, else the first free one. Throws a
-// ReclaimError (POSIX) when the info folder cannot be written.
-Reservation reserve(const Location &location, const QString &name, const QString &originalPath,
-                    const QDateTime &when, const std::optional<Reservation> &planned = std::nullopt);
 // Takes exactly `reservation` (a name `freeName` gave) for the item at
 // `originalPath`: false when another Trash client holds the name by now.
 // Throws a ReclaimError (POSIX) when the info folder cannot be written.

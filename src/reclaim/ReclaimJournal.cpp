@@ -43,21 +43,28 @@ QString displayNameOf(const QString &path)
     return NativeName::readable(name.isEmpty() ? path : name);
 }
 
-// The moved item's identity, in a journal entry and an intent file alike.
+// The keys of the moved item's identity, in a journal entry and an intent
+// file alike (whose text intentText writes by hand).
+constexpr char kDeletionDateKey[] = "trashDeletionDate";
+constexpr char kDeviceKey[] = "trashDevice";
+constexpr char kInodeKey[] = "trashInode";
+
+// The moved item's identity in a journal entry.
 void putIdentity(QJsonObject &o, const std::optional<FreedesktopTrash::ItemIdentity> &identity)
 {
     if (!identity)
         return;
-    o.insert(QStringLiteral("trashDeletionDate"), identity->deletionDate);
-    o.insert(QStringLiteral("trashDevice"), QJsonValue(qint64(identity->device)));
-    o.insert(QStringLiteral("trashInode"), QJsonValue(qint64(identity->inode)));
+    o.insert(QLatin1String(kDeletionDateKey), identity->deletionDate);
+    o.insert(QLatin1String(kDeviceKey), QJsonValue(qint64(identity->device)));
+    o.insert(QLatin1String(kInodeKey), QJsonValue(qint64(identity->inode)));
 }
 
+// The moved item's identity from a journal entry or an intent file's item.
 std::optional<FreedesktopTrash::ItemIdentity> identityFrom(const QJsonObject &o)
 {
-    const auto date = Json::optionalString(o, QStringLiteral("trashDeletionDate"));
-    const auto device = Json::optionalInt(o, QStringLiteral("trashDevice"));
-    const auto inode = Json::optionalInt(o, QStringLiteral("trashInode"));
+    const auto date = Json::optionalString(o, QLatin1String(kDeletionDateKey));
+    const auto device = Json::optionalInt(o, QLatin1String(kDeviceKey));
+    const auto inode = Json::optionalInt(o, QLatin1String(kInodeKey));
     if (!date || !device || !inode)
         return std::nullopt;
     return FreedesktopTrash::ItemIdentity{*date, quint64(*device), quint64(*inode)};
@@ -447,13 +454,13 @@ QByteArray intentText(const QList<TrashedItem> &planned, const std::optional<QSt
         JsonText::appendString(out, item.originalPath);
         if (item.identity) {
             out += ',';
-            key("trashDeletionDate");
+            key(kDeletionDateKey);
             JsonText::appendString(out, item.identity->deletionDate);
             out += ',';
-            key("trashDevice");
+            key(kDeviceKey);
             out += QByteArray::number(qint64(item.identity->device));
             out += ',';
-            key("trashInode");
+            key(kInodeKey);
             out += QByteArray::number(qint64(item.identity->inode));
         }
         if (item.trashPath) {
@@ -994,7 +1001,7 @@ void ReclaimJournalStore::measureLeftovers(const QList<ReclaimJournalEntry> &ent
         ++m_measuresRunning;
         const QString path = *entry.trashPath;
         const FreedesktopTrash::ItemIdentity identity = *entry.trashIdentity;
-        thenOn(QtConcurrent::run([path, identity]() -> std::optional<Left> {
+        thenOn(QtConcurrent::run(FileSystemPool::shared(), [path, identity]() -> std::optional<Left> {
                    if (!FreedesktopTrash::isUnlistedItem(path, identity))
                        return std::nullopt;
                    struct stat st {};
@@ -1013,8 +1020,15 @@ void ReclaimJournalStore::measureLeftovers(const QList<ReclaimJournalEntry> &ent
                    m_measuring.remove(id);
                    --m_measuresRunning;
                    applyLeftover(id, left);
-                   if (m_measuresRunning == 0)
-                       emit leftoversMeasured();
+                   if (m_measuresRunning != 0)
+                       return;
+                   // The figures of a whole round are told and written once.
+                   if (m_leftoversUnsaved) {
+                       m_leftoversUnsaved = false;
+                       emit changed();
+                       save();
+                   }
+                   emit leftoversMeasured();
                });
     }
 }
@@ -1033,8 +1047,7 @@ void ReclaimJournalStore::applyLeftover(const QString &id, const std::optional<L
             return;
         e.leftBytes = left->bytes;
         e.leftFiles = left->files;
-        emit changed();
-        save();
+        m_leftoversUnsaved = true;
         return;
     }
 }

@@ -196,6 +196,7 @@ private:
     QSet<QString> m_measuring; // the entries whose leftovers a worker measures
     int m_measuresRunning = 0;
     quint64 m_lookRound = 0; // the latest look at the Trash copies started on the pool
+    bool m_leftoversUnsaved = false; // figures taken since the last round ended, told when it does
 };
 
 // The intent file of one Trash batch (see ReclaimJournalStore).

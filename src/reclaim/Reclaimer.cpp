@@ -164,6 +164,16 @@ QList<TrashFolderModes::FolderMode> openUpForEmptying(const Planned &item, Freed
 
 thread_local MoveRecorder *currentRecorder = nullptr;
 
+// The batch's intent file could not be written for the reason `why` (a
+// sentence; its last dot goes).
+ReclaimError cannotRecord(QString why)
+{
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return ReclaimError::app(ReclaimError::CannotRecord,
+                             QStringLiteral("Sweepstead cannot record this move: %1. Nothing was moved.").arg(why));
+}
+
 } // namespace
 
 MoveRecorder::MoveRecorder() : m_outer(currentRecorder) { currentRecorder = this; }
@@ -243,10 +253,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
         QString why;
         if (!ReclaimJournalIntent::write(intent, intended(), note, &why)) {
             ReclaimJournalIntent::discard(intent);
-            if (why.endsWith(QLatin1Char('.')))
-                why.chop(1);
-            throw ReclaimError::app(ReclaimError::CannotRecord,
-                                    QStringLiteral("Sweepstead cannot record this move: %1. Nothing was moved.").arg(why));
+            throw cannotRecord(why);
         }
     }
     // The planned names. Where another Trash client took one meanwhile, the
@@ -267,10 +274,7 @@ QList<TrashedItem> moveToTrash(const QStringList &paths, const std::optional<QSt
                 plannedPlaces.insert(item.reservation.trashPath);
                 QString why;
                 if (!ReclaimJournalIntent::write(intent, intended(), note, &why))
-                    throw ReclaimError::app(ReclaimError::CannotRecord,
-                                            QStringLiteral("Sweepstead cannot record this move: %1. Nothing was "
-                                                           "moved.")
-                                                .arg(why.endsWith(QLatin1Char('.')) ? why.chopped(1) : why));
+                    throw cannotRecord(why);
             }
         } catch (const ReclaimError &error) {
             remember(firstError, error);

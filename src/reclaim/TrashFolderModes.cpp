@@ -173,6 +173,10 @@ bool restore(int parentFd, const QByteArray &name, quint64 device, quint64 inode
     for (const FolderMode &mode : modes)
         ordered.emplace_back(NativeName::bytes(mode.path).toStdString(), mode_t(mode.mode & kPermissionBits));
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    // The folder the last entry lay in, kept open for its siblings, which
+    // come next in that order; a folder's own mode comes after all of them.
+    std::string parentPath;
+    DirectoryReader parent;
     for (const auto &[relative, mode] : ordered) {
         if (!isPlainRelative(relative))
             continue;
@@ -185,9 +189,15 @@ bool restore(int parentFd, const QByteArray &name, quint64 device, quint64 inode
         }
         const size_t slash = relative.rfind('/');
         const std::string leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
-        const DirectoryReader parent
-            = slash == std::string::npos ? DirectoryReader() : DirectoryReader::openBelow(item.fd(), relative.substr(0, slash));
-        const int folderFd = slash == std::string::npos ? item.fd() : parent.fd();
+        int folderFd = item.fd();
+        if (slash != std::string::npos) {
+            std::string folder = relative.substr(0, slash);
+            if (!parent || folder != parentPath) {
+                parent = DirectoryReader::openBelow(item.fd(), folder);
+                parentPath = std::move(folder);
+            }
+            folderFd = parent.fd();
+        }
         if (folderFd < 0)
             continue;
         if (::fstatat(folderFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isOwnFolder(st, device))

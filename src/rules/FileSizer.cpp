@@ -7,8 +7,6 @@
 #include "rules/FileSystemPool.h"
 #include "rules/TreeSizeWalk.h"
 
-#include <QHash>
-
 #include <map>
 #include <numeric>
 #include <sys/stat.h>
@@ -102,30 +100,10 @@ RemovalSizes removalSizes(const QStringList &paths, const CancelToken &cancel)
         file.seen.emplace_back(item, seen);
     };
     // A path given before, or inside another given path, goes with that one.
-    // The given paths are looked up by each path's folders, so that a batch
-    // of many items costs its length times their depth, never its square.
-    QHash<QString, qsizetype> firstGiven;
-    firstGiven.reserve(standard.size());
-    for (qsizetype i = 0; i < standard.size(); ++i)
-        if (!standard.at(i).isEmpty())
-            firstGiven.insert(standard.at(i), std::min(i, firstGiven.value(standard.at(i), i)));
-    const auto goesWithAnother = [&](qsizetype i) {
-        const QString &path = standard.at(i);
-        if (firstGiven.value(path, i) < i)
-            return true;
-        for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash >= 0;
-             slash = slash == 0 ? -1 : path.lastIndexOf(QLatin1Char('/'), slash - 1)) {
-            // "/" holds every other absolute path; "a/b" is inside "a".
-            if (slash == 0 && path.size() == 1)
-                break;
-            if (firstGiven.contains(slash == 0 ? QStringLiteral("/") : path.left(slash)))
-                return true;
-        }
-        return false;
-    };
+    const QList<bool> goesWithAnother = PathMatch::coveredByAnother(standard);
     for (qsizetype i = 0; i < standard.size(); ++i) {
         const QString &path = standard.at(i);
-        if (path.isEmpty() || goesWithAnother(i))
+        if (path.isEmpty() || goesWithAnother.at(i))
             continue;
         struct stat st;
         if (::lstat(NativeName::bytes(path).constData(), &st) != 0)

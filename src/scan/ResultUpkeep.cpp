@@ -112,18 +112,15 @@ QList<ReclaimedPath> outermost(const QList<ReclaimedPath> &reclaimed)
             continue;
         standard.append({path, r.bytes, r.mapBytes});
     }
+    QStringList paths;
+    paths.reserve(standard.size());
+    for (const ReclaimedPath &r : standard)
+        paths.append(r.path);
+    const QList<bool> covered = PathMatch::coveredByAnother(paths);
     QList<ReclaimedPath> kept;
-    for (qsizetype i = 0; i < standard.size(); ++i) {
-        bool covered = false;
-        for (qsizetype j = 0; j < standard.size() && !covered; ++j) {
-            if (i == j)
-                continue;
-            const QString &other = standard.at(j).path;
-            covered = isStrictlyInside(standard.at(i).path, other) || (other == standard.at(i).path && j < i);
-        }
-        if (!covered)
+    for (qsizetype i = 0; i < standard.size(); ++i)
+        if (!covered.at(i))
             kept.append(standard.at(i));
-    }
     return kept;
 }
 

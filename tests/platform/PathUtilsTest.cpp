@@ -122,3 +122,24 @@ TEST(PathMatch, SameOrInsideAndOverlap)
     EXPECT_TRUE(PathMatch::overlaps("/a", "/a/b"));
     EXPECT_FALSE(PathMatch::overlaps("/a/b", "/a/bc"));
 }
+
+TEST(PathMatch, CoveredByAnother)
+{
+    struct Case {
+        QStringList paths;
+        QList<bool> covered;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"/a/b", "/a/bc", "/a"}, {true, true, false}},
+        {{"/a/b/c", "/a/b"}, {true, false}},
+        {{"/x", "/x", "/y", "/x"}, {false, true, false, true}},
+        {{"/", "/anything", "/"}, {false, true, true}},
+        {{"/a/b.txt", "/a/b"}, {false, false}},
+        {{"", "/a", "", "/a/x"}, {false, false, false, true}},
+        {{"relative/x", "relative", "/relative/y"}, {true, false, false}},
+        {{"relativex", "relative"}, {false, false}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PathMatch::coveredByAnother(c.paths), c.covered) << c.paths.join(u' ').toStdString();
+}

@@ -116,10 +116,13 @@ TEST_F(KilledTrashBatchTest, TheNextStartGivesBackOnlyTheReservationsOfItemsThat
     QList<FreedesktopTrash::Reservation> reservations;
     for (const char *name : {"a.bin", "b.bin", "c.bin"}) {
         const QString path = env.makeFile(QStringLiteral("home/build/") + name, 4096);
-        const FreedesktopTrash::Reservation reserved
-            = FreedesktopTrash::reserve(batch.locationFor(path), name, path, when);
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        // Reserved as a batch reserves: a free name picked, then taken.
+        const FreedesktopTrash::Location location
+            = batch.locationFor(path, TrashMounts::shared().deviceFrom(path, quint64(st.st_dev)));
+        const FreedesktopTrash::Reservation reserved = FreedesktopTrash::freeName(location, name);
+        ASSERT_TRUE(FreedesktopTrash::tryReserve(location, reserved, path, when, &batch));
         planned << TrashedItem{path, reserved.trashPath, 4096,
                                FreedesktopTrash::ItemIdentity{FreedesktopTrash::deletionDateText(when),
                                                               quint64(st.st_dev), quint64(st.st_ino)}};

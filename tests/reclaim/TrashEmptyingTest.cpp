@@ -7,6 +7,7 @@
 
 #include "reclaim/FreedesktopTrash.h"
 #include "reclaim/Reclaimer.h"
+#include "reclaim/TrashFolderModes.h"
 #include "rules/FileSizer.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,6 +246,44 @@ TEST_F(TrashEmptyingTest, PutBackGivesTheFoldersTheirModesAgain)
     EXPECT_EQ(again.entries().first().folderModes, moved.first().folderModes);
     again.restore(again.entries().first());
     EXPECT_EQ(modesBelow(mod), before);
+}
+
+// Sibling folders of every mode, a link among them: each gets its own mode
+// back, and the link's folder keeps its mode.
+TEST_F(TrashEmptyingTest, PutBackGivesSiblingFoldersEachTheirOwnMode)
+{
+    const QString item = env.makeFolder("home/item");
+    for (const char *folder : {"a/p/x", "a/p/y/deep", "a/p/z", "a/q", "b"})
+        env.makeFolder(QStringLiteral("home/item/") + folder);
+    env.makeFile("home/item/a/p/y/deep/f.bin", 4096);
+    const QString outside = env.makeFolder("home/outside");
+    setMode(outside, 0555);
+    ASSERT_TRUE(QFile::link(outside, item + "/a/p/w"));
+    const QList<QPair<const char *, mode_t>> modes = {
+        {"a/p/y/deep", 0500}, {"a/p/x", 0000}, {"a/p/y", 0100}, {"a/p/z", 0555},
+        {"a/p", 0555},        {"a/q", 0300},   {"b", 0700},     {"", 0555},
+    };
+    for (const auto &[folder, mode] : modes)
+        setMode(item + (*folder ? QStringLiteral("/") + folder : QString()), mode);
+    const QMap<QString, mode_t> before = modesBelow(item);
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(item).constData(), &st), 0);
+    const int home = ::open(QFile::encodeName(env.home()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(home, 0);
+    const QList<TrashFolderModes::FolderMode> recorded
+        = TrashFolderModes::openUp(home, "item", quint64(st.st_dev), quint64(st.st_ino));
+    QStringList paths;
+    for (const TrashFolderModes::FolderMode &folder : recorded)
+        paths << folder.path;
+    paths.sort();
+    EXPECT_EQ(paths.join(", ").toStdString(), ", a/p, a/p/x, a/p/y, a/p/y/deep, a/p/z, a/q");
+    EXPECT_EQ(modeOf(item + "/a/p/x") & S_IRWXU, mode_t(S_IRWXU));
+
+    EXPECT_TRUE(TrashFolderModes::restore(home, "item", quint64(st.st_dev), quint64(st.st_ino), recorded));
+    ::close(home);
+    EXPECT_EQ(modesBelow(item), before);
+    EXPECT_EQ(modeOf(outside), mode_t(0555)) << "a link is never followed";
 }
 
 // Another program emptied an item only in part: it removed the .trashinfo
