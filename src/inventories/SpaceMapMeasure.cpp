@@ -253,6 +253,7 @@ void SpaceMapMeasure::Walk::read(Node *node)
     qint64 bytes = 0;
     qint64 freed = 0;
     qint64 count = 0;
+    bool environment = false; // holds a Python environment's pyvenv.cfg
     DirectoryReader::Entry entry;
     while (dir.next(entry)) {
         const char *name = entry.name;
@@ -265,6 +266,7 @@ void SpaceMapMeasure::Walk::read(Node *node)
             if (!dir.statEntry(name, st))
                 continue;
             if (S_ISREG(st.st_mode)) {
+                environment = environment || std::strcmp(name, "pyvenv.cfg") == 0;
                 bytes += FileSizer::allocatedShare(st);
                 if (st.st_nlink > 1)
                     linked.push_back({st.st_dev, st.st_ino, qint64(st.st_blocks) * 512, qint64(st.st_nlink)});
@@ -300,6 +302,10 @@ void SpaceMapMeasure::Walk::read(Node *node)
     if (!linked.empty()) {
         std::lock_guard lock(linksLock);
         links.add(node->path, linked);
+    }
+    if (environment) {
+        std::lock_guard lock(owner->m_mutex);
+        owner->m_environmentFolders.insert(node->path);
     }
     node->bytes.fetch_add(bytes, std::memory_order_relaxed);
     node->freed.fetch_add(freed, std::memory_order_relaxed);
@@ -504,12 +510,15 @@ qint64 SpaceMapMeasure::freedOf(const QString &path, qint64 shownShare)
 MeasuredFolders SpaceMapMeasure::measuredFolders() const
 {
     std::unordered_map<std::string, qint64> sizes;
+    QStringList environments;
     {
         std::lock_guard lock(m_mutex);
         for (const auto &[path, totals] : m_totals)
             sizes.insert_or_assign(path, totals.freed);
         for (const auto &[path, totals] : m_listedSizes)
             sizes.insert_or_assign(path, totals.freed);
+        for (const std::string &folder : m_environmentFolders)
+            environments.append(NativeName::text(QByteArray::fromStdString(folder)));
     }
     for (const std::string &point : m_excludedPoints) {
         sizes.erase(point);
@@ -519,7 +528,7 @@ MeasuredFolders SpaceMapMeasure::measuredFolders() const
             sizes.erase(folder);
         }
     }
-    return MeasuredFolders(std::move(sizes));
+    return MeasuredFolders(std::move(sizes), std::move(environments));
 }
 
 QList<FileSizer::ChildRecord> SpaceMapMeasure::listFolder(const QString &folderPath)

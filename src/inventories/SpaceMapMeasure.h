@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,7 +81,9 @@ public:
     // What this map has measured, for the scan's later steps: what removing
     // each folder frees, of every total kept and every folder a listing
     // sized, except the folders that hold an excluded mount point (they
-    // leave the mount out, which `FileSizer::directorySize` counts).
+    // leave the mount out, which `FileSizer::directorySize` counts); and
+    // every folder its walks found a Python environment's "pyvenv.cfg" in
+    // (noted by name as the walk passes, at no cost of its own).
     MeasuredFolders measuredFolders() const;
 
     // Totals (shares) this map has kept (for tests and the benchmark).
@@ -108,6 +111,7 @@ private:
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, Totals> m_totals;
     std::unordered_map<std::string, Totals> m_listedSizes; // folderSize's answers
+    std::set<std::string> m_environmentFolders;            // guarded by m_mutex
     std::atomic<qint64> m_walkedFiles{0};
 
     std::function<void(const ScanProgress &)> m_countedProgress;

@@ -97,8 +97,11 @@ QList<ProjectToolPin> projectPins(const Project &project, const QSet<ToolManager
 QList<ProjectToolPin> rustupOverridePins(const QString &rustupFolder, const QList<Project> &projects);
 
 // One entry per manager that is installed or pinned, in report order, and
-// every pin in project order.
-// Folders in `measured` take their sizes from there instead of being walked.
+// every pin in project order. `projects` may hold folders that pin by a
+// version file alone (ProjectDiscovery::Result), after the projects.
+// Folders in `measured` take their sizes from there instead of being walked,
+// and the Python environments its walk met hold the versions they were made
+// from (PythonEnvironments), as do those of the usual places.
 ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToken &cancel = CancelToken::never(),
                                 const MeasuredFolders &measured = {});
 

@@ -1,5 +1,6 @@
 #include "inventories/ToolInventory.h"
 
+#include "inventories/PythonEnvironments.h"
 #include "inventories/ToolInventoryFiles.h"
 #include "inventories/ToolVersionResolver.h"
 #include "model/ToolInventoryOrder.h"
@@ -10,7 +11,10 @@ ToolInventoryReport buildReport(const QList<Project> &projects, const CancelToke
                                 const MeasuredFolders &measured)
 {
     const ToolInventoryFiles::MeasuredScope sizes(measured);
-    const QHash<ToolManager, InstallInfo> detected = detectManagers(cancel);
+    QHash<ToolManager, InstallInfo> detected = detectManagers(cancel);
+    // Every environment made from a version holds it, wherever it lies.
+    PythonEnvironments::attach(detected,
+                               PythonEnvironments::find(projects, measured.environmentFolders(), detected));
     QSet<ToolManager> installed;
     for (auto it = detected.constBegin(); it != detected.constEnd(); ++it)
         if (it->isInstalled)

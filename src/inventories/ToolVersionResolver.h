@@ -44,6 +44,9 @@ public:
     // empty file) selects nothing.
     Choice choose(const QString &toolName, const std::optional<QString> &name) const;
 
+    // The runtime whose folder holds `path` (links resolved), the innermost.
+    std::optional<qsizetype> holding(const QString &path) const;
+
 private:
     enum class Partial { newest, anyOf };
 
@@ -61,8 +64,6 @@ private:
     // The runtime `name` names inside the tool's versions folder: a version
     // folder of that name, or the one a link of that name leads into.
     std::optional<qsizetype> byFolder(const QString &tool, const QString &name) const;
-    // The runtime whose folder holds `path` (links resolved), the innermost.
-    std::optional<qsizetype> holding(const QString &path) const;
     Choice byPrefix(const QString &tool, const QString &prefix, Partial partial) const;
     Choice newestOf(const QList<qsizetype> &candidates) const;
     // Every version of the tool whose major version is `major` ("hydrogen"

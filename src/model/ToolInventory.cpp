@@ -2,6 +2,7 @@
 
 #include "model/Hashing.h"
 #include "platform/Format.h"
+#include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 
 #include <QSet>
@@ -71,6 +72,12 @@ QString ToolInventoryEntry::statusText() const
         if (runtime.unresolvedDefault)
             return QStringLiteral("Installed — its global default ") + *runtime.unresolvedDefault
                  + QStringLiteral(" could not be resolved");
+    QSet<QString> environments;
+    for (const InstalledRuntime &runtime : runtimes)
+        for (const RuntimeEnvironment &environment : runtime.environments)
+            environments.insert(environment.path);
+    if (!environments.isEmpty())
+        return QStringLiteral("Installed — in use by ") + countedWord(environments.size(), QStringLiteral("environment"));
     if (programMissing)
         return QStringLiteral("Leftover — program not found, no project needs it");
     return QStringLiteral("Installed — no project needs it");
@@ -91,6 +98,7 @@ RuntimeUse ToolInventoryEntry::useOf(const InstalledRuntime &runtime) const
     RuntimeUse use;
     use.isDefault = runtime.isDefault;
     use.unresolvedDefault = runtime.unresolvedDefault;
+    use.environments = runtime.environments;
     for (const ProjectToolPin &pin : pinsMatching(runtime))
         (pin.unresolved ? use.unresolvedPins : use.pins).append(pin);
     return use;
@@ -108,10 +116,46 @@ QStringList RuntimeUse::unresolvedTexts() const
     return texts;
 }
 
+QString RuntimeEnvironment::text() const
+{
+    QString shown = tildePath(path);
+    if (projectName && projectGone)
+        shown += QStringLiteral(" (its project ") + *projectName + QStringLiteral(" is gone)");
+    else if (projectName)
+        shown += QStringLiteral(" (") + *projectName + QLatin1Char(')');
+    return NativeName::readable(shown);
+}
+
+QString RuntimeUse::environmentsText() const
+{
+    // A runtime many environments were made from names a few of them.
+    constexpr qsizetype kNamed = 3;
+    if (environments.isEmpty())
+        return QString();
+    QStringList named;
+    for (qsizetype i = 0; i < environments.size() && i < kNamed; ++i)
+        named.append(environments.at(i).text());
+    QString text = environments.size() == 1 ? QStringLiteral("used by the environment ")
+                                            : QStringLiteral("used by the environments ");
+    if (environments.size() > kNamed)
+        return text + named.join(QStringLiteral(", ")) + QStringLiteral(" and ")
+             + QString::number(environments.size() - kNamed) + QStringLiteral(" more");
+    const QString last = named.takeLast();
+    return text + (named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+}
+
+QString RuntimeUse::environmentsAdvice() const
+{
+    if (environments.isEmpty())
+        return QString();
+    return environments.size() == 1 ? QStringLiteral("Remove that environment first.")
+                                    : QStringLiteral("Remove those environments first.");
+}
+
 bool ToolInventoryEntry::hasRuntimeInUse() const
 {
     return !pins.isEmpty() || std::any_of(runtimes.begin(), runtimes.end(), [](const InstalledRuntime &runtime) {
-               return runtime.isDefault || runtime.unresolvedDefault.has_value();
+               return runtime.isDefault || runtime.unresolvedDefault.has_value() || !runtime.environments.isEmpty();
            });
 }
 
@@ -120,9 +164,15 @@ bool ToolInventoryEntry::isLeftover() const
     return isInstalled && programMissing && !hasRuntimeInUse() && !hasNamedCondaEnvironments();
 }
 
+size_t qHash(const RuntimeEnvironment &v, size_t seed)
+{
+    return hashFields(seed, v.path, v.projectName, v.projectGone);
+}
+
 size_t qHash(const InstalledRuntime &v, size_t seed)
 {
-    return hashFields(seed, v.id, v.manager, v.toolName, v.version, v.path, v.size, v.isDefault, v.unresolvedDefault);
+    return hashFields(seed, v.id, v.manager, v.toolName, v.version, v.path, v.size, v.isDefault, v.unresolvedDefault,
+                      v.environments);
 }
 
 size_t qHash(const ProjectToolPin &v, size_t seed)

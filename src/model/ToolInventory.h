@@ -26,6 +26,25 @@ QString summary(ToolManager manager);
 QUrl homepage(ToolManager manager);
 } // namespace ToolManagers
 
+// A Python environment made from a runtime (its pyvenv.cfg's "home" lies in
+// the runtime's folder), wherever it lies: removing the runtime breaks it.
+struct RuntimeEnvironment {
+    QString path;
+    // The project it serves, when that is known: by the project it lies in,
+    // the project folder it names (pipenv's and virtualenvwrapper's
+    // ".project"), or the name its tool gave it.
+    std::optional<QString> projectName;
+    // The project folder it names no longer exists (`projectName` is then
+    // that folder's path): the environment still holds its runtime.
+    bool projectGone = false;
+
+    bool operator==(const RuntimeEnvironment &) const = default;
+
+    // "~/code/etl/.venv (etl)", "~/.local/share/virtualenvs/app-x1Y2 (its
+    // project ~/code/app is gone)", or the path alone.
+    QString text() const;
+};
+
 // One runtime, toolchain or environment that a manager installed.
 struct InstalledRuntime {
     QString id;
@@ -46,6 +65,9 @@ struct InstalledRuntime {
     // one installed version ("lts/foo" without its alias file), and this is a
     // version it could mean: that name ("node lts/foo"). In use like a default.
     std::optional<QString> unresolvedDefault;
+    // The Python environments made from it that lie outside it (one inside
+    // goes with it): in use as long as they are there.
+    QList<RuntimeEnvironment> environments;
 
     bool operator==(const InstalledRuntime &) const = default;
 
@@ -82,14 +104,25 @@ struct ProjectToolPin {
 };
 
 // Why one runtime is in use: the pins that resolve to it, those that could
-// not be resolved and might mean it, and the manager's default.
+// not be resolved and might mean it, the manager's default, and the
+// environments made from it.
 struct RuntimeUse {
     QList<ProjectToolPin> pins;
     QList<ProjectToolPin> unresolvedPins;
     bool isDefault = false;
     std::optional<QString> unresolvedDefault;
+    QList<RuntimeEnvironment> environments;
 
-    bool isInUse() const { return isDefault || unresolvedDefault || !pins.isEmpty() || !unresolvedPins.isEmpty(); }
+    bool isInUse() const
+    {
+        return isDefault || unresolvedDefault || !pins.isEmpty() || !unresolvedPins.isEmpty() || !environments.isEmpty();
+    }
+    // "used by the environment ~/code/etl/.venv (etl)", "used by the
+    // environments …, … and 2 more"; empty when no environment uses it.
+    QString environmentsText() const;
+    // "Remove that environment first.", "Remove those environments first.";
+    // empty when no environment uses it.
+    QString environmentsAdvice() const;
     // What could not be resolved, each once: "web pins node lts/hydrogen,
     // which could not be resolved", "the global default node lts/foo could
     // not be resolved".
@@ -129,8 +162,8 @@ struct ToolInventoryEntry {
     // "Pinned by 1 project — runtime missing", "Installed — 2 named envs (no
     // project environment.yml)", "Installed — python 3.11.7 is the global
     // default", "Installed — its global default node lts/foo could not be
-    // resolved", "Leftover — program not found, no project needs it" or
-    // "Installed — no project needs it".
+    // resolved", "Installed — in use by 2 environments", "Leftover — program
+    // not found, no project needs it" or "Installed — no project needs it".
     QString statusText() const;
     // The first runtime that is the manager's default, if any.
     std::optional<InstalledRuntime> defaultRuntime() const;
@@ -140,7 +173,8 @@ struct ToolInventoryEntry {
     // Why the runtime is in use (nothing when it is not).
     RuntimeUse useOf(const InstalledRuntime &runtime) const;
     // Some project pins the manager, or one of its runtimes is its default
-    // (or might be: a default that could not be resolved).
+    // (or might be: a default that could not be resolved), or an environment
+    // was made from one of them.
     bool hasRuntimeInUse() const;
     // Data a manager left behind: installed by its data folder alone, its
     // program gone, nothing of it in use and no named conda environments.
@@ -171,6 +205,7 @@ namespace ToolInventory {
 std::optional<QString> javaRuntimeIconName(const QString &toolName, const QString &version, const QString &path);
 } // namespace ToolInventory
 
+size_t qHash(const RuntimeEnvironment &value, size_t seed = 0);
 size_t qHash(const InstalledRuntime &value, size_t seed = 0);
 size_t qHash(const ProjectToolPin &value, size_t seed = 0);
 size_t qHash(const ToolInventoryEntry &value, size_t seed = 0);

@@ -142,6 +142,14 @@ size_t qHash(const ToolPreferredUninstall &v, size_t seed)
 }
 
 namespace {
+// What an environment made from the runtime asks of the user, as a
+// sentence of its own after the others.
+QString removeEnvironmentsFirst(const RuntimeUse &use)
+{
+    const QString advice = use.environmentsAdvice();
+    return advice.isEmpty() ? advice : QLatin1Char(' ') + advice;
+}
+
 // "Blocked — python 3.12.1 is still pinned by api. …", "Blocked — python
 // 3.11.7 is the global default. …", or both at once; what could not be
 // resolved is said in its own words ("web pins node lts/hydrogen, which could
@@ -157,6 +165,8 @@ QString blockReason(const QString &label, const RuntimeUse &use)
         known.append(QStringLiteral("the global default"));
     if (!names.isEmpty())
         known.append(QStringLiteral("still pinned by ") + names.join(QStringLiteral(", ")));
+    if (!use.environments.isEmpty())
+        known.append(use.environmentsText());
     const QStringList unresolved = use.unresolvedTexts();
     QString reason = QStringLiteral("Blocked — ") + label;
     reason += known.isEmpty() ? QStringLiteral(" may be in use: ")
@@ -165,12 +175,15 @@ QString blockReason(const QString &label, const RuntimeUse &use)
         reason += (known.isEmpty() ? QString() : QStringLiteral("; ")) + unresolved.join(QStringLiteral("; "));
     const bool pins = !names.isEmpty() || !use.unresolvedPins.isEmpty();
     const bool defaults = use.isDefault || use.unresolvedDefault.has_value();
+    const QString environments = removeEnvironmentsFirst(use);
     if (pins && defaults)
         return reason + QStringLiteral(". Make another version the default and change those project pins first "
-                                       "(Version managers).");
+                                       "(Version managers).") + environments;
     if (pins)
-        return reason + QStringLiteral(". Change or remove those project pins first (Version managers).");
-    return reason + QStringLiteral(". Make another version the default first (Version managers).");
+        return reason + QStringLiteral(". Change or remove those project pins first (Version managers).") + environments;
+    if (defaults)
+        return reason + QStringLiteral(". Make another version the default first (Version managers).") + environments;
+    return reason + QLatin1Char('.') + environments;
 }
 } // namespace
 

@@ -3,8 +3,9 @@
 #include "platform/NativeName.h"
 #include "platform/PathUtils.h"
 
-MeasuredFolders::MeasuredFolders(std::unordered_map<std::string, qint64> sizes)
-    : m_sizes(std::make_shared<const std::unordered_map<std::string, qint64>>(std::move(sizes)))
+MeasuredFolders::MeasuredFolders(std::unordered_map<std::string, qint64> sizes, QStringList environmentFolders)
+    : m_sizes(std::make_shared<const std::unordered_map<std::string, qint64>>(std::move(sizes))),
+      m_environments(std::move(environmentFolders))
 {
 }
 

@@ -112,25 +112,77 @@ QStringList subfolderNames(const QString &folder)
     return names;
 }
 
-} // namespace
+bool holdsVersionFile(const QString &folder)
+{
+    const QStringList &names = ProjectDiscovery::versionFileNames();
+    return std::any_of(names.begin(), names.end(), [&folder](const QString &name) {
+        struct stat st {};
+        return ::stat(NativeName::bytes(folder + QLatin1Char('/') + name).constData(), &st) == 0;
+    });
+}
 
-namespace ProjectDiscovery {
+// A folder that pins by its version files alone, named by its path.
+Project versionFileFolder(const QString &path)
+{
+    Project folder;
+    folder.id = folder.rootPath = path;
+    folder.name = tildePath(path);
+    return folder;
+}
 
-QList<Project> discover(const QStringList &roots, int maxDepth, const ProgressFunction &progress,
-                        const CancelToken &cancel)
+QList<Project> discoverInto(const QStringList &roots, int maxDepth, const ProjectDiscovery::ProgressFunction &progress,
+                            const CancelToken &cancel, QList<Project> *versionFileFolders)
 {
     QList<Project> result;
     QSet<QString> found;
     for (const QString &root : roots)
-        walk(root, 0, result, found, progress, maxDepth, cancel);
+        ProjectDiscovery::walk(root, 0, result, found, progress, maxDepth, cancel, versionFileFolders);
     cancel.throwIfCancelled();
-    detectWorkspaces(result, progress);
-    sortByName(result);
+    ProjectDiscovery::detectWorkspaces(result, progress);
+    ProjectDiscovery::sortByName(result);
     return result;
 }
 
+} // namespace
+
+namespace ProjectDiscovery {
+
+const QStringList &versionFileNames()
+{
+    static const QStringList names = {
+        QStringLiteral("mise.toml"),           QStringLiteral(".mise.toml"),       QStringLiteral(".tool-versions"),
+        QStringLiteral(".ruby-version"),       QStringLiteral(".nvmrc"),           QStringLiteral(".node-version"),
+        QStringLiteral(".python-version"),     QStringLiteral("environment.yml"),  QStringLiteral("environment.yaml"),
+        QStringLiteral("rust-toolchain.toml"), QStringLiteral("rust-toolchain"),   QStringLiteral(".sdkmanrc"),
+        QStringLiteral(".java-version"),
+    };
+    return names;
+}
+
+QList<Project> discover(const QStringList &roots, int maxDepth, const ProgressFunction &progress,
+                        const CancelToken &cancel)
+{
+    return discoverInto(roots, maxDepth, progress, cancel, nullptr);
+}
+
+Result discoverWithVersionFiles(const QStringList &roots, int maxDepth, const CancelToken &cancel)
+{
+    Result found;
+    found.projects = discoverInto(roots, maxDepth, {}, cancel, &found.versionFileFolders);
+    // Overlapping roots visit a folder more than once.
+    QSet<QString> seen;
+    found.versionFileFolders.removeIf([&seen](const Project &folder) {
+        if (seen.contains(folder.rootPath))
+            return true;
+        seen.insert(folder.rootPath);
+        return false;
+    });
+    return found;
+}
+
 void walk(const QString &rawPath, int depth, QList<Project> &result, QSet<QString> &found,
-          const ProgressFunction &progress, int maxDepth, const CancelToken &cancel)
+          const ProgressFunction &progress, int maxDepth, const CancelToken &cancel,
+          QList<Project> *versionFileFolders)
 {
     cancel.throwIfCancelled();
     const QString path = standardizePath(rawPath);
@@ -138,7 +190,10 @@ void walk(const QString &rawPath, int depth, QList<Project> &result, QSet<QStrin
         return;
 
     bool skipPlatformFolders = false;
-    if (const auto project = detectProject(path)) {
+    const std::optional<Project> project = detectProject(path);
+    if (!project && versionFileFolders && holdsVersionFile(path))
+        versionFileFolders->append(versionFileFolder(path));
+    if (project) {
         found.insert(path);
         result.append(*project);
         const bool isFlutterSdk = FlutterSDK::isSDKRoot(path);
@@ -155,7 +210,7 @@ void walk(const QString &rawPath, int depth, QList<Project> &result, QSet<QStrin
             continue;
         if (skipPlatformFolders && kFlutterPlatformFolders.contains(name))
             continue;
-        walk(appendingPath(path, name), depth + 1, result, found, progress, maxDepth, cancel);
+        walk(appendingPath(path, name), depth + 1, result, found, progress, maxDepth, cancel, versionFileFolders);
     }
 }
 

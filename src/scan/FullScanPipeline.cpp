@@ -188,10 +188,12 @@ void loadRulePacks(FullScanRun &run)
 void discoverProjects(FullScanRun &run)
 {
     run.setPhase(Phase::discoveringProjects);
-    const QList<Project> discovered =
+    const ProjectDiscovery::Result discovered =
         run.services.discoverProjects(run.services.projectSearchRoots(), 3, run.cancel());
     run.checkpoint();
-    run.projects = run.services.fillProjectSizes(discovered, run.spaceMap.roots, run.measuredFolders, run.cancel());
+    run.versionFileFolders = discovered.versionFileFolders;
+    run.projects =
+        run.services.fillProjectSizes(discovered.projects, run.spaceMap.roots, run.measuredFolders, run.cancel());
 }
 
 void attributeVersionManagers(FullScanRun &run)
@@ -203,7 +205,8 @@ void attributeVersionManagers(FullScanRun &run)
         s.markListed(ScanService::UnkeptList::projects);
         s.setPhase(ScanPhases::text(Phase::attributingVersionManagers));
     });
-    run.toolInventory = run.services.buildToolInventory(projects, run.measuredFolders, run.cancel());
+    run.toolInventory =
+        run.services.buildToolInventory(projects + run.versionFileFolders, run.measuredFolders, run.cancel());
     run.checkpoint();
 }
 
@@ -346,7 +349,7 @@ ScanPipelineServices ScanPipelineServices::defaults()
     s.loadRulePacks = [] { return RulePackLoader::loadAll(); };
     s.projectSearchRoots = [] { return ProjectSearchRoots::effective(); };
     s.discoverProjects = [](const QStringList &roots, int maxDepth, const CancelToken &cancel) {
-        return ProjectDiscovery::discover(roots, maxDepth, {}, cancel);
+        return ProjectDiscovery::discoverWithVersionFiles(roots, maxDepth, cancel);
     };
     s.fillProjectSizes = [](const QList<Project> &projects, const QList<SpaceBucket> &roots,
                             const MeasuredFolders &measured, const CancelToken &cancel) {

@@ -14,6 +14,7 @@
 #include "platform/Cancel.h"
 #include "rules/FileSizer.h"
 #include "rules/MeasuredFolders.h"
+#include "rules/ProjectDiscovery.h"
 #include "rules/RulePack.h"
 #include "scan/InventoryServices.h"
 #include "scan/ScanService.h"
@@ -69,11 +70,14 @@ struct ScanPipelineServices {
     // Throws (std::exception) when a pack cannot be read or decoded.
     std::function<QList<RulePackFile>()> loadRulePacks;
     std::function<QStringList()> projectSearchRoots;
-    std::function<QList<Project>(const QStringList &roots, int maxDepth, const CancelToken &)> discoverProjects;
+    // The projects, and the folders that pin by a version file alone.
+    std::function<ProjectDiscovery::Result(const QStringList &roots, int maxDepth, const CancelToken &)>
+        discoverProjects;
     // The projects with their sizes, largest first, equal sizes by name.
     std::function<QList<Project>(const QList<Project> &, const QList<SpaceBucket> &roots, const MeasuredFolders &,
                                  const CancelToken &)>
         fillProjectSizes;
+    // Given the projects, then the folders that pin by a version file alone.
     std::function<ToolInventoryReport(const QList<Project> &, const MeasuredFolders &, const CancelToken &)>
         buildToolInventory;
 

@@ -80,6 +80,8 @@ public:
     QList<RulePackFile> packs;
     QString homePath;
     QList<Project> projects;
+    // Folders no marker makes a project whose version files pin (ProjectDiscovery::Result).
+    QList<Project> versionFileFolders;
     ToolInventoryReport toolInventory;
     QList<Finding> findings;
     QSet<QString> seenPaths;

@@ -263,6 +263,24 @@ TEST_F(SpaceMapMeasure_, MeasuredFoldersAgreeWithTheFileSizer)
     EXPECT_EQ(measured.directorySize(env.path("t")), FileSizer::directorySize(env.path("t")).bytes);
 }
 
+// The walk notes each folder that holds a Python environment's pyvenv.cfg
+// as it passes, at every depth (totals kept or not), and nothing else.
+TEST_F(SpaceMapMeasure_, TheWalkHandsOnEveryFolderHoldingAPythonEnvironment)
+{
+    env.writeText("t/a/venv/pyvenv.cfg", "home = /usr/bin\n");
+    env.writeText("t/a/b/c/deep/er/.venv/pyvenv.cfg", "home = /usr/bin\n");
+    env.writeText("t/a/b/PYVENV.CFG", "home = /usr/bin\n");
+    env.makeFolder("t/d/pyvenv.cfg/x");
+    env.makeFolder("t/d/linked");
+    QFile::link(env.path("t/a/venv/pyvenv.cfg"), env.path("t/d/linked/pyvenv.cfg"));
+    env.writeText("t/share/remote/pyvenv.cfg", "home = /usr/bin\n"); // an excluded mount
+    SpaceMapMeasure measure(shareExcluded(), CancelToken(), env.path("t"), 1);
+    measure.totalSize(env.path("t"));
+    measure.totalSize(env.path("t/a/b")); // walked again below the record depth
+    EXPECT_EQ(measure.measuredFolders().environmentFolders(),
+              QStringList({env.path("t/a/b/c/deep/er/.venv"), env.path("t/a/venv")}));
+}
+
 // Each folder has both figures from one walk: its share (1/n of a file per
 // link, so folders add up) and what removing it frees (a file counts where
 // all its links lie), the latter as the file sizer measures that folder

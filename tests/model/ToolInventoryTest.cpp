@@ -52,6 +52,25 @@ TEST(ToolInventory, StatusTextByInstallPinsAndRuntimes)
     }
 }
 
+// A manager a version of which an environment was made from is in use, not
+// a leftover; each environment counts once.
+TEST(ToolInventory, AnEnvironmentMadeFromAVersionKeepsItsManagerInUse)
+{
+    const RuntimeEnvironment etl{"/w/etl/.venv", QStringLiteral("etl"), false};
+    const RuntimeEnvironment tool{"/t/black", std::nullopt, false};
+    ToolInventoryEntry entry{"pyenv", ToolManager::pyenv, true, std::nullopt, std::nullopt, 0, {},
+                             {runtime(ToolManager::pyenv, "/p/3.8"), runtime(ToolManager::pyenv, "/p/3.9"),
+                              runtime(ToolManager::pyenv, "/p/3.10")}};
+    entry.programMissing = true;
+    EXPECT_TRUE(entry.isLeftover());
+    entry.runtimes[0].environments = {etl, tool};
+    entry.runtimes[1].environments = {tool}; // made again from another version
+    EXPECT_EQ(entry.statusText(), QString::fromUtf8("Installed \u2014 in use by 2 environments"));
+    EXPECT_FALSE(entry.isLeftover());
+    EXPECT_TRUE(entry.isRuntimeInUse(entry.runtimes[1]));
+    EXPECT_FALSE(entry.isRuntimeInUse(entry.runtimes[2]));
+}
+
 TEST(ToolInventory, ManagersAndTheirNames)
 {
     QStringList raw, shown;

@@ -294,6 +294,48 @@ TEST_F(ProjectDiscoveryTest, MarkerRules)
     EXPECT_FALSE(ProjectDiscovery::hasEntryWithSuffix(env.path("cases/missing"), ".xcodeproj"));
 }
 
+// Every version file pins wherever the walk goes: a folder that no marker
+// makes a project is handed on by its path, and the projects stay as the
+// markers make them.
+TEST_F(ProjectDiscoveryTest, FoldersWithAVersionFileButNoMarkerAreFoundBesideTheProjects)
+{
+    buildTree();
+    QStringList pinning;
+    int n = 0;
+    for (const QString &name : ProjectDiscovery::versionFileNames()) {
+        // Beside what makes no project (a Java project's files).
+        const QString at = QString("Developer/pins/%1").arg(++n);
+        file(at + "/" + name, "1\n");
+        file(at + "/pom.xml");
+        folder(at + "/.git");
+        if (!ProjectDiscovery::detectProject(h(at)))
+            pinning.append(h(at));
+    }
+    // The version files that are markers as well make projects of their own.
+    EXPECT_EQ(ProjectDiscovery::versionFileNames().size() - pinning.size(), 5);
+    // A search root itself pins; a folder deeper than the walk, a hidden
+    // one, one it skips and a folder with no version file do not.
+    file("Developer/.nvmrc", "20\n");
+    pinning.prepend(h("Developer"));
+    file("Developer/pins/deep/a/b/.nvmrc", "20\n");
+    file("Developer/.hidden/.nvmrc", "20\n");
+    file("Developer/webapp/node_modules/dep/.nvmrc", "20\n");
+    file("Developer/pins/plain/pom.xml");
+
+    const ProjectDiscovery::Result found = ProjectDiscovery::discoverWithVersionFiles(searchRoots(), 3);
+    QStringList folders;
+    for (const Project &folder : found.versionFileFolders) {
+        folders.append(folder.rootPath);
+        EXPECT_EQ(folder.id, folder.rootPath);
+        EXPECT_EQ(folder.name, "~/" + folder.rootPath.mid(home().size() + 1)); // named by its path
+        EXPECT_TRUE(folder.kinds.isEmpty());
+    }
+    folders.sort();
+    pinning.sort();
+    EXPECT_EQ(folders, pinning);
+    EXPECT_EQ(seen(found.projects), seen(ProjectDiscovery::discover(searchRoots(), 3)));
+}
+
 TEST_F(ProjectDiscoveryTest, ProjectCarriesItsModificationDate)
 {
     file("Developer/dated/package.json");

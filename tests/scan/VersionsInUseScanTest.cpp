@@ -3,6 +3,7 @@
 #include "model/ToolRemoval.h"
 #include "platform/SystemPaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <set>
@@ -349,4 +350,258 @@ TEST_F(VersionsInUseScanTest, EachVersionAProjectADefaultOrAVirtualenvUsesIsInUs
         EXPECT_EQ(pins, QStringList({"api: java 17.0.12-tem (.sdkmanrc)", "api: gradle 7.6 (.sdkmanrc)",
                                      "jvmapp: java 17 (.java-version)"}));
     }
+}
+
+// ---- Evidence wherever it lies: environments made from a version, and
+// version files in folders no marker makes a project. ----
+namespace {
+
+// Sets an environment variable for the scope of a test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char *name, const QString &value) : m_name(name) { qputenv(name, QFile::encodeName(value)); }
+    ~ScopedVariable() { qunsetenv(m_name); }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+};
+
+class EvidenceInUseScanTest : public VersionsInUseScanTest {
+protected:
+    // `python -m venv` from `base` (a version's folder) at `relative`: the
+    // pyvenv.cfg naming the base's bin folder, and bin/python a link into it.
+    void venv(const QString &relative, const QString &base, const QByteArray &more = {})
+    {
+        text(relative + "/pyvenv.cfg", "home = " + QFile::encodeName(base) + "/bin\ninclude-system-site-packages = "
+                                       "false\nversion = 3\n" + more);
+        link(base + "/bin/python3", home(relative + "/bin/python"));
+        homeFile(relative + "/lib/site-packages/pkg.py", 4096);
+    }
+    QString pyenv(const QString &v) const { return home(".pyenv/versions/" + v); }
+    QString mise(const QString &v) const { return home(".local/share/mise/installs/python/" + v); }
+    QString asdf(const QString &v) const { return home(".asdf/installs/python/" + v); }
+    // pdm's name for an environment of a project kept in its own folder.
+    QString pdmName(const QString &projectRoot, const QString &environment) const
+    {
+        const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(projectRoot), QCryptographicHash::Md5)
+                                    .toBase64(QByteArray::Base64UrlEncoding)
+                                    .left(8);
+        return projectRoot.section('/', -1) + "-" + QString::fromLatin1(hash) + "-" + environment;
+    }
+
+    void layOutEnvironments()
+    {
+        program(".pyenv/bin/pyenv");
+        for (const char *v : {"3.13.0", "3.12.4", "3.12.1", "3.10.13", "3.9.19", "3.8.18", "3.7.16", "3.6.15",
+                              "3.5.10", "3.4.10", "3.3.7", "3.2.6", "3.1.5", "3.0.1", "2.7.18"})
+            version(QString(".pyenv/versions/") + v);
+        program(".local/bin/mise");
+        for (const char *v : {"3.12.1", "3.11.5", "3.10.2"})
+            version(QString(".local/share/mise/installs/python/") + v);
+        link("./3.12.1", mise("3.12"));
+        text(".asdf/asdf.sh", "asdf() { :; }\n");
+        for (const char *v : {"3.10.4", "3.9.7", "3.8.12"})
+            version(QString(".asdf/installs/python/") + v);
+        program("miniconda3/bin/conda");
+        homeFile("miniconda3/conda-meta/history", 4096);
+        for (const char *e : {"ml", "old"})
+            homeFile(QString("miniconda3/envs/") + e + "/bin/python3", 4096);
+
+        // In a project: its ".venv", "venv", or any other folder right below it.
+        text("code/etl/requirements.txt", "requests\n");
+        venv("code/etl/.venv", pyenv("3.8.18"));
+        text("code/api/pyproject.toml", "[project]\nname = \"api\"\n");
+        venv("code/api/venv", pyenv("3.9.19"));
+        text("code/web/package.json", "{}\n");
+        venv("code/web/direnv-python", mise("3.12")); // by mise's link for 3.12
+        text("code/mlproj/main.py", "\n");
+        venv("code/mlproj/env", home("miniconda3/envs/ml"));
+        // Poetry: its cache folder, POETRY_VIRTUALENVS_PATH, and the place
+        // its config.toml names.
+        venv(".cache/pypoetry/virtualenvs/svc-Ab3dE5fG-py3.10", pyenv("3.10.13"));
+        venv("poetry-envs/billing-x1_y2-Zq-py3.12", pyenv("3.12.4"));
+        text(".config/pypoetry/config.toml", "cache-dir = \"" + home("pcache").toUtf8()
+                                                 + "\"\n\n[virtualenvs]\nin-project = false\npath = "
+                                                   "\"{cache-dir}/envs\" # moved\n");
+        venv("pcache/envs/ledger-QWERTYui-py3.5", pyenv("3.5.10"));
+        // pipenv notes its project in ".project"; a project may be gone.
+        text("code/pipapp/Pipfile", "[packages]\n");
+        venv(".local/share/virtualenvs/pipapp-Xy12Ab34", pyenv("3.7.16"));
+        text(".local/share/virtualenvs/pipapp-Xy12Ab34/.project", home("code/pipapp").toUtf8());
+        venv(".local/share/virtualenvs/oldapp-Qw12Er34", asdf("3.9.7"));
+        text(".local/share/virtualenvs/oldapp-Qw12Er34/.project", home("code/oldapp").toUtf8() + "\n");
+        // virtualenvwrapper: ~/.virtualenvs, and WORKON_HOME.
+        QDir().mkpath(home("code/scratchpad"));
+        venv(".virtualenvs/scratch", pyenv("3.0.1"));
+        text(".virtualenvs/scratch/.project", home("code/scratchpad").toUtf8());
+        venv("envs/tools", pyenv("3.6.15"));
+        // pipx: its default place, and PIPX_HOME.
+        venv(".local/share/pipx/venvs/black", mise("3.11.5"));
+        venv("pipx-home/venvs/httpie", asdf("3.10.4"));
+        // hatch nests by project; pdm names by project and path; uv's tools.
+        venv(".local/share/hatch/env/virtual/reports/Hh12Jk34/default", pyenv("3.4.10"));
+        text("code/dash/pyproject.toml", "[project]\nname = \"dash\"\n");
+        venv(".local/share/pdm/venvs/" + pdmName(home("code/dash"), "3.2"), pyenv("3.2.6"));
+        venv(".local/share/uv/tools/ruff", pyenv("3.1.5"));
+        // A place no list names: only the volume walk sees it.
+        venv("experiments/old-env", pyenv("3.3.7"));
+        // Controls: an environment inside its base goes with it; one in the
+        // Trash was thrown away.
+        venv(".pyenv/versions/3.13.0/envs/inside", pyenv("3.13.0"));
+        venv(".local/share/Trash/files/gone/.venv", pyenv("3.12.1"));
+
+        // Java: jenv's 11 is SDKMAN's 11.0.24-tem. ~/code/jsvc is no project
+        // by its markers, but its .java-version pins.
+        text(".sdkman/bin/sdkman-init.sh", "sdk() { :; }\n");
+        for (const char *v : {"java/11.0.24-tem", "java/17.0.12-tem"})
+            version(QString(".sdkman/candidates/") + v);
+        program(".jenv/bin/jenv");
+        link(home(".sdkman/candidates/java/11.0.24-tem"), home(".jenv/versions/11"));
+        link(home(".sdkman/candidates/java/17.0.12-tem"), home(".jenv/versions/17"));
+        QDir().mkpath(home("code/jsvc/.git"));
+        text("code/jsvc/pom.xml", "<project/>\n");
+        text("code/jsvc/.java-version", "11\n");
+        // node: a folder with a README and an .nvmrc; a version file deeper
+        // than the project walk goes, and one in a folder it skips, pin nothing.
+        text(".nvm/nvm.sh", "nvm() { :; }\n");
+        for (const char *v : {"v20.11.0", "v18.20.4", "v16.20.2", "v14.21.3"})
+            version(QString(".nvm/versions/node/") + v);
+        text("code/notes/README.md", "# Notes\n");
+        text("code/notes/.nvmrc", "20\n");
+        text("code/a/b/c/d/.nvmrc", "16\n");
+        text("code/web/node_modules/dep/.nvmrc", "14\n");
+    }
+
+    // Why a version is in use, in short, environments included: "default",
+    // a pin's project (its folder's path for a folder that is no project),
+    // "?" after one that could not be resolved, "env " and the environment.
+    static QString evidence(const ToolInventoryEntry &entry, const InstalledRuntime &runtime)
+    {
+        QStringList reasons = uses(entry, runtime).split(',', Qt::SkipEmptyParts);
+        for (const RuntimeEnvironment &environment : entry.useOf(runtime).environments)
+            reasons.append("env " + environment.text());
+        std::sort(reasons.begin(), reasons.end());
+        return reasons.join(",");
+    }
+
+    struct Row {
+        M manager;
+        const char *version;
+        QString uses;
+        bool walkOnly = false; // found only by the volume walk
+    };
+
+    // Every row holds exactly its evidence, and a version in use may not go
+    // to the Trash either; `walked`: the volume walk ran over the home.
+    void checkRows(bool walked)
+    {
+        const Row rows[] = {
+            // Environments, wherever they lie, each with its project where known.
+            {M::pyenv, "3.8.18", "env ~/code/etl/.venv (etl)"},
+            {M::pyenv, "3.9.19", "env ~/code/api/venv (api)"},
+            {M::mise, "3.12.1", "env ~/code/web/direnv-python (web)"},
+            {M::conda, "ml", "env ~/code/mlproj/env (mlproj)"},
+            {M::pyenv, "3.10.13", "env ~/.cache/pypoetry/virtualenvs/svc-Ab3dE5fG-py3.10 (svc)"},
+            {M::pyenv, "3.12.4", "env ~/poetry-envs/billing-x1_y2-Zq-py3.12 (billing)"},
+            {M::pyenv, "3.5.10", "env ~/pcache/envs/ledger-QWERTYui-py3.5 (ledger)"},
+            {M::pyenv, "3.7.16", "env ~/.local/share/virtualenvs/pipapp-Xy12Ab34 (pipapp)"},
+            {M::asdf, "3.9.7", "env ~/.local/share/virtualenvs/oldapp-Qw12Er34 (its project ~/code/oldapp is gone)"},
+            {M::pyenv, "3.0.1", "env ~/.virtualenvs/scratch (scratchpad)"},
+            {M::pyenv, "3.6.15", "env ~/envs/tools"},
+            {M::mise, "3.11.5", "env ~/.local/share/pipx/venvs/black"},
+            {M::asdf, "3.10.4", "env ~/pipx-home/venvs/httpie"},
+            {M::pyenv, "3.4.10", "env ~/.local/share/hatch/env/virtual/reports/Hh12Jk34/default (reports)"},
+            {M::pyenv, "3.2.6", "env ~/.local/share/pdm/venvs/" + pdmName(home("code/dash"), "3.2") + " (dash)"},
+            {M::pyenv, "3.1.5", "env ~/.local/share/uv/tools/ruff"},
+            {M::pyenv, "3.3.7", "env ~/experiments/old-env", true},
+            // Controls: nothing made from them, inside them only, or thrown away.
+            {M::pyenv, "3.13.0", ""},
+            {M::pyenv, "3.12.1", ""},
+            {M::pyenv, "2.7.18", ""},
+            {M::mise, "3.10.2", ""},
+            {M::asdf, "3.8.12", ""},
+            {M::conda, "old", ""},
+            // Version files in folders no marker makes a project, named by path.
+            {M::jenv, "11", "~/code/jsvc"},
+            {M::sdkman, "11.0.24-tem", "~/code/jsvc?"},
+            {M::nvm, "v20.11.0", "~/code/notes"},
+            // Controls: no pin, deeper than the walk, in a folder it skips.
+            {M::jenv, "17", ""},
+            {M::sdkman, "17.0.12-tem", ""},
+            {M::nvm, "v18.20.4", ""},
+            {M::nvm, "v16.20.2", ""},
+            {M::nvm, "v14.21.3", ""},
+        };
+        const ToolInventoryReport &report = service->toolInventory();
+        for (const Row &row : rows) {
+            SCOPED_TRACE(rawValue(row.manager).toStdString() + " " + row.version);
+            const QString expected = walked || !row.walkOnly ? row.uses : QString();
+            const auto entry = std::find_if(report.entries.begin(), report.entries.end(),
+                                            [&](const ToolInventoryEntry &e) { return e.manager == row.manager; });
+            ASSERT_NE(entry, report.entries.end());
+            const auto runtime = std::find_if(entry->runtimes.begin(), entry->runtimes.end(),
+                                              [&](const InstalledRuntime &r) { return r.version == row.version; });
+            ASSERT_NE(runtime, entry->runtimes.end());
+            EXPECT_EQ(evidence(*entry, *runtime), expected);
+            EXPECT_EQ(PinnedToolchainRemovalBlock::blocks({runtime->path}, report.entries).isEmpty(), expected.isEmpty());
+        }
+    }
+
+    QString blockReason(const QString &path) const
+    {
+        const QList<PinnedToolchainRemovalBlock> blocks =
+            PinnedToolchainRemovalBlock::blocks({path}, service->toolInventory().entries);
+        return blocks.isEmpty() ? QString() : blocks.first().reason;
+    }
+
+    void scanTheHome(bool walked)
+    {
+        layOutEnvironments();
+        if (walked) {
+            SystemPaths::setLocation(SystemPaths::VolumeRoot, env.root());
+            services.mapVolume = ScanPipelineServices::defaults().mapVolume;
+        }
+        ASSERT_TRUE(scanToEnd());
+        ASSERT_EQ(service->progress().phase, "Done") << service->errorMessage().value_or("").toStdString();
+    }
+};
+} // namespace
+
+TEST_F(EvidenceInUseScanTest, EveryEnvironmentTheWalkMeetsAndEveryVersionFileHoldsItsVersion)
+{
+    const ScopedVariable poetry("POETRY_VIRTUALENVS_PATH", home("poetry-envs"));
+    const ScopedVariable workon("WORKON_HOME", home("envs"));
+    const ScopedVariable pipx("PIPX_HOME", home("pipx-home"));
+    ASSERT_NO_FATAL_FAILURE(scanTheHome(true));
+    checkRows(true);
+
+    // The row says which environment holds the version, for which project,
+    // and what to do first.
+    EXPECT_EQ(blockReason(home(".pyenv/versions/3.8.18")),
+              QString::fromUtf8("Blocked \u2014 python 3.8.18 is used by the environment ~/code/etl/.venv (etl). "
+                                "Remove that environment first."));
+    EXPECT_EQ(blockReason(home(".asdf/installs/python/3.9.7")),
+              QString::fromUtf8("Blocked \u2014 python 3.9.7 is used by the environment "
+                                "~/.local/share/virtualenvs/oldapp-Qw12Er34 (its project ~/code/oldapp is gone). "
+                                "Remove that environment first."));
+    EXPECT_EQ(blockReason(home(".jenv/versions/11")),
+              QString::fromUtf8("Blocked \u2014 java 11 is still pinned by ~/code/jsvc. Change or remove those project "
+                                "pins first (Version managers)."));
+    // The projects stay what their markers make them.
+    QStringList projects;
+    for (const Project &project : service->projects())
+        projects.append(project.name);
+    projects.sort();
+    EXPECT_EQ(projects, QStringList({"api", "dash", "etl", "mlproj", "pipapp", "web"}));
+}
+
+TEST_F(EvidenceInUseScanTest, WithoutTheWalkTheUsualPlacesAndTheirSettingsStillHold)
+{
+    const ScopedVariable poetry("POETRY_VIRTUALENVS_PATH", home("poetry-envs"));
+    const ScopedVariable workon("WORKON_HOME", home("envs"));
+    const ScopedVariable pipx("PIPX_HOME", home("pipx-home"));
+    ASSERT_NO_FATAL_FAILURE(scanTheHome(false));
+    checkRows(false);
 }

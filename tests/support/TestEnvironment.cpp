@@ -15,6 +15,11 @@
 
 namespace {
 const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR", "PATH", "XDG_RUNTIME_DIR"};
+// Where the machine's Python tools keep their environments: unset, so that
+// no test reads the machine's folders through them.
+const char *const kToolVariables[] = {"WORKON_HOME",     "PIPX_HOME",       "POETRY_VIRTUALENVS_PATH",
+                                      "POETRY_CACHE_DIR", "POETRY_CONFIG_DIR", "HATCH_DATA_DIR",
+                                      "UV_TOOL_DIR"};
 
 // Removes a test's folder by its bytes: QTemporaryDir's own clean-up skips
 // names that are not UTF-8 and folders a test left without write or search
@@ -64,6 +69,8 @@ void pointAt(const QString &root)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/home/.cache"));
     qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/run"));
+    for (const char *name : kToolVariables)
+        qunsetenv(name);
 }
 } // namespace
 
@@ -80,6 +87,8 @@ void TestEnvironment::isolateProcess()
 TestEnvironment::TestEnvironment()
 {
     for (const char *name : kVariables)
+        m_saved.append({QByteArray(name), qgetenv(name)});
+    for (const char *name : kToolVariables)
         m_saved.append({QByteArray(name), qgetenv(name)});
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/sweepstead-env-XXXXXX");
     // The canonical path, so tests compare with what the code standardises.

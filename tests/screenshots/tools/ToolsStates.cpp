@@ -212,6 +212,46 @@ QWidget *nvmResolvedPins()
     return w;
 }
 
+// pyenv's versions the environments made from them hold, wherever they lie:
+// a project's own, Poetry's, pipenv's whose project is gone, a pipx tool's;
+// only the version nothing was made from offers Remove.
+QWidget *pythonEnvironments()
+{
+    const QString home = homeFolderPath();
+    const auto python = [&](const QString &version, qint64 size, const QList<RuntimeEnvironment> &environments) {
+        const QString path = home + QStringLiteral("/.pyenv/versions/") + version;
+        QDir().mkpath(path);
+        InstalledRuntime runtime{QStringLiteral("pyenv|python|") + version, ToolManager::pyenv, QStringLiteral("python"),
+                                 version, path, size, std::nullopt};
+        runtime.environments = environments;
+        return runtime;
+    };
+    const auto made = [&](const QString &path, std::optional<QString> project, bool gone = false) {
+        return RuntimeEnvironment{home + QLatin1Char('/') + path, project, gone};
+    };
+    ToolInventoryEntry pyenv{QStringLiteral("pyenv"), ToolManager::pyenv, true, std::nullopt,
+                             home + QStringLiteral("/.pyenv"), 0, {}, {}};
+    pyenv.runtimes = {
+        python(QStringLiteral("3.12.4"), 251'658'240, {}),
+        python(QStringLiteral("3.10.13"), 234'881'024,
+               {made(QStringLiteral(".cache/pypoetry/virtualenvs/billing-service-x1Y2z3W4-py3.10"),
+                     QStringLiteral("billing-service"))}),
+        python(QStringLiteral("3.8.18"), 218'103'808,
+               {made(QStringLiteral("code/etl/.venv"), QStringLiteral("etl")),
+                made(QStringLiteral(".local/share/virtualenvs/reporting-dashboard-Xy12Ab34"),
+                     QStringLiteral("~/code/reporting-dashboard"), true),
+                made(QStringLiteral(".local/share/pipx/venvs/black"), std::nullopt)}),
+    };
+    for (const InstalledRuntime &runtime : std::as_const(pyenv.runtimes))
+        pyenv.dataSize += runtime.size;
+    QWidget *w = entryWindow(pyenv);
+    QTimer::singleShot(100, w, [w] {
+        if (auto *detail = w->findChild<ToolEntryDetail *>())
+            detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
+    });
+    return w;
+}
+
 // A JDK unpacked by hand into /usr/lib/jvm and owned by root: the guard's
 // reason and what to do instead, where its Trash would be.
 QWidget *refusedJdk()
@@ -246,5 +286,7 @@ const ScreenshotState refusedJdkState("tool-detail-trash-refused", ColorScheme::
 const ScreenshotState blockedDark("tool-detail-versions-blocked-dark", ColorScheme::dark, versionsBlocked);
 const ScreenshotState resolvedPins("tool-detail-nvm-resolved-pins", ColorScheme::light, nvmResolvedPins);
 const ScreenshotState resolvedPinsDark("tool-detail-nvm-resolved-pins-dark", ColorScheme::dark, nvmResolvedPins);
+const ScreenshotState environments("tool-detail-python-environments", ColorScheme::light, pythonEnvironments);
+const ScreenshotState environmentsDark("tool-detail-python-environments-dark", ColorScheme::dark, pythonEnvironments);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "design/QBColor.h"
 #include "views/panes/tools/ToolActions.h"
 #include "views/panes/tools/ToolEntryPresenter.h"
+#include "platform/PathUtils.h"
 #include "views/panes/tools/ToolsPresenter.h"
 
 #include <gtest/gtest.h>
@@ -476,4 +477,72 @@ TEST(InstalledVersions, NoPackageCommandTakesAwayAPackageOfAVersionInUse)
     EXPECT_EQ(plan.runtimes[1].packageNote, packageInUseNote());
     EXPECT_FALSE(plan.runtimes[1].blocked);
     EXPECT_TRUE(plan.runtimes[2].packageCommand.endsWith(QStringLiteral("apt remove openjdk-11-jre-headless")));
+}
+
+// A version an environment was made from is in use as long as the
+// environment is there: the row names the environment, its project where
+// known (or that the project is gone), and asks for it to go first.
+TEST(InstalledVersions, AVersionAnEnvironmentWasMadeFromIsBlockedWithThatEnvironment)
+{
+    const QString home = homeFolderPath();
+    const RuntimeEnvironment etl{home + "/code/etl/.venv", QStringLiteral("etl"), false};
+    const RuntimeEnvironment gone{home + "/.local/share/virtualenvs/app-Xy12Ab34", "~/code/app", true};
+    const RuntimeEnvironment tool{home + "/.local/share/pipx/venvs/black", std::nullopt, false};
+    InstalledRuntime python = runtime(ToolManager::pyenv, QStringLiteral("python"), QStringLiteral("3.8.18"),
+                                      home + "/.pyenv/versions/3.8.18", 0);
+    struct Case {
+        const char *name;
+        QList<RuntimeEnvironment> environments;
+        bool isDefault;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"one, with its project", {etl}, false,
+         "Remove blocked \u2014 this is used by the environment ~/code/etl/.venv (etl). Remove that environment "
+         "first."},
+        {"its project gone, and a tool's", {gone, tool}, false,
+         "Remove blocked \u2014 this is used by the environments ~/.local/share/virtualenvs/app-Xy12Ab34 (its "
+         "project ~/code/app is gone) and ~/.local/share/pipx/venvs/black. Remove those environments first."},
+        {"and the default", {etl}, true,
+         "Remove blocked \u2014 this is the global default; this is used by the environment ~/code/etl/.venv (etl). "
+         "Make another version the default first. Remove that environment first."},
+        {"more than a few", {etl, gone, tool, tool}, false,
+         "Remove blocked \u2014 this is used by the environments ~/code/etl/.venv (etl), "
+         "~/.local/share/virtualenvs/app-Xy12Ab34 (its project ~/code/app is gone), "
+         "~/.local/share/pipx/venvs/black and 1 more. Remove those environments first."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolInventoryEntry pyenv = entry(ToolManager::pyenv, true);
+        pyenv.runtimes = {python};
+        pyenv.runtimes[0].environments = c.environments;
+        pyenv.runtimes[0].isDefault = c.isDefault;
+        EntryFacts facts;
+        facts.runtimes = {RuntimeFacts{true, ToolPreferredUninstall::shell(
+                                                 QStringLiteral("pyenv uninstall -f 3.8.18"), QStringLiteral("/x"), {})}};
+        const DetailPlan plan = detail(pyenv, facts);
+        ASSERT_EQ(plan.runtimes.size(), 1);
+        const RuntimePlan &line = plan.runtimes[0];
+        EXPECT_TRUE(line.blocked);
+        EXPECT_EQ(line.blockedNote, QString::fromUtf8(c.note));
+        EXPECT_EQ(line.blockedHelp, c.isDefault
+                                        ? QString::fromUtf8("Blocked \u2014 this version is the global default")
+                                        : QString::fromUtf8("Blocked \u2014 an environment made from this version "
+                                                            "still uses it"));
+        const ReclaimControlsConfig controls =
+            runtimeControls(line.runtime, facts.runtimes[0], line.blocked, {}, line.blockedHelp);
+        EXPECT_TRUE(controls.preferredDisabled);
+        EXPECT_TRUE(controls.trashDisabled);
+        WindowState state;
+        EXPECT_EQ(ToolActions::requestRemoveToolRuntime(state, line.runtime, pyenv, facts.runtimes[0]),
+                  ToolActions::RemoveRuntime::refused);
+        // Nor is the manager offered whole.
+        EXPECT_TRUE(pyenv.hasRuntimeInUse());
+        EXPECT_FALSE(offersUninstall(pyenv, EntryFacts{rustupSelfUninstall(), {}, std::nullopt, {}}));
+    }
+    // Control: the same version without an environment is free.
+    ToolInventoryEntry pyenv = entry(ToolManager::pyenv, true);
+    pyenv.runtimes = {python};
+    EXPECT_FALSE(detail(pyenv, EntryFacts::of(pyenv)).runtimes[0].blocked);
+    EXPECT_FALSE(pyenv.hasRuntimeInUse());
 }

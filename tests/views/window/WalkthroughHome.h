@@ -113,6 +113,8 @@ public:
             {"a pip cache", &WalkthroughHome::pipCache, {"browse:safeRegenerable"}},
             {"a version manager with two versions, a global default and a pin", &WalkthroughHome::pyenvWithPin,
              {"browse:tools"}},
+            {"a Poetry environment outside pyenv, made from one of its versions", &WalkthroughHome::poetryEnvironment,
+             {"browse:tools"}},
             {"rustup and Cargo at work, with a toolchain set for a project by rustup override",
              &WalkthroughHome::rustupWithOverride, {"browse:tools", "managers:rustup"}},
             {"an Android SDK with a system image and a virtual device", &WalkthroughHome::androidSdk, {}},
@@ -180,6 +182,20 @@ public:
         text("Projects/api/pyproject.toml", "[project]\nname = \"api\"\n");
         text("Projects/api/.python-version", "3.12.2\n");
         file("Projects/api/.pytest_cache/v/cache/lastfailed", 2 * kMiB);
+    }
+
+    // `poetry install` in the api project, with pyenv's 3.10.14 as its
+    // Python: the environment lies in Poetry's cache folder, and holds
+    // 3.10.14 there.
+    void poetryEnvironment()
+    {
+        file(".pyenv/versions/3.10.14/bin/python3.10", 4 * kMiB);
+        const QString env = QStringLiteral(".cache/pypoetry/virtualenvs/api-Qx7dM2bA-py3.10");
+        text(env + "/pyvenv.cfg", "home = " + QFile::encodeName(absolute(".pyenv/versions/3.10.14/bin"))
+                                      + "\nimplementation = CPython\nversion_info = 3.10.14\n");
+        file(env + "/lib/python3.10/site-packages/requests/api.py", 2 * kMiB);
+        QDir().mkpath(absolute(env + "/bin"));
+        EXPECT_TRUE(QFile::link(absolute(".pyenv/versions/3.10.14/bin/python3.10"), absolute(env + "/bin/python")));
     }
 
     // Cargo's folder holds rustup and the programs Cargo installed, untouched

@@ -65,6 +65,13 @@ TEST_F(WalkthroughTest, AWorkingToolsFolderOffersNothingInsideIt)
                 for (const ProjectToolPin &pin : entry.pinsMatching(runtime))
                     overridden = overridden || (pin.evidence == "rustup override" && pin.projectName == "api");
     EXPECT_TRUE(overridden);
+    // So is the Python a Poetry environment in the cache folder was made from.
+    const QString python = home.home + "/.pyenv/versions/3.10.14";
+    bool madeFrom = false;
+    for (const ToolInventoryEntry &entry : scan->toolInventory().entries)
+        for (const InstalledRuntime &runtime : entry.runtimes)
+            madeFrom = madeFrom || (runtime.path == python && entry.isRuntimeInUse(runtime));
+    EXPECT_TRUE(madeFrom);
 
     WindowController &controller = window->controller();
     SidebarActions::selectSidebarFilter(controller, SidebarFilter::spaceMap());

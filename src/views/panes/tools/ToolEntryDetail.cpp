@@ -289,8 +289,11 @@ QWidget *ToolEntryDetail::buildRuntime(int index, const RuntimePlan &line, QWidg
         if (!line.packageCommand.isEmpty())
             stack->addWidget(new QBCommandLine(line.packageCommand, prefix + QStringLiteral("removalCommand"), block));
     }
-    if (line.blocked)
-        stack->addWidget(textLabel(line.blockedNote, QBFont::caption2(), QBColor::review, prefix + QStringLiteral("blocked"),
-                                   block));
+    if (line.blocked) {
+        auto *note = static_cast<QBWrappingLabel *>(
+            textLabel(line.blockedNote, QBFont::caption2(), QBColor::review, prefix + QStringLiteral("blocked"), block));
+        note->setKeepsPathsWhole(true); // the environments it names start their lines whole
+        stack->addWidget(note);
+    }
     return block;
 }

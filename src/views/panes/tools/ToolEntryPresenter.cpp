@@ -181,7 +181,7 @@ QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault)
 QString blockedNote(const RuntimeUse &use)
 {
     const QStringList unresolved = use.unresolvedTexts();
-    if (unresolved.isEmpty())
+    if (unresolved.isEmpty() && use.environments.isEmpty())
         return blockedNote(use.pins, use.isDefault);
     QStringList reasons;
     if (use.isDefault)
@@ -189,14 +189,20 @@ QString blockedNote(const RuntimeUse &use)
     if (!use.pins.isEmpty())
         reasons.append(pinsStillReference(use.pins, QStringLiteral("this")));
     reasons += unresolved;
+    if (!use.environments.isEmpty())
+        reasons.append(QStringLiteral("this is ") + use.environmentsText());
     const bool pins = !use.pins.isEmpty() || !use.unresolvedPins.isEmpty();
     const bool defaults = use.isDefault || use.unresolvedDefault;
     QString note = QStringLiteral("Remove blocked \u2014 ") + reasons.join(QStringLiteral("; ")) + QLatin1Char('.');
     if (pins && defaults)
-        return note + QStringLiteral(" Make another version the default and change those pins first.");
-    if (pins)
-        return note + QStringLiteral(" Change or remove those pins first.");
-    return note + QStringLiteral(" Make another version the default first.");
+        note += QStringLiteral(" Make another version the default and change those pins first.");
+    else if (pins)
+        note += QStringLiteral(" Change or remove those pins first.");
+    else if (defaults)
+        note += QStringLiteral(" Make another version the default first.");
+    if (!use.environments.isEmpty())
+        note += QLatin1Char(' ') + use.environmentsAdvice();
+    return note;
 }
 
 QString blockedHelp(bool isDefault)
@@ -212,6 +218,8 @@ QString blockedHelp(const RuntimeUse &use)
         return blockedHelp(use.isDefault);
     if (!use.unresolvedPins.isEmpty())
         return QStringLiteral("Blocked \u2014 a project pin that could not be resolved may mean this version");
+    if (!use.environments.isEmpty())
+        return QStringLiteral("Blocked \u2014 an environment made from this version still uses it");
     return QStringLiteral("Blocked \u2014 the global default could not be resolved and may be this version");
 }
 

@@ -159,7 +159,9 @@ QString versionsNote(ToolManager manager, bool packageManaged = false, bool anyC
 QString blockedNote(const QList<ProjectToolPin> &holdingPins, bool isDefault = false);
 // The same for every reason a version is in use, what could not be
 // resolved in its own words ("Remove blocked — web pins node lts/hydrogen,
-// which could not be resolved. Change or remove those pins first.").
+// which could not be resolved. Change or remove those pins first."), an
+// environment made from it by its path ("… this is used by the environment
+// ~/code/etl/.venv (etl). Remove that environment first.").
 QString blockedNote(const RuntimeUse &use);
 QString blockedHelp(bool isDefault = false);
 QString blockedHelp(const RuntimeUse &use);
